@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds the program and starts it on the virtual installation. Arguments are passed to the program.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+bash "$here/scripts/deps.sh"
+bash "$here/scripts/build.sh" "$here/build"
+exec "$here/build/veltrix3" --adapters virtual "$@"

@@ -1,0 +1,12 @@
+#include "engine/station.h"
+
+namespace vx {
+
+Station::Station(Services services)
+    : sv(services), link(services.adapters, services.time, services.op, services.diag, panel) {
+    link.host.runState = [this] { return int(runState); };
+    link.host.runStartTime = [this] { return runStartTime; };
+    link.host.testWindowOpen = [this] { return testWindowOpen; };
+}
+
+} // namespace vx

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/run_state.h"
+#include "link/adapter_link.h"
+#include "link/front_panel.h"
+#include "platform/adapter_library.h"
+#include "platform/diagnostics.h"
+#include "platform/operator.h"
+#include "platform/time_source.h"
+#include "store/results_table.h"
+#include "store/settings.h"
+#include "store/test_setup.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+// The seams the core works through.
+struct Services {
+    TimeSource& time;
+    Operator& op;
+    AdapterLibrary& adapters;
+    Diagnostics& diag;
+};
+
+// Everything the main window owns for the life of the program, as plain values. Windows read and
+// write it; the core operations act on it. Keep each area's values in its own block.
+class Station {
+public:
+    explicit Station(Services services);
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    Services sv;
+
+    // --- instrument link and what it shows
+    FrontPanel panel;
+    AdapterLink link;
+
+    // --- settings and setup
+    Settings settings;
+    TestSetup setup;
+    uint8_t testMode = ModeNone;
+
+    // --- results
+    ResultsTable results;
+    TestIdentity identity;
+
+    // --- run
+    RunState runState = RunIdle;
+    double runStartTime = 0; // date-time the current run began; 0 before the first run
+    bool testWindowOpen = false;
+};
+
+} // namespace vx

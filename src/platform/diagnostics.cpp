@@ -1,0 +1,49 @@
+#include "platform/diagnostics.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vx {
+
+Diagnostics::~Diagnostics() {
+    if (log_) std::fclose(log_);
+}
+
+void Diagnostics::append(const std::string& line) {
+    lines_.push_back(line);
+    if (lines_.size() > kMaxLines) lines_.pop_front();
+    if (log_) {
+        std::fwrite(line.data(), 1, line.size(), log_);
+        std::fputc('\n', log_);
+        std::fflush(log_);
+    }
+    if (onChange_) onChange_();
+}
+
+bool Diagnostics::contains(const std::string& line) const {
+    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+}
+
+void Diagnostics::setValue(const std::string& name, const std::string& value) {
+    values_[name] = value;
+    if (onChange_) onChange_();
+}
+
+std::string Diagnostics::value(const std::string& name) const {
+    auto it = values_.find(name);
+    return it == values_.end() ? std::string() : it->second;
+}
+
+bool Diagnostics::openLogFile(const std::string& path, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (log_) std::fclose(log_);
+    log_ = f;
+    return true;
+}
+
+} // namespace vx

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vx {
+
+// Test modes; adding 10 gives the pre-scanned variants.
+enum TestModeValue : uint8_t {
+    ModeNone = 0,
+    ModeStandard = 1,
+    ModeSingleFrequency = 2,
+    ModeCustom = 3,
+    ModePreScanStandard = 11,
+    ModePreScanSingleFrequency = 12,
+    ModePreScanCustom = 13,
+};
+
+struct FrequencyLevel {
+    float frequency = 0; // MHz
+    float level = 0;     // V/m
+};
+
+// The one test setup the program holds. Values defined as 32-bit floats are float: stored values and
+// file output depend on it.
+struct TestSetup {
+    float startFrequency = 100;  // MHz (startfreq)
+    float finishFrequency = 200; // MHz (endfreq)
+    float step = 1;              // percent of the frequency (stepsize)
+    float field = 1;             // V/m set point (setpoint)
+    uint32_t dwell = 1;          // s (dwelltime)
+    uint8_t modulation = 0;      // 0 None, 1 "1 Hz Pulse", 2 "20 Hz Pulse", 3 "200 Hz Pulse", 4 "1 KHz AM"
+    float plusTolerance = 5;     // V/m (plustol)
+    float minusTolerance = 5;    // V/m (minustol)
+    uint8_t eutPrompt = 0;       // 0 Off, 1 Pulse, 2 On (promptindex)
+    uint8_t eutStatus = 0;       // 0 Off, 1 Halt, 2 Continue (statusindex)
+    uint8_t plotRange = 0;       // 0 30-1000 MHz, 1 1000-3000 MHz, 2 30-3000 MHz (plotrange)
+    bool preScanned = false;     // test type "Pre-Scanned"; not stored
+    uint8_t paType = 1;          // 0 PA Other, 1 KX Series, 2 Tolva10 (pastatus)
+    std::array<FrequencyLevel, 30> customPoints{}; // rows 1..30 at [0..29]
+    float currentFrequency = 100; // MHz, the single frequency; during a run the one being applied
+    float singleLevel = 1;        // V/m
+    float autoStartLevel = 1;     // V/m (startlevel)
+    float autoEndLevel = 10;      // V/m (endlevel)
+    float autoStepLevel = 0.1f;   // V/m (steplevel)
+    uint32_t autoDwell = 5;       // s (singledwelltime)
+    bool useAutoIncrease = false; // not stored
+    bool stopOnEutFault = false;  // not stored
+    int32_t estimatedTime = 0;    // s (totaltime)
+
+    // Working copy the run follows: Standard mode uses entries 0 and 1, Custom mode 0..29.
+    std::array<FrequencyLevel, 2000> sweepList{};
+    float customStartFrequency = 0;
+    float customEndFrequency = 0;
+};
+
+} // namespace vx
