@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/lifecycle_state.h"
 #include "engine/run_state.h"
+#include "engine/tick.h"
 #include "link/adapter_link.h"
 #include "link/front_panel.h"
 #include "platform/adapter_library.h"
@@ -51,6 +53,12 @@ public:
     RunState runState = RunIdle;
     double runStartTime = 0; // date-time the current run began; 0 before the first run
     bool testWindowOpen = false;
+
+    // --- main window lifecycle: timers, ticks, what the window shows, other areas' operations
+    MainTimers timers;
+    TickClock ticks;
+    MainWindowState window;
+    LifecycleHooks hooks;
 };
 
 } // namespace vx

@@ -1,0 +1,253 @@
+#include "engine/lifecycle.h"
+
+#include "platform/formats.h"
+
+#include <cctype>
+#include <exception>
+
+namespace vx {
+
+namespace {
+
+constexpr int kClockFirstMs = 1000;
+constexpr int kClockIntervalMs = 30000;
+
+void applyNoAmState(Station& st) {
+    if (st.hooks.applyNoAmState) {
+        st.hooks.applyNoAmState();
+        return;
+    }
+    // KX300 has the opposite sense on line 11.
+    if (st.link.synthModel == 3)
+        st.link.setOutputLine(11);
+    else
+        st.link.clearOutputLine(11);
+}
+
+// Amplifiers disconnected: the Orvid unit switches, otherwise the operator must do it by hand.
+void disconnectAmplifiers(Station& st) {
+    if (st.hooks.selectAmplifier) {
+        st.hooks.selectAmplifier(1);
+        return;
+    }
+    if (st.link.probePresent)
+        st.link.sendProbePacket("01,03,40,01,04");
+    else
+        st.sv.op.message(MessageKind::Warning, "Disconnect Power Amplifiers");
+}
+
+bool runActive(const Station& st) {
+    return st.hooks.runActive ? st.hooks.runActive() : st.runState != RunIdle;
+}
+
+// Idle enabling: the mode buttons and REPORT RESULTS always; RUN and PRE-SCAN need the unit.
+void refreshButtons(Station& st) {
+    if (st.hooks.refreshButtons) {
+        st.hooks.refreshButtons();
+        return;
+    }
+    auto& w = st.window;
+    bool synth = st.link.synthPresent;
+    w.Button3Enabled = w.Button4Enabled = w.Button6Enabled = w.Button7Enabled = true;
+    w.Button1Enabled = synth;
+    w.Button2Enabled =
+        synth && st.testMode != ModeSingleFrequency && st.testMode != ModePreScanSingleFrequency;
+    w.Button10Enabled = false;
+}
+
+void refreshModeCaption(Station& st) {
+    if (st.hooks.refreshModeCaption) {
+        st.hooks.refreshModeCaption();
+        return;
+    }
+    if (st.testMode == ModeStandard) st.window.modeCaption = "Standard";
+}
+
+void logFailure(Station& st, const char* step, const std::exception& e) {
+    st.sv.diag.append(std::string(step) + " failed: " + e.what());
+}
+
+template <class F> void guarded(Station& st, const char* step, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        logFailure(st, step, e);
+    }
+}
+
+} // namespace
+
+void programLoad(Station& st) {
+    auto& link = st.link;
+    link.faultCount = 1;
+    link.timeFactor = 1000;
+    link.synthModel = 2;
+    link.unitName = "Veltrix3";
+    link.minFrequency = 19.97f;
+    link.synthRing = {};
+    link.probeRing = {};
+    link.synthAssembler.clear();
+    link.probeAssembler.clear();
+    link.faultFlag = false;
+    st.testMode = ModeNone;
+    st.runState = RunIdle;
+    st.window.splashPending = false;
+    st.window.splashVisible = true;
+    std::string failure;
+    if (!st.ticks.start(failure)) st.sv.op.message(MessageKind::Plain, failure);
+}
+
+void attachLifecycleTimers(Station& st) {
+    st.timers.starttimer->onTimeout([&st] { starttimerTimer(st); });
+    st.timers.Clocktimer->onTimeout([&st] { ClocktimerTimer(st); });
+}
+
+void starttimerTimer(Station& st) {
+    auto& link = st.link;
+    auto& w = st.window;
+    // 1. One shot; "Re Connect" stays hidden while the search runs.
+    st.timers.starttimer->setEnabled(false);
+    st.panel.reconnectVisible = false;
+    st.panel.notify();
+
+    // 2. The Details grid forgets the previous search.
+    for (size_t row = 1; row <= 20; ++row) {
+        for (int col = 0; col < 4; ++col) st.panel.deviceGrid[row][col].clear();
+        link.delayUnit(1, false);
+    }
+    st.panel.notify();
+
+    // 3.
+    st.sv.diag.append("Time Factor: " + std::to_string(link.timeFactor));
+    st.sv.diag.append("OS : " + (st.hooks.osName ? st.hooks.osName() : std::string("Unknown")));
+
+    // 4. Any failure of the read gives the recovery values.
+    if (st.hooks.readSettings) {
+        try {
+            st.hooks.readSettings();
+        } catch (const std::exception& e) {
+            st.sv.diag.append(std::string("Settings: ") + e.what());
+            if (st.hooks.loadRecoveryDefaults) st.hooks.loadRecoveryDefaults();
+        }
+    }
+
+    // 5. Events run during the reading (the recovery question); a "Re Connect" may have re-armed
+    // it.
+    st.timers.starttimer->setEnabled(false);
+
+    // 6.
+    link.identifyUnits();
+
+    // 7.
+    if (st.hooks.loadCell) guarded(st, "Cell file", st.hooks.loadCell);
+    if (st.hooks.refreshLamps) st.hooks.refreshLamps();
+
+    // 8.
+    if (link.synthPresent) {
+        if (st.hooks.statusPoll) st.hooks.statusPoll();
+        st.timers.statustimer->setEnabled(true);
+        w.Button1Enabled = w.Button2Enabled = w.Button3Enabled = w.Button4Enabled = true;
+        w.Button10Enabled = w.Button6Enabled = w.Button7Enabled = true;
+    }
+
+    // 9. Standard mode.
+    w.totalText = fmt::hhmmss(0);
+    st.testMode = ModeStandard;
+    w.ReportpanelVisible = w.SFPanelVisible = w.setuppanelVisible = w.CustompanelVisible = false;
+    w.setuppanelVisible = true;
+    w.setupHeading = "STANDARD";
+    refreshModeCaption(st);
+    if (st.hooks.refreshModulation) st.hooks.refreshModulation();
+    if (st.hooks.refreshSetupFields) st.hooks.refreshSetupFields();
+    refreshButtons(st);
+
+    // 10.
+    if (!w.splashPending) w.splashVisible = false;
+
+    // 11. Modulation off and EUT prompt off.
+    if (link.synthPresent) {
+        applyNoAmState(st);
+        link.clearOutputLine(12);
+    }
+
+    // 12.
+    w.splashPending = true;
+    w.notify();
+    st.panel.notify();
+}
+
+void Button11Click(Station& st) {
+    st.window.splashPending = false;
+    st.window.splashVisible = true;
+    st.timers.starttimer->setEnabled(true);
+    st.window.notify();
+}
+
+void ClocktimerTimer(Station& st) {
+    double now = st.sv.time.nowDateTime();
+    st.window.clockTime = now;
+    st.window.clockText = fmt::clockText(now);
+    st.timers.Clocktimer->setInterval(kClockIntervalMs);
+    st.window.notify();
+}
+
+bool FormCloseQuery(Station& st) {
+    if (st.hooks.takeOverSetup) guarded(st, "Setup", st.hooks.takeOverSetup);
+
+    // Written before the question whatever the answer; a failure is told, not swallowed, since the
+    // setup and colours would otherwise be lost without notice.
+    if (st.hooks.writeSettings) {
+        try {
+            st.hooks.writeSettings();
+        } catch (const std::exception& e) {
+            st.sv.op.message(MessageKind::Warning,
+                             std::string("Settings File Not Written : ") + e.what());
+        }
+    }
+
+    bool yes = st.sv.op.ask(MessageKind::Confirmation, "Close " + st.link.unitName + " ?");
+    if (yes) {
+        if (runActive(st) && st.hooks.endOfRun) st.hooks.endOfRun(1);
+        st.runState = RunIdle;
+    }
+    st.window.mayClose = yes;
+    return yes;
+}
+
+void FormClose(Station& st) {
+    auto& link = st.link;
+    if (link.synthPresent)
+        guarded(st, "Close", [&] {
+            applyNoAmState(st);
+            link.clearOutputLine(12);
+        });
+    guarded(st, "Close", [&] { disconnectAmplifiers(st); });
+    // Every timer stops, so nothing talks to the units once their handles are closed.
+    for (auto* t : {&st.timers.starttimer, &st.timers.Clocktimer, &st.timers.statustimer,
+                    &st.timers.singleplottimer, &st.timers.eutpulse, &st.timers.modtimer})
+        if (*t) (*t)->setEnabled(false);
+    st.runState = RunIdle;
+    guarded(st, "Close", [&] { link.closeAll(); });
+}
+
+void Label14MouseUp(Station& st, bool rightButton) {
+    if (!rightButton) return;
+    st.window.Panel10Visible = true;
+    st.window.notify();
+}
+
+bool engineeringPasswordMatches(const std::string& typed) {
+    std::string upper = typed;
+    for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper == kEngineeringPassword;
+}
+
+bool Button8Click(Station& st, const std::string& typed) {
+    st.window.Panel10Visible = false;
+    st.window.notify();
+    if (!engineeringPasswordMatches(typed)) return false;
+    if (st.hooks.openTestWindow) st.hooks.openTestWindow();
+    return true;
+}
+
+} // namespace vx

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/station.h"
+
+#include <string>
+
+// The main window's lifecycle as core operations on the station: program load, the one-shot
+// start-up sequence, "Re Connect", the clock, the close query and close, and engineering access.
+// The window's handlers call these and then show the station's values.
+namespace vx {
+
+constexpr const char* kApplicationTitle = "Halvorn Vuvezeriziv Ltd Veltrix3";
+constexpr const char* kEngineeringPassword = "TOLQAN";
+
+// Start values before any window exists; the millisecond clock is taken into use (a message when
+// it cannot be).
+void programLoad(Station& st);
+// Connects starttimer and Clocktimer to their handlers.
+void attachLifecycleTimers(Station& st);
+
+void starttimerTimer(Station& st);
+void Button11Click(Station& st); // "Re Connect"
+void ClocktimerTimer(Station& st);
+
+// True when the window may close. The settings are written before the question in every case.
+bool FormCloseQuery(Station& st);
+// Leaves the units safe and closes the adapters, even when a step fails.
+void FormClose(Station& st);
+
+// Right button on the clock label shows the "Engineering Access" panel.
+void Label14MouseUp(Station& st, bool rightButton);
+// "GO!": hides the panel; the typed text in any case opens the test window. True when it matched.
+bool Button8Click(Station& st, const std::string& typed);
+bool engineeringPasswordMatches(const std::string& typed);
+
+} // namespace vx

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/time_source.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vx {
+
+// What the main window shows of the lifecycle and the run controls, as plain values the window
+// reflects after each change (captions, panels, enabled buttons). Names are the controls'.
+struct MainWindowState {
+    std::string clockText;                 // Label14, "d mmmm yyyy hh:nn"
+    double clockTime = 0;                  // the moment of the last clock tick
+    std::string modeCaption;               // Label46
+    std::string totalText;                 // Edit10, elapsed run time
+    std::string setupHeading = "STANDARD"; // Label16
+
+    bool splashVisible = true;
+    bool splashPending = false; // set by the first start-up pass; cleared by "Re Connect"
+
+    bool setuppanelVisible = true;
+    bool CustompanelVisible = false;
+    bool SFPanelVisible = false;
+    bool ReportpanelVisible = false;
+    bool Panel10Visible = false; // "Engineering Access"
+
+    // Run and mode buttons; all disabled until the start-up sequence has run.
+    bool Button1Enabled = false;  // "RUN"
+    bool Button2Enabled = false;  // "PRE-SCAN"
+    bool Button3Enabled = false;  // "CUSTOM SCAN"
+    bool Button4Enabled = false;  // "SINGLE POINT"
+    bool Button6Enabled = false;  // "STANDARD SCAN"
+    bool Button7Enabled = false;  // "REPORT RESULTS"
+    bool Button10Enabled = false; // "DWELL"
+
+    bool mayClose = false; // the last close query allowed the window to close
+
+    // Called after changes so the window can show them.
+    std::function<void()> changed;
+    void notify() const {
+        if (changed) changed();
+    }
+};
+
+// The main window's timers, created with the window (starttimer and Clocktimer running).
+struct MainTimers {
+    std::unique_ptr<WindowTimer> starttimer;      // 2500 ms, one shot
+    std::unique_ptr<WindowTimer> Clocktimer;      // 1000 ms, then 30000 ms
+    std::unique_ptr<WindowTimer> statustimer;     // 5000 ms
+    std::unique_ptr<WindowTimer> singleplottimer; // 1000 ms
+    std::unique_ptr<WindowTimer> eutpulse;        // 1000 ms
+    std::unique_ptr<WindowTimer> modtimer;        // 3000 ms
+
+    void create(TimeSource& time) {
+        starttimer = time.createTimer("starttimer", 2500, true);
+        Clocktimer = time.createTimer("Clocktimer", 1000, true);
+        statustimer = time.createTimer("statustimer", 5000, false);
+        singleplottimer = time.createTimer("singleplottimer", 1000, false);
+        eutpulse = time.createTimer("eutpulse", 1000, false);
+        modtimer = time.createTimer("modtimer", 3000, false);
+    }
+};
+
+// Operations of other areas that the start-up and close sequences call. Each area wires its own
+// when the station is put together; an empty one is skipped (or given the fallback named here).
+struct LifecycleHooks {
+    std::function<void()> readSettings; // throws on a value out of range
+    std::function<void()> loadRecoveryDefaults;
+    std::function<void()> writeSettings; // throws with the reason when the file cannot be written
+    std::function<std::string()> osName; // fallback "Unknown"
+    std::function<void()> loadCell;      // the current cell's characteristics file
+    std::function<void()> refreshLamps;
+    std::function<void()> statusPoll;
+    std::function<void(int)> selectAmplifier; // fallback for 1: see disconnectAmplifiers
+    std::function<void()> applyNoAmState;     // fallback: line 11 by synthModel
+    std::function<void()> takeOverSetup;      // validate and take over the setup fields
+    std::function<void(int)> endOfRun;
+    std::function<bool()> runActive; // fallback: RunState not Idle
+    // Step 9's refreshes, in this order.
+    std::function<void()> refreshModeCaption; // fallback: "Standard" for mode 1
+    std::function<void()> refreshModulation;
+    std::function<void()> refreshSetupFields;
+    std::function<void()> refreshButtons; // fallback: the idle rule
+    std::function<void()> openTestWindow; // modal engineering test window
+};
+
+} // namespace vx

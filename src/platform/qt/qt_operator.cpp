@@ -1,0 +1,138 @@
+#include "platform/qt/qt_operator.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QToolButton>
+
+namespace vx {
+
+namespace {
+
+QMessageBox::Icon iconOf(MessageKind kind) {
+    switch (kind) {
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Confirmation:
+        return QMessageBox::Question;
+    case MessageKind::Plain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString q(const std::string& s) {
+    return QString::fromLocal8Bit(s.data(), qsizetype(s.size()));
+}
+std::string s(const QString& q) {
+    return q.toLocal8Bit().toStdString();
+}
+
+} // namespace
+
+uint32_t colourValue(int red, int green, int blue) {
+    return uint32_t(red & 0xFF) | uint32_t(green & 0xFF) << 8 | uint32_t(blue & 0xFF) << 16;
+}
+
+void colourParts(uint32_t value, int& red, int& green, int& blue) {
+    red = int(value & 0xFF);
+    green = int(value >> 8 & 0xFF);
+    blue = int(value >> 16 & 0xFF);
+}
+
+QtOperator::QtOperator(QWidget* parent, QString title)
+    : parent_(parent), title_(std::move(title)) {}
+
+QString QtOperator::title() const {
+    return title_.isEmpty() ? QGuiApplication::applicationDisplayName() : title_;
+}
+
+void QtOperator::message(MessageKind kind, const std::string& text) {
+    QMessageBox box(iconOf(kind), title(), q(text), QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+bool QtOperator::ask(MessageKind kind, const std::string& text) {
+    QMessageBox box(kind == MessageKind::Plain ? QMessageBox::Question : iconOf(kind), title(),
+                    q(text), QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<std::string> QtOperator::inputBox(const std::string& caption,
+                                                const std::string& prompt,
+                                                const std::string& initial) {
+    bool ok = false;
+    QString text =
+        QInputDialog::getText(parent_, q(caption), q(prompt), QLineEdit::Normal, q(initial), &ok);
+    if (!ok) return std::nullopt;
+    return s(text);
+}
+
+std::optional<std::string> QtOperator::fileDialog(const FileDialogSpec& spec, bool save) {
+    QFileDialog dialog(parent_, q(spec.title), q(spec.startFolder));
+    QStringList filters;
+    if (!spec.filterPattern.empty())
+        filters << q(spec.filterName) + " (" + q(spec.filterPattern) + ")";
+    filters << QStringLiteral("All Files (*)");
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(q(spec.defaultExtension));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (!save || spec.pathMustExist)
+        dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return s(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> QtOperator::openFileName(const FileDialogSpec& spec) {
+    return fileDialog(spec, false);
+}
+
+std::optional<std::string> QtOperator::saveFileName(const FileDialogSpec& spec) {
+    return fileDialog(spec, true);
+}
+
+std::string QtOperator::chooseFolder(const std::string& title, const std::string& initial,
+                                     bool allowNewFolder) {
+    // Qt's own dialog, so the new-folder button can be hidden.
+    QFileDialog dialog(parent_, q(title), q(initial));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (!allowNewFolder)
+        if (auto* b = dialog.findChild<QToolButton*>(QStringLiteral("newFolderButton"))) b->hide();
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    QString chosen = dialog.selectedFiles().front();
+    if (!QFileInfo(chosen).isDir()) return {};
+    return s(chosen);
+}
+
+std::optional<uint32_t> QtOperator::chooseColour(uint32_t initial) {
+    int r, g, b;
+    colourParts(initial, r, g, b);
+    QColor c = QColorDialog::getColor(QColor(r, g, b), parent_);
+    if (!c.isValid()) return std::nullopt;
+    return colourValue(c.red(), c.green(), c.blue());
+}
+
+void QtOperator::setBusyCursor(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void QtOperator::beep() {
+    QApplication::beep();
+}
+
+} // namespace vx

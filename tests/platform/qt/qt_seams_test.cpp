@@ -1,0 +1,185 @@
+#include "platform/formats.h"
+#include "platform/qt/image_printer.h"
+#include "platform/qt/qt_operator.h"
+#include "platform/qt/qt_time_source.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+namespace vx {
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "qt_seams_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+class QtSeams : public ::testing::Test {
+protected:
+    void SetUp() override { app(); }
+    QtTimeSource time;
+};
+
+double cpuMs() {
+    return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+}
+
+TEST_F(QtSeams, AWaitBlocksWithoutSpinning) {
+    for (bool pump : {true, false}) {
+        SCOPED_TRACE(pump);
+        double cpu0 = cpuMs();
+        int64_t t0 = time.nowMs();
+        time.waitFor(200, pump);
+        int64_t waited = time.nowMs() - t0;
+        double cpu = cpuMs() - cpu0;
+        EXPECT_GE(waited, 200);
+        EXPECT_LT(waited, 1000);
+        EXPECT_LT(cpu, 60.0) << "a 200 ms wait used " << cpu << " ms of CPU";
+    }
+}
+
+TEST_F(QtSeams, EventsRunDuringAPumpingWaitOnly) {
+    int ran = 0;
+    QTimer::singleShot(20, [&] { ++ran; });
+    time.waitFor(100, false);
+    EXPECT_EQ(ran, 0);
+    time.waitFor(10, true);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(QtSeams, ATimerIsNotReenteredWhileItsHandlerWaits) {
+    auto timer = time.createTimer("statustimer", 10, true);
+    int entries = 0, depth = 0, deepest = 0;
+    timer->onTimeout([&] {
+        ++entries;
+        deepest = std::max(deepest, ++depth);
+        time.waitFor(60, true); // several intervals pass inside the handler
+        --depth;
+    });
+    time.waitFor(250, true);
+    timer->setEnabled(false);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_GE(entries, 2);
+    EXPECT_LE(entries, 5);
+    EXPECT_EQ(timer->name(), "statustimer");
+}
+
+TEST_F(QtSeams, ATimerFiresAtItsIntervalAndCanBeRearmed) {
+    auto timer = time.createTimer("starttimer", 50, false);
+    int fired = 0;
+    timer->onTimeout([&] {
+        ++fired;
+        timer->setEnabled(false); // one shot, as starttimer disables itself
+    });
+    time.waitFor(120, true);
+    EXPECT_EQ(fired, 0);
+    timer->setEnabled(true);
+    EXPECT_TRUE(timer->enabled());
+    time.waitFor(120, true);
+    EXPECT_EQ(fired, 1);
+    timer->setInterval(30000);
+    EXPECT_EQ(timer->interval(), 30000);
+}
+
+TEST_F(QtSeams, TheDateTimeIsLocalDaysSince1899) {
+    QDateTime now = QDateTime::currentDateTime();
+    QDate d = now.date();
+    QTime t = now.time();
+    double expected =
+        fmt::makeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
+    EXPECT_NEAR(time.nowDateTime(), expected, 2.0 / 86400);
+}
+
+TEST_F(QtSeams, MessageBoxesCarryTheApplicationTitleIconAndButtons) {
+    QtOperator op(nullptr, "Halvorn Vuvezeriziv Ltd Veltrix3");
+    struct Seen {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+    } seen;
+    auto answer = [&](QMessageBox::StandardButton press) {
+        QTimer::singleShot(0, [&seen, press] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+            box->button(press)->click();
+        });
+    };
+    answer(QMessageBox::Ok);
+    op.message(MessageKind::Warning, "Disconnect Power Amplifiers");
+    EXPECT_EQ(seen.title, "Halvorn Vuvezeriziv Ltd Veltrix3");
+    EXPECT_EQ(seen.text, "Disconnect Power Amplifiers");
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+
+    answer(QMessageBox::No);
+    EXPECT_FALSE(op.ask(MessageKind::Confirmation, "Close Veltrix3 ?"));
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    answer(QMessageBox::Yes);
+    EXPECT_TRUE(op.ask(MessageKind::Confirmation, "Close Veltrix3 ?"));
+}
+
+TEST(QtColours, RedIsInTheLowByte) {
+    EXPECT_EQ(colourValue(255, 0, 0), 0x0000FFu);
+    EXPECT_EQ(colourValue(0, 0x80, 0), 0x008000u);
+    int r, g, b;
+    colourParts(0xFFFF00, r, g, b);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(g, 255);
+    EXPECT_EQ(b, 255);
+}
+
+TEST_F(QtSeams, ImagePagesShowWhatWasDrawn) {
+    ImagePrinter printer(QSize(200, 300));
+    ASSERT_TRUE(printer.begin("Report", true));
+    EXPECT_EQ(printer.pageSize(), QSize(300, 200));
+    printer.painter().fillRect(10, 10, 20, 20, Qt::red);
+    ASSERT_TRUE(printer.newPage());
+    printer.painter().fillRect(0, 0, 5, 5, Qt::blue);
+    ASSERT_TRUE(printer.end());
+    ASSERT_EQ(printer.pages().size(), 2u);
+    EXPECT_EQ(printer.pages()[0].pixelColor(15, 15), QColor(Qt::red));
+    EXPECT_EQ(printer.pages()[0].pixelColor(50, 50), QColor(Qt::white));
+    EXPECT_EQ(printer.pages()[1].pixelColor(2, 2), QColor(Qt::blue));
+    EXPECT_EQ(printer.pages()[1].pixelColor(15, 15), QColor(Qt::white));
+}
+
+TEST_F(QtSeams, PdfPagesGoToTheFile) {
+    QTemporaryDir dir;
+    QString path = dir.filePath("report.pdf");
+    PdfFilePrinter printer(path, 72);
+    ASSERT_TRUE(printer.begin("Report", true));
+    QSize page = printer.pageSize();
+    EXPECT_GT(page.width(), page.height()); // landscape A4
+    printer.painter().drawText(50, 50, "Veltrix3");
+    ASSERT_TRUE(printer.newPage());
+    ASSERT_TRUE(printer.end());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray data = f.readAll();
+    EXPECT_TRUE(data.startsWith("%PDF"));
+    EXPECT_EQ(
+        data.count("/Type /Page\n") + data.count("/Type /Page\r") + data.count("/Type /Page "), 2);
+}
+
+TEST_F(QtSeams, APdfThatCannotBeWrittenSaysSo) {
+    PdfFilePrinter printer("/nonexistent-folder/report.pdf");
+    EXPECT_FALSE(printer.begin("Report", false));
+    EXPECT_FALSE(printer.errorText().isEmpty());
+}
+
+} // namespace
+} // namespace vx
