@@ -84,10 +84,6 @@ void programLoad(Station& st) {
     link.synthModel = 2;
     link.unitName = "Veltrix3";
     link.minFrequency = 19.97f;
-    link.synthRing = {};
-    link.probeRing = {};
-    link.synthAssembler.clear();
-    link.probeAssembler.clear();
     link.faultFlag = false;
     st.testMode = ModeNone;
     st.runState = RunIdle;

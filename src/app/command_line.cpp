@@ -1,0 +1,79 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+namespace vx {
+
+bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "Veltrix3 control program for the RF radiated-immunity test installation.");
+    auto helpOption = parser.addHelpOption();
+    auto versionOption = parser.addVersionOption();
+    QCommandLineOption adapters(
+        "adapters",
+        "Where the USB-to-I2C adapters are found: none, virtual[:SCENARIO] (the built-in virtual "
+        "installation, optionally from a scenario file) or library:PATH (an adapter library). "
+        "Default: libUsbI2cIo.so through the dynamic loader.",
+        "source");
+    QCommandLineOption settings("settings", "Settings file to use instead of Veltrix.INI.", "file");
+    QCommandLineOption log("log", "Append every Diagnostics line to this file at once.", "file");
+    QCommandLineOption time("time",
+                            "real (default) or simulated (only with virtual adapters; for "
+                            "demonstrations).",
+                            "kind", "real");
+    parser.addOptions({adapters, settings, log, time});
+
+    if (!parser.parse(arguments)) {
+        error = parser.errorText().toStdString();
+        return false;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        error = "Unexpected argument: " + parser.positionalArguments().front().toStdString();
+        return false;
+    }
+    out = CommandLine{};
+    out.help = parser.isSet(helpOption);
+    out.version = parser.isSet(versionOption);
+    out.helpText = parser.helpText().toStdString();
+
+    if (parser.isSet(adapters)) {
+        QString v = parser.value(adapters);
+        if (v == "none") {
+            out.adapters = CommandLine::Adapters::None;
+        } else if (v == "virtual" || v.startsWith("virtual:")) {
+            out.adapters = CommandLine::Adapters::Virtual;
+            out.scenario = v.mid(8).toStdString();
+            if (v.startsWith("virtual:") && out.scenario.empty()) {
+                error = "--adapters virtual: needs a scenario after the colon";
+                return false;
+            }
+        } else if (v.startsWith("library:") && v.size() > 8) {
+            out.adapters = CommandLine::Adapters::Library;
+            out.libraryPath = v.mid(8).toStdString();
+        } else {
+            error = "--adapters must be none, virtual[:SCENARIO] or library:PATH, not " +
+                    v.toStdString();
+            return false;
+        }
+    }
+    out.settingsFile = parser.value(settings).toStdString();
+    out.logFile = parser.value(log).toStdString();
+    if (parser.isSet(settings) && out.settingsFile.empty()) {
+        error = "--settings needs a file name";
+        return false;
+    }
+    QString t = parser.value(time);
+    if (t != "real" && t != "simulated") {
+        error = "--time must be real or simulated, not " + t.toStdString();
+        return false;
+    }
+    out.simulatedTime = t == "simulated";
+    if (out.simulatedTime && out.adapters != CommandLine::Adapters::Virtual) {
+        error = "--time simulated needs --adapters virtual";
+        return false;
+    }
+    return true;
+}
+
+} // namespace vx

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QStringList>
+
+#include <string>
+
+namespace vx {
+
+// What the command line asks for.
+struct CommandLine {
+    enum class Adapters { Default, None, Virtual, Library };
+    Adapters adapters = Adapters::Default; // Default: libUsbI2cIo.so through the dynamic loader
+    std::string scenario;                  // virtual:SCENARIO
+    std::string libraryPath;               // library:PATH
+    std::string settingsFile;
+    std::string logFile;
+    bool simulatedTime = false;
+    bool help = false;
+    bool version = false;
+    std::string helpText;
+};
+
+constexpr const char* kDefaultAdapterLibrary = "libUsbI2cIo.so";
+
+// Parses the arguments (program name first). False, with the reason in error, on a bad option or
+// value.
+bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error);
+
+} // namespace vx
