@@ -1,0 +1,220 @@
+#include "store/text_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx {
+
+namespace {
+
+std::string quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+std::string systemError(const char* what, const std::string& path, int err) {
+    return std::string(what) + " " + quoted(path) + ": " + std::strerror(err);
+}
+
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Files this program wrote are small; anything this large was picked by mistake.
+constexpr long kMaxFileBytes = 64L * 1024 * 1024;
+
+} // namespace
+
+std::string writeFileAtomically(const std::string& path, const std::string& content) {
+    // Replace the file a symbolic link points to, not the link.
+    std::string target = path;
+    struct stat linkInfo {};
+    if (lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty()) return systemError("Cannot create file", path, EISDIR);
+
+    static unsigned counter = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + (slash == std::string::npos ? "/" : "") + "." + name + "." +
+               std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return systemError("Cannot create file", path, errno);
+    }
+    if (fd < 0) return systemError("Cannot create file", path, EEXIST);
+
+    auto fail = [&](const char* what, int err) {
+        close(fd);
+        unlink(temp.c_str());
+        return systemError(what, path, err);
+    };
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
+
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("Cannot write file", errno);
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    if (fsync(fd) != 0) return fail("Cannot write file", errno);
+    if (close(fd) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        return systemError("Cannot write file", path, err);
+    }
+    if (rename(temp.c_str(), target.c_str()) != 0) {
+        const int err = errno;
+        unlink(temp.c_str());
+        return systemError("Cannot replace file", path, err);
+    }
+    // Make the new name durable too; a failure here leaves a complete file either way.
+    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return {};
+}
+
+std::string LineReader::open(const std::string& path) {
+    text_.clear();
+    pos_ = 0;
+    line_ = 1;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return systemError("Cannot open file", path, errno);
+    char buffer[65536];
+    int err = 0;
+    for (;;) {
+        const size_t n = std::fread(buffer, 1, sizeof buffer, f);
+        text_.append(buffer, n);
+        if (long(text_.size()) > kMaxFileBytes) {
+            err = EFBIG;
+            break;
+        }
+        if (n < sizeof buffer) {
+            if (std::ferror(f)) err = errno ? errno : EIO;
+            break;
+        }
+    }
+    std::fclose(f);
+    if (err) {
+        text_.clear();
+        return systemError("Cannot read file", path, err);
+    }
+    return {};
+}
+
+bool LineReader::onlyBlanksLeft() const {
+    for (size_t i = pos_; i < text_.size(); ++i)
+        if (!isBlank(text_[i])) return false;
+    return true;
+}
+
+std::string LineReader::readLine() {
+    if (eof()) return {};
+    const size_t nl = text_.find('\n', pos_);
+    const size_t end = nl == std::string::npos ? text_.size() : nl;
+    std::string line = text_.substr(pos_, end - pos_);
+    if (nl != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+    pos_ = nl == std::string::npos ? text_.size() : nl + 1;
+    ++line_;
+    return line;
+}
+
+bool LineReader::readToken(std::string& token) {
+    token.clear();
+    while (pos_ < text_.size() && isBlank(text_[pos_])) {
+        if (text_[pos_] == '\n') ++line_;
+        ++pos_;
+    }
+    if (eof()) return false;
+    const size_t start = pos_;
+    while (pos_ < text_.size() && !isBlank(text_[pos_])) ++pos_;
+    token = text_.substr(start, pos_ - start);
+    return true;
+}
+
+void LineReader::skipLine() {
+    const size_t nl = text_.find('\n', pos_);
+    pos_ = nl == std::string::npos ? text_.size() : nl + 1;
+    ++line_;
+}
+
+bool parseReal(std::string_view text, double& value) {
+    std::string_view s = trimBlanks(text);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return false;
+    }
+    // Check the form first: from_chars would also take "inf", "nan" and hexadecimal.
+    size_t i = 0;
+    if (i < s.size() && s[i] == '-') ++i;
+    size_t digits = 0;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        size_t expDigits = 0;
+        while (i < s.size() && isDigit(s[i])) ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    if (i != s.size()) return false;
+    const std::string plain(s);
+    double v = 0;
+    auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    if (ec != std::errc() || end != plain.data() + plain.size()) return false;
+    value = v;
+    return true;
+}
+
+bool parseInteger(std::string_view text, long long& value) {
+    std::string_view s = trimBlanks(text);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return false;
+    }
+    if (s.empty() || (s.front() != '-' && !isDigit(s.front()))) return false;
+    long long v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size()) return false;
+    value = v;
+    return true;
+}
+
+} // namespace vx

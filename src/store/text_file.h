@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// Collects the lines of a text file in memory, each ended with CR LF, for one atomic write.
+class TextWriter {
+public:
+    void line(std::string_view text) {
+        text_ += text;
+        text_ += "\r\n";
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+// Writes content to path through a temporary file in the same folder that is renamed over the
+// target, so a failed save never destroys what was there. Returns an empty string on success,
+// otherwise the reason ("Cannot create file ...: <system error text>").
+std::string writeFileAtomically(const std::string& path, const std::string& content);
+
+// Reads an 8-bit text file line by line; lines end in CR LF or LF (a lone CR is kept as text).
+class LineReader {
+public:
+    LineReader() = default;
+    explicit LineReader(std::string content) : text_(std::move(content)) {}
+
+    // Loads the whole file. Returns an empty string on success, otherwise the reason.
+    std::string open(const std::string& path);
+
+    bool eof() const { return pos_ >= text_.size(); }
+    // True when only blanks and line ends remain.
+    bool onlyBlanksLeft() const;
+    // The next line without its line end; an empty string at the end of the file.
+    std::string readLine();
+    // 1-based number of the line the next read starts in.
+    size_t lineNumber() const { return line_; }
+
+    // Token reading, as a text file's number reads work: blanks and line ends before the token are
+    // skipped; the token runs up to the next blank or line end. False at the end of the file.
+    bool readToken(std::string& token);
+    // Skips the rest of the current line and its line end.
+    void skipLine();
+
+private:
+    std::string text_;
+    size_t pos_ = 0;
+    size_t line_ = 1;
+};
+
+// Decimal numbers as the files hold them: optional sign, digits with an optional ".", optional
+// exponent; "." whatever the locale. Blanks around the number are allowed. False when the text is
+// not such a number or is out of range.
+bool parseReal(std::string_view text, double& value);
+bool parseInteger(std::string_view text, long long& value);
+
+} // namespace vx
