@@ -1,5 +1,6 @@
 #include "platform/formats.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,11 +41,30 @@ long long daysFromCivil(int y, int m, int d) {
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + (long long)doe - 719468;
 }
+
+// Values that are no number are shown as the platform's float conversions always showed them,
+// instead of whatever the C library spells ("nan", "-nan").
+const char* notFinite(double v) {
+    if (std::isnan(v)) return "NAN";
+    return v < 0 ? "-INF" : "INF";
+}
+
+std::string rightAligned(const char* text, int w) {
+    std::string s(text);
+    return s.size() < size_t(std::max(w, 0)) ? std::string(size_t(w) - s.size(), ' ') + s : s;
+}
 } // namespace
 
-long long roundEven(double v) { return (long long)std::nearbyint(v); }
+long long roundEven(double v) {
+    // Converting NaN or a value beyond the integer range is undefined; give defined limits instead.
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775807.0) return LLONG_MAX;
+    if (v <= -9223372036854775808.0) return LLONG_MIN;
+    return (long long)std::nearbyint(v);
+}
 
 std::string fixed(double v, int w, int d) {
+    if (!std::isfinite(v)) return rightAligned(notFinite(v), w);
     char b[512];
     std::snprintf(b, sizeof b, "%*.*f", w, d, v);
     return b;
@@ -57,6 +77,7 @@ std::string integer(long long v, int w) {
 }
 
 std::string scientific(double v) {
+    if (!std::isfinite(v)) return rightAligned(notFinite(v), 23);
     char b[64];
     std::snprintf(b, sizeof b, "%.14E", std::fabs(v));
     // b is "d.ddddddddddddddE+xx"; widen the exponent to four digits.
@@ -70,6 +91,7 @@ std::string scientific(double v) {
 
 std::string general15(double v) {
     if (v == 0) return "0";
+    if (!std::isfinite(v)) return notFinite(v);
     char b[64];
     std::snprintf(b, sizeof b, "%.14E", v);
     int exp = std::atoi(std::strchr(b, 'E') + 1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace vx {
 
@@ -26,13 +27,14 @@ struct Colours {
 
 // The settings values that are not part of the test setup.
 struct Settings {
-    std::string path; // the settings file
+    std::string path; // the settings file; empty: the default place (settingsFilePath())
     Colours colours;
-    char fileDelimiter = ';'; // first character of "stuff"
+    char fileDelimiter = ';';    // first character of "stuff"
     uint16_t probeScale = 26214; // proberange, probe counts per volt
-    std::string serialNumber = "0"; // cell serial number, padded to at least 4 characters on reading
-    std::string cellFileName;       // "cell" + serial + ".csv"
-    std::string cellFilePath;       // appsdatapath + "/" + cell file name
+    // Cell serial number, padded to at least 4 characters on reading.
+    std::string serialNumber = "0";
+    std::string cellFileName; // "cell" + serial + ".csv"
+    std::string cellFilePath; // appsdatapath + "/" + cell file name
     std::string resultsPath;
     std::string appsDataPath;
 };
@@ -40,6 +42,9 @@ struct Settings {
 // A value out of range in the settings file; the start-up sequence then loads the recovery values.
 struct SettingsError : std::runtime_error {
     using std::runtime_error::runtime_error;
+    SettingsError(const std::string& what, std::string failedKey)
+        : std::runtime_error(what), key(std::move(failedKey)) {}
+    std::string key; // the key the read stopped at; empty when the file itself could not be read
 };
 
 } // namespace vx

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
+
 using namespace vx::fmt;
 
 TEST(Formats, Fixed) {
@@ -65,4 +68,21 @@ TEST(Formats, DurationsAndRounding) {
     EXPECT_EQ(roundEven(3.5), 4);
     EXPECT_EQ(roundEven(-2.5), -2);
     EXPECT_EQ(roundEven(2.6), 3);
+}
+
+// A value that is no number must still give text (a settings or results file may hold one), never
+// a crash: the exponent search found no "E" in "NAN".
+TEST(Formats, NotFiniteValues) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(general15(nan), "NAN");
+    EXPECT_EQ(general15(inf), "INF");
+    EXPECT_EQ(general15(-inf), "-INF");
+    EXPECT_EQ(scientific(nan), std::string(20, ' ') + "NAN");
+    EXPECT_EQ(scientific(-inf), std::string(19, ' ') + "-INF");
+    EXPECT_EQ(fixed(nan, 8, 3), "     NAN");
+    EXPECT_EQ(fixed(inf, 2, 1), "INF");
+    EXPECT_EQ(roundEven(nan), 0);
+    EXPECT_EQ(roundEven(inf), LLONG_MAX);
+    EXPECT_EQ(roundEven(-1e300), LLONG_MIN);
 }

@@ -1,0 +1,284 @@
+#include "store/ini_file.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vx {
+
+namespace {
+
+constexpr std::uintmax_t kMaxFileSize = 16u << 20; // far beyond any settings file
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+char lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+bool quotedPair(std::string_view v) {
+    return v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
+std::string systemError(const std::string& what, const std::string& path, int err) {
+    return what + " " + path + ": " + std::strerror(err);
+}
+
+} // namespace
+
+IniFile IniFile::load(const std::string& path) {
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return IniFile();
+    if (ec) throw IniFileError(systemError("Cannot read", path, ec.value()));
+    if (std::filesystem::is_directory(status))
+        throw IniFileError(systemError("Cannot read", path, EISDIR));
+    auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kMaxFileSize) throw IniFileError("Cannot read " + path + ": file too large");
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw IniFileError(systemError("Cannot read", path, errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw IniFileError(systemError("Cannot read", path, errno));
+    return parse(text.str());
+}
+
+IniFile IniFile::parse(std::string_view text) {
+    IniFile ini;
+    ini.sections_.push_back(Section{});
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    while (!text.empty()) {
+        auto end = text.find('\n');
+        std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+
+        std::string_view t = trim(raw);
+        if (!t.empty() && t.front() == '[') {
+            auto close = t.find(']');
+            Section s;
+            s.name = std::string(
+                trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
+            s.hasHeader = true;
+            ini.sections_.push_back(std::move(s));
+            continue;
+        }
+        Line line;
+        auto eq = t.find('=');
+        if (!t.empty() && t.front() != ';' && t.front() != '#' && eq != std::string_view::npos &&
+            !trim(t.substr(0, eq)).empty()) {
+            line.isKey = true;
+            line.key = std::string(trim(t.substr(0, eq)));
+            line.value = std::string(trim(t.substr(eq + 1)));
+        } else {
+            line.raw = std::string(raw);
+        }
+        ini.sections_.back().lines.push_back(std::move(line));
+    }
+    return ini;
+}
+
+IniFile::Section* IniFile::findSection(std::string_view name) {
+    for (auto& s : sections_)
+        if (s.hasHeader && sameName(s.name, name)) return &s;
+    return nullptr;
+}
+
+const IniFile::Section* IniFile::findSection(std::string_view name) const {
+    return const_cast<IniFile*>(this)->findSection(name);
+}
+
+std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
+    const Section* s = findSection(section);
+    if (!s) return std::nullopt;
+    for (const auto& line : s->lines) {
+        if (!line.isKey || !sameName(line.key, key)) continue;
+        std::string_view v = line.value;
+        if (quotedPair(v)) v = v.substr(1, v.size() - 2);
+        return std::string(v);
+    }
+    return std::nullopt;
+}
+
+// Blanks at either end and enclosing quotes would be lost on reading, so such values are quoted.
+std::string IniFile::storedForm(std::string_view value) {
+    for (char c : value)
+        if (c == '\r' || c == '\n' || c == '\0')
+            throw std::invalid_argument("a settings value cannot hold a line break or NUL");
+    if (!value.empty() && (isBlank(value.front()) || isBlank(value.back()) || quotedPair(value)))
+        return "\"" + std::string(value) + "\"";
+    return std::string(value);
+}
+
+void IniFile::write(std::string_view section, std::string_view key, std::string_view value) {
+    std::string stored = storedForm(value);
+    Section* s = findSection(section);
+    if (!s) {
+        if (sections_.empty()) sections_.push_back(Section{});
+        sections_.push_back(Section{std::string(section), true, {}});
+        s = &sections_.back();
+    }
+    for (auto& line : s->lines) {
+        if (line.isKey && sameName(line.key, key)) {
+            line.value = std::move(stored);
+            return;
+        }
+    }
+    // Before any trailing blank lines, so the gap between sections stays where it was.
+    auto at = s->lines.end();
+    while (at != s->lines.begin() && !std::prev(at)->isKey && trim(std::prev(at)->raw).empty())
+        --at;
+    s->lines.insert(at, Line{true, std::string(key), std::move(stored), {}});
+}
+
+void IniFile::writeSection(std::string_view section,
+                           const std::vector<std::pair<std::string, std::string>>& keys) {
+    std::vector<Line> lines;
+    for (const auto& [k, v] : keys) lines.push_back(Line{true, k, storedForm(v), {}});
+    Section* s = findSection(section);
+    if (!s) {
+        if (sections_.empty()) sections_.push_back(Section{});
+        sections_.push_back(Section{std::string(section), true, {}});
+        s = &sections_.back();
+    }
+    for (auto& old : s->lines) {
+        bool ours = false;
+        if (old.isKey)
+            for (const auto& [k, v] : keys) ours = ours || sameName(k, old.key);
+        if (!ours) lines.push_back(std::move(old));
+    }
+    s->lines = std::move(lines);
+}
+
+std::string IniFile::text() const {
+    std::string out;
+    for (const auto& s : sections_) {
+        if (s.hasHeader) out += "[" + s.name + "]\r\n";
+        for (const auto& line : s.lines)
+            out += (line.isKey ? line.key + "=" + line.value : line.raw) + "\r\n";
+    }
+    return out;
+}
+
+void IniFile::save(const std::string& path) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Replace the file a link points to, not the link.
+    fs::path target = path;
+    if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
+    if (ec) target = path;
+
+    fs::path folder = target.parent_path();
+    std::string tmpl =
+        (folder.empty() ? fs::path(".") : folder) / ("." + target.filename().string() + ".XXXXXX");
+    int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) throw IniFileError(systemError("Cannot write", path, errno));
+
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+
+    const std::string data = text();
+    const char* p = data.data();
+    size_t left = data.size();
+    int err = 0;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = errno;
+            break;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
+    if (err) {
+        ::unlink(tmpl.c_str());
+        throw IniFileError(systemError("Cannot write", path, err));
+    }
+}
+
+std::optional<int64_t> parseProfileInteger(std::string_view text) {
+    std::string_view t = trim(text);
+    bool negative = false;
+    if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+        negative = t.front() == '-';
+        t.remove_prefix(1);
+    }
+    int base = 10;
+    if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) {
+        base = 16;
+        t.remove_prefix(2);
+    }
+    if (t.empty() || t.front() == '+' || t.front() == '-') return std::nullopt;
+    uint64_t magnitude = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), magnitude, base);
+    if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+    constexpr uint64_t kMax = uint64_t(std::numeric_limits<int64_t>::max());
+    if (magnitude > kMax + (negative ? 1 : 0)) return std::nullopt;
+    if (negative)
+        return magnitude == kMax + 1 ? std::numeric_limits<int64_t>::min() : -int64_t(magnitude);
+    return int64_t(magnitude);
+}
+
+std::optional<double> parseProfileReal(std::string_view text) {
+    std::string t(trim(text));
+    if (t.find('.') == std::string::npos) {
+        auto comma = t.find(',');
+        if (comma != std::string::npos && t.find(',', comma + 1) == std::string::npos)
+            t[comma] = '.';
+    }
+    std::string_view v = t;
+    bool negative = false;
+    if (!v.empty() && (v.front() == '+' || v.front() == '-')) {
+        negative = v.front() == '-';
+        v.remove_prefix(1);
+    }
+    // Only digits and a point may start the number: no "inf", "nan" or hexadecimal reals.
+    if (v.empty() || !((v.front() >= '0' && v.front() <= '9') || v.front() == '.'))
+        return std::nullopt;
+    double value = 0;
+    auto [end, ec] =
+        std::from_chars(v.data(), v.data() + v.size(), value, std::chars_format::general);
+    if (ec != std::errc() || end != v.data() + v.size() || !std::isfinite(value))
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+} // namespace vx

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vx {
+
+// The file could not be read or written; what() carries the path and the system's error text.
+struct IniFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A private-profile ("INI") file: [sections] of key=value lines. Section and key names match
+// without regard to case, the first of duplicate sections or keys wins, values are trimmed and lose
+// one pair of enclosing quotes, as the platform's profile functions have always read them. Lines
+// that are not keys (comments, blank lines, unknown sections) are kept so that a rewrite loses
+// nothing. Text is handled as 8-bit bytes; lines end in CR LF when written, LF or CR LF when read.
+class IniFile {
+public:
+    IniFile() = default;
+
+    // A missing file gives an empty profile; a file that exists but cannot be read throws.
+    static IniFile load(const std::string& path);
+    static IniFile parse(std::string_view text);
+
+    // std::nullopt when the section or the key is absent.
+    std::optional<std::string> read(std::string_view section, std::string_view key) const;
+
+    // Sets the first matching key, or appends it to the section (the section is appended when new).
+    // Values holding CR, LF or NUL cannot be stored and throw std::invalid_argument.
+    void write(std::string_view section, std::string_view key, std::string_view value);
+
+    // Rewrites a section with these keys first, in this order; other lines the section held follow
+    // them (later duplicates of these keys are dropped, they could never be read).
+    void writeSection(std::string_view section,
+                      const std::vector<std::pair<std::string, std::string>>& keys);
+
+    // The file's text, lines ended by CR LF.
+    std::string text() const;
+
+    // Writes a temporary file in the target's folder and renames it over the target, so a failed
+    // save leaves the previous file whole. Throws IniFileError.
+    void save(const std::string& path) const;
+
+private:
+    struct Line {
+        bool isKey = false;
+        std::string key;   // trimmed, as written
+        std::string value; // as stored (trimmed, quotes kept)
+        std::string raw;   // the whole line when it is not a key
+    };
+    struct Section {
+        std::string name; // empty for lines before the first header
+        bool hasHeader = false;
+        std::vector<Line> lines;
+    };
+    Section* findSection(std::string_view name);
+    const Section* findSection(std::string_view name) const;
+    static std::string storedForm(std::string_view value);
+
+    std::vector<Section> sections_;
+};
+
+// Integer and real values as the settings file holds them. Integers are decimal, or hexadecimal
+// with a "0x"/"0X" prefix, with an optional sign; reals use "." (a lone "," from a file written
+// under a comma locale is accepted too) with an optional exponent. Anything else, including a value
+// that does not fit, is not a number.
+std::optional<int64_t> parseProfileInteger(std::string_view text);
+std::optional<double> parseProfileReal(std::string_view text);
+
+} // namespace vx
