@@ -2,6 +2,8 @@
 
 #include "engine/lifecycle_state.h"
 #include "engine/run_state.h"
+#include "engine/setup_panels.h"
+#include "engine/setup_state.h"
 #include "engine/tick.h"
 #include "link/adapter_link.h"
 #include "link/front_panel.h"
@@ -9,6 +11,7 @@
 #include "platform/diagnostics.h"
 #include "platform/operator.h"
 #include "platform/time_source.h"
+#include "store/cell_characteristics.h"
 #include "store/results_table.h"
 #include "store/settings.h"
 #include "store/test_setup.h"
@@ -59,6 +62,11 @@ public:
     TickClock ticks;
     MainWindowState window;
     LifecycleHooks hooks;
+
+    // --- setup panels, validation and cell characteristics
+    CellCharacteristics cell{settings.probeScale, sv.op, sv.diag};
+    SetupPanels setupPanels;
+    SetupState setupState;
 };
 
 } // namespace vx

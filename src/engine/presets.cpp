@@ -1,0 +1,30 @@
+#include "engine/presets.h"
+
+#include "engine/setup_display.h"
+#include "engine/setup_validation.h"
+#include "engine/station.h"
+
+namespace vx {
+
+void applyIecPreset(Station& st, IecPreset preset) {
+    // A preset rewrites the sweep, so it may not silently leave pre-scan data that no longer match.
+    if (!preScanGuard(st)) return;
+    auto& s = st.setup;
+    s.plotRange = 0;
+    st.setupPanels.RadioGroup2 = 0;
+    s.sweepList.fill({});
+    st.testMode = ModeStandard;
+    s.modulation = 4;
+    updateModulationCaption(st);
+    updateModeCaption(st);
+
+    s.startFrequency = 80;
+    s.finishFrequency = 1000;
+    s.field = preset == IecPreset::Industrial ? 10.0f : 3.0f;
+
+    displaySetup(st);
+    if (preset == IecPreset::Industrial) standardValidation(st);
+    callHook(st.setupState.hooks.repaint);
+}
+
+} // namespace vx

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace vx {
+
+class Station;
+
+enum class IecPreset { DomesticCommercial, Industrial };
+
+// Fills a Standard scan of 80 to 1000 MHz with 1 kHz AM at 3 V/m (Domestic + Commercial) or
+// 10 V/m (Industrial); the panel shown stays as it is.
+void applyIecPreset(Station& st, IecPreset preset);
+
+} // namespace vx

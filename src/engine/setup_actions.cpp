@@ -1,0 +1,107 @@
+#include "engine/setup_actions.h"
+
+#include "engine/modes.h"
+#include "engine/presets.h"
+#include "engine/setup_display.h"
+#include "engine/setup_validation.h"
+#include "engine/station.h"
+
+namespace vx {
+
+namespace {
+
+void validateForMode(Station& st) {
+    if (st.testMode == ModeStandard || st.testMode == ModePreScanStandard)
+        standardValidation(st);
+    else
+        customValidation(st);
+}
+
+} // namespace
+
+void setupEditExit(Station& st) {
+    validateForMode(st);
+    estimatedTime(st);
+}
+
+void toleranceEditExit(Station& st) {
+    validateForMode(st);
+}
+
+void Edit7Exit(Station& st) {
+    switch (st.testMode) {
+    case ModeStandard:
+    case ModeCustom:
+    case ModePreScanStandard:
+    case ModePreScanCustom:
+        dwellValidation(st);
+        estimatedTime(st);
+        break;
+    default:
+        break;
+    }
+}
+
+void ComboBox1Change(Station& st, int index) {
+    if (index < 0) return; // no item selected
+    st.setup.modulation = uint8_t(index);
+    updateModulationCaption(st);
+}
+
+void ComboBox2Change(Station& st, int index) {
+    st.setupPanels.ComboBox2 = index;
+    callHook(st.setupState.hooks.singleModulationChanged);
+}
+
+void RadioGroup1Click(Station& st, int index) {
+    testTypeClick(st, index);
+}
+
+void RadioGroup2Click(Station& st, int index) {
+    if (index < 0) return;
+    st.setupPanels.RadioGroup2 = index;
+    st.setup.plotRange = uint8_t(index);
+    callHook(st.setupState.hooks.repaint);
+}
+
+void EUTstatusClick(Station& st, int index) {
+    if (index < 0) return;
+    st.setupPanels.EUTstatus = index;
+    st.setup.eutStatus = uint8_t(index);
+    callHook(st.setupState.hooks.clearEutFaultLatch);
+}
+
+void EUTpromptClick(Station& st, int index) {
+    if (index < 0) return;
+    st.setupPanels.EUTprompt = index;
+    st.setup.eutPrompt = uint8_t(index);
+}
+
+void CheckBox2Click(Station& st, bool checked) {
+    st.setupPanels.CheckBox2 = checked;
+    displaySetup(st);
+}
+
+void setPaType(Station& st, int paType) {
+    st.setup.paType = uint8_t(paType);
+    callHook(st.setupState.hooks.repaint);
+}
+
+void Button6Click(Station& st) {
+    selectMode(st, standardModeRequest(st));
+}
+void Button3Click(Station& st) {
+    selectMode(st, customModeRequest(st));
+}
+void Button4Click(Station& st) {
+    selectMode(st, ModeSingleFrequency);
+}
+
+void DomesticCommercial1Click(Station& st) {
+    applyIecPreset(st, IecPreset::DomesticCommercial);
+}
+void Industrial1Click(Station& st) {
+    applyIecPreset(st, IecPreset::Industrial);
+}
+
+} // namespace vx

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace vx {
+
+class Station;
+
+// What the setup controls do when left or clicked. The window copies the controls' texts into
+// Station::setupPanels, calls one of these, and shows setupPanels again.
+
+// Edit2, Edit4, Stepedit, Edit5 left: the validation of the mode, then the estimated time.
+void setupEditExit(Station& st);
+// Edit14, Edit22 left: the validation of the mode only.
+void toleranceEditExit(Station& st);
+// Edit7 left: the dwell and the estimated time in the scan modes.
+void Edit7Exit(Station& st);
+
+void ComboBox1Change(Station& st, int index);
+// Single-frequency modulation; the change itself belongs to the single-frequency control.
+void ComboBox2Change(Station& st, int index);
+void RadioGroup1Click(Station& st, int index);
+void RadioGroup2Click(Station& st, int index);
+void EUTstatusClick(Station& st, int index);
+void EUTpromptClick(Station& st, int index);
+void CheckBox2Click(Station& st, bool checked);
+
+// Configure menu's PA types: "&KX Series" 1, "&Tolva10" 2, "&PA Other" 0.
+void setPaType(Station& st, int paType);
+
+// Mode buttons and menu entries: STANDARD SCAN / "&Standard Mode", CUSTOM SCAN / "&Custom Scan",
+// SINGLE POINT / "Single &Frequency Mode".
+void Button6Click(Station& st);
+void Button3Click(Station& st);
+void Button4Click(Station& st);
+
+// "&IEC Tests..." entries.
+void DomesticCommercial1Click(Station& st);
+void Industrial1Click(Station& st);
+
+} // namespace vx

@@ -1,0 +1,137 @@
+#include "engine/setup_display.h"
+
+#include "engine/station.h"
+#include "platform/formats.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vx {
+
+namespace {
+
+std::string modulationText(int index) {
+    return index >= 0 && index < int(kModulationItems.size()) ? kModulationItems[index] : "";
+}
+
+bool standardMode(const Station& st) {
+    return st.testMode == ModeStandard || st.testMode == ModePreScanStandard;
+}
+
+bool customMode(const Station& st) {
+    return st.testMode == ModeCustom || st.testMode == ModePreScanCustom;
+}
+
+} // namespace
+
+int sweepPointCount(float start, float finish, float step) {
+    float f = start;
+    int n = 1;
+    do {
+        f = f + f * step / 100;
+        ++n;
+    } while (f <= finish && n <= 1000);
+    return n;
+}
+
+void estimatedTime(Station& st) {
+    auto& s = st.setup;
+    long long seconds = 0;
+    if (standardMode(st)) {
+        s.sweepList[0] = {s.startFrequency, s.field};
+        s.sweepList[1] = {s.finishFrequency, s.field};
+        seconds = (long long)sweepPointCount(s.startFrequency, s.finishFrequency, s.step) *
+                      (s.dwell + 10LL) +
+                  15;
+    } else if (customMode(st)) {
+        if (s.customStartFrequency > 0 && s.customEndFrequency > 0)
+            seconds =
+                (long long)sweepPointCount(s.customStartFrequency, s.customEndFrequency, s.step) *
+                    (s.dwell + 10LL) +
+                15;
+    }
+    s.estimatedTime = int32_t(std::min<long long>(seconds, INT32_MAX));
+    st.setupPanels.Edit6 = fmt::hhmmss(seconds);
+}
+
+void updateModeCaption(Station& st) {
+    auto& caption = st.setupPanels.Label46;
+    if (st.setupState.preScanAcquiring) {
+        caption = "Acquiring Prescan Data";
+        return;
+    }
+    switch (st.testMode) {
+    case ModeStandard:
+        caption = "Standard";
+        break;
+    case ModeSingleFrequency:
+        caption = "Single Frequency";
+        break;
+    case ModeCustom:
+        caption = "Custom";
+        break;
+    case ModePreScanStandard:
+        caption = "Pre Scan Standard";
+        break;
+    case ModePreScanSingleFrequency:
+        caption = "Pre Scan Single Frequency";
+        break;
+    case ModePreScanCustom:
+        caption = "Pre Scan Custom";
+        break;
+    default:
+        break;
+    }
+}
+
+void updateModulationCaption(Station& st) {
+    auto& p = st.setupPanels;
+    const int m = st.setup.modulation;
+    if (m == 0)
+        p.Label28 = "No Modulation";
+    else if (m <= 3)
+        p.Label28 = "Modulation Depth = 100%";
+    else if (m <= 5)
+        p.Label28 = "Modulation Depth = 80%";
+    p.Label61 = p.Label28;
+    p.Edit21 = modulationText(m);
+    p.ComboBox1 = p.ComboBox2 = m;
+    p.ComboBox1Text = p.ComboBox2Text = modulationText(m);
+}
+
+void displaySetup(Station& st) {
+    auto& p = st.setupPanels;
+    const auto& s = st.setup;
+    p.CheckBox1Enabled = p.Edit17Enabled = p.Edit18Enabled = p.Edit19Enabled = p.Edit20Enabled =
+        p.CheckBox2;
+    estimatedTime(st);
+
+    p.Edit7 = fmt::integer(s.dwell);
+    p.Edit14 = fmt::fixed(s.plusTolerance, 0, 1);
+    p.Edit22 = fmt::fixed(s.minusTolerance, 0, 1);
+    p.Edit17 = fmt::fixed(s.autoStartLevel, 0, 2);
+    p.Edit18 = fmt::fixed(s.autoEndLevel, 0, 2);
+    p.Edit19 = fmt::fixed(s.autoStepLevel, 0, 2);
+    p.Edit20 = fmt::fixed(s.autoDwell, 0, 0);
+    p.Edit15 = fmt::fixed(s.currentFrequency, 0, 2);
+    p.Edit2 = fmt::fixed(s.startFrequency, 0, 0);
+    p.Edit4 = fmt::fixed(s.finishFrequency, 0, 0);
+    p.Stepedit = fmt::fixed(s.step, 0, 2);
+    p.Edit5 = fmt::fixed(s.field, 0, 1);
+    p.Edit16 = fmt::fixed(s.singleLevel, 0, 1);
+
+    // The captions follow the combo boxes, so a loaded setup never shows a stale modulation.
+    updateModulationCaption(st);
+    p.EUTstatus = s.eutStatus;
+    p.EUTprompt = s.eutPrompt;
+
+    for (int r = 1; r <= 30; ++r) {
+        const FrequencyLevel& point = s.customPoints[r - 1];
+        if (point.frequency > 0) {
+            p.StringGrid1[0][r] = fmt::fixed(point.frequency, 0, 3);
+            p.StringGrid1[1][r] = fmt::fixed(point.level, 0, 1);
+        }
+    }
+}
+
+} // namespace vx

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace vx {
+
+// Validation and mode values kept beside the test setup, and the operations of other areas that the
+// setup logic triggers. An unset hook does nothing.
+struct SetupState {
+    bool setupValid = false;
+    // Finish frequency most recently parsed by Standard validation; snapNear1000 compares with it.
+    float comparisonFrequency = 0;
+    // Probe target count for the set field at the current frequency, from the latest validation.
+    uint16_t initialDriveValue = 0;
+    // "KX300M Not Calibrated at This Level" has been shown for the level 0 now stored.
+    bool calibrationWarned = false;
+    // Cleared by Single-frequency validation; the single-frequency control sets it.
+    bool singleSettingsChanged = false;
+
+    // Pre-scan settings active: test type selectable and "Plot Pre-Scan" shown.
+    bool preScanActive = false;
+    // A pre-scan is being acquired.
+    bool preScanAcquiring = false;
+
+    struct Hooks {
+        std::function<void()> rereadPreScanFile; // the pre-scan guard was declined
+        std::function<void()> updateRunButtons;  // after a mode change
+        std::function<void()> repaint;
+        std::function<void()> clearEutFaultLatch;      // EUT status clicked
+        std::function<void()> singleModulationChanged; // ComboBox2 changed
+    } hooks;
+};
+
+inline void callHook(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+} // namespace vx

@@ -1,0 +1,280 @@
+#include "engine/setup_validation.h"
+
+#include "engine/setup_display.h"
+#include "engine/station.h"
+#include "platform/formats.h"
+#include "platform/operator.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace vx {
+
+namespace {
+
+constexpr double kMaxSeconds = 4294967295.0;
+
+void warn(Station& st, const std::string& text) {
+    st.sv.op.message(MessageKind::Warning, text);
+}
+
+void reject(Station& st, const std::string& text) {
+    warn(st, text);
+    st.setupState.setupValid = false;
+}
+
+bool isMode(const Station& st, std::initializer_list<int> modes) {
+    for (int m : modes)
+        if (st.testMode == m) return true;
+    return false;
+}
+
+bool blank(const std::string& s) {
+    return s.find_first_not_of(" \t") == std::string::npos;
+}
+
+// Step and field are read the same way by the Standard and Custom validations.
+void validateStep(Station& st) {
+    const float step = parseNumber(st.setupPanels.Stepedit, st.sv.op);
+    if (step < 0.2f || step >= 30)
+        reject(st, "Invalid Step Size ");
+    else
+        st.setup.step = step;
+}
+
+void validateField(Station& st) {
+    const float field = parseNumber(st.setupPanels.Edit5, st.sv.op);
+    if (field <= 0 || field > st.cell.maxField) {
+        reject(st, "Invalid Field Strength");
+        return;
+    }
+    if (isMode(st, {ModeStandard, ModeCustom, ModePreScanStandard, ModePreScanCustom}))
+        st.setupState.initialDriveValue = cellLookup(st, field, st.setup.currentFrequency);
+    st.setup.field = field;
+}
+
+} // namespace
+
+float parseNumber(const std::string& text, Operator& op) {
+    std::string kept;
+    for (char c : text)
+        if (c == '-' || c == '.' || (c >= '0' && c <= '9')) kept += c;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(kept.data(), kept.data() + kept.size(), v);
+    if (kept.empty() || ec != std::errc() || ptr != kept.data() + kept.size() ||
+        std::fabs(v) > std::numeric_limits<float>::max()) {
+        op.message(MessageKind::Warning, "Invalid String : \"" + text + "\"");
+        return 0;
+    }
+    return float(v);
+}
+
+float snapNear1000(float x, float comparison) {
+    if (x >= 999.9f && x <= 1000.1f) return comparison > x ? 1000.1f : 999.9f;
+    return x;
+}
+
+float snapNear1000(Station& st, float x) {
+    return snapNear1000(x, st.setupState.comparisonFrequency);
+}
+
+bool preScanGuard(Station& st) {
+    auto& state = st.setupState;
+    if (!state.preScanActive || st.runState != RunIdle) return true;
+    if (!st.sv.op.ask(MessageKind::Confirmation,
+                      "Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"))
+        return false;
+    st.setupPanels.Button9Visible = false;
+    st.setupPanels.RadioGroup1 = 0;
+    st.setupPanels.RadioGroup1Enabled = false;
+    state.preScanActive = false;
+    // Back to "Normal" means the normal variant of the mode too: a pre-scanned mode must not
+    // outlive the pre-scan settings it replays.
+    st.setup.preScanned = false;
+    if (st.testMode > 10) st.testMode = uint8_t(st.testMode - 10);
+    updateModeCaption(st);
+    return true;
+}
+
+void fieldCeiling(Station& st) {
+    st.cell.applyFieldCeiling(st.setup.currentFrequency);
+}
+
+uint16_t cellLookup(Station& st, float field, float frequency) {
+    CellLookupContext ctx;
+    ctx.minFrequency = st.link.minFrequency;
+    ctx.finishFrequency = st.setup.finishFrequency;
+    ctx.currentFrequency = st.setup.currentFrequency;
+    return st.cell.cellLookup(field, frequency, ctx);
+}
+
+void loadCellFile(Station& st) {
+    st.cell.load(st.settings.cellFilePath, st.setup.currentFrequency);
+}
+
+void dwellValidation(Station& st) {
+    const float v = parseNumber(st.setupPanels.Edit7, st.sv.op);
+    if (v > 0 && v < kMaxSeconds) {
+        long long dwell = fmt::roundEven(v);
+        if (dwell < 3) {
+            dwell = 3;
+            st.setupPanels.Edit7 = "3";
+        }
+        st.setup.dwell = uint32_t(dwell);
+    } else {
+        reject(st, "Invalid Dwell Time");
+        displaySetup(st);
+    }
+}
+
+void standardValidation(Station& st) {
+    auto& p = st.setupPanels;
+    auto& s = st.setup;
+    if (!preScanGuard(st)) {
+        callHook(st.setupState.hooks.rereadPreScanFile);
+        return;
+    }
+    st.setupState.setupValid = true;
+    dwellValidation(st);
+
+    // The finish is read first so that a start at 1000 MHz snaps towards the finish now typed.
+    float start = parseNumber(p.Edit2, st.sv.op);
+    float finish = parseNumber(p.Edit4, st.sv.op);
+    st.setupState.comparisonFrequency = finish;
+    start = snapNear1000(st, start);
+    finish = snapNear1000(st, finish);
+
+    const float minF = st.link.minFrequency;
+    const float maxF = st.cell.maxFrequency;
+    if (start <= minF || start > maxF)
+        reject(st, "Invalid Start Frequency");
+    else
+        s.startFrequency = start;
+    if (finish <= minF || finish > maxF)
+        reject(st, "Invalid End Frequency");
+    else if (isMode(st, {ModeStandard, ModePreScanStandard}))
+        s.finishFrequency = finish;
+
+    validateStep(st);
+
+    for (auto [text, value] :
+         {std::pair{&p.Edit14, &s.plusTolerance}, std::pair{&p.Edit22, &s.minusTolerance}}) {
+        const float tol = parseNumber(*text, st.sv.op);
+        if (tol <= 0 || tol >= st.cell.maxField)
+            reject(st, "Invalid Tolerance ");
+        else
+            *value = tol;
+    }
+
+    validateField(st);
+
+    if (st.setupState.setupValid && !(s.finishFrequency > s.startFrequency))
+        reject(st, "End Frequency Less than Start Frequency !");
+    fieldCeiling(st);
+}
+
+void customValidation(Station& st) {
+    auto& p = st.setupPanels;
+    auto& s = st.setup;
+    if (!preScanGuard(st)) {
+        callHook(st.setupState.hooks.rereadPreScanFile);
+        return;
+    }
+    st.setupState.setupValid = true;
+    dwellValidation(st);
+    validateStep(st);
+    validateField(st);
+
+    const float minF = st.link.minFrequency;
+    const float maxF = st.cell.maxFrequency;
+    bool bad = false;
+    s.customEndFrequency = 0;
+    for (int r = 1; r <= 30; ++r) {
+        FrequencyLevel& point = s.customPoints[r - 1];
+        if (blank(p.StringGrid1[0][r])) {
+            point = {};
+            continue;
+        }
+        const float f = parseNumber(p.StringGrid1[0][r], st.sv.op);
+        if (f > minF && f < maxF)
+            point.frequency = f;
+        else
+            bad = true;
+        const float level = parseNumber(p.StringGrid1[1][r], st.sv.op);
+        if (level >= 0 && level < st.cell.maxField)
+            point.level = level;
+        else
+            bad = true;
+        s.customEndFrequency = point.frequency;
+        if (r >= 2 && point.frequency < s.customPoints[r - 2].frequency) bad = true;
+    }
+    s.customStartFrequency = s.customPoints[0].frequency;
+    for (int k = 0; k < 30; ++k) s.sweepList[k] = s.customPoints[k];
+
+    if (bad) {
+        warn(st, "Invalid Data. Please Correct");
+        // The operator has just been told the grid is wrong; a run must not start from it.
+        st.setupState.setupValid = false;
+    }
+    displaySetup(st);
+}
+
+void singleFrequencyValidation(Station& st) {
+    auto& p = st.setupPanels;
+    auto& s = st.setup;
+    auto& op = st.sv.op;
+    const float maxField = st.cell.maxField;
+    st.setupState.setupValid = true;
+
+    const float f = snapNear1000(st, parseNumber(p.Edit15, op));
+    if (f < st.link.minFrequency || f > st.cell.maxFrequency)
+        reject(st, "Invalid Single Frequency");
+    else
+        s.currentFrequency = f;
+
+    if (p.CheckBox2) {
+        st.setupState.singleSettingsChanged = false;
+        const float startLevel = parseNumber(p.Edit17, op);
+        if (startLevel > 0 && startLevel <= maxField)
+            s.autoStartLevel = startLevel;
+        else
+            reject(st, "Invalid Start Level");
+        const float endLevel = parseNumber(p.Edit18, op);
+        if (s.autoStartLevel < endLevel && endLevel <= maxField)
+            s.autoEndLevel = endLevel;
+        else
+            reject(st, "Invalid End Level");
+        const float stepLevel = parseNumber(p.Edit19, op);
+        if (stepLevel >= 0 && stepLevel <= maxField)
+            s.autoStepLevel = stepLevel;
+        else
+            reject(st, "Invalid Step Size");
+        s.useAutoIncrease = true;
+        const float dwell = parseNumber(p.Edit20, op);
+        if (dwell >= 0 && dwell < kMaxSeconds)
+            s.autoDwell = uint32_t(fmt::roundEven(dwell));
+        else
+            reject(st, "Invalid Single Dwell Time ");
+
+        p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = false;
+        s.singleLevel = s.autoStartLevel;
+    } else {
+        s.useAutoIncrease = false;
+        s.autoDwell = 5;
+        p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = true;
+        const float level = parseNumber(p.Edit16, op);
+        if (level > 0 && level <= maxField) {
+            s.singleLevel = level;
+            st.setupState.calibrationWarned = false;
+        } else if (level < 0 || level > maxField) {
+            reject(st, "Invalid Level");
+        } else {
+            if (!st.setupState.calibrationWarned) warn(st, "KX300M Not Calibrated at This Level");
+            s.singleLevel = 0;
+            st.setupState.calibrationWarned = true;
+        }
+    }
+}
+
+} // namespace vx

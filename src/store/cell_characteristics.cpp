@@ -1,0 +1,315 @@
+#include "store/cell_characteristics.h"
+
+#include "platform/diagnostics.h"
+#include "platform/formats.h"
+#include "platform/operator.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+namespace vx {
+
+namespace {
+
+const char* const kMissing = "Cell File is Missing or Corrupt! Please Re-Load.";
+const char* const kLookupError = "Cell Characteristic File Error";
+const char* const kTooManyRows =
+    "Cell File has more than 1000 Calibration Rows. Rows after 1000 Ignored.";
+
+// Lines of an 8-bit text file, CR LF or LF.
+bool readLines(const std::string& path, std::vector<std::string>& lines) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        size_t end = nl == std::string::npos ? text.size() : nl;
+        std::string line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        pos = end + 1;
+    }
+    return true;
+}
+
+// V with 7 significant digits, written with 7 decimals.
+std::string probeVolts(double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, "%.6e", v);
+    return fmt::fixed(std::strtod(b, nullptr), 0, 7);
+}
+
+} // namespace
+
+std::string CellCharacteristics::fileNameFor(const std::string& serialNumber) {
+    std::string s = serialNumber;
+    while (s.size() < 4) s.insert(s.begin(), '0');
+    return "cell" + s + ".csv";
+}
+
+std::array<std::string, 6> CellCharacteristics::splitFields(std::string_view line) {
+    std::string s(line);
+    s += ',';
+    if (!s.empty() && s[0] == ' ' && s.size() > 5) s.erase(0, s.find_first_not_of(' '));
+    std::array<std::string, 6> fields{};
+    size_t pos = 0;
+    for (int n = 1; n <= 5; ++n) {
+        size_t comma = s.find(',', pos);
+        if (comma == std::string::npos) break;
+        fields[n] = s.substr(pos, comma - pos);
+        pos = comma + 1;
+    }
+    return fields;
+}
+
+bool CellCharacteristics::fieldNumber(std::string_view text, double& value) {
+    size_t b = text.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return false;
+    size_t e = text.find_last_not_of(" \t");
+    text = text.substr(b, e - b + 1);
+    if (text[0] == '+') text.remove_prefix(1);
+    if (text.empty()) return false;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return false;
+    // Values are held as 32-bit floats; one that does not fit is not a number of this file.
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return false;
+    value = v;
+    return true;
+}
+
+void CellCharacteristics::applyFieldCeiling(float currentFrequency) {
+    switch (fieldRange) {
+    case 1:
+        maxField = 15;
+        breakpoints = {0, 3, 5, 7, 10};
+        break;
+    case 2:
+        maxField = 30;
+        breakpoints = {0, 3, 7, 12, 20};
+        break;
+    case 3:
+        maxField = 40;
+        breakpoints = {0, 3, 7, 12, 20};
+        break;
+    case 4:
+        maxField = 50;
+        if (currentFrequency >= 1000)
+            breakpoints = {0, 3, 7, 10, 20};
+        else
+            breakpoints = {0, 3, 10, 20, 40};
+        break;
+    default:
+        op_.message(MessageKind::Warning,
+                    "Invalid Range. 0-10 V/m Displayed. Check Calibration File");
+        fieldRange = 1;
+        maxField = 15;
+        breakpoints = {0, 3, 5, 7, 10};
+        break;
+    }
+    plotTop = maxField + 10;
+}
+
+void CellCharacteristics::readParameterLine(const std::array<std::string, 6>& f,
+                                            float currentFrequency) {
+    double v = 0;
+    bandSplitFrequency = fieldNumber(f[2], v) ? float(v) : 0.0f;
+
+    v = 0;
+    fieldNumber(f[3], v);
+    if (v < -0.5 || v >= 255.5)
+        fieldRange = -1; // outside 0..255: the field ceiling reports it
+    else
+        fieldRange = int(fmt::roundEven(v));
+    if (fieldRange == 0) fieldRange = 1;
+
+    v = 0;
+    fieldNumber(f[4], v);
+    if (v < -0.5 || v >= 65535.5) {
+        // A wrong probe scale would convert every field wrongly; keep the one in force.
+        diag_.append("Cell file probe scale " + f[4] + " out of range, " +
+                     std::to_string(probeScale) + " kept");
+    } else if (long long scale = fmt::roundEven(v); scale != 0) {
+        probeScale = uint16_t(scale);
+    }
+
+    curveFactor = 0.1;
+    v = 0;
+    fieldNumber(f[5], v);
+    if (v >= 0) curveFactor = float(v);
+
+    applyFieldCeiling(currentFrequency);
+}
+
+void CellCharacteristics::load(const std::string& path, float currentFrequency) {
+    std::vector<std::string> lines;
+    if (!readLines(path, lines)) {
+        op_.message(MessageKind::Warning, kMissing);
+        return;
+    }
+    int i = 1;
+    bool tooMany = false;
+    for (size_t n = 1; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        auto fields = splitFields(line);
+        std::string head = line.substr(0, 4);
+        for (char& c : head) c = char(std::toupper((unsigned char)c));
+        if (head == "DATA") {
+            readParameterLine(fields, currentFrequency);
+            continue;
+        }
+        double freq = 0;
+        if (!fieldNumber(fields[1], freq) || freq == 0) continue;
+        if (i > kMaxRows) {
+            tooMany = true;
+            continue;
+        }
+        CellRow& row = rows[i];
+        row.frequency = float(freq);
+        for (int k = 0; k < 4; ++k) {
+            double volts = 0;
+            fieldNumber(fields[k + 2], volts);
+            row.volts[k] = float(volts);
+        }
+        maxFrequency = row.frequency + 0.1f;
+        rowCount = i;
+        ++i;
+    }
+    if (tooMany) op_.message(MessageKind::Warning, kTooManyRows);
+    applyFieldCeiling(currentFrequency);
+}
+
+uint16_t CellCharacteristics::cellLookup(float field, float frequency,
+                                         const CellLookupContext& ctx) {
+    applyFieldCeiling(ctx.currentFrequency);
+    const double E = field;
+    double f = frequency;
+    if (f > maxFrequency) f = ctx.finishFrequency;
+    if (f < ctx.minFrequency) f = ctx.minFrequency;
+
+    double V = 0;
+    bool fault = false;
+    int i = 2;
+    for (;;) {
+        if (i > kMaxRows) {
+            fault = true;
+            break;
+        }
+        if (f <= rows[i].frequency || rows[i].frequency >= maxFrequency || i >= rowCount) break;
+        ++i;
+    }
+    if (!fault) {
+        const CellRow& up = rows[i];
+        const CellRow& lo = rows[i - 1];
+        std::array<double, 5> upper{0, up.volts[0], up.volts[1], up.volts[2], up.volts[3]};
+        std::array<double, 5> lower{0, lo.volts[0], lo.volts[1], lo.volts[2], lo.volts[3]};
+        if (belowSplitStart && f <= bandSplitFrequency + 0.5) {
+            probeTable = upper;
+        } else {
+            const double span = double(up.frequency) - double(lo.frequency);
+            const double t = span == 0 ? 0 : (f - lo.frequency) / span;
+            for (int k = 0; k < 5; ++k) probeTable[k] = lower[k] + (upper[k] - lower[k]) * t;
+        }
+        slope = (probeTable[4] - probeTable[3]) / 8;
+
+        const auto& F = breakpoints;
+        int j = 4;
+        for (int k = 1; k <= 4; ++k)
+            if (F[k] > E) {
+                j = k;
+                break;
+            }
+        if (E <= F[4]) {
+            const double width = double(F[j]) - double(F[j - 1]);
+            V = probeTable[j - 1];
+            if (width != 0) V += (probeTable[j] - probeTable[j - 1]) * (E - F[j - 1]) / width;
+        } else {
+            const double d = E - F[4];
+            V = probeTable[4] + slope * d / (curveFactor * d + 1);
+        }
+        if (!std::isfinite(V)) fault = true;
+    }
+    if (fault) {
+        op_.message(MessageKind::Warning, kLookupError);
+        V = 0;
+    }
+
+    double count = V * probeScale;
+    if (count > 65535) count = 65535;
+    if (count < 1) count = 1;
+    const auto result = uint16_t(fmt::roundEven(count));
+
+    diag_.setValue("Probevolts", probeVolts(V));
+    diag_.setValue("LabelProbeVolts", fmt::integer(result));
+    diag_.setValue("LabelFactor", fmt::general15(curveFactor));
+    diag_.setValue("Label12to20Step", fmt::general15(slope));
+    return result;
+}
+
+double CellCharacteristics::probeToField(uint16_t count, double targetShown) {
+    if (probeScale == 0) {
+        // No conversion exists; say so rather than record an infinite field.
+        diag_.append("Probe scale is 0: probe count " + std::to_string(count) + " not converted");
+        return 0;
+    }
+    const double v = double(count) / probeScale;
+    const auto& T = probeTable;
+    const auto& F = breakpoints;
+    int i = 4;
+    for (int k = 1; k <= 4; ++k)
+        if (T[k] >= v) {
+            i = k;
+            break;
+        }
+    if (targetShown > 20) {
+        for (int k = 5000; k > 0; --k) {
+            const double E = k / 100.0;
+            const double d = E - F[4];
+            const double denominator = curveFactor * d + 1;
+            // The curve has a pole here; no field of this step can match the reading.
+            if (denominator == 0) continue;
+            if (!(T[4] + slope * d / denominator > v)) return E;
+        }
+        return 0;
+    }
+    const double span = T[i] - T[i - 1];
+    double E = F[i - 1];
+    if (span != 0) E += (double(F[i]) - F[i - 1]) * (v - T[i - 1]) / span;
+    return E;
+}
+
+bool CellCharacteristics::install(const std::string& source, const std::string& destination,
+                                  const std::string& serialNumber, Operator& op) {
+    std::vector<std::string> lines;
+    bool ok = readLines(source, lines);
+    const std::string temp = destination + ".tmp";
+    if (ok) {
+        if (lines.empty()) lines.emplace_back();
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        for (const auto& line : lines) out << line << "\r\n";
+        out.close();
+        ok = bool(out);
+        // Renaming over the target replaces it whole, so a failed copy never leaves half a file.
+        if (ok) ok = std::rename(temp.c_str(), destination.c_str()) == 0;
+        if (!ok) std::remove(temp.c_str());
+    }
+    if (ok) {
+        op.message(MessageKind::Information,
+                   "Cell " + serialNumber + " Data Successfully Installed");
+    } else {
+        op.message(MessageKind::Warning, "Error Reading/Writing Cell Data File");
+        op.message(MessageKind::Warning, "No Cell Data has been Installed");
+    }
+    return ok;
+}
+
+} // namespace vx
