@@ -1,0 +1,253 @@
+#include "store/cell_characteristics.h"
+
+#include "platform/diagnostics.h"
+#include "platform/operator.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+class CellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("vx_cell_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string write(const std::string& name, const std::string& text) {
+        const std::string path = (dir / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void load(const std::string& text, float currentFrequency = 100) {
+        cell.load(write("cell0000.csv", text), currentFrequency);
+    }
+    uint16_t lookup(float field, float frequency) { return cell.cellLookup(field, frequency, ctx); }
+
+    fs::path dir;
+    ScriptedOperator op;
+    Diagnostics diag;
+    uint16_t probeScale = 26214;
+    CellCharacteristics cell{probeScale, op, diag};
+    CellLookupContext ctx{19.97f, 200, 100};
+};
+
+// Field range 1 (breakpoints 0, 3, 5, 7, 10 V/m); probe scale 10000 makes counts easy to read.
+const char* const kCell = "Cell 0000 characteristics\r\n"
+                          "DATA,200,1,10000,0.1\r\n"
+                          "100,0.5,0.8,1.2,2.0\r\n"
+                          "200,1.0,1.6,2.4,4.0\r\n"
+                          "300,0.5,0.8,1.2,2.0\r\n";
+
+TEST_F(CellTest, LoadsRowsAndParameters) {
+    load(kCell);
+    EXPECT_EQ(cell.rowCount, 3);
+    EXPECT_FLOAT_EQ(cell.maxFrequency, 300.1f);
+    EXPECT_FLOAT_EQ(cell.bandSplitFrequency, 200);
+    EXPECT_EQ(cell.fieldRange, 1);
+    EXPECT_EQ(probeScale, 10000);
+    EXPECT_DOUBLE_EQ(cell.curveFactor, 0.1f);
+    EXPECT_FLOAT_EQ(cell.rows[2].volts[3], 4.0f);
+    EXPECT_TRUE(op.texts().empty());
+}
+
+TEST_F(CellTest, LookupTable) {
+    load(kCell);
+    struct Case {
+        const char* what;
+        float field, frequency;
+        double volts;
+    } cases[] = {
+        {"saturating above F4: 2 + 0.1 x 10 / (0.1 x 10 + 1)", 20, 100, 2.5},
+        {"exactly F4 is the top breakpoint's voltage", 10, 100, 2.0},
+        {"between F1 and F2", 4, 100, 0.65},
+        {"a frequency on a row gives that row", 4, 200, 1.3},
+        {"halfway between rows", 4, 150, 0.975},
+        {"above maxFrequency takes the finish frequency (200)", 4, 500, 1.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double expectedCount = c.volts * 10000;
+        EXPECT_NEAR(lookup(c.field, c.frequency), expectedCount, 1.0);
+    }
+    // The saturating example, as the diagnostics window shows it.
+    EXPECT_EQ(lookup(20, 100), 25000);
+    EXPECT_EQ(diag.value("Probevolts"), "2.5000000");
+    EXPECT_EQ(diag.value("LabelProbeVolts"), "25000");
+    EXPECT_TRUE(op.texts().empty());
+}
+
+TEST_F(CellTest, FieldZeroAndEmptyTableGiveCountOne) {
+    EXPECT_EQ(lookup(5, 100), 1) << "nothing ever loaded";
+    load(kCell);
+    EXPECT_EQ(lookup(0, 100), 1);
+    EXPECT_EQ(diag.value("Probevolts"), "0.0000000");
+    EXPECT_TRUE(op.texts().empty());
+}
+
+TEST_F(CellTest, CountIsLimitedTo65535) {
+    load(kCell);
+    probeScale = 65535;
+    EXPECT_EQ(lookup(14, 200), 65535);
+}
+
+TEST_F(CellTest, BelowSplitStartUsesTheUpperRow) {
+    load(kCell);
+    cell.belowSplitStart = true;
+    EXPECT_EQ(lookup(4, 150), 13000) << "row 200 whole, not interpolated";
+    EXPECT_EQ(lookup(4, 250), 9750) << "above the split + 0.5: interpolated again";
+}
+
+TEST_F(CellTest, HeadingOnlyFileKeepsPreviousRows) {
+    load(kCell);
+    load("heading only\r\n");
+    EXPECT_EQ(cell.rowCount, 3);
+    EXPECT_EQ(lookup(4, 200), 13000);
+}
+
+TEST_F(CellTest, ParameterLineRules) {
+    load("h\ndata,300,2,5000\n100,1,2,3,4\n");
+    EXPECT_FLOAT_EQ(cell.bandSplitFrequency, 300) << "lower case is a parameter line";
+    EXPECT_EQ(cell.fieldRange, 2);
+    EXPECT_FLOAT_EQ(cell.maxField, 30);
+    EXPECT_EQ(probeScale, 5000);
+    EXPECT_DOUBLE_EQ(cell.curveFactor, 0) << "missing field 5 counts as 0";
+
+    load("h\nDATA,250,0,0,-1\n");
+    EXPECT_EQ(probeScale, 5000) << "probe scale 0 keeps the previous one";
+    EXPECT_EQ(cell.fieldRange, 1) << "range 0 is taken as 1";
+    EXPECT_DOUBLE_EQ(cell.curveFactor, 0.1) << "a negative curve factor leaves 0.1";
+
+    load("h\nDATA,250,1,70000,0\n");
+    EXPECT_EQ(probeScale, 5000) << "out of range probe scale is refused";
+    EXPECT_FALSE(diag.lines().empty());
+    EXPECT_TRUE(op.texts().empty());
+}
+
+TEST_F(CellTest, InvalidFieldRangeWarnsAndFallsBackToRangeOne) {
+    load("h\nDATA,200,7,10000,0.1\n100,1,2,3,4\n");
+    EXPECT_EQ(op.texts(), Texts{"Invalid Range. 0-10 V/m Displayed. Check Calibration File"});
+    EXPECT_EQ(cell.fieldRange, 1);
+    EXPECT_FLOAT_EQ(cell.maxField, 15);
+    EXPECT_FLOAT_EQ(cell.plotTop, 25);
+}
+
+TEST_F(CellTest, FieldCeilingTable) {
+    struct Case {
+        int range;
+        float frequency, maxField, plotTop;
+        std::array<float, 5> breakpoints;
+    } cases[] = {
+        {1, 100, 15, 25, {0, 3, 5, 7, 10}},   {2, 100, 30, 40, {0, 3, 7, 12, 20}},
+        {3, 100, 40, 50, {0, 3, 7, 12, 20}},  {4, 999, 50, 60, {0, 3, 10, 20, 40}},
+        {4, 1000, 50, 60, {0, 3, 7, 10, 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        cell.fieldRange = c.range;
+        cell.applyFieldCeiling(c.frequency);
+        EXPECT_FLOAT_EQ(cell.maxField, c.maxField);
+        EXPECT_FLOAT_EQ(cell.plotTop, c.plotTop);
+        EXPECT_EQ(cell.breakpoints, c.breakpoints);
+    }
+}
+
+TEST_F(CellTest, RowsBeyondOneThousandAreIgnoredWithAWarning) {
+    std::string text = "heading\r\n";
+    for (int r = 1; r <= 1005; ++r) text += std::to_string(r) + ",1,2,3,4\r\n";
+    load(text);
+    EXPECT_EQ(cell.rowCount, 1000);
+    EXPECT_FLOAT_EQ(cell.maxFrequency, 1000.1f);
+    EXPECT_EQ(op.texts(),
+              Texts{"Cell File has more than 1000 Calibration Rows. Rows after 1000 Ignored."});
+    // 2000 MHz lies above the table: the finish frequency's row gives V2 = 2 V at 5 V/m.
+    EXPECT_EQ(lookup(5, 2000), 2 * 26214);
+}
+
+TEST_F(CellTest, FieldSplittingAndIgnoredLines) {
+    load("heading\n"
+         "   150,1,2,3,4\n" // leading blanks removed
+         "0,9,9,9,9\n"      // frequency 0: ignored
+         "abc,9,9,9,9\n"    // not a number: ignored
+         "\n"
+         "250,1,x,3\n"); // bad and missing voltages count as 0
+    EXPECT_EQ(cell.rowCount, 2);
+    EXPECT_FLOAT_EQ(cell.rows[1].frequency, 150);
+    EXPECT_FLOAT_EQ(cell.rows[2].volts[1], 0);
+    EXPECT_FLOAT_EQ(cell.rows[2].volts[2], 3);
+    EXPECT_FLOAT_EQ(cell.rows[2].volts[3], 0);
+}
+
+TEST_F(CellTest, MissingFileWarnsAndKeepsData) {
+    load(kCell);
+    cell.load((dir / "nothere.csv").string(), 100);
+    EXPECT_EQ(op.texts(), Texts{"Cell File is Missing or Corrupt! Please Re-Load."});
+    EXPECT_EQ(cell.rowCount, 3);
+}
+
+TEST_F(CellTest, ProbeToFieldBothBranches) {
+    load(kCell);
+    lookup(4, 100); // probe table of row 100: 0, 0.5, 0.8, 1.2, 2.0
+    EXPECT_NEAR(cell.probeToField(6500, 0), 4.0, 1e-6) << "between T1 and T2";
+    EXPECT_NEAR(cell.probeToField(20000, 5), 10.0, 1e-6) << "at T4";
+    EXPECT_DOUBLE_EQ(cell.probeToField(0, 5), 0);
+    // Target above 20 V/m: the saturating curve is searched down from 50 V/m in 0.01 steps.
+    EXPECT_NEAR(cell.probeToField(25000, 25), 20.0, 0.011);
+    EXPECT_DOUBLE_EQ(cell.probeToField(65535, 25), 50.0);
+
+    probeScale = 0;
+    EXPECT_DOUBLE_EQ(cell.probeToField(1000, 5), 0);
+    EXPECT_FALSE(diag.lines().empty());
+}
+
+TEST_F(CellTest, FileName) {
+    EXPECT_EQ(CellCharacteristics::fileNameFor("0"), "cell0000.csv");
+    EXPECT_EQ(CellCharacteristics::fileNameFor("7"), "cell0007.csv");
+    EXPECT_EQ(CellCharacteristics::fileNameFor("12345"), "cell12345.csv");
+}
+
+TEST_F(CellTest, InstallCopiesLinesWithCrLf) {
+    const std::string src = write("source.csv", "head\nDATA,200,1\n100,1,2,3,4");
+    const std::string dst = (dir / "cell0012.csv").string();
+    EXPECT_TRUE(CellCharacteristics::install(src, dst, "0012", op));
+    EXPECT_EQ(read(dst), "head\r\nDATA,200,1\r\n100,1,2,3,4\r\n");
+    EXPECT_EQ(op.texts(), Texts{"Cell 0012 Data Successfully Installed"});
+
+    EXPECT_TRUE(CellCharacteristics::install(write("empty.csv", ""), dst, "0012", op));
+    EXPECT_EQ(read(dst), "\r\n") << "a source with no lines gives one empty line";
+}
+
+TEST_F(CellTest, FailedInstallLeavesThePreviousFile) {
+    const std::string dst = write("cell0001.csv", "previous\r\n");
+    EXPECT_FALSE(CellCharacteristics::install((dir / "missing.csv").string(), dst, "0001", op));
+    EXPECT_EQ(op.texts(),
+              (Texts{"Error Reading/Writing Cell Data File", "No Cell Data has been Installed"}));
+    EXPECT_EQ(read(dst), "previous\r\n");
+
+    // The copy cannot be written (its temporary name is taken by a folder): the target stays.
+    fs::create_directories(dst + ".tmp/keep");
+    EXPECT_FALSE(
+        CellCharacteristics::install(write("good.csv", "h\n1,2,3,4,5\n"), dst, "0001", op));
+    EXPECT_EQ(read(dst), "previous\r\n");
+}
+
+} // namespace
+} // namespace vx
