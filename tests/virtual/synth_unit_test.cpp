@@ -1,0 +1,358 @@
+#include "units_wire.h"
+#include "virtual/synth_unit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace units_test;
+using vx::sim::RfPath;
+using vx::sim::SynthModel;
+using vx::sim::SynthUnit;
+using vx::sim::UnitScenario;
+
+namespace {
+
+UnitScenario scenario(SynthModel model,
+                      std::initializer_list<std::pair<const char*, const char*>> keys = {}) {
+    UnitScenario s;
+    s.synthModel = model;
+    std::string error;
+    for (auto [k, v] : keys)
+        EXPECT_EQ(vx::sim::applyUnitScenarioKey(s, k, v, error), vx::sim::KeyResult::Applied)
+            << error;
+    return s;
+}
+
+unsigned targetCount(double field, double f) {
+    return unsigned(
+        std::lround(vx::sim::probe::voltage(field, f) * vx::sim::probe::kCountsPerVolt));
+}
+
+// A synthesiser unit on its bench: the amplifier routing the program would choose, the clock in ms.
+struct Bench {
+    explicit Bench(const UnitScenario& s)
+        : path(std::make_shared<RfPath>()), unit(s, path), wire(unit) {
+        kx300 = s.synthModel == SynthModel::KX300;
+    }
+    void tune(double f) {
+        path->route(RfPath::kDisconnected, now);
+        path->route(f < 1000 ? RfPath::kAmplifier1 : RfPath::kAmplifier2, now + 100);
+        if (kx300) {
+            for (auto& p : kx300Frequency(f)) wire.send(p, now), now += 44;
+        } else {
+            auto c = kx200Frequency(f);
+            unit.outputLines(c.lines, now);
+            wire.send(c.packet, now);
+            now += 44;
+        }
+    }
+    Answer drive(const std::string& code, unsigned target, unsigned dac = 0) {
+        wire.send(driveCommand(kx300, code, dac, target), now);
+        now += 44;
+        auto got = wire.read(now);
+        return got.empty() ? Answer{} : got.back();
+    }
+    Answer level() { return wire.ask("01,03,21,00,04", 0xC1, now); }
+    unsigned probeCount(const Answer& a) const { return a.word(kx300 ? 13 : 10); }
+    unsigned driveValue(const Answer& a) const { return a.word(kx300 ? 7 : 6); }
+    // Polls the status every 100 ms until settled; returns the time it took, or -1.
+    int64_t settle(int64_t limitMs = 5000) {
+        const int64_t t0 = now;
+        while (now - t0 < limitMs) {
+            const uint8_t s = wire.status(now);
+            if ((s & 0x30) == 0x20) return now - t0;
+            now += 100 - 216 % 100;
+        }
+        return -1;
+    }
+
+    std::shared_ptr<RfPath> path;
+    SynthUnit unit;
+    Wire wire;
+    bool kx300;
+    int64_t now = 1000;
+};
+
+} // namespace
+
+TEST(SynthFrequency, DecodesTheProgramsVectors) {
+    // KX200 at 100 MHz: line 9 clear, line 10 set, word 0x155D.
+    Bench kx200(scenario(SynthModel::KX200));
+    kx200.unit.outputLines(1u << 10, 0);
+    kx200.wire.send("01,07,40,15,5D,00,00,00,04", 0);
+    EXPECT_NEAR(kx200.unit.frequencyMHz(), 100.0, 0.128);
+    // KX200 at 1000 MHz: word 8984, still on the lower scheme.
+    kx200.wire.send("01,07,40,23,18,FF,00,00,04", 10);
+    EXPECT_NEAR(kx200.unit.frequencyMHz(), 1000.0, 0.128);
+
+    Bench kx300(scenario(SynthModel::KX300));
+    kx300.wire.send("01,03,44,00,04", 0);
+    kx300.wire.send("01,0D,43,2C,CC,CC,CD,01,80,31,21,8C,71,00,04", 1);
+    EXPECT_DOUBLE_EQ(kx300.unit.frequencyMHz(), 100.0);
+    kx300.wire.send("01,03,44,01,04", 2);
+    kx300.wire.send("01,0D,43,2C,CC,CC,CD,00,FA,01,21,CE,41,FF,04", 3);
+    EXPECT_DOUBLE_EQ(kx300.unit.frequencyMHz(), 1000.0);
+    EXPECT_EQ(kx300.unit.rejectedPackets(), 0);
+}
+
+TEST(SynthFrequency, FollowsEachModelAcrossItsRangeWithinOneStep) {
+    for (auto model : {SynthModel::KX200, SynthModel::KX100, SynthModel::KX300}) {
+        Bench b(scenario(model));
+        const double lowest = model == SynthModel::KX300 ? 3.0 : 29.97;
+        for (double f = lowest; f <= 3000.0; f += 3.17) {
+            b.tune(f);
+            const double step = model != SynthModel::KX300 ? 0.256
+                                : (f > 800 && f <= 1600)   ? 0.125
+                                                           : 0.25;
+            ASSERT_NEAR(b.unit.frequencyMHz(), f, step / 2 + 1e-6)
+                << "model " << int(model) << " at " << f;
+        }
+        for (double f : {200.0, 800.0, 999.9, 1000.0, 1000.1, 1500.0, 1500.1, 1600.0, 3000.0}) {
+            b.tune(f);
+            EXPECT_NEAR(b.unit.frequencyMHz(), f, 0.13) << f;
+        }
+        EXPECT_EQ(b.unit.rejectedPackets(), 0);
+    }
+}
+
+TEST(SynthFrequency, Kx200WithoutItsBandLinesGivesNoOutput) {
+    Bench b(scenario(SynthModel::KX200));
+    b.unit.outputLines(1u << 9, 0); // the band above 1500 MHz, but a word for 100 MHz
+    b.wire.send("01,07,40,15,5D,00,00,00,04", 0);
+    EXPECT_EQ(b.unit.frequencyMHz(), 0.0);
+    b.unit.outputLines(0, 10);
+    EXPECT_EQ(b.unit.frequencyMHz(), 0.0);
+}
+
+TEST(SynthLevel, SettlesToTheTargetInEachLayout) {
+    for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
+        for (double f : {80.0, 500.0, 1800.0}) {
+            Bench b(scenario(model));
+            b.tune(f);
+            const unsigned target = targetCount(10.0, f);
+            const Answer ack = b.drive("80", target);
+            EXPECT_EQ(ack.code, 0xC1);
+            b.now += 20;
+            const uint8_t first = b.wire.status(b.now);
+            EXPECT_EQ(first & 0x30, 0x10) << "levelling, not yet settled";
+            const int64_t took = b.settle();
+            ASSERT_GE(took, 0) << "model " << int(model) << " at " << f;
+            EXPECT_GE(took + 236, 300);
+            EXPECT_LE(took, 1500);
+            const Answer r = b.level();
+            ASSERT_EQ(r.code, 0xC1);
+            EXPECT_NEAR(double(b.probeCount(r)), target, target * 0.02);
+            EXPECT_GT(b.driveValue(r), 0u);
+            EXPECT_NEAR(b.unit.fieldVm(b.now), 10.0, 0.3);
+        }
+    }
+}
+
+TEST(SynthLevel, NeverOvershootsTheSetPoint) {
+    // An overshoot would expose the EUT to more than the test level.
+    for (double field : {1.0, 10.0, 30.0}) {
+        Bench b(scenario(SynthModel::KX300));
+        b.tune(250);
+        b.drive("80", targetCount(field, 250));
+        double highest = 0;
+        for (int i = 0; i < 200; ++i) highest = std::max(highest, b.unit.fieldVm(b.now += 10));
+        EXPECT_LT(highest, field * 1.04) << field;
+        EXPECT_GT(b.unit.fieldVm(b.now), field * 0.97) << field;
+    }
+}
+
+TEST(SynthLevel, Kx300ReplyCarriesTheRangeByte) {
+    Bench b(scenario(SynthModel::KX300));
+    b.tune(1200);
+    b.drive("80", targetCount(5, 1200));
+    b.settle();
+    const Answer r = b.level();
+    EXPECT_EQ(r.p.size(), 16u);
+    EXPECT_EQ(r.p[6] & 0x1F, 3); // the output stage from 1000 MHz
+}
+
+TEST(SynthLevel, HoldAndDwellCodes) {
+    Bench b(scenario(SynthModel::KX300));
+    b.tune(300);
+    const unsigned target = targetCount(8, 300);
+    b.drive("80", target);
+    ASSERT_GE(b.settle(), 0);
+    const unsigned dac = b.driveValue(b.level());
+
+    // Dwell with 20 Hz pulse, loop closed: still settled at the same level.
+    b.drive("23", target, dac);
+    EXPECT_EQ(b.unit.modulation(), SynthUnit::Modulation::Pulse20Hz);
+    EXPECT_EQ(b.unit.levelMode(), SynthUnit::LevelMode::Levelling);
+    EXPECT_GE(b.settle(), 0);
+    // Open-loop dwell (pre-scanned) holds the drive it is given.
+    b.drive("42", target, dac);
+    EXPECT_EQ(b.unit.levelMode(), SynthUnit::LevelMode::Hold);
+    EXPECT_EQ(b.unit.modulation(), SynthUnit::Modulation::Pulse1Hz);
+    ASSERT_GE(b.settle(), 0);
+    EXPECT_NEAR(double(b.probeCount(b.level())), target, target * 0.03);
+    // 81 with all zeros switches the output off.
+    b.drive("81", 0, 0);
+    b.now += 300;
+    const Answer off = b.level();
+    EXPECT_EQ(b.driveValue(off), 0u);
+    EXPECT_LT(b.probeCount(off), 10u);
+    EXPECT_EQ(b.wire.status(b.now) & 0x30, 0);
+}
+
+TEST(SynthLevel, AmFollowsLine11OfEachModel) {
+    Bench kx200(scenario(SynthModel::KX200));
+    kx200.tune(100);
+    kx200.unit.outputLines(kx200.unit.frequencyMHz() > 0 ? (1u << 10) | (1u << 11) : 0, kx200.now);
+    kx200.drive("83", targetCount(3, 100));
+    EXPECT_EQ(kx200.unit.modulation(), SynthUnit::Modulation::Am);
+
+    Bench kx300(scenario(SynthModel::KX300));
+    kx300.tune(100);
+    kx300.unit.outputLines(1u << 11, kx300.now); // set = no AM on the KX300
+    kx300.drive("83", targetCount(3, 100));
+    EXPECT_EQ(kx300.unit.modulation(), SynthUnit::Modulation::None);
+}
+
+TEST(SynthLevel, UnreachableSetPointAnswersDriveLimit) {
+    struct Case {
+        const char* name;
+        UnitScenario s;
+        int routing;
+    };
+    const Case cases[] = {
+        {"amplifier maximum", scenario(SynthModel::KX300, {{"amp.maxfield", "5"}}),
+         RfPath::kAmplifier1},
+        {"wrong amplifier", scenario(SynthModel::KX200), RfPath::kAmplifier2},
+        {"disconnected", scenario(SynthModel::KX300), RfPath::kDisconnected},
+    };
+    for (const auto& c : cases) {
+        Bench b(c.s);
+        b.tune(500);
+        b.path->route(c.routing, b.now);
+        b.drive("80", targetCount(10, 500));
+        bool limit = false;
+        for (int i = 0; i < 20 && !limit; ++i) {
+            b.now += 100;
+            for (auto& a : b.wire.read(b.now)) limit |= a.code == 0xD0;
+        }
+        EXPECT_TRUE(limit) << c.name;
+        EXPECT_NE(b.wire.status(b.now) & 0x30, 0x20) << c.name;
+        EXPECT_EQ(b.unit.levelMode(), SynthUnit::LevelMode::Limit) << c.name;
+    }
+    // 5 V/m asked of the 5 V/m-limited amplifier's field at 4 V/m is fine.
+    Bench ok(scenario(SynthModel::KX300, {{"amp.maxfield", "5"}}));
+    ok.tune(500);
+    ok.drive("80", targetCount(4, 500));
+    EXPECT_GE(ok.settle(), 0);
+}
+
+TEST(SynthStatus, EutFaultByBandFieldAndMoment) {
+    Bench b(scenario(SynthModel::KX300, {{"eut.fault", "band:400-600@5, at:30-40"}}));
+    struct Step {
+        double f, field;
+        bool fault;
+    };
+    for (auto st :
+         {Step{500, 8, true}, Step{500, 3, false}, Step{700, 8, false}, Step{400, 6, true}}) {
+        b.tune(st.f);
+        b.drive("82", targetCount(st.field, st.f));
+        ASSERT_GE(b.settle(), 0);
+        EXPECT_EQ(b.wire.status(b.now) & 0x01, st.fault ? 1 : 0)
+            << st.f << " MHz " << st.field << " V/m";
+    }
+    b.drive("81", 0, 0); // output off: only the moments remain
+    b.now = 29000;
+    EXPECT_EQ(b.wire.status(b.now) & 0x01, 0);
+    b.now = 30500;
+    EXPECT_EQ(b.wire.status(b.now) & 0x01, 1);
+    b.now = 41000;
+    EXPECT_EQ(b.wire.status(b.now) & 0x01, 0);
+}
+
+TEST(SynthStatus, PaFaultAtAMomentAndOverABand) {
+    Bench b(scenario(SynthModel::KX300, {{"pa.fault", "at:20, band:1500-1600"}}));
+    b.tune(1200);
+    EXPECT_EQ(b.wire.status(b.now) & 0x02, 0);
+    EXPECT_EQ(b.unit.inputLines(b.now), 0u);
+    b.tune(1550);
+    EXPECT_EQ(b.wire.status(b.now) & 0x02, 2);
+    EXPECT_EQ(b.unit.inputLines(b.now), 1u << SynthUnit::kPaFaultLine);
+    b.tune(1200);
+    b.now = 20001;
+    EXPECT_EQ(b.wire.status(b.now) & 0x02, 2);
+}
+
+TEST(SynthStatus, RangeBitsByFrequencyAndInjected) {
+    Bench b(scenario(SynthModel::KX200, {{"synth.rangebits", "swapped@60"}}));
+    b.tune(150);
+    EXPECT_EQ(b.wire.status(b.now) & 0xC0, 0x40);
+    b.tune(250);
+    EXPECT_EQ(b.wire.status(b.now) & 0xC0, 0x80);
+    b.now = 60000;
+    EXPECT_EQ(b.wire.status(b.now) & 0xC0, 0x40);
+    for (auto [kind, bits] : {std::pair{"both", 0xC0}, {"none", 0x00}}) {
+        Bench c(scenario(SynthModel::KX300, {{"synth.rangebits", kind}}));
+        c.tune(100);
+        EXPECT_EQ(c.wire.status(c.now) & 0xC0, bits) << kind;
+    }
+}
+
+TEST(SynthAnswers, VersionAndStartUpCommands) {
+    Bench b(scenario(SynthModel::KX300, {{"synth.version", "4.7"}}));
+    b.wire.send("01,03,31,00,04", b.now);
+    b.wire.send("01,03,3E,A5,04", b.now);
+    const Answer v = b.wire.ask("01,03,20,00,04", 0xC0, b.now);
+    ASSERT_EQ(v.code, 0xC0);
+    EXPECT_EQ(v.p[6], 4);
+    EXPECT_EQ(v.p[7], 7);
+    EXPECT_TRUE(b.unit.remoteEnabled());
+    EXPECT_EQ(b.unit.rejectedPackets(), 0);
+    // A drive command in the other model's layout is not obeyed.
+    b.wire.send(driveCommand(false, "80", 0, 1000), b.now);
+    EXPECT_EQ(b.unit.rejectedPackets(), 1);
+    EXPECT_EQ(b.unit.levelMode(), SynthUnit::LevelMode::Off);
+}
+
+TEST(SynthAnswers, BusyFirstCommandsAndOverATimeSpan) {
+    Bench b(scenario(SynthModel::KX300, {{"synth.busy", "first:2"}, {"synth.busycode", "7"}}));
+    b.tune(100);
+    for (int i = 0; i < 2; ++i) {
+        const Answer a = b.drive("80", 2000);
+        EXPECT_EQ(a.code, 0xC4);
+        EXPECT_EQ(a.p[3], 7);
+        EXPECT_EQ(b.unit.levelMode(), SynthUnit::LevelMode::Off);
+    }
+    EXPECT_EQ(b.drive("80", 2000).code, 0xC1);
+
+    Bench span(scenario(SynthModel::KX200, {{"synth.busy", "10-12"}}));
+    span.tune(100);
+    span.now = 10500;
+    EXPECT_EQ(span.drive("80", 2000).code, 0xC4);
+    span.now = 12000;
+    EXPECT_EQ(span.drive("80", 2000).code, 0xC1);
+}
+
+TEST(SynthAnswers, SilentFromAMoment) {
+    Bench b(scenario(SynthModel::KX300, {{"synth.silent", "5"}}));
+    EXPECT_EQ(b.wire.ask("01,03,22,00,04", 0xC3, b.now).code, 0xC3);
+    b.now = 5000;
+    b.wire.send("01,03,22,00,04", b.now);
+    b.now += 500;
+    uint8_t buf[64];
+    EXPECT_EQ(b.unit.i2cRead(buf, 64, b.now), 0);
+}
+
+TEST(SynthAnswers, SameSeedSameAnswers) {
+    auto run = [](const char* seed) {
+        Bench b(scenario(SynthModel::KX300, {{"seed", seed}}));
+        b.tune(700);
+        b.drive("80", targetCount(12, 700));
+        b.settle();
+        std::vector<unsigned> counts;
+        for (int i = 0; i < 5; ++i) counts.push_back(b.probeCount(b.level()));
+        return counts;
+    };
+    EXPECT_EQ(run("42"), run("42"));
+    EXPECT_NE(run("42"), run("43"));
+}
