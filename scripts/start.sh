@@ -4,4 +4,5 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bash "$here/scripts/deps.sh"
 bash "$here/scripts/build.sh" "$here/build"
+bash "$here/scripts/install-virtual-cell.sh" "$@"
 exec "$here/build/veltrix3" --adapters virtual "$@"
