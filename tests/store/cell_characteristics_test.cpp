@@ -251,3 +251,29 @@ TEST_F(CellTest, FailedInstallLeavesThePreviousFile) {
 
 } // namespace
 } // namespace vx
+
+namespace vx {
+namespace {
+
+// The cell file shipped for the virtual installation converts both ways consistently.
+TEST_F(CellTest, ShippedVirtualCellRoundTrips) {
+    std::string root = VELTRIX_TEST_DATA;
+    root = root.substr(0, root.rfind("/tests/data"));
+    cell.load(root + "/data/virtual-cell.csv", 100);
+    ASSERT_TRUE(op.texts().empty());
+    EXPECT_GT(cell.rowCount, 400);
+    EXPECT_FLOAT_EQ(cell.maxFrequency, 3000.1f);
+    EXPECT_EQ(cell.fieldRange, 2);
+    EXPECT_EQ(probeScale, 26214);
+    EXPECT_NEAR(cell.curveFactor, 0.0076, 1e-7);
+    for (float f : {30.0f, 150.0f, 999.9f, 1000.1f, 2500.0f})
+        for (float field : {1.0f, 3.0f, 10.0f, 19.0f}) {
+            SCOPED_TRACE(std::to_string(f) + " MHz " + std::to_string(field) + " V/m");
+            const uint16_t count = lookup(field, f);
+            EXPECT_NEAR(cell.probeToField(count, field), field, 0.01);
+        }
+    EXPECT_TRUE(op.texts().empty());
+}
+
+} // namespace
+} // namespace vx
