@@ -1,6 +1,8 @@
 #pragma once
 
 #include "link/front_panel.h"
+#include "link/packet_framer.h"
+#include "link/packet_string.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
 #include "platform/operator.h"
@@ -32,25 +34,19 @@ enum LinkFault : uint8_t {
 };
 const char* linkFaultText(LinkFault code);
 
-// Bytes read from a unit and not yet framed.
-struct ReceiveRing {
-    std::array<uint8_t, 256> bytes{};
-    uint8_t writeIndex = 0;
-    uint8_t readIndex = 0;
-};
-
 // What the link needs from the layers above it: the run state for log prefixes, and the answer
 // handlers of the synthesiser and Orvid units.
 struct LinkHost {
-    std::function<int()> runState;               // RunState, for the "Ph" prefix
-    std::function<double()> runStartTime;        // date-time the current run began (0 before any)
-    std::function<bool()> testWindowOpen;        // engineering test window open
-    std::function<void(const uint8_t*, int)> synthAnswer; // packet bytes, highest index
+    std::function<int()> runState;        // RunState, for the "Ph" prefix
+    std::function<double()> runStartTime; // date-time the current run began (0 before any)
+    std::function<bool()> testWindowOpen; // engineering test window open
+    std::function<void(const uint8_t*, int)> synthAnswer; // packet bytes, highest index (L + 1)
     std::function<void(const uint8_t*, int)> probeAnswer;
-    std::function<void()> refreshControls;       // buttons and menus after a fault
-    std::function<void(const std::string&)> testWindowMemo; // raw blocks while the test window is open
-    std::function<void()> orvidStartupExchange;  // run by identifyUnits when an Orvid unit is found
-    std::function<void()> synthStartupDone;      // lamps refresh and output off after identification
+    std::function<void()> refreshControls; // buttons and menus after a fault
+    std::function<void(const std::string&)>
+        testWindowMemo;                         // raw blocks while the test window is open
+    std::function<void()> orvidStartupExchange; // run by identifyUnits when an Orvid unit is found
+    std::function<void()> synthStartupDone;     // lamps refresh and output off after identification
 };
 
 // The instrument link: finds the adapters, identifies the units, carries all packet traffic with
@@ -94,23 +90,29 @@ public:
     void setOutputLine(int line);
     void clearOutputLine(int line);
     void reportLinkFault(LinkFault code, int unit);
+    // Each pass waits 43.2 ms (5e-7 day) on the steady clock, letting events run when asked.
     void delayUnit(int count, bool keepResponsive);
     std::string trafficPrefix() const;
     void closeAll();
 
     static std::string makeAppTitle(const std::string& unitName);
+    // The millisecond clock first reads past 43.2 ms after 44 ms.
+    static constexpr int64_t kDelayPassMs = 44;
 
 private:
+    bool writePacket(int32_t handle, const std::string& packet, int unit);
+    void classifyAdapter(int instance, int32_t handle, uint32_t ident, bool& synthFound,
+                         bool& probeFound);
+    std::string readSerial(int32_t handle, bool& ok);
+    void closeHandle(int32_t handle);
+
     AdapterLibrary& lib_;
     TimeSource& time_;
     Operator& op_;
     Diagnostics& diag_;
     FrontPanel& panel_;
+    // Handles this link holds open; closed before a new search and at program close.
+    std::vector<int32_t> openHandles_;
 };
-
-// Parses a packet string ("01,03,20,00,04") into at most 64 bytes; the number of pairs read.
-int parsePacketString(const std::string& text, uint8_t* data, int capacity = 64);
-// Formats bytes as a packet string: two upper-case hexadecimal digits separated by commas.
-std::string formatPacketString(const uint8_t* data, int count);
 
 } // namespace vx

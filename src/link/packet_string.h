@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vx {
+
+// Reads a packet string ("01,03,20,00,04": two hexadecimal digits per byte, one separator
+// character between bytes) into data. Returns the number of bytes, or -1 with error set when the
+// text holds more bytes than capacity, a pair that is not hexadecimal, or a lone digit at the end:
+// a packet is sent whole or not at all.
+int parsePacketString(const std::string& text, uint8_t* data, int capacity = 64,
+                      std::string* error = nullptr);
+
+// Formats bytes as a packet string: two upper-case hexadecimal digits separated by commas.
+std::string formatPacketString(const uint8_t* data, int count);
+
+} // namespace vx

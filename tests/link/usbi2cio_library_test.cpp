@@ -1,0 +1,58 @@
+#include "link/adapter_link.h"
+#include "platform/sim_time.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace vx;
+
+namespace {
+
+const std::string kLibrary = VELTRIX_BINARY_DIR "/libUsbI2cIo.so";
+
+TEST(UsbI2cIoLibrary, IdentifiesTheUnitsThroughTheDynamicLoader) {
+    // The library builds its installation on first use, from this scenario.
+    ::setenv("VELTRIX_SCENARIO",
+             "adapter=0:36:LIBSYN01 ; adapter=1:8:LIBORV01\nadapter=2:16 # auxiliary", 1);
+    std::string error;
+    auto lib = loadAdapterLibrary(kLibrary, error);
+    ASSERT_TRUE(lib) << error;
+
+    SimTime time;
+    ScriptedOperator op;
+    Diagnostics diag;
+    FrontPanel panel;
+    AdapterLink link(*lib, time, op, diag, panel);
+    link.identifyUnits();
+
+    EXPECT_TRUE(link.synthPresent);
+    EXPECT_TRUE(link.probePresent);
+    EXPECT_EQ(link.unitName, "Veltrix3");
+    EXPECT_EQ(link.synthModel, 3);
+    EXPECT_EQ(panel.deviceGrid[0][2], "KX300");
+    EXPECT_EQ(panel.deviceGrid[0][3], "LIBSYN01");
+    EXPECT_EQ(panel.deviceGrid[1][2], "Orvid");
+    EXPECT_EQ(panel.deviceGrid[1][3], "LIBORV01");
+    EXPECT_EQ(panel.deviceGrid[2][2], "Fieldwright");
+    EXPECT_TRUE(panel.deviceGrid[3][0].empty());
+    EXPECT_TRUE(op.texts().empty());
+    // Every start-up packet went through whole: no short write was reported.
+    ASSERT_EQ(diag.lines().size(), 3u);
+    EXPECT_TRUE(diag.lines()[2].ends_with(";01,03,3E,A5,04"));
+    EXPECT_EQ(link.faultCount, 1);
+    link.closeAll();
+}
+
+TEST(UsbI2cIoLibrary, LoaderReportsWhyALibraryCannotBeUsed) {
+    std::string error;
+    EXPECT_FALSE(loadAdapterLibrary("/nonexistent/libUsbI2cIo.so", error));
+    EXPECT_NE(error.find("/nonexistent/libUsbI2cIo.so"), std::string::npos) << error;
+
+    // A library without the adapter functions names the one missing.
+    error.clear();
+    EXPECT_FALSE(loadAdapterLibrary("libm.so.6", error));
+    EXPECT_NE(error.find("DAPI_OpenDeviceInstance"), std::string::npos) << error;
+}
+
+} // namespace
