@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/file_menu_state.h"
 #include "engine/lifecycle_state.h"
 #include "engine/run_state.h"
 #include "engine/setup_panels.h"
@@ -51,6 +52,7 @@ public:
     // --- results
     ResultsTable results;
     TestIdentity identity;
+    FileMenuState files;
 
     // --- run
     RunState runState = RunIdle;

@@ -20,6 +20,8 @@ struct FileDialogSpec {
     std::string startFolder;   // empty: wherever the dialog was last
     bool overwritePrompt = false;
     bool pathMustExist = false;
+    bool hideReadOnly = false;     // no "open as read-only" choice
+    bool noReadOnlyReturn = false; // a read-only file cannot be chosen
 };
 
 // The operator seam: every message box, question, input box and standard dialog. The core never

@@ -1,0 +1,232 @@
+#include "engine/file_menu.h"
+
+#include "engine/station.h"
+#include "platform/formats.h"
+#include "store/results_file.h"
+#include "store/setup_block.h"
+#include "store/text_file.h"
+
+namespace vx {
+
+namespace {
+
+void call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+void repaint(Station& st) {
+    st.window.notify();
+}
+
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void showLoadError(Station& st, const std::string& path, const std::string& error) {
+    st.sv.op.message(MessageKind::Error, "Cannot load \"" + path + "\"\n" + error);
+}
+
+bool preScannedVariant(uint8_t mode) {
+    return mode > 10;
+}
+
+// Load steps 4 and 5: a plain mode leaves pre-scan settings behind; then its panel shows.
+void takeLoadedMode(Station& st) {
+    if (!preScannedVariant(st.testMode)) call(st.files.hooks.resetTestType);
+    call(st.files.hooks.showModePanel);
+}
+
+// The clock text the main window shows is the date and time a saved file carries.
+std::string clockTextNow(const Station& st) {
+    return st.window.clockText.empty() ? fmt::clockText(st.sv.time.nowDateTime())
+                                       : st.window.clockText;
+}
+
+} // namespace
+
+void clearResults(Station& st) {
+    st.results.clear();
+    st.window.totalText = "00:00:00";
+}
+
+FileDialogSpec OpenDialog1(const Station& st) {
+    FileDialogSpec d;
+    d.title = "Open Existing Results Files";
+    d.filterName = "Results Files";
+    d.filterPattern = "*.RF";
+    d.defaultExtension = "RF";
+    d.startFolder = st.settings.resultsPath;
+    d.hideReadOnly = true;
+    d.pathMustExist = true;
+    return d;
+}
+
+FileDialogSpec SaveDialog1(const Station& st) {
+    FileDialogSpec d;
+    d.title = "Save Results + Setup";
+    d.filterName = "Results Files";
+    d.filterPattern = "*.RF";
+    d.defaultExtension = "RF";
+    d.startFolder = st.settings.resultsPath;
+    d.overwritePrompt = true;
+    d.hideReadOnly = true;
+    d.pathMustExist = true;
+    d.noReadOnlyReturn = true;
+    return d;
+}
+
+FileDialogSpec OpenDialog2() {
+    FileDialogSpec d;
+    d.title = "Load Setup Procedure";
+    d.filterName = "Test Procedures";
+    d.filterPattern = "*.STP";
+    d.defaultExtension = "STP";
+    d.hideReadOnly = true;
+    return d;
+}
+
+FileDialogSpec SaveDialog2() {
+    FileDialogSpec d;
+    d.title = "Save Setup Only";
+    d.filterName = "Setup Procedures";
+    d.filterPattern = "*.STP";
+    d.defaultExtension = "STP";
+    d.overwritePrompt = true;
+    d.hideReadOnly = true;
+    return d;
+}
+
+bool openResultsAndSetup(Station& st, const std::string& path) {
+    // The whole file is read before anything is cleared, so a file that cannot be opened costs
+    // no results.
+    LineReader in;
+    if (std::string error = in.open(path); !error.empty()) {
+        st.sv.op.message(MessageKind::Error, error);
+        return false;
+    }
+    clearResults(st);
+    st.identity.resultsLoaded = true;
+    const ResultsReadStatus status = readResultsFile(in, st.results, st.identity, st.setup,
+                                                     st.testMode, st.settings.fileDelimiter);
+    st.files.Label15 = st.identity.title;
+    if (!status.error.empty()) {
+        repaint(st);
+        showLoadError(st, path, status.error);
+        return false;
+    }
+    call(st.files.hooks.refreshModulation);
+    if (status.droppedLines > 0)
+        st.sv.op.message(MessageKind::Warning,
+                         "Only the first 2000 results of \"" + path + "\" were loaded; " +
+                             std::to_string(status.droppedLines) + " more were left out");
+
+    takeLoadedMode(st);
+    st.files.Label50 = "File : " + fileNameOf(path);
+    call(st.files.hooks.displaySetup);
+    if (st.files.hooks.plotRangeChoice)
+        st.setup.plotRange = uint8_t(st.files.hooks.plotRangeChoice());
+    const bool testTypeEnabled = st.files.hooks.testTypeEnabled && st.files.hooks.testTypeEnabled();
+    if (!testTypeEnabled) {
+        if (st.testMode == ModeStandard) call(st.files.hooks.standardValidation);
+        if (st.testMode == ModeSingleFrequency) call(st.files.hooks.singleFrequencyValidation);
+        if (st.testMode == ModeCustom) call(st.files.hooks.customValidation);
+    }
+    st.window.setuppanelVisible = false;
+    st.window.SFPanelVisible = false;
+    st.window.CustompanelVisible = false;
+    st.window.ReportpanelVisible = true;
+    repaint(st);
+    return true;
+}
+
+bool openSetupOnly(Station& st, const std::string& path) {
+    LineReader in;
+    if (std::string error = in.open(path); !error.empty()) {
+        st.sv.op.message(MessageKind::Error, error);
+        return false;
+    }
+    if (std::string error = readSetupBlock(in, st.setup, st.testMode); !error.empty()) {
+        showLoadError(st, path, error);
+        return false;
+    }
+    call(st.files.hooks.refreshModulation);
+    takeLoadedMode(st);
+    st.files.Label43 = path;
+    call(st.files.hooks.displaySetup);
+    repaint(st);
+    return true;
+}
+
+bool saveResultsFile(Station& st, const std::string& path) {
+    TestIdentity identity = st.identity;
+    identity.dateTime = clockTextNow(st);
+    TextWriter out;
+    writeResultsFile(out, st.results, identity, st.setup, st.testMode, st.settings.fileDelimiter);
+    if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
+        st.sv.op.message(MessageKind::Error, error);
+        return false;
+    }
+    st.identity.dateTime = identity.dateTime;
+    return true;
+}
+
+bool saveSetupOnly(Station& st, const std::string& path) {
+    TextWriter out;
+    writeSetupBlock(out, st.setup, st.testMode);
+    if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
+        st.sv.op.message(MessageKind::Error, error);
+        return false;
+    }
+    return true;
+}
+
+void Results2Click(Station& st) {
+    if (auto path = st.sv.op.openFileName(OpenDialog1(st))) openResultsAndSetup(st, *path);
+}
+
+void SetupOnly1Click(Station& st) {
+    if (auto path = st.sv.op.openFileName(OpenDialog2())) openSetupOnly(st, *path);
+}
+
+void Results3Click(Station& st) {
+    if (auto path = st.sv.op.saveFileName(SaveDialog1(st))) {
+        // Save Results aims at the last file that was really written.
+        if (saveResultsFile(st, *path)) {
+            st.identity.lastResultsFile = *path;
+            st.files.SaveResults1Enabled = true;
+        }
+    }
+    repaint(st);
+}
+
+void SaveResults1Click(Station& st) {
+    const std::string& file = st.identity.lastResultsFile;
+    if (file.empty()) return; // reachable only after a Save As
+    if (st.sv.op.ask(MessageKind::Warning, "Overwrite " + file + "?"))
+        saveResultsFile(st, file);
+    else
+        st.sv.op.message(MessageKind::Information, file + "    Not Affected");
+    repaint(st);
+}
+
+void SetupOnly2Click(Station& st) {
+    if (auto path = st.sv.op.saveFileName(SaveDialog2())) saveSetupOnly(st, *path);
+    repaint(st);
+}
+
+void Clear1Click(Station& st) {
+    if (st.sv.op.ask(MessageKind::Confirmation, "Clear All Results ?")) clearResults(st);
+    repaint(st);
+}
+
+void Title1Click(Station& st) {
+    if (auto title = st.sv.op.inputBox(st.link.unitName + " Test Title",
+                                       "Enter Display Title : ", st.identity.title)) {
+        st.identity.title = *title;
+        st.files.Label15 = *title;
+    }
+    repaint(st);
+}
+
+} // namespace vx

@@ -1,0 +1,289 @@
+#include "../store/results_fixture.h"
+#include "engine/file_menu.h"
+#include "engine/station.h"
+#include "platform/sim_time.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+
+using namespace vx;
+using namespace vx::testing;
+
+namespace {
+
+// 7 March 2024 09:05.
+constexpr double kSaveMoment = 45358.0 + (9 * 60 + 5) / 1440.0;
+
+class FileMenu : public ::testing::Test {
+protected:
+    SimTime time{kSaveMoment};
+    ScriptedOperator op;
+    NoAdapters adapters;
+    Diagnostics diag;
+    Station st{Services{time, op, adapters, diag}};
+    std::string dir;
+    std::vector<std::string> calls;
+
+    void SetUp() override {
+        dir = std::string(VELTRIX_BINARY_DIR) + "/test_files/" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        st.settings.resultsPath = dir;
+        auto& h = st.files.hooks;
+        h.resetTestType = [this] { calls.push_back("resetTestType"); };
+        h.showModePanel = [this] {
+            calls.push_back("showModePanel " + std::to_string(st.testMode));
+        };
+        h.displaySetup = [this] { calls.push_back("displaySetup"); };
+        h.refreshModulation = [this] { calls.push_back("refreshModulation"); };
+        h.plotRangeChoice = [] { return 2; };
+        h.standardValidation = [this] { calls.push_back("standardValidation"); };
+        h.singleFrequencyValidation = [this] { calls.push_back("singleFrequencyValidation"); };
+        h.customValidation = [this] { calls.push_back("customValidation"); };
+        st.window.changed = [this] { calls.push_back("repaint"); };
+    }
+
+    void loadGoldenState() {
+        st.setup = goldenSetup();
+        st.testMode = ModeStandard;
+        st.identity = goldenIdentity();
+        fillGoldenResults(st.results);
+    }
+
+    std::vector<ShownItem::Type> shownTypes() const {
+        std::vector<ShownItem::Type> t;
+        for (const auto& s : op.shown()) t.push_back(s.type);
+        return t;
+    }
+};
+
+} // namespace
+
+TEST_F(FileMenu, DialogsAsTheMainWindowConfiguresThem) {
+    st.settings.resultsPath = "/data/results";
+    const FileDialogSpec o1 = OpenDialog1(st), s1 = SaveDialog1(st), o2 = OpenDialog2(),
+                         s2 = SaveDialog2();
+    EXPECT_EQ(o1.title, "Open Existing Results Files");
+    EXPECT_EQ(s1.title, "Save Results + Setup");
+    EXPECT_EQ(o2.title, "Load Setup Procedure");
+    EXPECT_EQ(s2.title, "Save Setup Only");
+    for (const auto* d : {&o1, &s1}) {
+        EXPECT_EQ(d->filterName, "Results Files");
+        EXPECT_EQ(d->filterPattern, "*.RF");
+        EXPECT_EQ(d->defaultExtension, "RF");
+        EXPECT_EQ(d->startFolder, "/data/results");
+        EXPECT_TRUE(d->pathMustExist && d->hideReadOnly);
+    }
+    EXPECT_FALSE(o1.overwritePrompt || o1.noReadOnlyReturn);
+    EXPECT_TRUE(s1.overwritePrompt && s1.noReadOnlyReturn);
+    EXPECT_EQ(o2.filterName, "Test Procedures");
+    EXPECT_EQ(s2.filterName, "Setup Procedures");
+    for (const auto* d : {&o2, &s2}) {
+        EXPECT_EQ(d->filterPattern, "*.STP");
+        EXPECT_EQ(d->defaultExtension, "STP");
+        EXPECT_EQ(d->startFolder, "");
+        EXPECT_TRUE(d->hideReadOnly);
+        EXPECT_FALSE(d->pathMustExist || d->noReadOnlyReturn);
+    }
+    EXPECT_FALSE(o2.overwritePrompt);
+    EXPECT_TRUE(s2.overwritePrompt);
+}
+
+TEST_F(FileMenu, SaveAsWritesTheFileWithTheClockTextAndEnablesSaveResults) {
+    loadGoldenState();
+    st.identity.dateTime = "1 January 2000 00:00";
+    const std::string path = dir + "/RUN1.RF";
+    op.queueFile(path);
+    Results3Click(st);
+    ASSERT_EQ(op.texts(), std::vector<std::string>{});
+    EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
+    EXPECT_EQ(st.identity.dateTime, "7 March 2024 09:05");
+    EXPECT_EQ(st.identity.lastResultsFile, path);
+    EXPECT_TRUE(st.files.SaveResults1Enabled);
+    EXPECT_EQ(calls, std::vector<std::string>{"repaint"});
+
+    // Cancelled: nothing changes but the repaint.
+    op.queueFile(std::nullopt);
+    Results3Click(st);
+    EXPECT_EQ(st.identity.lastResultsFile, path);
+}
+
+TEST_F(FileMenu, SaveResultsAsksBeforeOverwriting) {
+    loadGoldenState();
+    const std::string path = dir + "/RUN1.RF";
+    st.identity.lastResultsFile = path;
+    spit(path, "previous");
+
+    op.queueAnswer(false);
+    SaveResults1Click(st);
+    EXPECT_EQ(slurp(path), "previous");
+    ASSERT_EQ(op.shown().size(), 2u);
+    EXPECT_EQ(op.shown()[0].kind, MessageKind::Warning);
+    EXPECT_EQ(op.shown()[0].text, "Overwrite " + path + "?");
+    EXPECT_EQ(op.shown()[1].kind, MessageKind::Information);
+    EXPECT_EQ(op.shown()[1].text, path + "    Not Affected");
+
+    op.clear();
+    op.queueAnswer(true);
+    SaveResults1Click(st);
+    EXPECT_EQ(op.texts(), std::vector<std::string>{"Overwrite " + path + "?"});
+    EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
+}
+
+TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
+    loadGoldenState();
+    const std::string path = dir + "/RUN1.RF";
+    spit(path, "yesterday's results");
+    st.identity.lastResultsFile = path;
+    st.identity.dateTime = "6 March 2024 17:00";
+
+    // A full disk, made by a file size limit (tests run as root, so permissions cannot do it).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 100;
+    setrlimit(RLIMIT_FSIZE, &small);
+    op.queueAnswer(true);
+    SaveResults1Click(st);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ(slurp(path), "yesterday's results");
+    ASSERT_EQ(op.shown().size(), 2u);
+    EXPECT_EQ(op.shown()[1].kind, MessageKind::Error);
+    EXPECT_EQ(op.shown()[1].text, "Cannot write file \"" + path + "\": File too large");
+    EXPECT_EQ(st.identity.dateTime, "6 March 2024 17:00");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+    // Save As into a folder that is a regular file: Save Results keeps its old target.
+    op.clear();
+    op.queueFile(path + "/RUN2.RF");
+    Results3Click(st);
+    EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot create file \"" + path +
+                                                   "/RUN2.RF\": Not a directory"});
+    EXPECT_EQ(st.identity.lastResultsFile, path);
+}
+
+TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
+    st.setup.plusTolerance = 4;
+    st.setup.minusTolerance = 6;
+    st.testMode = ModeCustom;
+    st.results.entries[7] = {500, 9, 2};
+    st.window.setuppanelVisible = true;
+    op.queueFile(dataPath("golden_semicolon.RF"));
+    Results2Click(st);
+
+    ASSERT_EQ(op.texts(), std::vector<std::string>{});
+    ASSERT_EQ(op.dialogs().size(), 1u);
+    EXPECT_EQ(op.dialogs()[0].title, "Open Existing Results Files");
+    EXPECT_EQ(op.dialogs()[0].startFolder, dir);
+    EXPECT_TRUE(st.identity.resultsLoaded);
+    EXPECT_EQ(st.identity.title, "EUT radio RX-7");
+    EXPECT_EQ(st.files.Label15, "EUT radio RX-7");
+    EXPECT_EQ(st.files.Label50, "File : golden_semicolon.RF");
+    EXPECT_EQ(st.window.totalText, "00:00:00");
+    EXPECT_EQ(st.results.resultNumber, 4u);
+    EXPECT_FLOAT_EQ(st.results.entries[7].frequency, 0); // cleared before the load
+    EXPECT_FLOAT_EQ(st.setup.plusTolerance, 4);
+    EXPECT_FLOAT_EQ(st.setup.minusTolerance, 6);
+    EXPECT_EQ(st.setup.plotRange, 2);
+    EXPECT_EQ(st.testMode, ModeStandard);
+    EXPECT_TRUE(st.window.ReportpanelVisible);
+    EXPECT_FALSE(st.window.setuppanelVisible || st.window.SFPanelVisible ||
+                 st.window.CustompanelVisible);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"refreshModulation", "resetTestType", "showModePanel 1",
+                                        "displaySetup", "standardValidation", "repaint"}));
+}
+
+TEST_F(FileMenu, OpenFailuresSayWhy) {
+    st.results.entries[1] = {80, 3, 1};
+    st.results.resultNumber = 2;
+    // A file that cannot be opened costs nothing.
+    op.queueFile(dir + "/missing.RF");
+    Results2Click(st);
+    EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot open file \"" + dir +
+                                                   "/missing.RF\": No such file or directory"});
+    EXPECT_FLOAT_EQ(st.results.entries[1].frequency, 80);
+    EXPECT_FALSE(st.identity.resultsLoaded);
+
+    // An unreadable number in the setup block stops the load with the lines before applied.
+    std::string text = slurp(dataPath("golden_semicolon.RF"));
+    text.replace(text.find("    3.00\r\n"), 8, "three");
+    spit(dir + "/bad.RF", text);
+    op.clear();
+    calls.clear();
+    op.queueFile(dir + "/bad.RF");
+    Results2Click(st);
+    EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot load \"" + dir + "/bad.RF\"\n" +
+                                                   "Invalid numeric input at line 18: \"three\""});
+    EXPECT_EQ(st.identity.title, "EUT radio RX-7");
+    EXPECT_FLOAT_EQ(st.setup.dwell, 3);
+    EXPECT_EQ(st.results.resultNumber, 0u);
+    EXPECT_EQ(calls, std::vector<std::string>{"repaint"});
+}
+
+TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
+    loadGoldenState();
+    const std::string path = dir + "/EMC.STP";
+    op.queueFile(path);
+    SetupOnly2Click(st);
+    EXPECT_EQ(op.dialogs().back().title, "Save Setup Only");
+    EXPECT_EQ(slurp(path), slurp(dataPath("golden.STP")));
+
+    // Loaded into a station with other results, title and notes: only the setup changes.
+    st.setup = TestSetup{};
+    st.setup.plusTolerance = 9;
+    st.testMode = ModeSingleFrequency;
+    st.identity.title = "kept";
+    st.identity.notes[0] = "kept note";
+    st.results.resultNumber = 3;
+    calls.clear();
+    op.queueFile(dataPath("golden.STP"));
+    SetupOnly1Click(st);
+    EXPECT_EQ(op.texts(), std::vector<std::string>{});
+    EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
+    EXPECT_EQ(st.testMode, ModeStandard);
+    EXPECT_FLOAT_EQ(st.setup.finishFrequency, 1000);
+    EXPECT_FLOAT_EQ(st.setup.plusTolerance, 9);
+    EXPECT_EQ(st.identity.title, "kept");
+    EXPECT_EQ(st.identity.notes[0], "kept note");
+    EXPECT_EQ(st.results.resultNumber, 3u);
+    EXPECT_FLOAT_EQ(st.results.entries[2].frequency, 80.8f);
+    EXPECT_FALSE(st.identity.resultsLoaded);
+    EXPECT_EQ(st.files.Label43, dataPath("golden.STP"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"refreshModulation", "resetTestType",
+                                               "showModePanel 1", "displaySetup", "repaint"}));
+}
+
+TEST_F(FileMenu, ClearAndTitle) {
+    st.link.unitName = "KX300";
+    st.results.entries[5] = {100, 3, 2};
+    st.results.resultNumber = 6;
+    st.window.totalText = "00:12:34";
+    op.queueAnswer(false);
+    Clear1Click(st);
+    EXPECT_FLOAT_EQ(st.results.entries[5].frequency, 100);
+    op.queueAnswer(true);
+    Clear1Click(st);
+    EXPECT_FLOAT_EQ(st.results.entries[5].frequency, 0);
+    EXPECT_EQ(st.results.resultNumber, 6u);
+    EXPECT_EQ(st.window.totalText, "00:00:00");
+    EXPECT_EQ(op.shown()[0].kind, MessageKind::Confirmation);
+    EXPECT_EQ(op.texts(), (std::vector<std::string>{"Clear All Results ?", "Clear All Results ?"}));
+
+    op.clear();
+    op.queueInput("Radio RX-7 front");
+    Title1Click(st);
+    op.queueInput(std::nullopt);
+    Title1Click(st);
+    ASSERT_EQ(op.shown().size(), 2u);
+    EXPECT_EQ(op.shown()[0].text, "KX300 Test Title|Enter Display Title : ");
+    EXPECT_EQ(st.identity.title, "Radio RX-7 front");
+    EXPECT_EQ(st.files.Label15, "Radio RX-7 front");
+    EXPECT_EQ(calls.size(), 4u); // every one repaints
+}
