@@ -1,5 +1,8 @@
 #include "engine/file_menu.h"
 
+#include "engine/modes.h"
+#include "engine/setup_display.h"
+#include "engine/setup_validation.h"
 #include "engine/station.h"
 #include "platform/formats.h"
 #include "store/results_file.h"
@@ -10,8 +13,24 @@ namespace vx {
 
 namespace {
 
-void call(const std::function<void()>& hook) {
-    if (hook) hook();
+// A hook the window set overrides the setup area's own operation.
+void call(const std::function<void()>& hook, void (*own)(Station&), Station& st) {
+    if (hook)
+        hook();
+    else
+        own(st);
+}
+
+// Load step 4: test type "Normal", its group disabled, pre-scan settings off.
+void resetTestType(Station& st) {
+    st.setupPanels.RadioGroup1 = 0;
+    st.setupPanels.RadioGroup1Enabled = false;
+    st.setupState.preScanActive = false;
+    st.setup.preScanned = false;
+}
+
+void showLoadedModePanel(Station& st) {
+    selectMode(st, st.testMode);
 }
 
 void repaint(Station& st) {
@@ -33,8 +52,8 @@ bool preScannedVariant(uint8_t mode) {
 
 // Load steps 4 and 5: a plain mode leaves pre-scan settings behind; then its panel shows.
 void takeLoadedMode(Station& st) {
-    if (!preScannedVariant(st.testMode)) call(st.files.hooks.resetTestType);
-    call(st.files.hooks.showModePanel);
+    if (!preScannedVariant(st.testMode)) call(st.files.hooks.resetTestType, resetTestType, st);
+    call(st.files.hooks.showModePanel, showLoadedModePanel, st);
 }
 
 // The clock text the main window shows is the date and time a saved file carries.
@@ -115,7 +134,7 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
         showLoadError(st, path, status.error);
         return false;
     }
-    call(st.files.hooks.refreshModulation);
+    call(st.files.hooks.refreshModulation, updateModulationCaption, st);
     if (status.droppedLines > 0)
         st.sv.op.message(MessageKind::Warning,
                          "Only the first 2000 results of \"" + path + "\" were loaded; " +
@@ -123,19 +142,22 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
 
     takeLoadedMode(st);
     st.files.Label50 = "File : " + fileNameOf(path);
-    call(st.files.hooks.displaySetup);
-    if (st.files.hooks.plotRangeChoice)
-        st.setup.plotRange = uint8_t(st.files.hooks.plotRangeChoice());
-    const bool testTypeEnabled = st.files.hooks.testTypeEnabled && st.files.hooks.testTypeEnabled();
-    if (!testTypeEnabled) {
-        if (st.testMode == ModeStandard) call(st.files.hooks.standardValidation);
-        if (st.testMode == ModeSingleFrequency) call(st.files.hooks.singleFrequencyValidation);
-        if (st.testMode == ModeCustom) call(st.files.hooks.customValidation);
+    call(st.files.hooks.displaySetup, displaySetup, st);
+    const auto& h = st.files.hooks;
+    st.setup.plotRange =
+        uint8_t(h.plotRangeChoice ? h.plotRangeChoice() : st.setupPanels.RadioGroup2);
+    if (!(h.testTypeEnabled ? h.testTypeEnabled() : st.setupPanels.RadioGroup1Enabled)) {
+        if (st.testMode == ModeStandard) call(h.standardValidation, standardValidation, st);
+        if (st.testMode == ModeSingleFrequency)
+            call(h.singleFrequencyValidation, singleFrequencyValidation, st);
+        if (st.testMode == ModeCustom) call(h.customValidation, customValidation, st);
     }
-    st.window.setuppanelVisible = false;
-    st.window.SFPanelVisible = false;
-    st.window.CustompanelVisible = false;
-    st.window.ReportpanelVisible = true;
+    // Both panel states are kept in step until the window settles on one.
+    for (auto* panels : {&st.window.setuppanelVisible, &st.setupPanels.setuppanelVisible,
+                         &st.window.SFPanelVisible, &st.setupPanels.SFPanelVisible,
+                         &st.window.CustompanelVisible, &st.setupPanels.CustompanelVisible})
+        *panels = false;
+    st.window.ReportpanelVisible = st.setupPanels.ReportpanelVisible = true;
     repaint(st);
     return true;
 }
@@ -150,10 +172,10 @@ bool openSetupOnly(Station& st, const std::string& path) {
         showLoadError(st, path, error);
         return false;
     }
-    call(st.files.hooks.refreshModulation);
+    call(st.files.hooks.refreshModulation, updateModulationCaption, st);
     takeLoadedMode(st);
     st.files.Label43 = path;
-    call(st.files.hooks.displaySetup);
+    call(st.files.hooks.displaySetup, displaySetup, st);
     repaint(st);
     return true;
 }

@@ -5,8 +5,9 @@
 
 namespace vx {
 
-// Operations of the setup area that the File menu's loads call; the station wires them. An unset
-// hook is skipped (testTypeEnabled then answers false, as the group is after a load).
+// Operations of the setup area that the File menu's loads call. An unset hook runs the setup
+// area's own operation (selectMode, displaySetup, updateModulationCaption, the validations, the
+// RadioGroup1 and RadioGroup2 state); a window or test may set one to take its place.
 struct FileMenuHooks {
     std::function<void()> resetTestType;     // "Normal", group disabled, pre-scan settings off
     std::function<void()> showModePanel;     // the panel of the (already set) TestMode

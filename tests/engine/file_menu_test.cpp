@@ -287,3 +287,26 @@ TEST_F(FileMenu, ClearAndTitle) {
     EXPECT_EQ(st.files.Label15, "Radio RX-7 front");
     EXPECT_EQ(calls.size(), 4u); // every one repaints
 }
+
+TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
+    SimTime time{kSaveMoment};
+    ScriptedOperator op;
+    NoAdapters adapters;
+    Diagnostics diag;
+    Station st{Services{time, op, adapters, diag}};
+    st.testMode = ModeCustom;
+    st.setupPanels.RadioGroup1Enabled = true;
+    st.setupState.preScanActive = true;
+    op.queueFile(dataPath("golden_semicolon.RF"));
+    Results2Click(st);
+
+    EXPECT_EQ(op.texts(), std::vector<std::string>{});
+    EXPECT_EQ(st.testMode, ModeStandard);
+    EXPECT_FALSE(st.setupPanels.RadioGroup1Enabled);
+    EXPECT_FALSE(st.setupState.preScanActive);
+    EXPECT_EQ(st.setupPanels.Label16, "STANDARD");
+    EXPECT_EQ(st.setupPanels.Edit4, "1000");
+    EXPECT_EQ(st.setupPanels.ComboBox1Text, "1 KHz AM");
+    EXPECT_TRUE(st.setupPanels.ReportpanelVisible && st.window.ReportpanelVisible);
+    EXPECT_FALSE(st.setupPanels.setuppanelVisible || st.window.setuppanelVisible);
+}
