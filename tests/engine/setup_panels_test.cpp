@@ -1,0 +1,207 @@
+#include "engine/modes.h"
+#include "engine/presets.h"
+#include "engine/setup_actions.h"
+#include "engine/setup_display.h"
+
+#include "setup_fixture.h"
+
+namespace vx {
+namespace {
+
+class PanelsTest : public SetupFixture {
+protected:
+    void SetUp() override {
+        st.setupState.hooks.updateRunButtons = [this] { ++runButtonUpdates; };
+        selectMode(st, ModeStandard);
+    }
+    SetupPanels& p = st.setupPanels;
+    TestSetup& s = st.setup;
+    int runButtonUpdates = 0;
+};
+
+TEST_F(PanelsTest, PresetsFillTheSetup) {
+    struct Case {
+        IecPreset preset;
+        float field, finish;
+        const char* edit5;
+    } cases[] = {
+        {IecPreset::DomesticCommercial, 3, 1000, "3.0"}, // not validated: finish stays 1000
+        {IecPreset::Industrial, 10, 999.9f, "10.0"},     // validated: finish snaps
+    };
+    for (const auto& c : cases) {
+        s.sweepList[7] = {500, 4};
+        s.modulation = 1;
+        s.plotRange = 2;
+        selectMode(st, ModeSingleFrequency);
+        applyIecPreset(st, c.preset);
+        EXPECT_EQ(shown(), Texts{});
+        EXPECT_EQ(st.testMode, ModeStandard);
+        EXPECT_TRUE(p.SFPanelVisible) << "the panel shown stays";
+        EXPECT_EQ(s.startFrequency, 80);
+        EXPECT_EQ(s.finishFrequency, c.finish);
+        EXPECT_EQ(s.field, c.field);
+        EXPECT_EQ(s.plotRange, 0);
+        EXPECT_EQ(s.sweepList[7].frequency, 0) << "sweep list cleared";
+        EXPECT_EQ(s.modulation, 4);
+        EXPECT_EQ(p.Label28, "Modulation Depth = 80%");
+        EXPECT_EQ(p.Label61, "Modulation Depth = 80%");
+        EXPECT_EQ(p.Edit21, "1 KHz AM");
+        EXPECT_EQ(p.ComboBox1Text, "1 KHz AM");
+        EXPECT_EQ(p.Edit2, "80");
+        EXPECT_EQ(p.Edit4, "1000");
+        EXPECT_EQ(p.Edit5, c.edit5);
+    }
+}
+
+TEST_F(PanelsTest, PresetAsksBeforeDroppingPreScanSettings) {
+    st.setupState.preScanActive = true;
+    op.queueAnswer(false);
+    applyIecPreset(st, IecPreset::DomesticCommercial);
+    EXPECT_EQ(shown(),
+              Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
+    EXPECT_EQ(s.startFrequency, 100) << "declined: the setup is untouched";
+}
+
+TEST_F(PanelsTest, EstimatedTime) {
+    s.startFrequency = 100;
+    s.finishFrequency = 200;
+    s.step = 10;
+    s.dwell = 3;
+    s.field = 4;
+    estimatedTime(st);
+    EXPECT_EQ(s.estimatedTime, 132);
+    EXPECT_EQ(p.Edit6, "00:02:12");
+    EXPECT_EQ(s.sweepList[1].frequency, 200);
+    EXPECT_EQ(s.sweepList[1].level, 4);
+
+    EXPECT_EQ(sweepPointCount(100, 200, 10), 9);
+    EXPECT_EQ(sweepPointCount(100, 3000, 0.2f), 1001) << "1000 steps short of the finish";
+    EXPECT_EQ(sweepPointCount(100, 200, 100), 3) << "a step landing on the finish goes on";
+
+    st.testMode = ModeCustom;
+    s.customStartFrequency = 100;
+    s.customEndFrequency = 200;
+    estimatedTime(st);
+    EXPECT_EQ(s.estimatedTime, 132);
+    s.customEndFrequency = 0;
+    estimatedTime(st);
+    EXPECT_EQ(p.Edit6, "00:00:00");
+    st.testMode = ModeSingleFrequency;
+    estimatedTime(st);
+    EXPECT_EQ(s.estimatedTime, 0);
+}
+
+TEST_F(PanelsTest, DisplayFormatsAndReadBack) {
+    s.startFrequency = 80.6f;
+    s.step = 2.5f;
+    s.plusTolerance = 2;
+    s.currentFrequency = 123.456f;
+    s.autoDwell = 7;
+    s.customPoints[0] = {150.25f, 3.25f};
+    displaySetup(st);
+    EXPECT_EQ(p.Edit2, "81");
+    EXPECT_EQ(p.Stepedit, "2.50");
+    EXPECT_EQ(p.Edit14, "2.0");
+    EXPECT_EQ(p.Edit15, "123.46");
+    EXPECT_EQ(p.Edit20, "7");
+    EXPECT_EQ(p.Edit7, "1");
+    EXPECT_EQ(p.StringGrid1[0][1], "150.250");
+    EXPECT_EQ(p.StringGrid1[1][1], "3.2");
+
+    p.Edit7 = "5";
+    setupEditExit(st);
+    EXPECT_EQ(s.startFrequency, 81) << "read back as displayed";
+}
+
+TEST_F(PanelsTest, ModeSelection) {
+    EXPECT_TRUE(p.setuppanelVisible);
+    EXPECT_EQ(p.Label16, "STANDARD");
+    EXPECT_EQ(p.Label46, "Standard");
+
+    s.customPoints[0] = {150, 3};
+    s.customPoints[2] = {2500, 12.5f};
+    p.StringGrid1[0][5] = "junk";
+    Button3Click(st);
+    EXPECT_EQ(st.testMode, ModeCustom);
+    EXPECT_TRUE(p.setuppanelVisible && p.CustompanelVisible);
+    EXPECT_EQ(p.Label16, "CUSTOM");
+    EXPECT_EQ(p.Label46, "Custom");
+    EXPECT_EQ(p.StringGrid1[0][1], "150.000");
+    EXPECT_EQ(p.StringGrid1[1][1], "3.00");
+    EXPECT_EQ(p.StringGrid1[0][3], "2500.000");
+    EXPECT_EQ(p.StringGrid1[0][5], "") << "refill clears the other rows";
+    EXPECT_EQ(p.StringGrid1[1][0], "V/m");
+
+    Button4Click(st);
+    EXPECT_TRUE(p.SFPanelVisible);
+    EXPECT_FALSE(p.setuppanelVisible || p.CustompanelVisible || p.ReportpanelVisible);
+    EXPECT_EQ(p.Label16, "SINGLE FREQUENCY CONTROL");
+    EXPECT_EQ(p.Label46, "Single Frequency");
+    EXPECT_EQ(runButtonUpdates, 3);
+    EXPECT_EQ(shown(), Texts{});
+}
+
+TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
+    st.setupState.preScanActive = true;
+    Button6Click(st); // requests 11 from 1: asks
+    EXPECT_EQ(shown(),
+              Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
+    EXPECT_EQ(st.testMode, ModeStandard) << "given up pre-scan settings leave no pre-scanned mode";
+
+    st.setupState.preScanActive = true;
+    st.testMode = ModePreScanStandard;
+    p.ReportpanelVisible = true;
+    Button6Click(st);
+    EXPECT_EQ(shown(), Texts{}) << "the active mode asks nothing";
+    EXPECT_TRUE(p.setuppanelVisible);
+    EXPECT_FALSE(p.ReportpanelVisible);
+
+    op.queueAnswer(false);
+    Button4Click(st);
+    EXPECT_EQ(shown().size(), 1u);
+    EXPECT_EQ(st.testMode, ModePreScanStandard) << "declined: the mode stays";
+    EXPECT_TRUE(p.setuppanelVisible);
+    EXPECT_EQ(p.Label46, "Pre Scan Standard");
+}
+
+TEST_F(PanelsTest, ControlActions) {
+    RadioGroup1Click(st, 1);
+    EXPECT_EQ(st.testMode, ModePreScanStandard);
+    EXPECT_EQ(p.Label46, "Pre Scan Standard");
+    RadioGroup1Click(st, 0);
+    EXPECT_EQ(st.testMode, ModeStandard);
+
+    ComboBox1Change(st, 2);
+    EXPECT_EQ(s.modulation, 2);
+    EXPECT_EQ(p.Label28, "Modulation Depth = 100%");
+    EXPECT_EQ(p.Edit21, "20 Hz Pulse");
+    EXPECT_EQ(p.ComboBox2, 2);
+
+    int cleared = 0;
+    st.setupState.hooks.clearEutFaultLatch = [&] { ++cleared; };
+    EUTstatusClick(st, 1);
+    EUTpromptClick(st, 2);
+    RadioGroup2Click(st, 2);
+    setPaType(st, 2);
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(s.eutStatus, 1);
+    EXPECT_EQ(s.eutPrompt, 2);
+    EXPECT_EQ(s.plotRange, 2);
+    EXPECT_EQ(s.paType, 2);
+
+    CheckBox2Click(st, true);
+    EXPECT_TRUE(p.CheckBox1Enabled && p.Edit17Enabled && p.Edit20Enabled);
+
+    // Dwell edits count in the scan modes only.
+    p.Edit7 = "9";
+    st.testMode = ModeSingleFrequency;
+    Edit7Exit(st);
+    EXPECT_EQ(s.dwell, 1u);
+    st.testMode = ModeCustom;
+    Edit7Exit(st);
+    EXPECT_EQ(s.dwell, 9u);
+    EXPECT_EQ(shown(), Texts{});
+}
+
+} // namespace
+} // namespace vx

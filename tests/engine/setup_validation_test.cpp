@@ -1,0 +1,286 @@
+#include "engine/setup_validation.h"
+
+#include "setup_fixture.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace vx {
+namespace {
+
+class ValidationTest : public SetupFixture {
+protected:
+    void SetUp() override { st.testMode = ModeStandard; }
+    SetupPanels& p = st.setupPanels;
+    TestSetup& s = st.setup;
+};
+
+TEST_F(ValidationTest, ParseNumber) {
+    struct Case {
+        const char* text;
+        float value;
+        bool warns;
+    } cases[] = {
+        {"1,000", 1000, false},
+        {"-5", -5, false},
+        {" 12.5 V/m", 12.5f, false},
+        {"+3", 3, false},
+        {"abc", 0, true},
+        {"", 0, true},
+        {"1.2.3", 0, true},
+        {"-", 0, true},
+        {"99999999999999999999999999999999999999999", 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseNumber(c.text, op), c.value);
+        EXPECT_EQ(shown(),
+                  c.warns ? Texts{"Invalid String : \"" + std::string(c.text) + "\""} : Texts{});
+    }
+}
+
+TEST_F(ValidationTest, SnapNear1000) {
+    EXPECT_EQ(snapNear1000(1000, 1000), 999.9f);
+    EXPECT_EQ(snapNear1000(1000, 2000), 1000.1f);
+    EXPECT_EQ(snapNear1000(999.9f, 500), 999.9f);
+    EXPECT_EQ(snapNear1000(1000.2f, 2000), 1000.2f);
+    EXPECT_EQ(snapNear1000(999.8f, 2000), 999.8f);
+}
+
+TEST_F(ValidationTest, StandardAcceptsAndStores) {
+    p.Edit2 = "150";
+    p.Edit4 = "1,000";
+    p.Stepedit = "0.2";
+    p.Edit5 = "10";
+    p.Edit7 = "5.0";
+    p.Edit14 = "2";
+    p.Edit22 = "3";
+    standardValidation(st);
+    EXPECT_EQ(shown(), Texts{});
+    EXPECT_TRUE(st.setupState.setupValid);
+    EXPECT_EQ(s.startFrequency, 150);
+    EXPECT_EQ(s.finishFrequency, 999.9f) << "a finish of 1000 MHz snaps below";
+    EXPECT_EQ(s.step, 0.2f);
+    EXPECT_EQ(s.field, 10);
+    EXPECT_EQ(s.dwell, 5u);
+    EXPECT_EQ(s.plusTolerance, 2);
+    EXPECT_EQ(s.minusTolerance, 3);
+
+    p.Edit2 = "1000";
+    p.Edit4 = "2000";
+    standardValidation(st);
+    EXPECT_EQ(s.startFrequency, 1000.1f) << "a start of 1000 MHz snaps towards the finish";
+}
+
+TEST_F(ValidationTest, StandardRejectionsKeepStoredValues) {
+    const TestSetup before = s;
+    struct Case {
+        const char* what;
+        std::string SetupPanels::*box;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"start equal to minFrequency", &SetupPanels::Edit2, "19.97", "Invalid Start Frequency"},
+        {"start above maxFrequency", &SetupPanels::Edit2, "3000.2", "Invalid Start Frequency"},
+        {"finish too low", &SetupPanels::Edit4, "10", "Invalid End Frequency"},
+        {"step 30", &SetupPanels::Stepedit, "30", "Invalid Step Size "},
+        {"step 0.1", &SetupPanels::Stepedit, "0.1", "Invalid Step Size "},
+        {"plus tolerance 0", &SetupPanels::Edit14, "0", "Invalid Tolerance "},
+        {"minus tolerance at maxField", &SetupPanels::Edit22, "15", "Invalid Tolerance "},
+        {"field -5", &SetupPanels::Edit5, "-5", "Invalid Field Strength"},
+        {"field above maxField", &SetupPanels::Edit5, "15.1", "Invalid Field Strength"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetupPanels fresh;
+        fresh.Edit2 = "100";
+        fresh.Edit4 = "200";
+        p = fresh;
+        p.*c.box = c.text;
+        standardValidation(st);
+        EXPECT_EQ(shown(), Texts{c.message});
+        EXPECT_FALSE(st.setupState.setupValid);
+        EXPECT_EQ(p.*c.box, c.text) << "a rejected box is not rewritten";
+    }
+    EXPECT_EQ(s.field, 5) << "the field -5 left the stored field as it was";
+    EXPECT_EQ(s.plusTolerance, 1);
+    EXPECT_NE(before.step, 30);
+    EXPECT_EQ(s.step, 5);
+}
+
+TEST_F(ValidationTest, EndBelowStart) {
+    p.Edit2 = "500";
+    p.Edit4 = "400";
+    standardValidation(st);
+    EXPECT_EQ(shown(), Texts{"End Frequency Less than Start Frequency !"});
+    EXPECT_FALSE(st.setupState.setupValid);
+}
+
+TEST_F(ValidationTest, DwellCases) {
+    struct Case {
+        const char* text;
+        uint32_t stored;
+        const char* box;
+        const char* message;
+    } cases[] = {
+        {"1", 3, "3", nullptr},
+        {"2.6", 3, "2.6", nullptr},
+        {"2.5", 3, "3", nullptr},
+        {"4.5", 4, "4.5", nullptr},
+        {"7", 7, "7", nullptr},
+        {"0", 7, "7", "Invalid Dwell Time"},
+        {"-2", 7, "7", "Invalid Dwell Time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        st.setupState.setupValid = true;
+        p.Edit7 = c.text;
+        dwellValidation(st);
+        EXPECT_EQ(s.dwell, c.stored);
+        EXPECT_EQ(p.Edit7, c.box);
+        EXPECT_EQ(shown(), c.message ? Texts{c.message} : Texts{});
+        EXPECT_EQ(st.setupState.setupValid, c.message == nullptr);
+    }
+}
+
+TEST_F(ValidationTest, SingleFrequency) {
+    st.testMode = ModeSingleFrequency;
+    p.Edit15 = "19.97";
+    p.Edit16 = "4";
+    singleFrequencyValidation(st);
+    EXPECT_EQ(shown(), Texts{});
+    EXPECT_EQ(s.currentFrequency, 19.97f) << "the single frequency may equal minFrequency";
+    EXPECT_EQ(s.singleLevel, 4);
+    EXPECT_EQ(s.autoDwell, 5u);
+    EXPECT_TRUE(p.Edit16Enabled && p.BitBtnEnabled);
+
+    p.Edit15 = "19.9";
+    p.Edit16 = "16";
+    singleFrequencyValidation(st);
+    EXPECT_EQ(shown(), (Texts{"Invalid Single Frequency", "Invalid Level"}));
+    EXPECT_FALSE(st.setupState.setupValid);
+
+    p.Edit15 = "100";
+    p.Edit16 = "0";
+    singleFrequencyValidation(st);
+    singleFrequencyValidation(st);
+    EXPECT_EQ(shown(), Texts{"KX300M Not Calibrated at This Level"}) << "warned once";
+    EXPECT_EQ(s.singleLevel, 0);
+    EXPECT_TRUE(st.setupState.setupValid);
+}
+
+TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
+    p.CheckBox2 = true;
+    p.Edit15 = "100";
+    p.Edit17 = "2";
+    p.Edit18 = "2";
+    p.Edit19 = "16";
+    p.Edit20 = "-1";
+    st.setupState.singleSettingsChanged = true;
+    singleFrequencyValidation(st);
+    EXPECT_EQ(shown(),
+              (Texts{"Invalid End Level", "Invalid Step Size", "Invalid Single Dwell Time "}));
+    EXPECT_FALSE(st.setupState.singleSettingsChanged);
+
+    p.Edit18 = "8";
+    p.Edit19 = "0.5";
+    p.Edit20 = "12.5";
+    singleFrequencyValidation(st);
+    EXPECT_EQ(shown(), Texts{});
+    EXPECT_TRUE(s.useAutoIncrease);
+    EXPECT_EQ(s.autoEndLevel, 8);
+    EXPECT_EQ(s.autoDwell, 12u) << "rounded half to even";
+    EXPECT_EQ(s.singleLevel, 2) << "the single level starts at the start level";
+    EXPECT_FALSE(p.Edit15Enabled || p.Edit16Enabled || p.BitBtnEnabled);
+}
+
+TEST_F(ValidationTest, CustomGrid) {
+    st.testMode = ModeCustom;
+    auto& g = p.StringGrid1;
+    g[0][1] = "100", g[1][1] = "0";
+    g[0][2] = "300", g[1][2] = "5";
+    g[0][3] = "500", g[1][3] = "6";
+    g[0][4] = "400", g[1][4] = "7";
+    customValidation(st);
+    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct"}) << "shown once";
+    EXPECT_EQ(s.customPoints[0].level, 0) << "level 0 is accepted";
+    EXPECT_EQ(s.customPoints[2].frequency, 500);
+    EXPECT_EQ(s.customPoints[3].frequency, 400) << "descending rows are stored";
+    EXPECT_EQ(s.sweepList[3].level, 7);
+    EXPECT_EQ(s.customStartFrequency, 100);
+    EXPECT_EQ(s.customEndFrequency, 400);
+    EXPECT_FALSE(st.setupState.setupValid) << "a run does not start from a grid called invalid";
+
+    g[0][4] = "600";
+    g[0][5] = "3000.1", g[1][5] = "1"; // equal to maxFrequency: strict
+    customValidation(st);
+    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct"});
+    EXPECT_EQ(s.customPoints[4].frequency, 0) << "a rejected cell keeps the stored value";
+    g[0][5] = "";
+    customValidation(st);
+    EXPECT_EQ(shown(), Texts{});
+    EXPECT_TRUE(st.setupState.setupValid);
+    EXPECT_EQ(g[0][4], "600.000") << "the grid shows what is stored";
+    EXPECT_EQ(g[1][4], "7.0");
+}
+
+TEST_F(ValidationTest, PreScanGuard) {
+    int rereads = 0;
+    st.setupState.hooks.rereadPreScanFile = [&] { ++rereads; };
+    st.setupState.preScanActive = true;
+    st.testMode = ModePreScanStandard;
+    p.RadioGroup1 = 1;
+    p.RadioGroup1Enabled = p.Button9Visible = true;
+    p.Stepedit = "10";
+
+    op.queueAnswer(false);
+    standardValidation(st);
+    EXPECT_EQ(shown(),
+              Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
+    EXPECT_EQ(rereads, 1);
+    EXPECT_EQ(s.step, 1) << "declined: nothing taken from the panel";
+    EXPECT_TRUE(st.setupState.preScanActive);
+
+    st.runState = RunDwell;
+    EXPECT_TRUE(preScanGuard(st)) << "during a run the guard passes silently";
+    EXPECT_EQ(shown(), Texts{});
+    st.runState = RunIdle;
+
+    op.queueAnswer(true);
+    standardValidation(st);
+    shown();
+    EXPECT_EQ(s.step, 10);
+    EXPECT_FALSE(st.setupState.preScanActive);
+    EXPECT_FALSE(p.Button9Visible || p.RadioGroup1Enabled);
+    EXPECT_EQ(p.RadioGroup1, 0);
+    EXPECT_EQ(st.testMode, ModeStandard) << "test type Normal: no pre-scanned mode left behind";
+    EXPECT_EQ(p.Label46, "Standard");
+}
+
+TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
+    namespace fs = std::filesystem;
+    const auto path = fs::temp_directory_path() / "vx_setup_cell_test.csv";
+    std::ofstream(path, std::ios::binary) << "h\r\nDATA,200,2,10000,0.1\r\n50,1,2,3,4\r\n"
+                                             "150,1,2,3,4\r\n";
+    st.settings.cellFilePath = path.string();
+    loadCellFile(st);
+    fs::remove(path);
+    EXPECT_EQ(st.cell.maxFrequency, 150.1f);
+
+    p.Edit2 = "60";
+    p.Edit4 = "150";
+    p.Edit5 = "25"; // above 15, within range 2's 30 V/m
+    p.Edit14 = p.Edit22 = "20";
+    standardValidation(st);
+    EXPECT_EQ(shown(), Texts{});
+    EXPECT_EQ(s.field, 25);
+    // 25 V/m at 100 MHz: 5 V/m above F4 = 20 -> 4 + 0.125 x 5 / 1.5 V.
+    EXPECT_EQ(st.setupState.initialDriveValue, 40000 + 4167);
+
+    p.Edit4 = "200";
+    standardValidation(st);
+    EXPECT_EQ(shown(), Texts{"Invalid End Frequency"}) << "the cell's maxFrequency limits";
+}
+
+} // namespace
+} // namespace vx
