@@ -50,6 +50,11 @@ public:
     void removeAdapter(int instance);
     bool hasAdapter(int instance) const { return adapters_.count(instance) != 0; }
     std::vector<int> instances() const;
+    // The ident an adapter reports on lines 2..7 (0 when there is no adapter at instance).
+    uint8_t ident(int instance) const {
+        const auto it = adapters_.find(instance);
+        return it == adapters_.end() ? 0 : it->second.ident;
+    }
     // The unit answering behind an adapter; without one, reads return zeros.
     void attachUnit(int instance, std::shared_ptr<VirtualUnit> unit);
     std::shared_ptr<VirtualUnit> unit(int instance) const;

@@ -141,8 +141,9 @@ TEST(Scenario, OtherAreasAddTheirOwnKeysAndFinishingSteps) {
     auto inst = makeInstallation("testmodel=B", zeroClock, error);
     ASSERT_TRUE(inst) << error;
     EXPECT_EQ(built, 1);
-    EXPECT_EQ(inst->units.size(), 1u);
-    EXPECT_EQ(inst->adapters.unit(0), inst->units[0]);
+    // The default units are built by their own finishing step first; this one comes last.
+    ASSERT_FALSE(inst->units.empty());
+    EXPECT_EQ(inst->adapters.unit(0), inst->units.back());
     EXPECT_FALSE(makeInstallation("testmodel=C", zeroClock, error));
     EXPECT_EQ(error, "Scenario item \"testmodel=C\" (line 1): model must be A or B");
 }
