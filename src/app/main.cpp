@@ -4,9 +4,11 @@
 #include "link/adapter_link.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
+#include "platform/paths.h"
 #include "platform/qt/qt_operator.h"
 #include "platform/qt/qt_sim_time.h"
 #include "platform/qt/qt_time_source.h"
+#include "virtual/installation.h"
 
 #if __has_include("app/tscreen.h")
 #include "app/splash.h"
@@ -38,14 +40,12 @@ double localNow() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("Halvorn Vuvezeriziv Ltd");
-    QApplication::setApplicationName("Veltrix3");
-    QApplication::setApplicationVersion(kSoftwareVersion);
-
+    // The command line first: --help and --version need no display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     CommandLine cl;
     std::string error;
-    if (!parseCommandLine(QApplication::arguments(), cl, error)) return fail(error);
+    if (!parseCommandLine(arguments, cl, error)) return fail(error);
     if (cl.help) {
         std::fputs(cl.helpText.c_str(), stdout);
         return 0;
@@ -54,6 +54,11 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kSoftwareVersion);
         return 0;
     }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Halvorn Vuvezeriziv Ltd");
+    QApplication::setApplicationName("Veltrix3");
+    QApplication::setApplicationVersion(kSoftwareVersion);
 
 #ifdef VELTRIX_HAS_WINDOWS
     // First, so it shows while everything else is made.
@@ -71,6 +76,7 @@ int main(int argc, char** argv) {
     else
         time = std::make_unique<QtTimeSource>();
 
+    std::unique_ptr<sim::Installation> installation; // owns the virtual adapters when used
     std::unique_ptr<AdapterLibrary> adapters;
     switch (cl.adapters) {
     case CommandLine::Adapters::None:
@@ -81,11 +87,10 @@ int main(int argc, char** argv) {
         if (!adapters) return fail("cannot load " + cl.libraryPath + ": " + error);
         break;
     case CommandLine::Adapters::Virtual: {
-        // The virtual installation built as a drop-in library beside the program.
-        std::string path =
-            (QCoreApplication::applicationDirPath() + "/" + kDefaultAdapterLibrary).toStdString();
-        adapters = loadAdapterLibrary(path, error);
-        if (!adapters) return fail("cannot load the virtual installation " + path + ": " + error);
+        // In process, on the program's own clock, so simulated time drives the units too.
+        TimeSource* clock = time.get();
+        installation = sim::makeInstallation(cl.scenario, [clock] { return clock->nowMs(); }, error);
+        if (!installation) return fail("virtual installation: " + error);
         break;
     }
     case CommandLine::Adapters::Default:
@@ -100,8 +105,9 @@ int main(int argc, char** argv) {
     }
 
     QtOperator op(nullptr, kApplicationTitle);
-    Station station({*time, op, *adapters, diag});
-    if (!cl.settingsFile.empty()) station.settings.path = cl.settingsFile;
+    AdapterLibrary& adapterLibrary = installation ? installation->adapters : *adapters;
+    Station station({*time, op, adapterLibrary, diag});
+    station.settings.path = settingsFilePath(cl.settingsFile);
     programLoad(station);
 
     QApplication::setApplicationDisplayName(kApplicationTitle);

@@ -1,6 +1,10 @@
 #include "engine/lifecycle.h"
 
+#include "engine/setup_display.h"
+#include "engine/setup_validation.h"
 #include "platform/formats.h"
+#include "platform/os_name.h"
+#include "store/settings_file.h"
 
 #include <cctype>
 #include <exception>
@@ -55,12 +59,21 @@ void refreshButtons(Station& st) {
     w.Button10Enabled = false;
 }
 
-void refreshModeCaption(Station& st) {
-    if (st.hooks.refreshModeCaption) {
-        st.hooks.refreshModeCaption();
-        return;
+// The setup fields as typed, validated and taken over by the mode's rules.
+void takeOverSetup(Station& st) {
+    switch (st.testMode) {
+    case ModeStandard:
+    case ModePreScanStandard:
+        standardValidation(st);
+        break;
+    case ModeSingleFrequency:
+    case ModePreScanSingleFrequency:
+        singleFrequencyValidation(st);
+        break;
+    default:
+        customValidation(st);
+        break;
     }
-    if (st.testMode == ModeStandard) st.window.modeCaption = "Standard";
 }
 
 void logFailure(Station& st, const char* step, const std::exception& e) {
@@ -115,16 +128,14 @@ void starttimerTimer(Station& st) {
 
     // 3.
     st.sv.diag.append("Time Factor: " + std::to_string(link.timeFactor));
-    st.sv.diag.append("OS : " + (st.hooks.osName ? st.hooks.osName() : std::string("Unknown")));
+    st.sv.diag.append("OS : " + osName());
 
     // 4. Any failure of the read gives the recovery values.
-    if (st.hooks.readSettings) {
-        try {
-            st.hooks.readSettings();
-        } catch (const std::exception& e) {
-            st.sv.diag.append(std::string("Settings: ") + e.what());
-            if (st.hooks.loadRecoveryDefaults) st.hooks.loadRecoveryDefaults();
-        }
+    try {
+        readSettings(st.settings, st.setup);
+    } catch (const std::exception& e) {
+        st.sv.diag.append(std::string("Settings: ") + e.what());
+        loadRecoveryDefaults(st.settings, st.setup, st.sv.op);
     }
 
     // 5. Events run during the reading (the recovery question); a "Re Connect" may have re-armed
@@ -135,7 +146,7 @@ void starttimerTimer(Station& st) {
     link.identifyUnits();
 
     // 7.
-    if (st.hooks.loadCell) guarded(st, "Cell file", st.hooks.loadCell);
+    guarded(st, "Cell file", [&] { loadCellFile(st); });
     if (st.hooks.refreshLamps) st.hooks.refreshLamps();
 
     // 8.
@@ -149,12 +160,13 @@ void starttimerTimer(Station& st) {
     // 9. Standard mode.
     w.totalText = fmt::hhmmss(0);
     st.testMode = ModeStandard;
-    w.ReportpanelVisible = w.SFPanelVisible = w.setuppanelVisible = w.CustompanelVisible = false;
-    w.setuppanelVisible = true;
-    w.setupHeading = "STANDARD";
-    refreshModeCaption(st);
-    if (st.hooks.refreshModulation) st.hooks.refreshModulation();
-    if (st.hooks.refreshSetupFields) st.hooks.refreshSetupFields();
+    auto& p = st.setupPanels;
+    p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
+    p.setuppanelVisible = true;
+    p.Label16 = "STANDARD";
+    updateModeCaption(st);
+    updateModulationCaption(st);
+    displaySetup(st);
     refreshButtons(st);
 
     // 10.
@@ -188,17 +200,14 @@ void ClocktimerTimer(Station& st) {
 }
 
 bool FormCloseQuery(Station& st) {
-    if (st.hooks.takeOverSetup) guarded(st, "Setup", st.hooks.takeOverSetup);
+    guarded(st, "Setup", [&] { takeOverSetup(st); });
 
     // Written before the question whatever the answer; a failure is told, not swallowed, since the
     // setup and colours would otherwise be lost without notice.
-    if (st.hooks.writeSettings) {
-        try {
-            st.hooks.writeSettings();
-        } catch (const std::exception& e) {
-            st.sv.op.message(MessageKind::Warning,
-                             std::string("Settings File Not Written : ") + e.what());
-        }
+    try {
+        writeSettings(st.settings, st.setup);
+    } catch (const std::exception& e) {
+        st.sv.op.message(MessageKind::Warning, std::string("Settings File Not Written : ") + e.what());
     }
 
     bool yes = st.sv.op.ask(MessageKind::Confirmation, "Close " + st.link.unitName + " ?");

@@ -13,17 +13,11 @@ namespace vx {
 struct MainWindowState {
     std::string clockText;                 // Label14, "d mmmm yyyy hh:nn"
     double clockTime = 0;                  // the moment of the last clock tick
-    std::string modeCaption;               // Label46
     std::string totalText;                 // Edit10, elapsed run time
-    std::string setupHeading = "STANDARD"; // Label16
 
     bool splashVisible = true;
     bool splashPending = false; // set by the first start-up pass; cleared by "Re Connect"
 
-    bool setuppanelVisible = true;
-    bool CustompanelVisible = false;
-    bool SFPanelVisible = false;
-    bool ReportpanelVisible = false;
     bool Panel10Visible = false; // "Engineering Access"
 
     // Run and mode buttons; all disabled until the start-up sequence has run.
@@ -66,22 +60,12 @@ struct MainTimers {
 // Operations of other areas that the start-up and close sequences call. Each area wires its own
 // when the station is put together; an empty one is skipped (or given the fallback named here).
 struct LifecycleHooks {
-    std::function<void()> readSettings; // throws on a value out of range
-    std::function<void()> loadRecoveryDefaults;
-    std::function<void()> writeSettings; // throws with the reason when the file cannot be written
-    std::function<std::string()> osName; // fallback "Unknown"
-    std::function<void()> loadCell;      // the current cell's characteristics file
     std::function<void()> refreshLamps;
     std::function<void()> statusPoll;
     std::function<void(int)> selectAmplifier; // fallback for 1: see disconnectAmplifiers
     std::function<void()> applyNoAmState;     // fallback: line 11 by synthModel
-    std::function<void()> takeOverSetup;      // validate and take over the setup fields
     std::function<void(int)> endOfRun;
     std::function<bool()> runActive; // fallback: RunState not Idle
-    // Step 9's refreshes, in this order.
-    std::function<void()> refreshModeCaption; // fallback: "Standard" for mode 1
-    std::function<void()> refreshModulation;
-    std::function<void()> refreshSetupFields;
     std::function<void()> refreshButtons; // fallback: the idle rule
     std::function<void()> openTestWindow; // modal engineering test window
 };

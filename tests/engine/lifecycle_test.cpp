@@ -1,160 +1,195 @@
+#include "../store/settings_test_env.h"
 #include "engine/lifecycle.h"
 #include "platform/formats.h"
 #include "platform/sim_time.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace vx {
 namespace {
 
-// The station on simulated time with no adapters attached, as the program starts without hardware.
-struct LifecycleFixture : ::testing::Test {
+constexpr const char* kNoCellFile = "Cell File is Missing or Corrupt! Please Re-Load.";
+
+// The station on simulated time with no adapters attached, as the program starts without hardware,
+// in a private home folder.
+struct LifecycleFixture : SettingsEnv {
     SimTime time{fmt::makeDateTime(2024, 3, 7, 9, 5)};
     ScriptedOperator op;
     NoAdapters adapters;
     Diagnostics diag;
-    Station st{{time, op, adapters, diag}};
-    std::vector<std::string> calls;
+    std::unique_ptr<Station> station;
+    Station& st() { return *station; }
 
     void SetUp() override {
-        programLoad(st);
-        attachLifecycleTimers(st);
-        st.hooks.osName = [] { return std::string("Linux 6.1"); };
-        st.hooks.readSettings = [this] { calls.push_back("readSettings"); };
-        st.hooks.loadRecoveryDefaults = [this] { calls.push_back("loadRecoveryDefaults"); };
-        st.hooks.writeSettings = [this] {
-            calls.push_back("writeSettings:" + std::to_string(op.shown().size()));
-        };
-        st.hooks.loadCell = [this] { calls.push_back("loadCell"); };
-        st.hooks.statusPoll = [this] { calls.push_back("statusPoll"); };
+        SettingsEnv::SetUp();
+        station = std::make_unique<Station>(Services{time, op, adapters, diag});
+        st().settings.path = iniPath;
+        programLoad(st());
+        attachLifecycleTimers(st());
+    }
+    void TearDown() override {
+        station.reset();
+        SettingsEnv::TearDown();
+    }
+    // Keys of section Data in file order.
+    std::vector<std::string> keysInFile() {
+        std::vector<std::string> keys;
+        std::istringstream in(readFile(iniPath));
+        for (std::string line; std::getline(in, line);) {
+            auto eq = line.find('=');
+            if (eq != std::string::npos) keys.push_back(line.substr(0, eq));
+        }
+        return keys;
     }
 };
 
 TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulation) {
     time.advanceTo(2499);
-    EXPECT_EQ(st.testMode, ModeNone);
-    EXPECT_TRUE(st.window.splashVisible);
+    EXPECT_EQ(st().testMode, ModeNone);
+    EXPECT_TRUE(st().window.splashVisible);
     time.advanceTo(6000);
 
-    EXPECT_EQ(st.testMode, ModeStandard);
-    EXPECT_EQ(st.window.modeCaption, "Standard");
-    EXPECT_TRUE(st.window.setuppanelVisible);
-    EXPECT_FALSE(st.window.SFPanelVisible || st.window.ReportpanelVisible ||
-                 st.window.CustompanelVisible);
-    EXPECT_EQ(st.window.setupHeading, "STANDARD");
-    EXPECT_EQ(st.window.totalText, "00:00:00");
-    EXPECT_TRUE(st.panel.warnLabelVisible);
-    EXPECT_EQ(st.panel.warnLabel, "Simulation");
-    EXPECT_TRUE(st.panel.reconnectVisible);
-    EXPECT_FALSE(st.window.Button1Enabled); // RUN
-    EXPECT_FALSE(st.window.Button2Enabled); // PRE-SCAN
-    EXPECT_TRUE(st.window.Button6Enabled);  // STANDARD SCAN
-    EXPECT_FALSE(st.timers.statustimer->enabled());
-    EXPECT_FALSE(st.timers.starttimer->enabled());
-    EXPECT_FALSE(st.window.splashVisible);
-    EXPECT_TRUE(st.window.splashPending);
+    EXPECT_EQ(st().testMode, ModeStandard);
+    const auto& p = st().setupPanels;
+    EXPECT_EQ(p.Label46, "Standard");
+    EXPECT_TRUE(p.setuppanelVisible);
+    EXPECT_FALSE(p.SFPanelVisible || p.ReportpanelVisible || p.CustompanelVisible);
+    EXPECT_EQ(p.Label16, "STANDARD");
+    // The setup read from the (default) settings is shown in the panel.
+    EXPECT_EQ(p.Edit2, "100");
+    EXPECT_EQ(p.Edit4, "200");
+    EXPECT_EQ(st().window.totalText, "00:00:00");
+    EXPECT_TRUE(st().panel.warnLabelVisible);
+    EXPECT_EQ(st().panel.warnLabel, "Simulation");
+    EXPECT_TRUE(st().panel.reconnectVisible);
+    EXPECT_FALSE(st().window.Button1Enabled); // RUN
+    EXPECT_FALSE(st().window.Button2Enabled); // PRE-SCAN
+    EXPECT_TRUE(st().window.Button6Enabled);  // STANDARD SCAN
+    EXPECT_FALSE(st().timers.statustimer->enabled());
+    EXPECT_FALSE(st().timers.starttimer->enabled());
+    EXPECT_FALSE(st().window.splashVisible);
+    EXPECT_TRUE(st().window.splashPending);
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
-    EXPECT_TRUE(diag.contains("OS : Linux 6.1"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"readSettings", "loadCell"}));
-    EXPECT_TRUE(op.shown().empty());
+    EXPECT_EQ(diag.lines()[1].rfind("OS : Linux ", 0), 0u);
+    // No settings file: the defaults, both folders made, and the cell file of serial 0.
+    EXPECT_EQ(st().settings.cellFileName, "cell0000.csv");
+    EXPECT_TRUE(std::filesystem::is_directory(resultsDefault));
+    EXPECT_TRUE(std::filesystem::is_directory(appDataDefault));
+    EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
 }
 
 TEST_F(LifecycleFixture, AFailedSettingsReadLoadsTheRecoveryValues) {
-    st.hooks.readSettings = [this] {
-        calls.push_back("readSettings");
-        throw std::runtime_error("promptindex");
-    };
+    writeFile(iniPath, "[Data]\r\nbordercolor=5\r\nstuff=\r\n");
+    op.queueInput(std::string("12"));
     time.advanceTo(6000);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"readSettings", "loadRecoveryDefaults", "loadCell"}));
-    EXPECT_EQ(st.testMode, ModeStandard);
+    EXPECT_EQ(op.texts(), (std::vector<std::string>{"INI File Missing or Corrupt. Default Values Loaded",
+                                                    kNoCellFile}));
+    EXPECT_EQ(st().settings.colours.border, 0xFFFF00u);
+    EXPECT_EQ(st().settings.cellFileName, "cell0012.csv");
+    EXPECT_EQ(st().testMode, ModeStandard);
 }
 
 TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     time.advanceTo(6000);
-    calls.clear();
-    Button11Click(st);
-    EXPECT_TRUE(st.window.splashVisible);
-    EXPECT_FALSE(st.window.splashPending);
+    op.clear();
+    Button11Click(st());
+    EXPECT_TRUE(st().window.splashVisible);
+    EXPECT_FALSE(st().window.splashPending);
     time.advanceTo(6000 + 2499);
-    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(op.texts().empty());
+    // The settings are read again: a serial changed in the file meanwhile is taken.
+    writeFile(iniPath, "[Data]\r\nserialno=7\r\n");
     time.advanceTo(12000);
-    EXPECT_EQ(calls, (std::vector<std::string>{"readSettings", "loadCell"}));
-    EXPECT_FALSE(st.window.splashVisible);
-    EXPECT_TRUE(st.panel.reconnectVisible);
+    EXPECT_EQ(st().settings.cellFileName, "cell0007.csv");
+    EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
+    EXPECT_FALSE(st().window.splashVisible);
+    EXPECT_TRUE(st().panel.reconnectVisible);
 }
 
 TEST_F(LifecycleFixture, TheClockShowsAfterOneSecondThenEveryThirtySeconds) {
     time.advanceTo(999);
-    EXPECT_EQ(st.window.clockText, "");
+    EXPECT_EQ(st().window.clockText, "");
     time.advanceTo(1000);
-    EXPECT_EQ(st.window.clockText, "7 March 2024 09:05");
-    EXPECT_EQ(st.timers.Clocktimer->interval(), 30000);
+    EXPECT_EQ(st().window.clockText, "7 March 2024 09:05");
+    EXPECT_EQ(st().timers.Clocktimer->interval(), 30000);
     time.advanceTo(60999);
-    EXPECT_EQ(st.window.clockText, "7 March 2024 09:05");
+    EXPECT_EQ(st().window.clockText, "7 March 2024 09:05");
     time.advanceTo(61000); // 1 s + 2 x 30 s
-    EXPECT_EQ(st.window.clockText, "7 March 2024 09:06");
-    EXPECT_DOUBLE_EQ(st.window.clockTime, time.nowDateTime());
+    EXPECT_EQ(st().window.clockText, "7 March 2024 09:06");
+    EXPECT_DOUBLE_EQ(st().window.clockTime, time.nowDateTime());
 }
 
 TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     time.advanceTo(6000);
     op.clear();
-    calls.clear();
+    bool writtenBeforeQuestion = false;
+    op.setEcho([&](const ShownItem&) { writtenBeforeQuestion = std::filesystem::exists(iniPath); });
     op.queueAnswer(false);
-    EXPECT_FALSE(FormCloseQuery(st));
-    // Written while nothing had been shown yet; then the question.
-    EXPECT_EQ(calls, (std::vector<std::string>{"writeSettings:0"}));
+    EXPECT_FALSE(FormCloseQuery(st()));
+    EXPECT_TRUE(writtenBeforeQuestion);
+    auto keys = keysInFile();
+    ASSERT_GE(keys.size(), 12u);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 12),
+              (std::vector<std::string>{"bordercolor", "gridcolor", "screencolor", "eutokcolor",
+                                        "eutfailcolor", "achievecolor", "setpointcolor", "pscancolor",
+                                        "pgridcolor", "ptextcolor", "stuff", "currentfreq"}));
+    EXPECT_EQ(keys.back(), "appsdatapath");
     ASSERT_EQ(op.shown().size(), 1u);
     EXPECT_EQ(op.shown()[0].type, ShownItem::Type::Question);
     EXPECT_EQ(op.shown()[0].text, "Close Veltrix3 ?");
     // No leaves everything running.
-    EXPECT_TRUE(st.timers.Clocktimer->enabled());
-    EXPECT_FALSE(st.window.mayClose);
+    EXPECT_TRUE(st().timers.Clocktimer->enabled());
+    EXPECT_FALSE(st().window.mayClose);
 
     op.queueAnswer(true);
-    EXPECT_TRUE(FormCloseQuery(st));
-    EXPECT_TRUE(st.window.mayClose);
+    EXPECT_TRUE(FormCloseQuery(st()));
+    EXPECT_TRUE(st().window.mayClose);
 }
 
 TEST_F(LifecycleFixture, ASettingsFileThatCannotBeWrittenIsToldBeforeTheQuestion) {
-    st.hooks.writeSettings = [] { throw std::runtime_error("Permission denied"); };
+    // A settings path under a regular file cannot be written, even as root.
+    writeFile(root + "/blocker", "x");
+    st().settings.path = root + "/blocker/Veltrix.INI";
     op.queueAnswer(false);
-    FormCloseQuery(st);
-    EXPECT_EQ(op.texts(), (std::vector<std::string>{"Settings File Not Written : Permission denied",
-                                                    "Close Veltrix3 ?"}));
+    FormCloseQuery(st());
+    auto texts = op.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("Settings File Not Written : ", 0), 0u);
+    EXPECT_GT(texts[0].size(), std::string("Settings File Not Written : ").size());
+    EXPECT_EQ(texts[1], "Close Veltrix3 ?");
 }
 
 TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
     std::vector<int> ended;
-    st.hooks.endOfRun = [&](int code) { ended.push_back(code); };
-    st.runState = RunDwell;
+    st().hooks.endOfRun = [&](int code) { ended.push_back(code); };
+    st().runState = RunDwell;
     op.queueAnswer(false);
-    FormCloseQuery(st);
+    FormCloseQuery(st());
     EXPECT_TRUE(ended.empty());
-    EXPECT_EQ(st.runState, RunDwell);
+    EXPECT_EQ(st().runState, RunDwell);
     op.queueAnswer(true);
-    FormCloseQuery(st);
+    FormCloseQuery(st());
     EXPECT_EQ(ended, std::vector<int>{1});
-    EXPECT_EQ(st.runState, RunIdle);
+    EXPECT_EQ(st().runState, RunIdle);
 }
 
 TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheTimers) {
     time.advanceTo(6000);
     op.clear();
-    FormClose(st);
+    FormClose(st());
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Disconnect Power Amplifiers"});
-    EXPECT_FALSE(st.timers.Clocktimer->enabled());
-    EXPECT_FALSE(st.timers.statustimer->enabled());
-    EXPECT_FALSE(st.timers.starttimer->enabled());
+    EXPECT_FALSE(st().timers.Clocktimer->enabled());
+    EXPECT_FALSE(st().timers.statustimer->enabled());
+    EXPECT_FALSE(st().timers.starttimer->enabled());
 }
 
 TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
-    st.hooks.selectAmplifier = [](int) { throw std::runtime_error("switch failed"); };
-    FormClose(st);
-    EXPECT_FALSE(st.timers.Clocktimer->enabled());
+    st().hooks.selectAmplifier = [](int) { throw std::runtime_error("switch failed"); };
+    FormClose(st());
+    EXPECT_FALSE(st().timers.Clocktimer->enabled());
     EXPECT_TRUE(diag.contains("Close failed: switch failed"));
 }
 
@@ -170,16 +205,16 @@ TEST(EngineeringAccess, ThePasswordMatchesInAnyMixOfCases) {
 
 TEST_F(LifecycleFixture, GoHidesThePanelAndOpensTheTestWindowOnlyForThePassword) {
     int opened = 0;
-    st.hooks.openTestWindow = [&] { ++opened; };
-    Label14MouseUp(st, false);
-    EXPECT_FALSE(st.window.Panel10Visible);
-    Label14MouseUp(st, true);
-    EXPECT_TRUE(st.window.Panel10Visible);
-    EXPECT_FALSE(Button8Click(st, "tolqa"));
-    EXPECT_FALSE(st.window.Panel10Visible);
+    st().hooks.openTestWindow = [&] { ++opened; };
+    Label14MouseUp(st(), false);
+    EXPECT_FALSE(st().window.Panel10Visible);
+    Label14MouseUp(st(), true);
+    EXPECT_TRUE(st().window.Panel10Visible);
+    EXPECT_FALSE(Button8Click(st(), "tolqa"));
+    EXPECT_FALSE(st().window.Panel10Visible);
     EXPECT_EQ(opened, 0);
-    Label14MouseUp(st, true);
-    EXPECT_TRUE(Button8Click(st, "tOlQaN"));
+    Label14MouseUp(st(), true);
+    EXPECT_TRUE(Button8Click(st(), "tOlQaN"));
     EXPECT_EQ(opened, 1);
 }
 
