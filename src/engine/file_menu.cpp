@@ -152,12 +152,9 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
             call(h.singleFrequencyValidation, singleFrequencyValidation, st);
         if (st.testMode == ModeCustom) call(h.customValidation, customValidation, st);
     }
-    // Both panel states are kept in step until the window settles on one.
-    for (auto* panels : {&st.window.setuppanelVisible, &st.setupPanels.setuppanelVisible,
-                         &st.window.SFPanelVisible, &st.setupPanels.SFPanelVisible,
-                         &st.window.CustompanelVisible, &st.setupPanels.CustompanelVisible})
-        *panels = false;
-    st.window.ReportpanelVisible = st.setupPanels.ReportpanelVisible = true;
+    auto& p = st.setupPanels;
+    p.setuppanelVisible = p.SFPanelVisible = p.CustompanelVisible = false;
+    p.ReportpanelVisible = true;
     repaint(st);
     return true;
 }

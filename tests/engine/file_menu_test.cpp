@@ -173,7 +173,7 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     st.setup.minusTolerance = 6;
     st.testMode = ModeCustom;
     st.results.entries[7] = {500, 9, 2};
-    st.window.setuppanelVisible = true;
+    st.setupPanels.setuppanelVisible = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     Results2Click(st);
 
@@ -192,9 +192,9 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     EXPECT_FLOAT_EQ(st.setup.minusTolerance, 6);
     EXPECT_EQ(st.setup.plotRange, 2);
     EXPECT_EQ(st.testMode, ModeStandard);
-    EXPECT_TRUE(st.window.ReportpanelVisible);
-    EXPECT_FALSE(st.window.setuppanelVisible || st.window.SFPanelVisible ||
-                 st.window.CustompanelVisible);
+    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
+    EXPECT_FALSE(st.setupPanels.setuppanelVisible || st.setupPanels.SFPanelVisible ||
+                 st.setupPanels.CustompanelVisible);
     EXPECT_EQ(calls,
               (std::vector<std::string>{"refreshModulation", "resetTestType", "showModePanel 1",
                                         "displaySetup", "standardValidation", "repaint"}));
@@ -307,6 +307,6 @@ TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
     EXPECT_EQ(st.setupPanels.Label16, "STANDARD");
     EXPECT_EQ(st.setupPanels.Edit4, "1000");
     EXPECT_EQ(st.setupPanels.ComboBox1Text, "1 KHz AM");
-    EXPECT_TRUE(st.setupPanels.ReportpanelVisible && st.window.ReportpanelVisible);
-    EXPECT_FALSE(st.setupPanels.setuppanelVisible || st.window.setuppanelVisible);
+    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
+    EXPECT_FALSE(st.setupPanels.setuppanelVisible);
 }
