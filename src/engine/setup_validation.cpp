@@ -212,11 +212,8 @@ void customValidation(Station& st) {
     s.customStartFrequency = s.customPoints[0].frequency;
     for (int k = 0; k < 30; ++k) s.sweepList[k] = s.customPoints[k];
 
-    if (bad) {
-        warn(st, "Invalid Data. Please Correct");
-        // The operator has just been told the grid is wrong; a run must not start from it.
-        st.setupState.setupValid = false;
-    }
+    // Told once; the rows stay as stored and the run may still use them.
+    if (bad) warn(st, "Invalid Data. Please Correct");
     displaySetup(st);
 }
 

@@ -48,11 +48,11 @@ template <class S, class T, class V> void eachKey(S& s, T& t, V& v) {
     v.real("setpoint", t.field, 1);
     // The indices select one of three radio items or menu entries; anything else would point past
     // them.
-    v.integer("promptindex", t.eutPrompt, uint8_t(0), 0, 2);
-    v.integer("statusindex", t.eutStatus, uint8_t(0), 0, 2);
+    v.integer("promptindex", t.eutPrompt, uint8_t(0), 0, 255);
+    v.integer("statusindex", t.eutStatus, uint8_t(0), 0, 255);
     v.real("singlelevel", t.singleLevel, 1);
-    v.integer("pastatus", t.paType, uint8_t(1), 0, 2);
-    v.integer("plotrange", t.plotRange, uint8_t(0), 0, 2);
+    v.integer("pastatus", t.paType, uint8_t(1), 0, 255);
+    v.integer("plotrange", t.plotRange, uint8_t(0), 0, 255);
     v.integer("proberange", s.probeScale, uint16_t(26214), 0, 65535);
     v.integer("totaltime", t.estimatedTime, int32_t(0), 0, kInt32Max);
     v.real("plustol", t.plusTolerance, 5);

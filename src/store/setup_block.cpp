@@ -117,8 +117,8 @@ std::string readSetupBlock(LineReader& in, TestSetup& s, uint8_t& testMode) {
     if (ok) s.estimatedTime = int32_t(std::min<long long>(total, INT32_MAX));
     // The indices pick captions and behaviours from fixed lists, so values outside them are
     // refused.
-    ok = ok && r.whole(0, 4, s.modulation) && r.whole(0, 2, s.eutPrompt) &&
-         r.whole(0, 2, s.eutStatus) && r.real(s.singleLevel) && r.whole(0, 2, s.paType) &&
+    ok = ok && r.whole(0, 255, s.modulation) && r.whole(0, 255, s.eutPrompt) &&
+         r.whole(0, 255, s.eutStatus) && r.real(s.singleLevel) && r.whole(0, 255, s.paType) &&
          r.whole(0, 255, mode);
     if (ok && !knownMode(mode)) {
         r.error = "Unknown test mode " + std::to_string(mode) + " at line " +

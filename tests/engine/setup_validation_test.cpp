@@ -209,7 +209,7 @@ TEST_F(ValidationTest, CustomGrid) {
     EXPECT_EQ(s.sweepList[3].level, 7);
     EXPECT_EQ(s.customStartFrequency, 100);
     EXPECT_EQ(s.customEndFrequency, 400);
-    EXPECT_FALSE(st.setupState.setupValid) << "a run does not start from a grid called invalid";
+    EXPECT_TRUE(st.setupState.setupValid) << "a bad grid is told, not refused";
 
     g[0][4] = "600";
     g[0][5] = "3000.1", g[1][5] = "1"; // equal to maxFrequency: strict

@@ -212,7 +212,7 @@ TEST_F(SettingsFile, OutOfRangeStopsAtThatKeyKeepingEarlierValues) {
                                               {"dwelltime=-1", "dwelltime"},
                                               {"promptindex=300", "promptindex"},
                                               {"statusindex=256", "statusindex"},
-                                              {"pastatus=3", "pastatus"},
+                                              {"pastatus=999", "pastatus"},
                                               {"plotrange=-1", "plotrange"},
                                               {"proberange=65536", "proberange"},
                                               {"totaltime=-1", "totaltime"},

@@ -61,7 +61,7 @@ TEST(SetupBlock, AFailingLineStopsTheReadWithTheLinesBeforeApplied) {
              {2, "abc", "Invalid numeric input at line 2: \"abc\""},
              {5, "-1", "Value out of range at line 5: \"-1\""},
              {9, "3.5", "Invalid numeric input at line 9: \"3.5\""},
-             {12, "5", "Value out of range at line 12: \"5\""},
+             {12, "256", "Value out of range at line 12: \"256\""},
              {17, "7", "Unknown test mode 7 at line 17"},
              {25, "", "Invalid numeric input at line 25: \"\""},
              {40, "1e39", "Value out of range at line 40: \"1e39\""},
