@@ -1,5 +1,9 @@
 #include "engine/station.h"
 
+#include "engine/frequency_control.h"
+#include "engine/orvid.h"
+#include "engine/synth_answers.h"
+
 namespace vx {
 
 Station::Station(Services services)
@@ -9,6 +13,20 @@ Station::Station(Services services)
     link.host.runState = [this] { return int(runState); };
     link.host.runStartTime = [this] { return runStartTime; };
     link.host.testWindowOpen = [this] { return testWindowOpen; };
+
+    // Synthesiser and Orvid units.
+    link.host.synthAnswer = [this](const uint8_t* p, int last) {
+        handleSynthAnswer(*this, p, last);
+    };
+    link.host.probeAnswer = [this](const uint8_t* p, int last) {
+        handleProbeAnswer(*this, p, last);
+    };
+    link.host.orvidStartupExchange = [this] { orvidStartupExchange(*this); };
+    link.host.synthStartupDone = [this] { synthStartupDone(*this); };
+    hooks.statusPoll = [this] { statusPoll(*this); };
+    hooks.selectAmplifier = [this](int n) { selectAmplifier(*this, n); };
+    hooks.applyNoAmState = [this] { applyNoAmState(*this); };
+    timers.statustimer->onTimeout([this] { statustimerTimer(*this); });
 }
 
 } // namespace vx

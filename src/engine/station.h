@@ -5,6 +5,7 @@
 #include "engine/run_state.h"
 #include "engine/setup_panels.h"
 #include "engine/setup_state.h"
+#include "engine/synth_answers_state.h"
 #include "engine/tick.h"
 #include "link/adapter_link.h"
 #include "link/front_panel.h"
@@ -58,6 +59,10 @@ public:
     RunState runState = RunIdle;
     double runStartTime = 0; // date-time the current run began; 0 before the first run
     bool testWindowOpen = false;
+    bool stopRequest = false;
+    uint8_t runEndCode = 0;          // RunEndCode, read by endOfRun
+    std::string dwellText = "0.0";   // Edit9, the monitor's Dwell box
+    bool autoIncreaseEnabled = true; // CheckBox2 "Use Auto Increase"
 
     // --- main window lifecycle: timers, ticks, what the window shows, other areas' operations
     MainTimers timers;
@@ -69,6 +74,10 @@ public:
     CellCharacteristics cell{settings.probeScale, sv.op, sv.diag};
     SetupPanels setupPanels;
     SetupState setupState;
+
+    // --- synthesiser and Orvid units: their answers, frequency and amplifier control
+    SynthReplies replies;
+    FrequencyControlState frequencyControl;
 };
 
 } // namespace vx

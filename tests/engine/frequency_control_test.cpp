@@ -1,0 +1,272 @@
+#include "instruments_fixture.h"
+
+using vx::sim::SynthModel;
+using namespace vx;
+
+namespace {
+
+constexpr uint32_t kLine9 = 1u << 9, kLine10 = 1u << 10, kLine11 = 1u << 11;
+
+struct FrequencyCommands : ::testing::Test, test::Instruments {};
+
+TEST_F(FrequencyCommands, Kx200At100MHzSendsTheWordWithLine10Only) {
+    fit(SynthModel::KX200);
+    clearRecords();
+    setFrequency(st, 100);
+    const std::string packet = "01,07,40,15,5D,00,00,00,04";
+    EXPECT_EQ(synthPackets(), std::vector<std::string>{packet});
+    EXPECT_EQ(linesAt(packet) & (kLine9 | kLine10), kLine10);
+    EXPECT_TRUE(orvidPackets().empty());
+    EXPECT_NEAR(synth->frequencyMHz(), 100, 0.128);
+}
+
+TEST_F(FrequencyCommands, Kx200At1000MHzSelectsAnAmplifierByTheScansTop) {
+    struct Case {
+        float finish;
+        float customTop;
+        const char* routing;
+    };
+    for (auto c : {Case{1000, 0, "01,03,40,02,04"}, Case{2000, 0, "01,03,40,03,04"},
+                   Case{1000, 1100, "01,03,40,03,04"}}) {
+        test::Instruments in;
+        in.st.setup.finishFrequency = c.finish;
+        in.st.setup.customPoints[7].frequency = c.customTop;
+        in.fit(SynthModel::KX200);
+        in.clearRecords();
+        setFrequency(in.st, 1000);
+        const std::string packet = "01,07,40,23,18,FF,00,00,04"; // word 8984
+        ASSERT_GE(in.synthPackets().size(), 2u);
+        EXPECT_EQ(in.synthPackets()[0], packet);
+        EXPECT_EQ(in.linesAt(packet) & (kLine9 | kLine10), kLine10);
+        // RF off before the relays move, then the routing and the check of it.
+        EXPECT_EQ(in.synthPackets()[1], "01,0B,41,81,FF,00,00,00,00,00,00,00,04");
+        EXPECT_EQ(in.orvidPackets(), (std::vector<std::string>{c.routing, "01,03,21,00,04"}))
+            << c.finish;
+        EXPECT_TRUE(in.op.texts().empty()) << in.op.texts().front();
+    }
+}
+
+TEST_F(FrequencyCommands, Kx200BandsAboveTheMixingRange) {
+    fit(SynthModel::KX200);
+    struct Case {
+        double f;
+        const char* packet;
+        uint32_t lines;
+    };
+    // 1200 / 0.256 is 4687.5 as a float: the half goes to the even 4688. 3000 is the top.
+    for (auto c : {Case{1200, "01,07,40,12,50,FF,00,00,04", kLine9 | kLine10},
+                   Case{1500, "01,07,40,16,E3,FF,00,00,04", kLine9 | kLine10},
+                   Case{1500.5, "01,07,40,16,E5,FF,00,00,04", kLine9},
+                   Case{3000, "01,07,40,2D,C7,FF,00,00,04", kLine9}}) {
+        clearRecords();
+        setFrequency(st, c.f);
+        ASSERT_FALSE(synthPackets().empty());
+        EXPECT_EQ(synthPackets()[0], c.packet) << c.f;
+        EXPECT_EQ(linesAt(c.packet) & (kLine9 | kLine10), c.lines) << c.f;
+    }
+}
+
+TEST_F(FrequencyCommands, Kx300At100And1000MHz) {
+    fit(SynthModel::KX300);
+    clearRecords();
+    setFrequency(st, 100);
+    EXPECT_EQ(synthPackets(),
+              (std::vector<std::string>{"01,03,44,00,04",
+                                        "01,0D,43,2C,CC,CC,CD,01,80,31,21,8C,71,00,04"}));
+    EXPECT_NEAR(synth->frequencyMHz(), 100, 0.25);
+
+    clearRecords();
+    setFrequency(st, 1000);
+    const auto sent = synthPackets();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], "01,03,44,01,04");
+    EXPECT_EQ(sent[1], "01,0D,43,2C,CC,CC,CD,00,FA,01,21,CE,41,FF,04");
+    EXPECT_NEAR(synth->frequencyMHz(), 1000, 0.125);
+    EXPECT_EQ(st.link.amplifierSelection, 2);
+}
+
+TEST_F(FrequencyCommands, Kx300SingleFrequencyBelow1000UsesAmplifier1) {
+    fit(SynthModel::KX300);
+    st.testMode = ModeSingleFrequency;
+    clearRecords();
+    setFrequency(st, 500);
+    EXPECT_EQ(orvidPackets(), (std::vector<std::string>{"01,03,40,02,04", "01,03,21,00,04"}));
+    // Other modes leave the routing below 1000 MHz to the run's start.
+    st.testMode = ModeStandard;
+    selectAmplifier(st, 1);
+    clearRecords();
+    setFrequency(st, 500);
+    EXPECT_TRUE(orvidPackets().empty());
+}
+
+// The unit re-tunes its output stage when the band byte changes: nine delay units more.
+TEST_F(FrequencyCommands, BandChangeCostsNineDelayUnits) {
+    for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
+        test::Instruments in;
+        in.fit(model);
+        auto duration = [&](double from, double to) {
+            setFrequency(in.st, from);
+            const int64_t t0 = in.time.nowMs();
+            setFrequency(in.st, to);
+            return in.time.nowMs() - t0;
+        };
+        const int64_t same = duration(100, 120);
+        const int64_t down = duration(300, 100);
+        const int64_t up = duration(100, 300);
+        EXPECT_EQ(down - same, 9 * AdapterLink::kDelayPassMs);
+        EXPECT_EQ(up - same, 9 * AdapterLink::kDelayPassMs);
+    }
+}
+
+TEST_F(FrequencyCommands, OutOfRangeFrequenciesAreWarnedAndRefused) {
+    struct Case {
+        SynthModel model;
+        uint8_t mode;
+        double f;
+        std::vector<std::string> texts;
+        size_t packets;
+    };
+    const std::vector<Case> cases = {
+        {SynthModel::KX200,
+         ModeStandard,
+         25,
+         {"Start Frequency Less than   30.0 MHz.", "Frequency too Low"},
+         0},
+        {SynthModel::KX200,
+         ModeSingleFrequency,
+         25,
+         {"Single Frequency Less than   30.0 MHz.", "Frequency too Low"},
+         0},
+        {SynthModel::KX200, ModeStandard, 3000.5, {"Frequency too High"}, 0},
+        // The KX300 synthesiser reaches down to 3 MHz: warned, then sent.
+        {SynthModel::KX300,
+         ModePreScanSingleFrequency,
+         10,
+         {"Single Frequency Less than   20.0 MHz."},
+         2},
+        {SynthModel::KX300,
+         ModeStandard,
+         2,
+         {"Start Frequency Less than   20.0 MHz.", "Frequency too Low"},
+         0},
+        {SynthModel::KX300, ModeStandard, 3500, {"Frequency too High"}, 0},
+    };
+    for (const auto& c : cases) {
+        test::Instruments in;
+        in.fit(c.model);
+        in.st.testMode = c.mode;
+        in.clearRecords();
+        setFrequency(in.st, c.f);
+        EXPECT_EQ(in.op.texts(), c.texts) << c.f;
+        EXPECT_EQ(in.synthPackets().size(), c.packets) << c.f;
+    }
+}
+
+// Every frequency of each model's range, sent by the program and decoded by the unit, lands
+// within the unit's frequency step.
+TEST_F(FrequencyCommands, RoundTripsAcrossEachModelsRange) {
+    struct Case {
+        SynthModel model;
+        double from;
+    };
+    for (auto c : {Case{SynthModel::KX200, 29.97}, Case{SynthModel::KX300, 19.97}}) {
+        test::Instruments in;
+        in.fit(c.model);
+        int checked = 0;
+        for (double f = c.from; f <= 3000.0; f += 7.31 + f * 0.004) {
+            setFrequency(in.st, float(f));
+            const double step = c.model == SynthModel::KX200 ? 0.256
+                                : f > 800 && f <= 1600       ? 0.125
+                                                             : 0.25;
+            ASSERT_NEAR(in.synth->frequencyMHz(), double(float(f)), step) << f;
+            ++checked;
+        }
+        setFrequency(in.st, 3000);
+        EXPECT_NEAR(in.synth->frequencyMHz(), 3000, 0.256);
+        EXPECT_GT(checked, 200);
+        EXPECT_TRUE(in.op.texts().empty());
+        EXPECT_EQ(in.synth->rejectedPackets(), 0);
+    }
+}
+
+TEST_F(FrequencyCommands, DriveCommandLayouts) {
+    struct Case {
+        SynthModel model;
+        bool fault;
+        const char* packet;
+    };
+    for (auto c :
+         {Case{SynthModel::KX200, false, "01,0B,41,80,FF,00,12,34,00,00,0A,BC,04"},
+          Case{SynthModel::KX300, false, "01,0E,41,80,FF,00,05,12,34,00,00,00,00,0A,BC,04"},
+          // While a link fault stands the unit is never given a target to level to.
+          Case{SynthModel::KX200, true, "01,0B,41,80,FF,00,12,34,00,00,00,00,04"},
+          Case{SynthModel::KX300, true, "01,0E,41,80,FF,00,05,12,34,00,00,00,00,00,00,04"}}) {
+        test::Instruments in;
+        in.fit(c.model);
+        in.st.link.faultFlag = c.fault;
+        in.clearRecords();
+        sendDriveCommand(in.st, "80", 0x1234, 0, 0x0ABC, 5, 0);
+        EXPECT_EQ(in.synthPackets(), std::vector<std::string>{c.packet});
+        EXPECT_EQ(in.synth->rejectedPackets(), 0);
+    }
+}
+
+TEST_F(FrequencyCommands, SelectAmplifierThroughTheOrvidUnit) {
+    fit(SynthModel::KX300);
+    ASSERT_EQ(st.link.amplifierSelection, 1);
+    clearRecords();
+    bool busyDuringSwitch = false;
+    time.at(time.nowMs() + 1000, [&] { busyDuringSwitch = op.busyCursor(); });
+    const int64_t t0 = time.nowMs();
+    selectAmplifier(st, 3);
+    EXPECT_TRUE(busyDuringSwitch);
+    EXPECT_FALSE(op.busyCursor());
+    EXPECT_EQ(synthPackets(),
+              std::vector<std::string>{"01,0E,41,81,FF,00,00,00,00,00,00,00,00,00,00,04"});
+    EXPECT_EQ(orvidPackets(), (std::vector<std::string>{"01,03,40,03,04", "01,03,21,00,04"}));
+    // 36 ticks before the routing, 9 more before the check.
+    std::vector<int64_t> at;
+    for (const auto& e : adapters.wireLog())
+        if (e.instance == test::kOrvidInstance && e.kind == sim::WireEvent::Kind::I2cWrite)
+            at.push_back(e.timeMs);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_GE(at[0] - t0, 36 * 55 - 55);
+    EXPECT_LE(at[0] - t0, 37 * 55);
+    EXPECT_GE(at[1] - at[0], 8 * 55);
+    EXPECT_LE(at[1] - at[0], 10 * 55);
+    EXPECT_EQ(orvid->routingAt(time.nowMs()), 3);
+    EXPECT_TRUE(op.texts().empty());
+
+    clearRecords();
+    selectAmplifier(st, 3);
+    EXPECT_TRUE(synthPackets().empty());
+    EXPECT_TRUE(orvidPackets().empty());
+}
+
+TEST_F(FrequencyCommands, SelectAmplifierAsksTheOperatorWithoutAnOrvidUnit) {
+    fit(SynthModel::KX200, false);
+    clearRecords();
+    selectAmplifier(st, 2);
+    selectAmplifier(st, 2);
+    selectAmplifier(st, 3);
+    selectAmplifier(st, 1);
+    EXPECT_EQ(op.texts(),
+              (std::vector<std::string>{"Connect Power Amplifier 1", "Connect Power Amplifier 2",
+                                        "Disconnect Power Amplifiers"}));
+    EXPECT_EQ(count(synthPackets(), "01,0B,41,81,FF,00,00,00,00,00,00,00,04"), 3);
+}
+
+TEST_F(FrequencyCommands, NoAmStateByModel) {
+    for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
+        test::Instruments in;
+        in.fit(model);
+        in.st.link.setOutputLine(11);
+        if (model == SynthModel::KX300) in.st.link.clearOutputLine(11);
+        applyNoAmState(in.st);
+        EXPECT_EQ(bool(in.adapters.outputLines(test::kSynthInstance) & kLine11),
+                  model == SynthModel::KX300);
+        EXPECT_EQ(in.synth->modulation(), sim::SynthUnit::Modulation::None);
+    }
+}
+
+} // namespace
