@@ -212,6 +212,9 @@ void selectAmplifier(Station& st, int n) {
         link.sendProbePacket("01,03,40,0" + std::to_string(n) + ",04");
         waitTicks(st, 9);
         link.sendProbePacket("01,03,21,00,04");
+        // The unit needs a moment to answer; read at once, the answer would wait for the next
+        // switch and be judged against that switch's routing.
+        link.delayUnit(1, true);
         link.pollProbeAnswers();
         st.panel.busyCursor = false;
         st.sv.op.setBusyCursor(false);

@@ -76,7 +76,8 @@ void driveLimitAnswer(Station& st) {
         st.dwellText = "0.0";
         st.autoIncreaseEnabled = true;
     } else {
-        r.setPointQuestion = false;
+        // The flag stays set until the next level reply, so further answers about the same
+        // point do not ask again.
         st.runState = RunNextPoint;
     }
 }

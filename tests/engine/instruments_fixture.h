@@ -109,6 +109,8 @@ struct Instruments {
         st.setup.currentFrequency = float(f);
         setFrequency(st, f);
         sendDriveCommand(st, "80", 0, 0, targetFor(field, f), 0, 0);
+        // The run loop reads the unit's answers on every pass.
+        st.link.pollSynthAnswers();
     }
 
     // Polls the status until the unit reports the point settled; false after limitMs.

@@ -1,0 +1,367 @@
+#include "instruments_fixture.h"
+
+using vx::sim::SynthModel;
+using namespace vx;
+
+namespace {
+
+constexpr const char* kOutputOffKx300 = "01,0E,41,81,FF,00,00,00,00,00,00,00,00,00,00,04";
+
+struct SynthAnswers : ::testing::Test, test::Instruments {};
+
+TEST_F(SynthAnswers, StartUpShowsTheVersionAndSwitchesTheOutputOff) {
+    int lampRefreshes = 0;
+    st.hooks.refreshLamps = [&] { ++lampRefreshes; };
+    key("synth.version", "4.7");
+    key("orvid.version", "2.1");
+    fit(SynthModel::KX300);
+    const auto sent = synthPackets();
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent.back(), kOutputOffKx300);
+    EXPECT_EQ(sent[sent.size() - 2], "01,03,3E,A5,04");
+    EXPECT_EQ(lampRefreshes, 1);
+    EXPECT_EQ(st.panel.deviceGrid[test::kSynthInstance][4], "4.7");
+    EXPECT_EQ(st.panel.deviceGrid[test::kOrvidInstance][4], "2.1");
+    // The synthesiser answered last.
+    EXPECT_EQ(st.panel.aboutHardwareLabel, "Hardware Version 4.7");
+    EXPECT_FALSE(st.panel.warnLabelVisible);
+    EXPECT_TRUE(op.texts().empty());
+}
+
+TEST_F(SynthAnswers, LevelCommandSettlesAndTheLevelReplyIsDecodedInBothLayouts) {
+    struct Case {
+        SynthModel model;
+        double f;
+        uint8_t range;
+    };
+    for (auto c : {Case{SynthModel::KX200, 100, 0}, Case{SynthModel::KX300, 100, 1},
+                   Case{SynthModel::KX300, 1500, 3}}) {
+        test::Instruments in;
+        in.st.setup.finishFrequency = 2000; // amplifier 2 above 1000 MHz
+        in.fit(c.model);
+        in.levelAt(c.f, 3);
+        statusPoll(in.st);
+        // Freshly commanded: levelling, not settled.
+        EXPECT_TRUE(in.st.replies.statusReplyArrived);
+        EXPECT_TRUE(in.st.replies.statusBit4);
+        EXPECT_FALSE(in.st.replies.settled());
+        EXPECT_TRUE(in.st.replies.levelReplyArrived); // the drive command's own reply
+        ASSERT_TRUE(in.pollUntilSettled()) << c.f;
+
+        in.st.replies.levelReplyArrived = false;
+        in.st.link.sendSynthPacket("01,03,21,00,04");
+        in.st.link.delayUnit(5, true);
+        in.st.link.pollSynthAnswers();
+        ASSERT_TRUE(in.st.replies.levelReplyArrived);
+        const uint16_t target = in.targetFor(3, c.f);
+        EXPECT_NEAR(in.st.replies.probeCount, target, target * 0.03) << c.f;
+        EXPECT_GT(in.st.replies.driveValue, 0);
+        EXPECT_LE(in.st.replies.driveValue, 4095);
+        EXPECT_EQ(in.st.replies.rangeByte, c.range) << c.f;
+        EXPECT_EQ(in.diag.value("Probe Value"), std::to_string(in.st.replies.probeCount));
+        EXPECT_EQ(in.diag.value("DAC Value"), std::to_string(in.st.replies.driveValue));
+        if (c.model == SynthModel::KX300)
+            EXPECT_EQ(in.diag.value("Label16"), std::to_string(c.range));
+    }
+}
+
+TEST_F(SynthAnswers, EutLampsWhileIdle) {
+    key("eut.fault", "at:10-11");
+    fit(SynthModel::KX300);
+    setFrequency(st, 100);
+    st.setup.currentFrequency = 100;
+    time.advanceTo(10100);
+    statusPoll(st); // 0x41 and settled bits: fault lamp, and the range check passes
+    EXPECT_EQ(st.panel.lamps[LampEutFault], LampColour::Red);
+    EXPECT_EQ(st.panel.lamps[LampEutOk], LampColour::Off);
+    EXPECT_FALSE(st.replies.rangeMismatchPending);
+    time.advanceTo(12000);
+    statusPoll(st);
+    EXPECT_EQ(st.panel.lamps[LampEutFault], LampColour::Off);
+    EXPECT_EQ(st.panel.lamps[LampEutOk], LampColour::Green);
+    EXPECT_FALSE(st.replies.eutFaultLatch);
+}
+
+TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
+    // One reading in the fault window at 10 s, two in the one at 20 s.
+    key("eut.fault", "at:10-10.2, at:20-21");
+    fit(SynthModel::KX300);
+    levelAt(100, 3);
+    st.runState = RunDwell;
+    st.results.resultNumber = 4;
+
+    time.advanceTo(9000);
+    statusPoll(st);
+    EXPECT_EQ(st.results.entries[4].eutStatus, 1);
+    time.advanceTo(10050);
+    statusPoll(st);
+    EXPECT_TRUE(st.replies.eutFaultPending);
+    EXPECT_EQ(st.panel.lamps[LampEutFault], LampColour::Off);
+    time.advanceTo(11000);
+    statusPoll(st);
+    EXPECT_EQ(st.results.entries[4].eutStatus, 1);
+    EXPECT_FALSE(st.replies.eutFaultLatch);
+
+    // The next point: the sequencer clears the pre-warning in Record.
+    st.results.resultNumber = 5;
+    st.replies.eutFaultPending = false;
+    time.advanceTo(20050);
+    statusPoll(st);
+    EXPECT_EQ(st.results.entries[5].eutStatus, 0);
+    time.advanceTo(20500);
+    statusPoll(st);
+    EXPECT_EQ(st.results.entries[5].eutStatus, 2);
+    EXPECT_TRUE(st.replies.eutFaultLatch);
+    EXPECT_EQ(st.panel.lamps[LampEutFault], LampColour::Red);
+    EXPECT_EQ(st.panel.lamps[LampEutOk], LampColour::Off);
+    // A later good reading clears the latch but keeps the fault recorded.
+    time.advanceTo(22000);
+    statusPoll(st);
+    EXPECT_FALSE(st.replies.eutFaultLatch);
+    EXPECT_EQ(st.results.entries[5].eutStatus, 2);
+    EXPECT_EQ(st.panel.lamps[LampEutOk], LampColour::Green);
+}
+
+TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
+    struct Case {
+        uint8_t pastatus;
+        RunState state;
+        LampColour lamp;
+        bool stops;
+    };
+    for (auto c :
+         {Case{0, RunSettle, LampColour::Off, false}, Case{1, RunSettle, LampColour::Red, true},
+          Case{2, RunDwell, LampColour::Red, true}, Case{1, RunIdle, LampColour::Red, false}}) {
+        test::Instruments in;
+        in.key("pa.fault", "band:90-110");
+        in.fit(SynthModel::KX300);
+        in.st.setup.paType = c.pastatus;
+        in.levelAt(100, 3);
+        in.st.runState = c.state;
+        in.st.dwellText = "12";
+        statusPoll(in.st);
+        EXPECT_EQ(in.st.panel.lamps[LampPA], c.lamp) << int(c.pastatus);
+        EXPECT_EQ(in.st.stopRequest, c.stops);
+        EXPECT_EQ(in.st.runState, c.stops ? RunEnd : c.state);
+        EXPECT_EQ(in.st.runEndCode, c.stops ? 2 : 0);
+        EXPECT_EQ(in.st.dwellText, c.stops ? "0.0" : "12");
+
+        // Away from the faulty band the lamp goes out.
+        in.st.runState = RunIdle;
+        in.levelAt(300, 3);
+        statusPoll(in.st);
+        EXPECT_EQ(in.st.panel.lamps[LampPA], LampColour::Off);
+    }
+}
+
+struct RangeCheck : SynthAnswers {
+    void SetUp() override {
+        fit(SynthModel::KX300);
+        levelAt(100, 3);
+        st.testMode = ModeStandard;
+        st.runState = RunSettle;
+        st.replies.rangeCheckArmed = true;
+        st.timers.singleplottimer->setEnabled(true);
+        clearRecords();
+    }
+    // The unit reports the low range at 100 MHz; the program believes it is at f.
+    void pollAt(float f) {
+        st.setup.currentFrequency = f;
+        statusPoll(st);
+    }
+};
+
+TEST_F(RangeCheck, MismatchStopsOnTheSecondReadingOnly) {
+    pollAt(300);
+    EXPECT_TRUE(st.replies.rangeMismatchPending);
+    EXPECT_EQ(st.runState, RunSettle);
+    pollAt(100); // a good reading in between starts the count again
+    EXPECT_FALSE(st.replies.rangeMismatchPending);
+    pollAt(300);
+    EXPECT_EQ(st.runState, RunSettle);
+    EXPECT_FALSE(st.stopRequest);
+    EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 0);
+
+    pollAt(300);
+    EXPECT_EQ(st.runState, RunEnd);
+    EXPECT_TRUE(st.stopRequest);
+    EXPECT_EQ(st.runEndCode, 5);
+    EXPECT_TRUE(st.replies.rangeFaultHandled);
+    EXPECT_FALSE(st.timers.singleplottimer->enabled());
+    EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
+    EXPECT_EQ(synth->levelMode(), sim::SynthUnit::LevelMode::Off);
+
+    // Handled once per run.
+    st.runState = RunDwell;
+    pollAt(300);
+    pollAt(300);
+    EXPECT_EQ(st.runState, RunDwell);
+    EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
+}
+
+TEST_F(RangeCheck, NothingHappensWhileDisarmedOrIdle) {
+    st.replies.rangeCheckArmed = false;
+    for (int i = 0; i < 3; ++i) pollAt(300);
+    EXPECT_EQ(st.runState, RunSettle);
+    // Armed but no run: a check left armed by the last run must not act.
+    st.replies.rangeCheckArmed = true;
+    st.runState = RunIdle;
+    for (int i = 0; i < 3; ++i) pollAt(300);
+    EXPECT_EQ(st.runState, RunIdle);
+    EXPECT_FALSE(st.stopRequest);
+    EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 0);
+}
+
+TEST_F(RangeCheck, SingleFrequencyPreScanChecksOnlyThatOneRangeBitIsSet) {
+    st.testMode = ModePreScanSingleFrequency;
+    for (int i = 0; i < 3; ++i) pollAt(300);
+    EXPECT_EQ(st.runState, RunSettle);
+}
+
+TEST(RangeBits, BothOrNeitherFailInEveryMode) {
+    for (const char* bits : {"both", "none"}) {
+        for (uint8_t mode : {ModeStandard, ModeSingleFrequency, ModeCustom, ModePreScanStandard,
+                             ModePreScanSingleFrequency, ModePreScanCustom}) {
+            test::Instruments in;
+            in.key("synth.rangebits", bits);
+            in.fit(SynthModel::KX300);
+            in.levelAt(100, 3);
+            in.st.testMode = mode;
+            in.st.runState = RunMeasure;
+            in.st.replies.rangeCheckArmed = true;
+            statusPoll(in.st);
+            EXPECT_EQ(in.st.runState, RunMeasure);
+            statusPoll(in.st);
+            EXPECT_EQ(in.st.runEndCode, 5) << bits << int(mode);
+        }
+    }
+}
+
+TEST_F(SynthAnswers, BusyAnswer) {
+    key("synth.busy", "first:3"); // the output off at start-up, before the switch, the level
+    key("synth.busycode", "7");
+    fit(SynthModel::KX300);
+    levelAt(100, 3);
+    statusPoll(st);
+    EXPECT_TRUE(diag.contains("RF Busy 7"));
+    EXPECT_EQ(diag.value("Status"), "7");
+    EXPECT_FALSE(st.replies.levelReplyArrived);
+}
+
+// A set point the amplifier cannot reach: the unit gives up and says so.
+struct DriveLimit : SynthAnswers {
+    void SetUp() override {
+        key("amp1.maxfield", "2");
+        fit(SynthModel::KX300);
+        st.runState = RunSettle;
+    }
+    void unreachablePoint(const char* code) {
+        sendDriveCommand(st, code, 0, 0, targetFor(10, 100), 0, 0);
+        time.advanceTo(time.nowMs() + 5000);
+        statusPoll(st);
+    }
+    int questions() const {
+        return count(op.texts(), "Veltrix3 Cannot Reach Set Point. Abandon Test ?");
+    }
+};
+
+TEST_F(DriveLimit, YesAbandonsTheRun) {
+    levelAt(100, 10);
+    st.autoIncreaseEnabled = false;
+    op.queueAnswer(true);
+    time.advanceTo(time.nowMs() + 5000);
+    statusPoll(st);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(diag.contains("Unable to set DAC level"));
+    EXPECT_EQ(st.runState, RunEnd);
+    EXPECT_TRUE(st.stopRequest);
+    EXPECT_EQ(st.runEndCode, 1);
+    EXPECT_EQ(st.dwellText, "0.0");
+    EXPECT_TRUE(st.autoIncreaseEnabled);
+}
+
+TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
+    levelAt(100, 10);
+    op.queueAnswer(false);
+    time.advanceTo(time.nowMs() + 5000);
+    statusPoll(st);
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(st.runState, RunNextPoint);
+    EXPECT_FALSE(st.stopRequest);
+
+    // The next point's level command is answered, then the unit gives up again.
+    op.queueAnswer(false);
+    st.runState = RunSettle;
+    unreachablePoint("82");
+    EXPECT_EQ(questions(), 2);
+}
+
+TEST_F(DriveLimit, TwoAnswersInARowAskOnce) {
+    // Two drive-limit answers with no level reply between them, in one read.
+    auto unit = std::make_shared<sim::ByteQueueUnit>();
+    adapters.attachUnit(test::kSynthInstance, unit);
+    unit->queue({0x01, 0x03, 0xD0, 0x00, 0x04, 0x01, 0x03, 0xD0, 0x00, 0x04});
+    op.queueAnswer(false);
+    st.link.pollSynthAnswers();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_EQ(count(std::vector<std::string>(diag.lines().begin(), diag.lines().end()),
+                    "Unable to set DAC level"),
+              2);
+    EXPECT_EQ(st.runState, RunNextPoint);
+}
+
+TEST_F(DriveLimit, OutsideARunOnlyLogged) {
+    st.runState = RunIdle;
+    levelAt(100, 10);
+    time.advanceTo(time.nowMs() + 5000);
+    statusPoll(st);
+    EXPECT_TRUE(diag.contains("Unable to set DAC level"));
+    EXPECT_EQ(questions(), 0);
+}
+
+TEST_F(SynthAnswers, StatusTimerPollsOnlyWhileIdleOrEndAndTheTestWindowIsClosed) {
+    fit(SynthModel::KX300);
+    st.timers.statustimer->setEnabled(true);
+    struct Case {
+        RunState state;
+        bool testWindow;
+        bool polls;
+    };
+    for (auto c :
+         {Case{RunIdle, false, true}, Case{RunEnd, false, true}, Case{RunDwell, false, false},
+          Case{RunSettle, false, false}, Case{RunIdle, true, false}}) {
+        st.runState = c.state;
+        st.testWindowOpen = c.testWindow;
+        clearRecords();
+        time.advanceTo(time.nowMs() + 5100);
+        EXPECT_EQ(count(synthPackets(), "01,03,22,00,04") > 0, c.polls) << int(c.state);
+    }
+}
+
+TEST_F(SynthAnswers, MissingStatusAnswerWaitsTenMoreDelayUnits) {
+    key("synth.silent", "5");
+    fit(SynthModel::KX300);
+    statusPoll(st);
+    const int64_t answered = time.nowMs();
+    statusPoll(st);
+    const int64_t quick = time.nowMs() - answered;
+    time.advanceTo(6000);
+    const int64_t t0 = time.nowMs();
+    statusPoll(st);
+    EXPECT_FALSE(st.replies.statusReplyArrived);
+    EXPECT_EQ(time.nowMs() - t0 - quick, 10 * AdapterLink::kDelayPassMs);
+}
+
+TEST_F(SynthAnswers, ShortAnswersAreLoggedNotRead) {
+    fit(SynthModel::KX300);
+    auto unit = std::make_shared<sim::ByteQueueUnit>();
+    adapters.attachUnit(test::kSynthInstance, unit);
+    unit->queue({0x01, 0x04, 0xC3, 0x00, 0x00, 0x04, 0x01, 0x05, 0xC1, 0, 0, 0, 0x04});
+    st.link.pollSynthAnswers();
+    EXPECT_FALSE(st.replies.statusReplyArrived);
+    EXPECT_FALSE(st.replies.levelReplyArrived);
+    EXPECT_TRUE(diag.contains("Short Answer : 01,04,C3,00,00,04"));
+}
+
+} // namespace
+
