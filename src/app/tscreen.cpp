@@ -1,0 +1,85 @@
+#include "app/tscreen.h"
+
+#include "app/about.h"
+#include "app/splash.h"
+#include "engine/lifecycle.h"
+#include "service/diag.h"
+#include "service/hkeep.h"
+#include "service/testunit.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace vx {
+
+TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(station) {
+    setObjectName("Screen");
+    QFont f("Arial");
+    f.setPixelSize(13);
+    setFont(f);
+    setWindowTitle(kApplicationTitle);
+
+    buildLayout();
+    buildMenus();
+    // A fixed window: the panels sit at fixed places.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The windows the main window opens, created once in the program's order and only shown and
+    // hidden afterwards.
+    AboutBox = new TAboutBox(st_, this);
+    Hkeeping = new THkeeping(st_, this);
+    Diagform = new TDiagform(st_, this);
+    Testform = new TTestform(st_, this);
+    Hkeeping->reloadCell = [this] {
+        if (st_.hooks.loadCell) st_.hooks.loadCell();
+    };
+    Hkeeping->repaintMain = [this] { requestRefresh(); };
+    Diagform->hidden = [this] { requestRefresh(); };
+
+    // Every change of the core's plain state schedules one refresh.
+    st_.panel.changed = [this] { requestRefresh(); };
+    st_.window.changed = [this] { requestRefresh(); };
+    st_.sv.diag.onChange([this] { requestRefresh(); });
+    st_.hooks.openTestWindow = [this] { Testform->exec(); };
+
+    connectHandlers();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(396, 290));
+    refreshFromState();
+}
+
+TScreen::~TScreen() {
+    // The station outlives the window: leave it no calls into a window that is gone.
+    st_.panel.changed = nullptr;
+    st_.window.changed = nullptr;
+    st_.sv.diag.onChange(nullptr);
+    st_.hooks.openTestWindow = nullptr;
+    if (st_.timers.starttimer) st_.timers.starttimer->onTimeout(nullptr);
+    if (st_.timers.Clocktimer) st_.timers.Clocktimer->onTimeout(nullptr);
+}
+
+void TScreen::requestRefresh() {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refreshFromState();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label14 && event->type() == QEvent::MouseButtonRelease) {
+        Label14MouseUp(static_cast<QMouseEvent*>(event)->button());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace vx

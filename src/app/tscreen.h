@@ -1,0 +1,149 @@
+#pragma once
+
+#include "app/tscreen_widgets.h"
+#include "engine/station.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <array>
+#include <memory>
+
+namespace vx {
+
+class Tsplashform;
+class TAboutBox;
+class TDiagform;
+class TTestform;
+class THkeeping;
+
+// The main window. It owns no state of its own beyond its widgets: what it shows comes from the
+// Station, and its handlers hand the operator's actions to the core.
+class TScreen : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates the main window and then, in the program's order, the service windows it owns.
+    explicit TScreen(Station& station, QWidget* parent = nullptr);
+    ~TScreen() override;
+
+    // The splash window lives from program start, before the main window; Re Connect shows it.
+    void setSplash(Tsplashform* splash) { splash_ = splash; }
+
+    // Shows the core's plain state: lamps, fault panel, captions, monitor, panels, enabling.
+    void refreshFromState();
+    // Queues one refresh for the next turn of the event loop; many requests make one refresh.
+    void requestRefresh();
+
+    Station& station() { return st_; }
+    TAboutBox* aboutBox() const { return AboutBox; }
+    TDiagform* diagForm() const { return Diagform; }
+    TTestform* testForm() const { return Testform; }
+    THkeeping* hkeeping() const { return Hkeeping; }
+
+    // Handlers.
+    void starttimerTimer();
+    void ClocktimerTimer();
+    void Button11Click();
+    void Label14MouseUp(Qt::MouseButton button);
+    void Button8Click();
+    void Exit1Click();
+    void About1Click();
+    void Diagnostics1Click();
+    void System1Click();
+
+    // Controls, by the program's names.
+    QFrame *Panel1, *Panel5, *Panel6, *Panel7, *Panel4, *Panel2, *Panel3, *Panel8, *Panel10;
+    std::array<LampShape*, LampCount> lamps{}; // indexed by vx::Lamp
+    QLabel* warnlabel;
+    QPushButton* Button11;
+    QLabel *Label15, *Label14;
+
+    // Standard setup panel and the custom grid over it.
+    QFrame* setuppanel;
+    QLabel *Label16, *Label43, *Label28;
+    QLineEdit *Edit2, *Edit4, *Stepedit, *Edit5, *Edit7, *Edit14, *Edit22, *Edit6;
+    QComboBox* ComboBox1;
+    RadioGroup *EUTprompt, *EUTstatus, *RadioGroup1, *RadioGroup2;
+    QFrame* Custompanel;
+    QTableWidget* StringGrid1;
+
+    // Single-frequency panel.
+    QFrame* SFPanel;
+    QLineEdit *Edit15, *Edit1, *Edit16, *Edit3, *Edit17, *Edit18, *Edit19, *Edit20;
+    QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4;
+    QComboBox* ComboBox2;
+    QLabel* Label61;
+    QCheckBox *CheckBox1, *CheckBox2;
+
+    // Report panel.
+    QFrame* Reportpanel;
+    QWidget* PaintBox1;
+    QPushButton* Button9;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+
+    // Monitor.
+    QLabel *Label46, *Label50;
+    QLineEdit *Edit8, *Edit21, *Edit9, *Edit10, *Edit12, *Edit11;
+
+    // Run and mode buttons.
+    QPushButton *Button2, *Button10, *Button1, *Button7, *Button12, *Button13, *Button14;
+    QPushButton *Button6, *Button3, *Button4, *Button5;
+    QProgressBar* ProgressBar1;
+
+    // Engineering access.
+    QLineEdit* Edit13;
+    QPushButton* Button8;
+
+    // Menus.
+    QMenu *File1, *Open1, *SaveAs1, *Print2, *Display1, *Mode1, *IECTests1, *Configure1, *Analogue1,
+        *Help1;
+    QAction *Results2, *SetupOnly1, *PreScans1, *AnalogueValues1, *SaveResults1, *Results3,
+        *SetupOnly2, *PreScans2, *AnalogueValues2, *Title1, *Notes1, *Plot1, *Results1,
+        *PrinterSetup1, *Exit1;
+    QAction *Clear1, *Colours2, *ShowFieldWarningMessages1;
+    QAction *StandardMode1, *CustomScan1, *SingleFrequencyMode1, *DomesticCommercial1, *Industrial1;
+    QAction *System1, *InstallCellFile1, *KXSeries1, *Tolva101, *PAOther1;
+    QAction *PrintTables1, *DisplayGraphs1, *DisplayOneGraph1, *DisplayTexts1, *ChannelSetup1;
+    QAction *About1, *Diagnostics1;
+
+    // The window timers of the lifecycle, made through the time seam.
+    std::unique_ptr<WindowTimer> starttimer, Clocktimer;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildLayout();
+    void buildStatusPanels();
+    void buildSetupPanel();
+    void buildSinglePanel();
+    void buildReportPanel();
+    void buildMonitor();
+    void buildButtons();
+    void buildMenus();
+    void createTimers();
+    void connectHandlers();
+    bool FormCloseQuery();
+    void FormClose();
+
+    Station& st_;
+    Tsplashform* splash_ = nullptr;
+    TAboutBox* AboutBox = nullptr;
+    TDiagform* Diagform = nullptr;
+    TTestform* Testform = nullptr;
+    THkeeping* Hkeeping = nullptr;
+    bool refreshQueued_ = false;
+    bool closing_ = false;
+};
+
+} // namespace vx

@@ -1,0 +1,95 @@
+// The main window's handlers: each hands the operator's action to the core and shows the result.
+#include "app/about.h"
+#include "app/tscreen.h"
+#include "engine/lifecycle.h"
+#include "service/diag.h"
+#include "service/hkeep.h"
+#include "service/testunit.h"
+
+#include <QCloseEvent>
+
+namespace vx {
+
+void TScreen::connectHandlers() {
+    // The lifecycle timers belong to the station; the window runs their handlers so it can show
+    // what they changed.
+    st_.timers.starttimer->onTimeout([this] { starttimerTimer(); });
+    st_.timers.Clocktimer->onTimeout([this] { ClocktimerTimer(); });
+
+    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connect(Edit13, &QLineEdit::returnPressed, this, [this] { Button8Click(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { Exit1Click(); });
+    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(Diagnostics1, &QAction::triggered, this, [this] { Diagnostics1Click(); });
+    connect(System1, &QAction::triggered, this, [this] { System1Click(); });
+}
+
+void TScreen::starttimerTimer() {
+    vx::starttimerTimer(st_);
+    refreshFromState();
+}
+
+void TScreen::ClocktimerTimer() {
+    vx::ClocktimerTimer(st_);
+    refreshFromState();
+}
+
+void TScreen::Button11Click() {
+    vx::Button11Click(st_);
+    refreshFromState();
+}
+
+void TScreen::Label14MouseUp(Qt::MouseButton button) {
+    vx::Label14MouseUp(st_, button == Qt::RightButton);
+    refreshFromState();
+    if (Panel10->isVisible()) Edit13->setFocus();
+}
+
+void TScreen::Button8Click() {
+    // The panel closes before the test window opens; the box keeps what was typed.
+    vx::Button8Click(st_, Edit13->text().toStdString());
+    refreshFromState();
+}
+
+void TScreen::Exit1Click() {
+    close();
+}
+
+void TScreen::About1Click() {
+    AboutBox->exec();
+}
+
+void TScreen::Diagnostics1Click() {
+    Diagform->show();
+    Diagform->raise();
+    Diagform->refreshFromState();
+    refreshFromState();
+}
+
+void TScreen::System1Click() {
+    Hkeeping->exec();
+    refreshFromState();
+}
+
+bool TScreen::FormCloseQuery() {
+    return vx::FormCloseQuery(st_);
+}
+
+void TScreen::FormClose() {
+    vx::FormClose(st_);
+    Diagform->hide();
+}
+
+void TScreen::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        refreshFromState();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+} // namespace vx

@@ -1,0 +1,85 @@
+// Reflection: the main window shows the core's plain state and keeps none of its own.
+#include "app/about.h"
+#include "app/splash.h"
+#include "app/tscreen.h"
+#include "engine/lifecycle.h"
+#include "service/diag.h"
+#include "service/hkeep.h"
+
+#include <QApplication>
+
+namespace vx {
+
+namespace {
+
+void setText(QLabel* l, const std::string& s) {
+    const QString q = QString::fromStdString(s);
+    if (l->text() != q) l->setText(q);
+}
+
+void setText(QLineEdit* e, const std::string& s) {
+    const QString q = QString::fromStdString(s);
+    if (e->text() != q) e->setText(q);
+}
+
+} // namespace
+
+void TScreen::refreshFromState() {
+    const FrontPanel& fp = st_.panel;
+    const MainWindowState& w = st_.window;
+
+    // Fault panel and lamps.
+    for (int i = 0; i < LampCount; ++i) lamps[size_t(i)]->setColour(fp.lamps[size_t(i)]);
+    setText(warnlabel, fp.warnLabel);
+    warnlabel->setVisible(fp.warnLabelVisible);
+    Button11->setVisible(fp.reconnectVisible);
+
+    // Captions.
+    setWindowTitle(st_.link.appTitle.empty() ? QString(kApplicationTitle)
+                                             : QString::fromStdString(st_.link.appTitle));
+    setText(Label14, w.clockText);
+    setText(Label15, st_.identity.title.empty() ? std::string("Title :") : st_.identity.title);
+    setText(Label46, w.modeCaption);
+    setText(Label16, w.setupHeading);
+    setText(Edit10, w.totalText);
+
+    // One central panel at a time; the custom grid lies over the setup panel.
+    setuppanel->setVisible(w.setuppanelVisible);
+    Custompanel->setVisible(w.CustompanelVisible);
+    SFPanel->setVisible(w.SFPanelVisible);
+    Reportpanel->setVisible(w.ReportpanelVisible);
+    Panel10->setVisible(w.Panel10Visible);
+
+    // Run and mode buttons.
+    Button1->setEnabled(w.Button1Enabled);
+    Button2->setEnabled(w.Button2Enabled);
+    Button3->setEnabled(w.Button3Enabled);
+    Button4->setEnabled(w.Button4Enabled);
+    Button6->setEnabled(w.Button6Enabled);
+    Button7->setEnabled(w.Button7Enabled);
+    Button10->setEnabled(w.Button10Enabled);
+
+    // Menus: the PA type check marks, and the analogue entries that are never offered.
+    KXSeries1->setChecked(st_.setup.paType == 1);
+    Tolva101->setChecked(st_.setup.paType == 2);
+    PAOther1->setChecked(st_.setup.paType == 0);
+    Analogue1->menuAction()->setVisible(false);
+    AnalogueValues1->setVisible(false);
+    AnalogueValues2->setVisible(false);
+
+    // The hourglass while a unit switches.
+    const bool busy = fp.busyCursor;
+    if (busy != (QApplication::overrideCursor() != nullptr)) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+
+    if (splash_) splash_->setVisible(w.splashVisible);
+    if (Diagform->isVisible()) Diagform->refreshFromState();
+    if (AboutBox->isVisible()) AboutBox->refreshFromState();
+    if (Hkeeping->isVisible()) Hkeeping->refreshFromState();
+}
+
+} // namespace vx

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "link/front_panel.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStringList>
+#include <QWidget>
+
+namespace vx {
+
+// A 12 x 12 circular lamp of the main window's status, EUT and fault panels.
+class LampShape : public QWidget {
+    Q_OBJECT
+public:
+    LampShape(QWidget* parent, const QString& name, int x, int y);
+    void setColour(LampColour c);
+    LampColour colour() const { return colour_; }
+    // The fill actually drawn: the button face when off.
+    QColor fill() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    LampColour colour_ = LampColour::Off;
+};
+
+// A captioned group of radio buttons with one selected item, addressed by item index.
+class RadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    RadioGroup(QWidget* parent, const QString& name, const QString& caption,
+               const QStringList& items, const QRect& geometry);
+    QStringList items() const;
+    int itemIndex() const;
+    // -1 clears the selection. Does not emit clicked.
+    void setItemIndex(int index);
+    QRadioButton* button(int index) const;
+
+signals:
+    // The operator clicked an item.
+    void clicked(int index);
+
+private:
+    QButtonGroup group_;
+};
+
+// A raised panel with an optional caption drawn at its top edge; the caption is also kept as the
+// panel's window title so it can be read back.
+QFrame* makePanel(QWidget* parent, const QString& name, const QString& caption,
+                  const QRect& geometry);
+
+// A plain label at a place; its size follows the text.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y);
+
+} // namespace vx

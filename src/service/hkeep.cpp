@@ -1,0 +1,165 @@
+#include "service/hkeep.h"
+
+#include <QHeaderView>
+
+namespace vx {
+
+namespace {
+
+QLabel* boldLabel(QWidget* parent, const char* name, const char* text, int x, int y,
+                  const QColor& colour = Qt::black) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, colour);
+    l->setPalette(p);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QLineEdit* edit(QWidget* parent, const char* name, const char* text, const QRect& g) {
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setGeometry(g);
+    return e;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* text, const QRect& g) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setGeometry(g);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Folder paths are kept with their separator at the end, so file names can be appended.
+std::string withSeparator(std::string path) {
+    if (path.empty() || path.back() != '/') path += '/';
+    return path;
+}
+
+constexpr int kGridColumns = 5;
+constexpr int kGridRows = 21; // adapter instances 0..20
+
+} // namespace
+
+THkeeping::THkeeping(Station& station, QWidget* parent) : QDialog(parent), st_(station) {
+    setObjectName("Hkeeping");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QFont f("Arial");
+    f.setPixelSize(13); // 10 pt at 96 dots per inch
+    setFont(f);
+    setFixedSize(759, 481);
+
+    boldLabel(this, "Label8", "Current Cell Number", 24, 24);
+    Edit2 = edit(this, "Edit2", "0", {200, 20, 120, 22});
+    boldLabel(this, "Label1", "File Delimitor", 400, 24);
+    Edit1 = edit(this, "Edit1", ";", {520, 20, 30, 22});
+    Edit1->setMaxLength(1);
+
+    boldLabel(this, "Label13", "USB Devices Detected", 24, 64, QColor(0x00, 0x80, 0x00));
+    const int colX[kGridColumns] = {0, 60, 160, 248, 400};
+    const char* headings[kGridColumns][2] = {{"Label9", "No."},
+                                             {"Label5", "Handle"},
+                                             {"Label6", "Description"},
+                                             {"Label3", "Serial"},
+                                             {"Label10", "Version"}};
+    for (int c = 0; c < kGridColumns; ++c)
+        boldLabel(this, headings[c][0], headings[c][1], 26 + colX[c], 88);
+
+    StringGrid1 = new QTableWidget(kGridRows, kGridColumns, this);
+    StringGrid1->setObjectName("StringGrid1");
+    StringGrid1->horizontalHeader()->setVisible(false);
+    StringGrid1->verticalHeader()->setVisible(false);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setGeometry(24, 108, 480, 244);
+    const int widths[kGridColumns] = {60, 100, 88, 152, 40};
+    for (int c = 0; c < kGridColumns; ++c) {
+        StringGrid1->setColumnWidth(c, widths[c]);
+        for (int r = 0; r < kGridRows; ++r) StringGrid1->setItem(r, c, new QTableWidgetItem());
+    }
+
+    boldLabel(this, "Label4", "Path for Storing Results  :", 24, 372);
+    Edit3 = edit(this, "Edit3", "", {24, 392, 560, 22});
+    Button3 = button(this, "Button3", "Browse", {592, 390, 75, 26});
+    boldLabel(this, "Label2", "Path for Application Data, Cell Files etc: ", 24, 420);
+    Edit4 = edit(this, "Edit4", "", {24, 440, 560, 22});
+    Button4 = button(this, "Button4", "Browse", {592, 438, 75, 26});
+
+    Button1 = button(this, "Button1", "Accept", {676, 20, 75, 28});
+    Button2 = button(this, "Button2", "Cancel", {676, 56, 75, 28});
+
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+void THkeeping::refreshFromState() {
+    const auto& grid = st_.panel.deviceGrid;
+    for (int r = 0; r < kGridRows; ++r)
+        for (int c = 0; c < kGridColumns; ++c)
+            StringGrid1->item(r, c)->setText(QString::fromLatin1(grid[size_t(r)][size_t(c)]));
+}
+
+void THkeeping::FormActivate() {
+    Edit2->setText(QString::fromStdString(st_.settings.serialNumber));
+    setWindowTitle(QString::fromStdString(st_.link.unitName) + " Details");
+    Edit3->setText(QString::fromStdString(st_.settings.resultsPath));
+    Edit4->setText(QString::fromStdString(st_.settings.appsDataPath));
+    StringGrid1->setColumnWidth(2, 88);
+    StringGrid1->setColumnWidth(4, 40);
+    // Asking the units for their versions refreshes the Version column.
+    if (st_.link.synthPresent) {
+        st_.link.sendSynthPacket("01,03,20,00,04");
+        st_.link.pollSynthAnswers();
+    }
+    if (st_.link.probePresent) {
+        st_.link.sendProbePacket("01,03,20,00,04");
+        st_.link.pollProbeAnswers();
+    }
+    refreshFromState();
+}
+
+void THkeeping::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void THkeeping::Button3Click() {
+    Edit3->setText(QString::fromStdString(
+        st_.sv.op.chooseFolder("Veltrix Results Path", st_.settings.resultsPath, true)));
+}
+
+void THkeeping::Button4Click() {
+    Edit4->setText(QString::fromStdString(
+        st_.sv.op.chooseFolder("Veltrix Application Data Path", st_.settings.appsDataPath, true)));
+}
+
+void THkeeping::OKBtnClick() {
+    const std::string delimiter = Edit1->text().toStdString();
+    if (delimiter == " ")
+        st_.sv.op.message(MessageKind::Warning, "Invalid delimitor");
+    else if (!delimiter.empty()) // an empty box keeps the delimiter in use
+        st_.settings.fileDelimiter = delimiter[0];
+
+    st_.settings.serialNumber = Edit2->text().toStdString();
+    if (reloadCell) reloadCell();
+
+    // An empty path would put the results at the root of the file system: keep the folder in use.
+    const std::string results = Edit3->text().toStdString();
+    if (!results.empty()) st_.settings.resultsPath = withSeparator(results);
+    const std::string appsData = Edit4->text().toStdString();
+    if (!appsData.empty()) st_.settings.appsDataPath = withSeparator(appsData);
+
+    if (repaintMain) repaintMain();
+    done(1);
+}
+
+} // namespace vx

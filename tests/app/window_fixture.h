@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/tscreen.h"
+#include "engine/station.h"
+#include "platform/adapter_library.h"
+#include "platform/sim_time.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vx::testing {
+
+// One QApplication for the whole test program (offscreen platform).
+inline QApplication& qtApp() {
+    static int argc = 1;
+    static char name[] = "veltrix3-tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// A main window on simulated time with no adapters and a scripted operator.
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest() { qtApp(); }
+
+    // Lets queued refreshes and other posted events run.
+    static void processEvents() { QCoreApplication::processEvents(); }
+
+    template <class T> T* find(const char* name) {
+        T* w = screen->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    SimTime time;
+    ScriptedOperator op;
+    NoAdapters adapters;
+    Diagnostics diag;
+    Station station{Services{time, op, adapters, diag}};
+    std::unique_ptr<TScreen> screen = std::make_unique<TScreen>(station);
+};
+
+} // namespace vx::testing
