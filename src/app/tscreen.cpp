@@ -27,6 +27,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     buildMenus();
     // A fixed window: the panels sit at fixed places.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
 
     // The windows the main window opens, created once in the program's order and only shown and
     // hidden afterwards.

@@ -12,10 +12,10 @@ class TTestform : public QDialog {
     Q_OBJECT
 public:
     explicit TTestform(Station& station, QWidget* parent = nullptr);
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
     void hideEvent(QHideEvent* event) override;
 
 private:

@@ -11,6 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace vx::testing {
 
@@ -29,8 +35,6 @@ inline QApplication& qtApp() {
 // A main window on simulated time with no adapters and a scripted operator.
 class WindowTest : public ::testing::Test {
 protected:
-    WindowTest() { qtApp(); }
-
     // Lets queued refreshes and other posted events run.
     static void processEvents() { QCoreApplication::processEvents(); }
 
@@ -40,6 +44,9 @@ protected:
         return w;
     }
 
+    struct AppFirst {
+        AppFirst() { qtApp(); }
+    } appFirst_; // the application exists before any window
     SimTime time;
     ScriptedOperator op;
     NoAdapters adapters;

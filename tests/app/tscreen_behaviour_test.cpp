@@ -1,0 +1,243 @@
+// The main window at work: start-up without adapters, the clock, engineering access, the service
+// windows it opens, and closing.
+#include "app/about.h"
+#include "app/splash.h"
+#include "platform/formats.h"
+#include "service/diag.h"
+#include "service/hkeep.h"
+#include "service/testunit.h"
+#include "window_fixture.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <functional>
+
+namespace vx::testing {
+namespace {
+
+using TScreenBehaviour = WindowTest;
+
+// Runs check while the modal dialog that opens next is showing, then closes it.
+void whileModal(QDialog* dialog, std::function<void()> check) {
+    QTimer::singleShot(0, dialog, [dialog, check] {
+        check();
+        dialog->done(0);
+    });
+}
+
+void releaseMouse(QWidget* w, Qt::MouseButton button) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                        button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+TEST_F(TScreenBehaviour, StartsInSimulationWithoutAdapters) {
+    Tsplashform splash;
+    screen->setSplash(&splash);
+    screen->show();
+    splash.show();
+    // Before the start-up timer: the run buttons wait for the units.
+    EXPECT_FALSE(find<QPushButton>("Button1")->isEnabled());
+
+    time.advanceTo(2600);
+    processEvents();
+
+    EXPECT_TRUE(find<QLabel>("warnlabel")->isVisible());
+    EXPECT_EQ(find<QLabel>("warnlabel")->text(), "Simulation");
+    EXPECT_TRUE(find<QPushButton>("Button11")->isVisible()) << "Re Connect";
+    EXPECT_FALSE(find<QPushButton>("Button1")->isEnabled()) << "RUN";
+    EXPECT_FALSE(find<QPushButton>("Button2")->isEnabled()) << "PRE-SCAN";
+    EXPECT_EQ(find<QLabel>("Label46")->text(), "Standard");
+    EXPECT_EQ(find<QLabel>("Label16")->text(), "STANDARD");
+    EXPECT_TRUE(find<QWidget>("setuppanel")->isVisible());
+    EXPECT_FALSE(find<QWidget>("SFPanel")->isVisible());
+    EXPECT_FALSE(find<QWidget>("Reportpanel")->isVisible());
+    EXPECT_EQ(find<QLineEdit>("Edit10")->text().toStdString(), station.window.totalText);
+    EXPECT_FALSE(splash.isVisible()) << "the first pass hides the splash window";
+    EXPECT_TRUE(diag.contains("Time Factor: 1000"));
+
+    // The fault panel's Hardware lamp shows what the link set.
+    station.panel.lamps[LampHardware] = LampColour::Red;
+    station.panel.notify();
+    processEvents();
+    EXPECT_EQ(find<LampShape>("Shape9")->fill(), QColor(255, 0, 0));
+    EXPECT_EQ(find<LampShape>("Shape1")->fill(),
+              find<LampShape>("Shape1")->palette().button().color());
+
+    // Re Connect shows the splash window again and hides itself while the search runs.
+    find<QPushButton>("Button11")->click();
+    processEvents();
+    EXPECT_TRUE(splash.isVisible());
+    time.advanceTo(time.nowMs() + 2600);
+    processEvents();
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_TRUE(find<QPushButton>("Button11")->isVisible());
+    screen->setSplash(nullptr);
+}
+
+TEST_F(TScreenBehaviour, ClockShowsTheDateOneSecondAfterStartThenEveryHalfMinute) {
+    auto* clock = find<QLabel>("Label14");
+    EXPECT_EQ(clock->text(), "");
+    time.advanceTo(1000);
+    processEvents();
+    const QString first = QString::fromStdString(fmt::clockText(time.nowDateTime()));
+    EXPECT_EQ(clock->text(), first);
+    EXPECT_EQ(station.timers.Clocktimer->interval(), 30000);
+    time.advanceTo(1000 + 30000 * 4);
+    processEvents();
+    EXPECT_EQ(clock->text(), QString::fromStdString(fmt::clockText(time.nowDateTime())));
+    EXPECT_NE(clock->text(), first) << "two minutes later";
+}
+
+TEST_F(TScreenBehaviour, EngineeringAccessMasksThePasswordAndOpensTheTestWindow) {
+    screen->show();
+    auto* panel = find<QWidget>("Panel10");
+    auto* clock = find<QLabel>("Label14");
+    releaseMouse(clock, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible()) << "only the right button opens it";
+    releaseMouse(clock, Qt::RightButton);
+    EXPECT_TRUE(panel->isVisible());
+
+    auto* edit = find<QLineEdit>("Edit13");
+    edit->setText("tolQan");
+    EXPECT_EQ(edit->displayText(), "^^^^^^");
+
+    bool opened = false;
+    whileModal(screen->testForm(), [&] {
+        opened = screen->testForm()->isVisible();
+        EXPECT_EQ(screen->testForm()->windowTitle(), "Veltrix3 Test Form");
+        EXPECT_TRUE(station.testWindowOpen);
+        EXPECT_FALSE(panel->isVisible()) << "the panel closes first";
+    });
+    find<QPushButton>("Button8")->click();
+    EXPECT_TRUE(opened) << "the password in any mix of cases";
+    EXPECT_FALSE(station.testWindowOpen);
+    EXPECT_EQ(edit->text(), "tolQan") << "the box keeps its text";
+
+    releaseMouse(clock, Qt::RightButton);
+    edit->setText("TOLQA");
+    bool openedAgain = false;
+    QTimer::singleShot(0, screen->testForm(), [&] {
+        openedAgain = screen->testForm()->isVisible();
+        screen->testForm()->done(0);
+    });
+    find<QPushButton>("Button8")->click();
+    processEvents();
+    EXPECT_FALSE(openedAgain);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
+    diag.append("Time Factor: 1000");
+    find<QAction>("Diagnostics1")->trigger();
+    TDiagform* form = screen->diagForm();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Veltrix3 Diagnostics");
+    EXPECT_EQ(form->ListBox1->model()->rowCount(), 1);
+
+    diag.append("Ph0 00;00.000 ;01,03,20,00,04");
+    diag.setValue("TX String", "01,03,20,00,04");
+    diag.setValue("Probe Value", "1234");
+    processEvents();
+    ASSERT_EQ(form->ListBox1->model()->rowCount(), 2);
+    EXPECT_EQ(form->ListBox1->model()->index(1, 0).data().toString(),
+              "Ph0 00;00.000 ;01,03,20,00,04");
+    EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), "01,03,20,00,04");
+    EXPECT_EQ(form->findChild<QLabel*>("Label6")->text(), "1234");
+
+    form->Button1->click(); // Hide
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser) {
+    station.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
+    station.panel.aboutHardwareLabel = "Hardware Version 3.1";
+    TAboutBox* about = screen->aboutBox();
+    whileModal(about, [&] {
+        EXPECT_EQ(about->windowTitle(), "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
+        EXPECT_EQ(about->Version->text(), "Software Version 2.80g 8th April 2016");
+        EXPECT_EQ(about->Label9->text(), "Hardware Version 3.1");
+        EXPECT_EQ(about->ProductName->text(), "Halvorn Vuvezeriziv Ltd ");
+        EXPECT_EQ(about->size(), QSize(353, 348));
+    });
+    const size_t before = diag.lines().size();
+    find<QAction>("About1")->trigger();
+    EXPECT_EQ(diag.lines().size(), before) << "no packet logged while synthPresent is false";
+}
+
+TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
+    station.panel.deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
+    station.panel.deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
+    station.settings.serialNumber = "0815";
+    THkeeping* details = screen->hkeeping();
+    whileModal(details, [&] {
+        EXPECT_EQ(details->windowTitle(), "Veltrix3 Details");
+        EXPECT_EQ(details->Edit2->text(), "0815");
+        EXPECT_EQ(details->StringGrid1->item(3, 2)->text(), "KX200");
+        EXPECT_EQ(details->StringGrid1->item(3, 3)->text(), "KX20-0042");
+        EXPECT_EQ(details->StringGrid1->item(20, 2)->text(), "Orvid")
+            << "devices beyond the tenth row are kept, the grid scrolls";
+        EXPECT_EQ(details->StringGrid1->columnWidth(2), 88);
+        EXPECT_EQ(details->StringGrid1->columnWidth(4), 40);
+    });
+    find<QAction>("System1")->trigger();
+}
+
+TEST_F(TScreenBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
+    screen->show();
+    op.queueAnswer(false);
+    EXPECT_FALSE(screen->close());
+    EXPECT_TRUE(screen->isVisible());
+    ASSERT_FALSE(op.texts().empty());
+    EXPECT_EQ(op.texts().back(), "Close Veltrix3 ?");
+
+    find<QAction>("Diagnostics1")->trigger();
+    op.queueAnswer(true);
+    find<QPushButton>("Button5")->click(); // EXIT
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(screen->diagForm()->isVisible()) << "nothing keeps the program alive";
+    const auto texts = op.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Close Veltrix3 ?");
+    EXPECT_EQ(texts.back(), "Disconnect Power Amplifiers") << "no Orvid unit to switch them";
+}
+
+TEST_F(TScreenBehaviour, WindowCaptionIsTheApplicationTitle) {
+    EXPECT_EQ(screen->windowTitle().toStdString(), station.link.appTitle);
+    station.link.appTitle = AdapterLink::makeAppTitle("KX300");
+    station.panel.notify();
+    processEvents();
+    EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g");
+}
+
+TEST(Tsplashform, WhiteWindowWithItsLabelsInPlace) {
+    qtApp();
+    Tsplashform splash;
+    EXPECT_EQ(splash.size(), QSize(772, 546));
+    EXPECT_EQ(splash.windowTitle(), "Halvorn Vuvezeriziv Ltd");
+    EXPECT_EQ(splash.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    const struct {
+        QLabel* label;
+        const char* text;
+        QPoint at;
+    } labels[] = {{splash.Label2, "Halvorn Vuvezeriziv Ltd", {20, 24}},
+                  {splash.Label3, "Veltrix3", {235, 64}},
+                  {splash.Label1, "Please Wait", {329, 480}}};
+    for (const auto& l : labels) {
+        EXPECT_EQ(l.label->text(), l.text);
+        EXPECT_EQ(l.label->pos(), l.at) << l.text;
+        EXPECT_TRUE(l.label->font().bold());
+    }
+    EXPECT_EQ(splash.Label3->font().pixelSize(), 64);
+    EXPECT_EQ(splash.Image1->geometry(), QRect(238, 152, 300, 300));
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    splash.setPicture(picture);
+    EXPECT_EQ(splash.Image1->pixmap().size(), QSize(300, 200)) << "stretched proportionally";
+}
+
+} // namespace
+} // namespace vx::testing
