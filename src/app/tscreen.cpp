@@ -48,6 +48,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     st_.hooks.openTestWindow = [this] { Testform->exec(); };
 
     connectHandlers();
+    connectSetupMirror();
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(396, 290));
     refreshFromState();

@@ -17,6 +17,9 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vx {
 
@@ -133,6 +136,10 @@ private:
     void buildMenus();
     void createTimers();
     void connectHandlers();
+    void connectSetupMirror();
+    void refreshSetupPanels();
+    // The setup edits and the state member each mirrors.
+    std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;
     bool FormCloseQuery();
     void FormClose();
 

@@ -39,15 +39,11 @@ void TScreen::refreshFromState() {
                                              : QString::fromStdString(st_.link.appTitle));
     setText(Label14, w.clockText);
     setText(Label15, st_.identity.title.empty() ? std::string("Title :") : st_.identity.title);
-    setText(Label46, w.modeCaption);
-    setText(Label16, w.setupHeading);
     setText(Edit10, w.totalText);
 
-    // One central panel at a time; the custom grid lies over the setup panel.
-    setuppanel->setVisible(w.setuppanelVisible);
-    Custompanel->setVisible(w.CustompanelVisible);
-    SFPanel->setVisible(w.SFPanelVisible);
-    Reportpanel->setVisible(w.ReportpanelVisible);
+    // One central panel at a time (the custom grid lies over the setup panel), their controls, and
+    // the mode and modulation shown in the monitor.
+    refreshSetupPanels();
     Panel10->setVisible(w.Panel10Visible);
 
     // Run and mode buttons.

@@ -2,6 +2,7 @@
 // windows it opens, and closing.
 #include "app/about.h"
 #include "app/splash.h"
+#include "engine/modes.h"
 #include "platform/formats.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
@@ -9,7 +10,10 @@
 #include "window_fixture.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <functional>
@@ -237,6 +241,51 @@ TEST(Tsplashform, WhiteWindowWithItsLabelsInPlace) {
     picture.fill(Qt::blue);
     splash.setPicture(picture);
     EXPECT_EQ(splash.Image1->pixmap().size(), QSize(300, 200)) << "stretched proportionally";
+}
+
+} // namespace
+} // namespace vx::testing
+
+namespace vx::testing {
+namespace {
+
+void type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
+
+TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
+    auto* edit2 = find<QLineEdit>("Edit2");
+    edit2->selectAll();
+    type(edit2, "80");
+    EXPECT_EQ(station.setupPanels.Edit2, "80") << "typing reaches the state at once";
+    diag.append("a line arrives while the operator types");
+    processEvents();
+    EXPECT_EQ(edit2->text(), "80");
+
+    selectMode(station, ModeCustom);
+    screen->refreshFromState();
+    EXPECT_TRUE(find<QWidget>("Custompanel")->isVisibleTo(screen.get()));
+    EXPECT_EQ(find<QLabel>("Label16")->text(), "CUSTOM");
+    EXPECT_EQ(find<QLabel>("Label46")->text(), "Custom");
+
+    selectMode(station, ModeSingleFrequency);
+    screen->refreshFromState();
+    EXPECT_TRUE(find<QWidget>("SFPanel")->isVisibleTo(screen.get()));
+    EXPECT_FALSE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
+    EXPECT_EQ(find<QLabel>("Label46")->text(), "Single Frequency");
+
+    station.setupPanels.ComboBox1 = 4;
+    station.setupPanels.Edit21 = "1 KHz AM";
+    station.setupPanels.Label28 = "Modulation Depth = 80%";
+    station.setupPanels.StringGrid1[0][3] = "500.000";
+    screen->refreshFromState();
+    EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "1 KHz AM");
+    EXPECT_EQ(find<QLineEdit>("Edit21")->text(), "1 KHz AM");
+    EXPECT_EQ(find<QLabel>("Label28")->text(), "Modulation Depth = 80%");
+    EXPECT_EQ(find<QTableWidget>("StringGrid1")->item(3, 0)->text(), "500.000");
 }
 
 } // namespace
