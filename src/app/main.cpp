@@ -89,7 +89,8 @@ int main(int argc, char** argv) {
     case CommandLine::Adapters::Virtual: {
         // In process, on the program's own clock, so simulated time drives the units too.
         TimeSource* clock = time.get();
-        installation = sim::makeInstallation(cl.scenario, [clock] { return clock->nowMs(); }, error);
+        installation = sim::makeInstallation(
+            cl.scenario, [clock] { return clock->nowMs(); }, error);
         if (!installation) return fail("virtual installation: " + error);
         break;
     }

@@ -3,6 +3,7 @@
 #include "app/about.h"
 #include "app/splash.h"
 #include "engine/lifecycle.h"
+#include "engine/setup_validation.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
 #include "service/testunit.h"
@@ -35,9 +36,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     Hkeeping = new THkeeping(st_, this);
     Diagform = new TDiagform(st_, this);
     Testform = new TTestform(st_, this);
-    Hkeeping->reloadCell = [this] {
-        if (st_.hooks.loadCell) st_.hooks.loadCell();
-    };
+    Hkeeping->reloadCell = [this] { loadCellFile(st_); };
     Hkeeping->repaintMain = [this] { requestRefresh(); };
     Diagform->hidden = [this] { requestRefresh(); };
 

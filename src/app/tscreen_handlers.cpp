@@ -2,7 +2,6 @@
 #include "app/about.h"
 #include "app/tscreen.h"
 #include "engine/lifecycle.h"
-#include "engine/modes.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
 #include "service/testunit.h"
@@ -29,8 +28,6 @@ void TScreen::connectHandlers() {
 
 void TScreen::starttimerTimer() {
     vx::starttimerTimer(st_);
-    // The sequence ends in Standard mode; the setup panels show that mode's panel and fields.
-    selectMode(st_, st_.testMode);
     refreshFromState();
 }
 

@@ -69,7 +69,7 @@ void TScreen::refreshSetupPanels() {
     showValue(Label16, p.Label16);
     showValue(Label28, p.Label28);
     showValue(Label61, p.Label61);
-    showValue(Label46, p.Label46.empty() ? st_.window.modeCaption : p.Label46);
+    showValue(Label46, p.Label46);
     showValue(Edit21, p.Edit21.empty() ? std::string(kModulationItems[0]) : p.Edit21);
 
     showValue(ComboBox1, p.ComboBox1);
