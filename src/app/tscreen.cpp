@@ -48,6 +48,8 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
 
     connectHandlers();
     connectSetupMirror();
+    connectSetupHandlers();
+    connectFileHandlers();
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(396, 290));
     refreshFromState();

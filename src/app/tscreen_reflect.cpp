@@ -22,6 +22,18 @@ void setText(QLineEdit* e, const std::string& s) {
     if (e->text() != q) e->setText(q);
 }
 
+void setText(QLabel* l, const QString& q) {
+    if (l->text() != q) l->setText(q);
+}
+
+QString fromLatin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+QString fromLocal8Bit(const std::string& s) {
+    return QString::fromLocal8Bit(s.data(), qsizetype(s.size()));
+}
+
 } // namespace
 
 void TScreen::refreshFromState() {
@@ -38,7 +50,12 @@ void TScreen::refreshFromState() {
     setWindowTitle(st_.link.appTitle.empty() ? QString(kApplicationTitle)
                                              : QString::fromStdString(st_.link.appTitle));
     setText(Label14, w.clockText);
-    setText(Label15, st_.identity.title.empty() ? std::string("Title :") : st_.identity.title);
+    // Titles are 8-bit text; file names come from the file dialogs in the system's encoding.
+    const FileMenuState& files = st_.files;
+    setText(Label15, fromLatin1(files.Label15));
+    setText(Label50, files.Label50.empty() ? QString("File : ") : fromLocal8Bit(files.Label50));
+    setText(Label43, fromLocal8Bit(files.Label43));
+    SaveResults1->setEnabled(files.SaveResults1Enabled);
     setText(Edit10, w.totalText);
 
     // One central panel at a time (the custom grid lies over the setup panel), their controls, and

@@ -1,0 +1,167 @@
+// The File menu from the main window: files written and read through the scripted dialogs, and
+// what the window shows afterwards (title, file captions, panels, the Save Results entry).
+#include "engine/modes.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+namespace vx::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+class FileMenuWidgets : public WindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        station.link.unitName = "Veltrix3";
+        selectMode(station, ModeStandard);
+        screen->refreshFromState();
+    }
+
+    std::string path(const char* name) const { return dir.filePath(name).toStdString(); }
+    QByteArray contents(const std::string& file) const {
+        QFile f(QString::fromStdString(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void trigger(const char* entry) { find<QAction>(entry)->trigger(); }
+    QString label(const char* name) { return find<QLabel>(name)->text(); }
+    Texts shown() {
+        Texts t = op.texts();
+        op.clear();
+        return t;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(FileMenuWidgets, SaveAsWritesTheFileAndOffersSaveResults) {
+    EXPECT_FALSE(find<QAction>("SaveResults1")->isEnabled());
+    station.results.resultNumber = 2;
+    station.results.entries[1] = {80, 3.05, 1};
+    op.queueFile(path("run.RF"));
+    trigger("Results3");
+    ASSERT_EQ(op.dialogs().size(), 1u);
+    EXPECT_EQ(op.dialogs()[0].title, "Save Results + Setup");
+    const QByteArray written = contents(path("run.RF"));
+    EXPECT_TRUE(written.startsWith("Software Version\r\n2.80g\r\nDate & Time \r\n"));
+    EXPECT_TRUE(written.contains("\r\n      80.000;  3.05;     1\r\n"));
+    EXPECT_TRUE(find<QAction>("SaveResults1")->isEnabled());
+
+    // Save Results asks before overwriting; No leaves the file as it was.
+    station.results.entries[1].level = 9;
+    op.queueAnswer(false);
+    trigger("SaveResults1");
+    EXPECT_EQ(shown(),
+              (Texts{"Overwrite " + path("run.RF") + "?", path("run.RF") + "    Not Affected"}));
+    EXPECT_EQ(contents(path("run.RF")), written);
+    op.queueAnswer(true);
+    trigger("SaveResults1");
+    EXPECT_TRUE(contents(path("run.RF")).contains("  9.00;"));
+}
+
+TEST_F(FileMenuWidgets, FailedSaveShowsTheErrorAndOffersNothing) {
+    op.queueFile(path("missing/run.RF"));
+    trigger("Results3");
+    ASSERT_EQ(op.shown().size(), 2u);
+    EXPECT_EQ(op.shown()[1].kind, MessageKind::Error);
+    EXPECT_FALSE(op.shown()[1].text.empty());
+    EXPECT_FALSE(find<QAction>("SaveResults1")->isEnabled());
+
+    op.clear();
+    op.queueFile(std::nullopt); // cancelled: nothing written, nothing said
+    trigger("SetupOnly2");
+    EXPECT_EQ(op.shown().size(), 1u) << "only the dialog";
+}
+
+TEST_F(FileMenuWidgets, TitleIsEightBitTextShownInTheTitleStrip) {
+    EXPECT_EQ(label("Label15"), "Title :");
+    op.queueInput(std::string("Essai \xE9t\xE9"));
+    trigger("Title1");
+    ASSERT_EQ(op.shown().size(), 1u);
+    EXPECT_EQ(op.shown()[0].text, "Veltrix3 Test Title|Enter Display Title : ");
+    EXPECT_EQ(label("Label15"), QString::fromUtf8("Essai \u00e9t\u00e9"));
+    EXPECT_EQ(station.identity.title, "Essai \xE9t\xE9");
+
+    op.queueInput(std::nullopt);
+    trigger("Title1");
+    EXPECT_EQ(label("Label15"), QString::fromUtf8("Essai \u00e9t\u00e9")) << "cancel keeps it";
+}
+
+TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
+    station.identity.title = "Cabinet A";
+    station.setup.startFrequency = 150;
+    station.results.resultNumber = 2;
+    station.results.entries[1] = {150, 2.5, 2};
+    op.queueFile(path("cabinet.RF"));
+    trigger("Results3");
+
+    // Another test in between.
+    station.identity.title = "Other";
+    station.setup.startFrequency = 90;
+    station.results.entries[1] = {};
+    find<QPushButton>("Button4")->click();
+    op.clear();
+
+    op.queueFile(path("cabinet.RF"));
+    trigger("Results2");
+    EXPECT_EQ(shown(), Texts{});
+    EXPECT_EQ(op.dialogs().back().title, "Open Existing Results Files");
+    EXPECT_TRUE(find<QWidget>("Reportpanel")->isVisibleTo(screen.get()));
+    EXPECT_FALSE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
+    EXPECT_FALSE(find<QWidget>("SFPanel")->isVisibleTo(screen.get()));
+    EXPECT_EQ(label("Label15"), "Cabinet A");
+    EXPECT_EQ(label("Label50"), "File : cabinet.RF");
+    EXPECT_EQ(label("Label46"), "Standard");
+    EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "150");
+    EXPECT_EQ(station.results.entries[1].level, 2.5);
+    EXPECT_EQ(station.results.entries[1].eutStatus, 2);
+}
+
+TEST_F(FileMenuWidgets, SetupOnlyFilesCarryTheSetupAlone) {
+    station.setup.startFrequency = 120;
+    station.setup.modulation = 4;
+    op.queueFile(path("proc.STP"));
+    trigger("SetupOnly2");
+    EXPECT_EQ(op.dialogs().back().title, "Save Setup Only");
+
+    station.setup.startFrequency = 60;
+    station.setup.modulation = 0;
+    station.results.resultNumber = 3;
+    station.results.entries[2] = {300, 1.5, 1};
+    op.queueFile(path("proc.STP"));
+    trigger("SetupOnly1");
+    EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
+    EXPECT_EQ(label("Label43"), QString::fromStdString(path("proc.STP")));
+    EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "120");
+    EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "1 KHz AM");
+    EXPECT_TRUE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
+    EXPECT_EQ(station.results.entries[2].level, 1.5) << "the results are not touched";
+    EXPECT_EQ(label("Label50"), "File : ");
+}
+
+TEST_F(FileMenuWidgets, ClearAsksAndKeepsTheResultNumber) {
+    station.results.resultNumber = 5;
+    station.results.entries[3] = {100, 3, 1};
+    station.window.totalText = "00:07:00";
+    screen->refreshFromState();
+
+    op.queueAnswer(false);
+    trigger("Clear1");
+    EXPECT_EQ(station.results.entries[3].level, 3);
+    EXPECT_EQ(find<QLineEdit>("Edit10")->text(), "00:07:00");
+
+    op.queueAnswer(true);
+    trigger("Clear1");
+    EXPECT_EQ(shown(), (Texts{"Clear All Results ?", "Clear All Results ?"}));
+    EXPECT_EQ(station.results.entries[3].level, 0);
+    EXPECT_EQ(station.results.resultNumber, 5u);
+    EXPECT_EQ(find<QLineEdit>("Edit10")->text(), "00:00:00");
+}
+
+} // namespace
+} // namespace vx::testing
