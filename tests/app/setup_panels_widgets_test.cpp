@@ -128,6 +128,14 @@ TEST_F(SetupPanelsWidgets, EachLeaveValidatesOnceAndABoxTakingTheFocusIsNoLeave)
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(station.setup.startFrequency, 50);
     op.setEcho(nullptr);
+
+    // A mode chosen from the menu hides the panel under the focus: that is no leave either, and
+    // what was typed waits for the next one.
+    typeInto("Edit5", "abc");
+    find<QAction>("SingleFrequencyMode1")->trigger();
+    EXPECT_TRUE(find<QWidget>("SFPanel")->isVisible());
+    EXPECT_EQ(shown(), Texts{});
+    EXPECT_EQ(station.setupPanels.Edit5, "abc");
 }
 
 TEST_F(SetupPanelsWidgets, StartFrequencyIsShownWholeAndReadBackAsShown) {
@@ -150,6 +158,16 @@ TEST_F(SetupPanelsWidgets, TheActiveModeAsksNothingAnotherAsksBeforeDroppingPreS
     find<QAction>("StandardMode1")->trigger();
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Pre Scan Standard");
+
+    // Test type: "Normal" and back to "Pre-Scanned".
+    auto* testType = find<RadioGroup>("RadioGroup1");
+    testType->button(0)->click();
+    EXPECT_EQ(station.testMode, ModeStandard);
+    EXPECT_EQ(find<QLabel>("Label46")->text(), "Standard");
+    testType->button(1)->click();
+    EXPECT_EQ(station.testMode, ModePreScanStandard);
+    EXPECT_EQ(testType->itemIndex(), 1);
+    EXPECT_EQ(shown(), Texts{});
 
     op.queueAnswer(false);
     find<QPushButton>("Button4")->click(); // SINGLE POINT
