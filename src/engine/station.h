@@ -2,6 +2,7 @@
 
 #include "engine/file_menu_state.h"
 #include "engine/lifecycle_state.h"
+#include "engine/report_state.h"
 #include "engine/run_state.h"
 #include "engine/setup_panels.h"
 #include "engine/setup_state.h"
@@ -14,6 +15,7 @@
 #include "platform/operator.h"
 #include "platform/time_source.h"
 #include "store/cell_characteristics.h"
+#include "store/prescan_table.h"
 #include "store/results_table.h"
 #include "store/settings.h"
 #include "store/test_setup.h"
@@ -54,6 +56,7 @@ public:
     ResultsTable results;
     TestIdentity identity;
     FileMenuState files;
+    PreScanTable preScans;
 
     // --- run
     RunState runState = RunIdle;
@@ -78,6 +81,9 @@ public:
     // --- synthesiser and Orvid units: their answers, frequency and amplifier control
     SynthReplies replies;
     FrequencyControlState frequencyControl;
+
+    // --- report panel and results plot
+    ReportState report;
 };
 
 } // namespace vx

@@ -1,0 +1,70 @@
+#include "engine/report_actions.h"
+
+#include "engine/setup_validation.h"
+#include "engine/station.h"
+
+namespace vx {
+
+namespace {
+
+void repaint(Station& st) {
+    st.window.notify();
+}
+
+void selectPlotRange(Station& st, int range) {
+    st.setup.plotRange = uint8_t(range);
+    st.setupPanels.RadioGroup2 = range;
+    repaint(st);
+}
+
+} // namespace
+
+void Button7Click(Station& st) {
+    st.setup.plotRange = uint8_t(st.setupPanels.RadioGroup2);
+    if (!st.setupPanels.RadioGroup1Enabled) {
+        switch (st.testMode) {
+        case ModeStandard:
+        case ModePreScanStandard:
+            standardValidation(st);
+            break;
+        case ModeSingleFrequency:
+            singleFrequencyValidation(st);
+            break;
+        case ModeCustom:
+        case ModePreScanCustom:
+            customValidation(st);
+            break;
+        default:
+            break;
+        }
+    }
+    auto& p = st.setupPanels;
+    p.setuppanelVisible = p.CustompanelVisible = p.SFPanelVisible = false;
+    p.ReportpanelVisible = true;
+    repaint(st);
+}
+
+void RadioButton1Click(Station& st) {
+    selectPlotRange(st, 0);
+}
+
+void RadioButton2Click(Station& st) {
+    selectPlotRange(st, 1);
+}
+
+void RadioButton3Click(Station& st) {
+    selectPlotRange(st, 2);
+}
+
+void Button9Click(Station& st) {
+    st.report.showPreScan = !st.report.showPreScan;
+    callHook(st.report.hooks.redraw);
+    repaint(st);
+}
+
+void ShowFieldWarningMessages1Click(Station& st) {
+    st.report.showFieldWarnings = !st.report.showFieldWarnings;
+    repaint(st);
+}
+
+} // namespace vx

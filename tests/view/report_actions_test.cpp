@@ -1,0 +1,97 @@
+#include "engine/report_actions.h"
+
+#include "plot_fixture.h"
+
+namespace vx {
+namespace {
+
+class ReportActions : public PlotFixture {
+protected:
+    ReportActions() {
+        st.window.changed = [this] { ++repaints; };
+        st.report.hooks.redraw = [this] { ++redraws; };
+    }
+    int repaints = 0, redraws = 0;
+};
+
+TEST_F(ReportActions, ReportResultsShowsTheReportPanelWithTheRangeChosen) {
+    st.setupPanels.RadioGroup2 = 2;
+    st.setupPanels.SFPanelVisible = st.setupPanels.setuppanelVisible = true;
+    st.setupPanels.CustompanelVisible = true;
+    st.setupPanels.RadioGroup1Enabled = true; // pre-scan settings: no validation
+    st.setupPanels.Edit2 = "abc";
+    Button7Click(st);
+    EXPECT_EQ(st.setup.plotRange, 2);
+    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
+    EXPECT_FALSE(st.setupPanels.SFPanelVisible || st.setupPanels.setuppanelVisible ||
+                 st.setupPanels.CustompanelVisible);
+    EXPECT_TRUE(op.texts().empty());
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
+    st.setupPanels.RadioGroup1Enabled = false;
+    st.setupPanels.Edit2 = "abc"; // start frequency of the standard panel
+    st.setupPanels.StringGrid1[0][1] = "xyz";
+    st.testMode = ModeStandard;
+    Button7Click(st);
+    const auto standard = op.texts();
+    ASSERT_FALSE(standard.empty());
+    EXPECT_NE(standard.front().find("Invalid String"), std::string::npos) << standard.front();
+
+    op.clear();
+    st.testMode = ModeCustom;
+    st.setupPanels.Edit2 = "50";
+    Button7Click(st);
+    const auto custom = op.texts();
+    ASSERT_FALSE(custom.empty());
+    EXPECT_NE(custom.front().find("xyz"), std::string::npos) << custom.front();
+
+    op.clear();
+    st.testMode = ModeNone;
+    Button7Click(st);
+    EXPECT_TRUE(op.texts().empty());
+    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
+}
+
+TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
+    const std::pair<void (*)(Station&), int> buttons[] = {
+        {RadioButton3Click, 2}, {RadioButton2Click, 1}, {RadioButton1Click, 0}};
+    for (auto [click, range] : buttons) {
+        click(st);
+        EXPECT_EQ(st.setup.plotRange, range);
+        EXPECT_EQ(st.setupPanels.RadioGroup2, range);
+    }
+    EXPECT_EQ(repaints, 3);
+}
+
+TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
+    st.preScans.entries[1] = {100, 0, 0};
+    st.preScans.entries[2] = {1000, 0, 0};
+    fill({{100, 0, 0}, {1000, 0, 0}});
+    const QRgb green = rgb(st.settings.colours.preScan);
+
+    Button9Click(st);
+    EXPECT_TRUE(st.report.showPreScan);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(repaints, 1);
+    render();
+    EXPECT_GT(count(green, 279, 230, 632, 254), 300); // y 243 from x 279 to 632
+
+    Button9Click(st);
+    EXPECT_FALSE(st.report.showPreScan);
+    render();
+    EXPECT_EQ(count(green, 0, 0, 659, 283), 0);
+}
+
+TEST_F(ReportActions, FieldWarningCheckMarkToggles) {
+    EXPECT_FALSE(st.report.showFieldWarnings);
+    ShowFieldWarningMessages1Click(st);
+    EXPECT_TRUE(st.report.showFieldWarnings);
+    ShowFieldWarningMessages1Click(st);
+    EXPECT_FALSE(st.report.showFieldWarnings);
+    EXPECT_EQ(repaints, 2);
+}
+
+} // namespace
+} // namespace vx
