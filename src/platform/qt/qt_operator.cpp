@@ -28,11 +28,23 @@ QMessageBox::Icon iconOf(MessageKind kind) {
     return QMessageBox::NoIcon;
 }
 
+// File names are in the system's encoding; the texts the core keeps (titles, notes, serial numbers)
+// are 8-bit Latin-1 as the files carry them. A message can hold either, so text that is not valid
+// UTF-8 is shown as Latin-1.
 QString q(const std::string& s) {
-    return QString::fromLocal8Bit(s.data(), qsizetype(s.size()));
+    QString text = QString::fromLocal8Bit(s.data(), qsizetype(s.size()));
+    if (text.contains(QChar::ReplacementCharacter))
+        text = QString::fromLatin1(s.data(), qsizetype(s.size()));
+    return text;
 }
 std::string s(const QString& q) {
     return q.toLocal8Bit().toStdString();
+}
+QString fromLatin1(const std::string& s) {
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+std::string toLatin1(const QString& q) {
+    return q.toLatin1().toStdString();
 }
 
 } // namespace
@@ -70,10 +82,10 @@ std::optional<std::string> QtOperator::inputBox(const std::string& caption,
                                                 const std::string& prompt,
                                                 const std::string& initial) {
     bool ok = false;
-    QString text =
-        QInputDialog::getText(parent_, q(caption), q(prompt), QLineEdit::Normal, q(initial), &ok);
+    QString text = QInputDialog::getText(parent_, q(caption), q(prompt), QLineEdit::Normal,
+                                         fromLatin1(initial), &ok);
     if (!ok) return std::nullopt;
-    return s(text);
+    return toLatin1(text);
 }
 
 std::optional<std::string> QtOperator::fileDialog(const FileDialogSpec& spec, bool save) {
