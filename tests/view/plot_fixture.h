@@ -9,7 +9,7 @@
 #include "view/plot_canvas.h"
 #include "view/plot_view.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -18,13 +18,13 @@
 
 namespace vx {
 
-// Text in the image needs an application for its fonts.
+// Text in the image needs an application for its fonts; the widget tests need widgets.
 inline void ensureGuiApplication() {
-    if (QGuiApplication::instance()) return;
+    if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "plot_test";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    static QApplication app(argc, argv);
 }
 
 struct Result {

@@ -1,0 +1,54 @@
+#include "view/report_panel.h"
+
+#include "engine/report_actions.h"
+#include "engine/station.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace vx {
+
+ReportPanel::ReportPanel(Station& st, const ReportPanelWidgets& w, QObject* parent)
+    : QObject(parent), st_(st), w_(w) {
+    const auto onClick = [this](QAbstractButton* b, void (*action)(Station&)) {
+        if (b) connect(b, &QAbstractButton::clicked, this, [this, action] { action(st_); });
+    };
+    onClick(w_.Button7, Button7Click);
+    onClick(w_.Button9, Button9Click);
+    onClick(w_.RadioButton1, RadioButton1Click);
+    onClick(w_.RadioButton2, RadioButton2Click);
+    onClick(w_.RadioButton3, RadioButton3Click);
+    st_.report.hooks.redraw = [this] { updatePlot(); };
+}
+
+ReportPanel::~ReportPanel() {
+    st_.report.hooks.redraw = nullptr;
+}
+
+void ReportPanel::paint(QPainter& painter) {
+    plot_.redraw(st_);
+    plot_.paint(painter);
+}
+
+void ReportPanel::reflect() {
+    QAbstractButton* buttons[] = {w_.RadioButton1, w_.RadioButton2, w_.RadioButton3};
+    const int range = st_.setup.plotRange;
+    for (int i = 0; i < 3; ++i) {
+        QAbstractButton* b = buttons[i];
+        if (!b || b->isChecked() == (i == range)) continue;
+        // Exclusive buttons cannot all be cleared one by one.
+        const bool exclusive = b->autoExclusive();
+        b->setAutoExclusive(false);
+        b->setChecked(i == range);
+        b->setAutoExclusive(exclusive);
+    }
+}
+
+void ReportPanel::updatePlot() {
+    // The image is current at once, for the plot report even while the panel is hidden; the
+    // paint box's own paint follows with the next turn of the event loop.
+    plot_.redraw(st_);
+    if (w_.PaintBox1) w_.PaintBox1->update();
+}
+
+} // namespace vx
