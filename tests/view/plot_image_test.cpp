@@ -260,7 +260,7 @@ TEST_F(PlotImage, FinishedScanWithAnEutFaultBand) {
     }
     st.results.entries[++i] = {1000, 5, 1};
     st.results.resultNumber = i;
-    st.files.Label15 = "EUT 42";
+    st.settings.colours = Colours{}; // as the program starts without a settings file
     render();
     EXPECT_EQ(at(frequencyToX(200, 0), kStrip), fail());
     EXPECT_EQ(at(frequencyToX(150, 0), kStrip), ok());
