@@ -23,17 +23,4 @@ void ResultsPlot::paint(QPainter& painter) const {
     painter.drawImage(1, 1, image_);
 }
 
-PlotView::PlotView(Station& st, ResultsPlot& plot, QWidget* parent)
-    : QWidget(parent), st_(st), plot_(plot) {
-    setObjectName("PaintBox1");
-    setGeometry(8, 32, 665, 284);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void PlotView::paintEvent(QPaintEvent*) {
-    plot_.redraw(st_);
-    QPainter painter(this);
-    plot_.paint(painter);
-}
-
 } // namespace vx

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QWidget>
 
 class QPainter;
 
@@ -22,19 +21,6 @@ public:
 
 private:
     QImage image_;
-};
-
-// PaintBox1 of the report panel (665 x 284): every paint redraws the plot and copies it.
-class PlotView : public QWidget {
-public:
-    PlotView(Station& st, ResultsPlot& plot, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-
-private:
-    Station& st_;
-    ResultsPlot& plot_;
 };
 
 } // namespace vx
