@@ -50,6 +50,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     connectSetupMirror();
     connectSetupHandlers();
     connectFileHandlers();
+    connectReportPanel();
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(396, 290));
     refreshFromState();

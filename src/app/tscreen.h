@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/report_panel.h"
+
 #include "app/tscreen_widgets.h"
 #include "engine/station.h"
 
@@ -173,6 +175,7 @@ private:
     void connectSetupMirror();
     void connectSetupHandlers();
     void connectFileHandlers();
+    void connectReportPanel();
     void refreshSetupPanels();
     // The setup edits and the state member each mirrors.
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;
@@ -190,6 +193,8 @@ private:
     // Watches the setup edits for the focus leaving them. A member, not a child, so that it is gone
     // before the widgets are torn down and no exit reaches a half-destroyed window.
     std::unique_ptr<QObject> editExits_;
+    // The results plot in PaintBox1 and the report panel's controls.
+    std::unique_ptr<ReportPanel> reportPanel_;
 };
 
 } // namespace vx

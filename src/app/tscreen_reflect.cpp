@@ -56,6 +56,8 @@ void TScreen::refreshFromState() {
     setText(Label50, files.Label50.empty() ? QString("File : ") : fromLocal8Bit(files.Label50));
     setText(Label43, fromLocal8Bit(files.Label43));
     SaveResults1->setEnabled(files.SaveResults1Enabled);
+    ShowFieldWarningMessages1->setChecked(st_.report.showFieldWarnings);
+    if (reportPanel_) reportPanel_->reflect();
     setText(Edit10, w.totalText);
 
     // One central panel at a time (the custom grid lies over the setup panel), their controls, and

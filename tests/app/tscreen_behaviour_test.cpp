@@ -290,3 +290,29 @@ TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
 
 } // namespace
 } // namespace vx::testing
+
+namespace vx::testing {
+namespace {
+
+TEST_F(TScreenBehaviour, ReportResultsShowsThePlotOfTheResults) {
+    screen->show();
+    time.advanceTo(2600);
+    processEvents();
+    station.results.entries[1] = {100, 10, 1};
+    station.results.entries[2] = {500, 10, 2};
+    station.results.resultNumber = 2;
+    find<QPushButton>("Button7")->click();
+    processEvents();
+    auto* box = find<QWidget>("PaintBox1");
+    ASSERT_TRUE(find<QWidget>("Reportpanel")->isVisible());
+    EXPECT_FALSE(find<QWidget>("setuppanel")->isVisible());
+    QImage shown = box->grab().toImage();
+    // The plot image sits at (1, 1): its border fill (bordercolor, cyan by default) and the EUT
+    // strip under the plot area, red where the fault was recorded.
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(0, 255, 255));
+    const int x = 400; // between 100 and 500 MHz in range 0
+    EXPECT_EQ(shown.pixelColor(x + 1, 278 + 1), QColor(255, 0, 0));
+}
+
+} // namespace
+} // namespace vx::testing
