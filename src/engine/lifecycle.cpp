@@ -1,5 +1,7 @@
 #include "engine/lifecycle.h"
 
+#include "engine/eut_monitor.h"
+#include "engine/run_sequencer.h"
 #include "engine/setup_display.h"
 #include "engine/setup_validation.h"
 #include "platform/formats.h"
@@ -38,25 +40,6 @@ void disconnectAmplifiers(Station& st) {
         st.link.sendProbePacket("01,03,40,01,04");
     else
         st.sv.op.message(MessageKind::Warning, "Disconnect Power Amplifiers");
-}
-
-bool runActive(const Station& st) {
-    return st.hooks.runActive ? st.hooks.runActive() : st.runState != RunIdle;
-}
-
-// Idle enabling: the mode buttons and REPORT RESULTS always; RUN and PRE-SCAN need the unit.
-void refreshButtons(Station& st) {
-    if (st.hooks.refreshButtons) {
-        st.hooks.refreshButtons();
-        return;
-    }
-    auto& w = st.window;
-    bool synth = st.link.synthPresent;
-    w.Button3Enabled = w.Button4Enabled = w.Button6Enabled = w.Button7Enabled = true;
-    w.Button1Enabled = synth;
-    w.Button2Enabled =
-        synth && st.testMode != ModeSingleFrequency && st.testMode != ModePreScanSingleFrequency;
-    w.Button10Enabled = false;
 }
 
 // The setup fields as typed, validated and taken over by the mode's rules.
@@ -147,7 +130,7 @@ void starttimerTimer(Station& st) {
 
     // 7.
     guarded(st, "Cell file", [&] { loadCellFile(st); });
-    if (st.hooks.refreshLamps) st.hooks.refreshLamps();
+    updateLampsAndPrompt(st);
 
     // 8.
     if (link.synthPresent) {
@@ -167,7 +150,7 @@ void starttimerTimer(Station& st) {
     updateModeCaption(st);
     updateModulationCaption(st);
     displaySetup(st);
-    refreshButtons(st);
+    updateRunButtons(st);
 
     // 10.
     if (!w.splashPending) w.splashVisible = false;
@@ -212,7 +195,7 @@ bool FormCloseQuery(Station& st) {
 
     bool yes = st.sv.op.ask(MessageKind::Confirmation, "Close " + st.link.unitName + " ?");
     if (yes) {
-        if (runActive(st) && st.hooks.endOfRun) st.hooks.endOfRun(1);
+        if (runActive(st)) endOfRun(st, 1);
         st.runState = RunIdle;
     }
     st.window.mayClose = yes;

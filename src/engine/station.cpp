@@ -2,6 +2,7 @@
 
 #include "engine/frequency_control.h"
 #include "engine/orvid.h"
+#include "engine/run_sequencer.h"
 #include "engine/synth_answers.h"
 
 namespace vx {
@@ -27,6 +28,9 @@ Station::Station(Services services)
     hooks.selectAmplifier = [this](int n) { selectAmplifier(*this, n); };
     hooks.applyNoAmState = [this] { applyNoAmState(*this); };
     timers.statustimer->onTimeout([this] { statustimerTimer(*this); });
+
+    // Run sequencer, EUT monitoring and modulation timers.
+    attachRunTimers(*this);
 }
 
 } // namespace vx

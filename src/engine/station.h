@@ -4,6 +4,7 @@
 #include "engine/lifecycle_state.h"
 #include "engine/report_state.h"
 #include "engine/run_state.h"
+#include "engine/run_values.h"
 #include "engine/setup_panels.h"
 #include "engine/setup_state.h"
 #include "engine/synth_answers_state.h"
@@ -66,6 +67,7 @@ public:
     uint8_t runEndCode = 0;          // RunEndCode, read by endOfRun
     std::string dwellText = "0.0";   // Edit9, the monitor's Dwell box
     bool autoIncreaseEnabled = true; // CheckBox2 "Use Auto Increase"
+    RunValues run;
 
     // --- main window lifecycle: timers, ticks, what the window shows, other areas' operations
     MainTimers timers;

@@ -1,0 +1,104 @@
+#include "engine/eut_monitor.h"
+
+#include "engine/station.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kPromptLine = 12;
+constexpr uint8_t kEutHalt = 1;
+constexpr uint8_t kPromptPulse = 1, kPromptOn = 2;
+
+// The line is written only when it changes, so a pass does not repeat the same port write.
+void promptLine(Station& st, bool on) {
+    const bool now = (st.link.outputShadow >> kPromptLine) & 1u;
+    if (on == now) return;
+    if (on)
+        st.link.setOutputLine(kPromptLine);
+    else
+        st.link.clearOutputLine(kPromptLine);
+}
+
+void statusLamps(Station& st, bool ready, bool running, bool settling, bool standby) {
+    auto& l = st.panel.lamps;
+    l[LampReady] = ready ? LampColour::Green : LampColour::Off;
+    l[LampRunning] = running ? LampColour::Green : LampColour::Off;
+    l[LampSettling] = settling ? LampColour::Blue : LampColour::Off;
+    l[LampStandby] = standby ? LampColour::Green : LampColour::Off;
+}
+
+} // namespace
+
+bool eutFaultEndsRun(const Station& st) {
+    return st.replies.eutFaultLatch &&
+           (st.setup.eutStatus == kEutHalt || st.setupPanels.CheckBox1 || st.setup.stopOnEutFault);
+}
+
+void updateLampsAndPrompt(Station& st) {
+    auto& l = st.panel.lamps;
+    if (!st.link.synthPresent) {
+        l[LampHardware] = LampColour::Red;
+        st.panel.notify();
+        return;
+    }
+    l[LampHardware] = LampColour::Off;
+    const bool acquiring = st.setupState.preScanAcquiring;
+    switch (st.runState) {
+    case RunIdle:
+    case RunEnd:
+        statusLamps(st, true, false, false, true);
+        l[LampModulation] = LampColour::Off;
+        l[LampPrompt] = LampColour::Off;
+        promptLine(st, false);
+        break;
+    case RunStart:
+    case RunNextPoint:
+    case RunSettle:
+    case RunRelevel:
+    case RunMeasure:
+        st.run.pulseGiven = false;
+        statusLamps(st, false, false, true, false);
+        l[LampModulation] = LampColour::Off;
+        l[LampPrompt] = LampColour::Off;
+        promptLine(st, false);
+        break;
+    case RunRecord:
+    case RunDwell: {
+        statusLamps(st, false, true, false, false);
+        const bool single =
+            st.testMode == ModeSingleFrequency || st.testMode == ModePreScanSingleFrequency;
+        const bool modulated = st.setup.modulation != 0 && (single || !acquiring);
+        l[LampModulation] = modulated ? LampColour::Green : LampColour::Off;
+        switch (st.setup.eutPrompt) {
+        case kPromptPulse:
+            if (!acquiring && !st.run.pulseGiven) {
+                st.run.pulseGiven = true;
+                promptLine(st, true);
+                st.timers.eutpulse->setEnabled(true);
+            }
+            l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
+            break;
+        case kPromptOn:
+            if (!acquiring) promptLine(st, true);
+            l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
+            break;
+        default:
+            promptLine(st, false);
+            l[LampPrompt] = LampColour::Off;
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    st.panel.notify();
+}
+
+void eutpulseTimer(Station& st) {
+    st.link.clearOutputLine(kPromptLine);
+    st.timers.eutpulse->setEnabled(false);
+}
+
+} // namespace vx

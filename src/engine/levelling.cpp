@@ -1,0 +1,166 @@
+#include "engine/levelling.h"
+
+#include "engine/frequency_control.h"
+#include "engine/run_sequencer.h"
+#include "engine/setup_validation.h"
+#include "engine/station.h"
+#include "platform/formats.h"
+
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+constexpr int kListWalk = 30;
+constexpr int kLevelRetries = 51;
+constexpr uint32_t kCrossingWaitTicks = 18;
+constexpr float kLevelCeiling = 100; // V/m; a target outside 0..100 keeps the previous one
+
+bool standardOrCustom(int mode) {
+    return mode == ModeStandard || mode == ModeCustom;
+}
+bool preScanned(int mode) {
+    return mode == ModePreScanStandard || mode == ModePreScanCustom;
+}
+bool singleFrequency(int mode) {
+    return mode == ModeSingleFrequency || mode == ModePreScanSingleFrequency;
+}
+
+std::string hex2(unsigned v) {
+    static const char* digits = "0123456789ABCDEF";
+    return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+void showTarget(Station& st, double t) {
+    st.run.display.Edit12 = fmt::fixed(t, 0, 2);
+}
+
+} // namespace
+
+void takeTarget(Station& st) {
+    const float f = st.setup.currentFrequency;
+    const double t = targetLevel(st, f);
+    if (t > 0 && t < kLevelCeiling) {
+        st.run.probeTarget = cellLookup(st, float(t), f);
+        st.run.setpoint = float(t);
+    }
+}
+
+double targetLevelIn(const FrequencyLevel* list, int entries, float x) {
+    const int last = std::min(entries, kListWalk);
+    if (last < 1) return 0;
+    int d = 1;
+    while (d < last && list[d - 1].frequency < x) ++d;
+    if (d == 1) return list[0].level;
+    const double f1 = list[d - 2].frequency, l1 = list[d - 2].level;
+    const double f2 = list[d - 1].frequency, l2 = list[d - 1].level;
+    // Logarithms of non-positive frequencies have no meaning: no target there.
+    if (f2 <= 0 || f1 <= 0 || x <= 0 || f1 == f2) return 0;
+    return l1 + (l2 - l1) * std::log(double(x) / f1) / std::log(f2 / f1);
+}
+
+double targetLevel(Station& st, float x) {
+    const double t = targetLevelIn(st.setup.sweepList.data(), kListWalk, x);
+    showTarget(st, t);
+    return t;
+}
+
+std::string levelRequestPacket(int modulation) {
+    return modulation == 4 ? "01,03,21,01,04" : "01,03,21,00,04";
+}
+
+void sendLevelCommand(Station& st, bool first) {
+    sendDriveCommand(st, first ? "80" : "82", 0, 0, st.run.probeTarget, 0, 0);
+}
+
+void sendHoldCommand(Station& st, uint16_t drive, uint8_t range) {
+    sendDriveCommand(st, "81", drive, 0, st.run.probeTarget, range, 0);
+}
+
+void applyPoint(Station& st, bool first, bool setFrequencyToo) {
+    auto& s = st.setup;
+    auto& run = st.run;
+    if (setFrequencyToo) setFrequency(st, s.currentFrequency);
+    const int mode = st.testMode;
+    if (standardOrCustom(mode)) {
+        takeTarget(st);
+        sendLevelCommand(st, first);
+    } else if (singleFrequency(mode)) {
+        if (s.useAutoIncrease && s.singleLevel > s.autoEndLevel * 1.0001f) {
+            requestStop(st);
+            return;
+        }
+        run.probeTarget = cellLookup(st, s.singleLevel, s.currentFrequency);
+        run.setpoint = s.singleLevel;
+        sendLevelCommand(st, first);
+    } else if (preScanned(mode)) {
+        takeTarget(st);
+        PreScanPoint p;
+        if (run.preScan.point) p = run.preScan.point(st.results.resultNumber);
+        sendHoldCommand(st, p.drive, p.range);
+    }
+    showTarget(st, run.setpoint);
+}
+
+float bandCrossingGuard(Station& st, float f) {
+    f = snapNear1000(st, f);
+    const float previous = st.run.previousFrequency;
+    // The amplifiers must not see RF while the unit changes band or amplifier.
+    if (previous < 999.9f && f > 1000.1f) {
+        sendOutputOff(st);
+        waitTicks(st, kCrossingWaitTicks);
+    }
+    const float split = st.cell.bandSplitFrequency;
+    if (previous < split && f > split) {
+        sendOutputOff(st);
+        waitTicks(st, kCrossingWaitTicks);
+    }
+    return f;
+}
+
+bool readLevel(Station& st) {
+    auto& r = st.replies;
+    auto& link = st.link;
+    r.probeCount = 0;
+    r.driveValue = 0;
+    r.levelReplyArrived = false;
+    link.sendSynthPacket(levelRequestPacket(st.setup.modulation));
+    link.delayUnit(5, true);
+    link.pollSynthAnswers();
+    for (int retries = 0; !r.levelReplyArrived && retries < kLevelRetries; ++retries) {
+        link.delayUnit(5, true);
+        link.pollSynthAnswers();
+    }
+    const double field = st.cell.probeToField(r.probeCount, st.run.setpoint);
+    st.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
+    const uint32_t n = st.results.resultNumber;
+    if (n < ResultsTable::kEntries) {
+        st.results.entries[n].frequency = st.setup.currentFrequency;
+        st.results.entries[n].level = field;
+    } else {
+        st.sv.diag.append("Result number out of range: " + std::to_string(n));
+    }
+    return r.driveValue > 0;
+}
+
+std::string dwellCommandCode(int modulation, int testMode) {
+    static const unsigned codes[] = {0x82, 0x42, 0x22, 0x12, 0x82, 0x82};
+    unsigned code = modulation >= 0 && modulation <= 5 ? codes[modulation] : 0x00;
+    if (testMode < 10) code |= 1;
+    return hex2(code);
+}
+
+void sendDwellCommand(Station& st) {
+    const bool am = st.setup.modulation == 4;
+    // The "on" level of the AM line: KX200 family set = AM, KX300 clear = AM.
+    const bool lineSet = st.link.synthModel == 3 ? !am : am;
+    if (lineSet)
+        st.link.setOutputLine(11);
+    else
+        st.link.clearOutputLine(11);
+    sendDriveCommand(st, dwellCommandCode(st.setup.modulation, st.testMode),
+                     st.replies.driveValue, 0, st.run.probeTarget, st.replies.rangeByte, 0);
+}
+
+} // namespace vx

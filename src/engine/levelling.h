@@ -1,0 +1,47 @@
+#pragma once
+
+#include "store/test_setup.h"
+
+#include <cstdint>
+#include <string>
+
+// The program's side of field levelling: the target field of a frequency, the level, hold and
+// dwell commands, band crossings and reading back the field reached.
+namespace vx {
+
+class Station;
+
+// Target field (V/m) at x MHz from the sweep list, interpolated in log frequency; 0 when no
+// target applies. Shows it in the Target box.
+double targetLevel(Station& st, float x);
+// The same on a list of 30 entries, for callers that have only the list.
+double targetLevelIn(const FrequencyLevel* list, int entries, float x);
+
+// Setpoint and probe target for the target at the current frequency, when 0 < target < 100 V/m;
+// otherwise both keep their previous values.
+void takeTarget(Station& st);
+
+// Optionally sets the frequency, works out the target and sends one level or hold command.
+void applyPoint(Station& st, bool first, bool setFrequencyToo);
+
+// The next frequency after snapping; switches the output off and waits 18 ticks for each upward
+// crossing of 1000 MHz or of the band split.
+float bandCrossingGuard(Station& st, float f);
+
+// Asks for the level reply (with retries), converts the probe count and stores the field at the
+// current result number. True when a drive value above 0 came back.
+bool readLevel(Station& st);
+
+// Two hexadecimal digits of the dwell command for a modulation index in a test mode.
+std::string dwellCommandCode(int modulation, int testMode);
+// The AM line at its "on" level for the modulation, then the dwell command.
+void sendDwellCommand(Station& st);
+
+// "82" / "80" with the probe target; "81" with a stored drive value.
+void sendLevelCommand(Station& st, bool first);
+void sendHoldCommand(Station& st, uint16_t drive, uint8_t range);
+
+// The level request, AM form with "1 KHz AM".
+std::string levelRequestPacket(int modulation);
+
+} // namespace vx

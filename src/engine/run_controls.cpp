@@ -1,0 +1,62 @@
+#include "engine/eut_monitor.h"
+#include "engine/modulation.h"
+#include "engine/run_sequencer.h"
+#include "engine/station.h"
+
+namespace vx {
+
+void updateRunButtons(Station& st) {
+    auto& w = st.window;
+    auto& d = st.run.display;
+    const auto& state = st.setupState;
+    const int mode = st.testMode;
+    const bool single = mode == ModeSingleFrequency || mode == ModePreScanSingleFrequency;
+    if (st.run.running) {
+        const bool fieldsOn = !state.preScanActive;
+        d.Edit5Enabled = d.Edit2Enabled = d.Edit4Enabled = fieldsOn;
+        d.StepeditEnabled = d.StringGrid1Enabled = fieldsOn;
+        d.ModeMenuEnabled = false;
+        d.Button9Enabled = false;
+        w.Button1Enabled = false;
+        w.Button2Enabled = false;
+        w.Button10Enabled = !state.preScanAcquiring;
+        w.Button3Enabled = w.Button4Enabled = w.Button6Enabled = false;
+        if (mode == ModeStandard || mode == ModePreScanStandard) w.Button6Enabled = true;
+        if (mode == ModeCustom || mode == ModePreScanCustom) w.Button3Enabled = true;
+        if (single) {
+            w.Button4Enabled = true;
+            w.Button10Enabled = st.setup.useAutoIncrease;
+        }
+        // The button that started the run is its STOP.
+        if (state.preScanAcquiring)
+            w.Button2Enabled = true;
+        else
+            w.Button1Enabled = true;
+    } else {
+        d.ModeMenuEnabled = true;
+        w.Button2Enabled = !single;
+        w.Button10Enabled = false;
+        w.Button3Enabled = w.Button4Enabled = w.Button6Enabled = w.Button7Enabled = true;
+        w.Button1Enabled = true;
+        d.Button9Enabled = true;
+        d.Edit5Enabled = d.Edit2Enabled = d.Edit4Enabled = true;
+        d.StepeditEnabled = d.StringGrid1Enabled = true;
+    }
+    if (!st.link.synthPresent) w.Button1Enabled = w.Button2Enabled = false;
+    w.notify();
+}
+
+void attachRunTimers(Station& st) {
+    st.timers.eutpulse->onTimeout([&st] { eutpulseTimer(st); });
+    st.timers.modtimer->onTimeout([&st] { modtimerTimer(st); });
+    auto& hooks = st.setupState.hooks;
+    hooks.updateRunButtons = [&st] { updateRunButtons(st); };
+    hooks.clearEutFaultLatch = [&st] { st.replies.eutFaultLatch = false; };
+    hooks.singleModulationChanged = [&st] { singleModulationChanged(st); };
+    st.hooks.refreshLamps = [&st] { updateLampsAndPrompt(st); };
+    st.hooks.endOfRun = [&st](int code) { endOfRun(st, code); };
+    st.hooks.runActive = [&st] { return runActive(st); };
+    st.hooks.refreshButtons = [&st] { updateRunButtons(st); };
+}
+
+} // namespace vx

@@ -1,0 +1,520 @@
+#include "engine/run_sequencer.h"
+
+#include "engine/eut_monitor.h"
+#include "engine/file_menu.h"
+#include "engine/frequency_control.h"
+#include "engine/levelling.h"
+#include "engine/setup_display.h"
+#include "engine/setup_validation.h"
+#include "engine/station.h"
+#include "engine/synth_answers.h"
+#include "platform/formats.h"
+
+#include <algorithm>
+
+namespace vx {
+
+namespace {
+
+constexpr uint32_t kTotalTicks = 182;
+constexpr uint32_t kStartPositionTicks = 180;
+constexpr uint32_t kSettleTicks = 50;
+constexpr uint32_t kRelevelTicks = 37;
+constexpr uint32_t kResultsLimit = 2000;
+constexpr uint32_t kLastRecordedResult = 1995;
+constexpr float kAmplifier2From = 1000; // MHz
+
+bool preScannedMode(int mode) {
+    return mode > 10;
+}
+bool standardMode(int mode) {
+    return mode == ModeStandard || mode == ModePreScanStandard;
+}
+bool customMode(int mode) {
+    return mode == ModeCustom || mode == ModePreScanCustom;
+}
+bool singleMode(int mode) {
+    return mode == ModeSingleFrequency || mode == ModePreScanSingleFrequency;
+}
+
+std::string frequencyText(float f) {
+    return fmt::fixed(f, 5, 3);
+}
+
+void setAutoIncreaseEnabled(Station& st, bool on) {
+    st.autoIncreaseEnabled = on;
+    st.setupPanels.CheckBox2Enabled = on;
+}
+
+// The moment (time seam ms) a slot first reads as expired; now when it already has.
+int64_t expiryMoment(const Station& st, const TimerSlot& slot) {
+    const int64_t now = st.sv.time.nowMs();
+    const uint32_t tick = st.ticks.tick();
+    if (slotExpired(slot, tick)) return now;
+    const uint32_t length = slot.end - slot.start;
+    const uint32_t elapsed = slotElapsedTicks(slot, tick);
+    // Expired once the current tick has passed the end tick.
+    const int64_t ticksLeft = int64_t(length) + 1 - int64_t(elapsed);
+    const int64_t intoTick = int64_t(st.ticks.milliseconds() % kTickMs);
+    return now + std::max<int64_t>(1, ticksLeft * kTickMs - intoTick);
+}
+
+// Mode's start frequency, and the amplifier it needs.
+int startAmplifier(Station& st) {
+    float f = st.setup.startFrequency;
+    if (singleMode(st.testMode))
+        f = parseNumber(st.setupPanels.Edit15, st.sv.op);
+    else if (customMode(st.testMode) && st.setup.customStartFrequency > 0)
+        // The custom sweep starts at its own first point, not at the standard start.
+        f = st.setup.customStartFrequency;
+    return f >= kAmplifier2From ? 3 : 2;
+}
+
+void presetUnsettled(Station& st) {
+    // Only a fresh status reply can now show the point settled.
+    st.replies.statusBit4 = true;
+    st.replies.statusBit5 = false;
+}
+
+void endWith(Station& st, uint8_t code) {
+    st.runEndCode = code;
+    st.runState = RunEnd;
+}
+
+// --- the states
+
+void startFirstPass(Station& st) {
+    auto& s = st.setup;
+    auto& run = st.run;
+    st.link.clearOutputLine(8);
+    st.replies.rangeCheckArmed = true;
+    st.runEndCode = 0;
+    statusPoll(st);
+    applyNoAmState(st);
+    presetUnsettled(st);
+    st.results.resultNumber = 1;
+
+    switch (st.testMode) {
+    case ModeStandard:
+        standardValidation(st);
+        run.display.Edit8 = frequencyText(s.startFrequency);
+        s.currentFrequency = snapNear1000(st, s.startFrequency);
+        // A standard sweep is the field from start to finish.
+        s.sweepList[0] = {s.startFrequency, s.field};
+        s.sweepList[1] = {s.finishFrequency, s.field};
+        takeTarget(st);
+        break;
+    case ModeSingleFrequency:
+        singleFrequencyValidation(st);
+        run.display.Edit8 = frequencyText(s.currentFrequency);
+        if (!s.useAutoIncrease)
+            setAutoIncreaseEnabled(st, false);
+        else
+            // Auto increase climbs from its start level, whatever level was held before.
+            s.singleLevel = s.autoStartLevel;
+        run.probeTarget = cellLookup(st, s.singleLevel, s.currentFrequency);
+        run.setpoint = s.singleLevel;
+        break;
+    case ModeCustom:
+        customValidation(st);
+        run.display.Edit8 = frequencyText(s.customStartFrequency);
+        s.currentFrequency = snapNear1000(st, s.customStartFrequency);
+        takeTarget(st);
+        break;
+    case ModePreScanCustom:
+        s.currentFrequency = snapNear1000(st, s.customStartFrequency);
+        break;
+    case ModePreScanStandard:
+        s.sweepList[0] = {s.startFrequency, s.field};
+        s.sweepList[1] = {s.finishFrequency, s.field};
+        break;
+    default:
+        break;
+    }
+
+    // Validation may have changed what the run buttons allow (DWELL with auto increase).
+    updateRunButtons(st);
+    if (!st.setupState.setupValid) {
+        endWith(st, 8);
+        return;
+    }
+    st.cell.belowSplitStart = s.currentFrequency < st.cell.bandSplitFrequency;
+    startSlot(st.ticks, run.total, kTotalTicks);
+    applyPoint(st, true, true);
+    startSlot(st.ticks, run.startPosition, kStartPositionTicks);
+    run.firstPointSent = true;
+}
+
+int64_t startState(Station& st) {
+    auto& run = st.run;
+    if (!run.firstPointSent) {
+        startFirstPass(st);
+        return st.sv.time.nowMs();
+    }
+    run.display.ProgressBar1 =
+        int(std::min<uint32_t>(slotElapsedSeconds(st.ticks, run.startPosition), 1000000));
+    const bool normal = !preScannedMode(st.testMode);
+    if (normal) run.display.Panel8Visible = true;
+    if (slotExpired(st.ticks, run.startPosition) || !normal) {
+        startSlot(st.ticks, run.settle, kSettleTicks);
+        st.runState = RunSettle;
+        run.display.Panel8Visible = false;
+        return st.sv.time.nowMs();
+    }
+    return expiryMoment(st, run.startPosition);
+}
+
+// Next frequency of a sweep to limit; false when the sweep is complete.
+bool stepSweep(Station& st, float limit) {
+    auto& s = st.setup;
+    // An end at 1000 MHz is reached once the point snapped next to it has been made; the raw
+    // limit would be stepped towards for ever.
+    if (!(s.currentFrequency < snapNear1000(st, limit) && st.run.running)) return false;
+    float next = float(double(s.currentFrequency) + double(s.currentFrequency) * s.step / 100.0);
+    if (next > limit) next = limit;
+    s.currentFrequency = bandCrossingGuard(st, next);
+    st.run.display.Edit8 = frequencyText(s.currentFrequency);
+    return true;
+}
+
+bool nextSingleLevel(Station& st) {
+    auto& s = st.setup;
+    auto& run = st.run;
+    run.display.Edit8 = frequencyText(s.currentFrequency);
+    if (s.useAutoIncrease) {
+        if ((s.autoEndLevel - s.autoStepLevel) * 1.0001f < s.singleLevel) return false;
+        s.singleLevel = float(run.autoStep) * s.autoStepLevel + s.autoStartLevel;
+        ++run.autoStep;
+    }
+    run.probeTarget = cellLookup(st, s.singleLevel, s.currentFrequency);
+    run.setpoint = s.singleLevel;
+    return true;
+}
+
+int64_t nextPointState(Station& st) {
+    auto& run = st.run;
+    callHook(run.hooks.updatePlot);
+    ++st.results.resultNumber;
+    applyNoAmState(st);
+    run.previousFrequency = st.setup.currentFrequency;
+    st.replies.rangeCheckArmed = false;
+    if (!st.setupState.setupValid) {
+        endWith(st, 8);
+        return st.sv.time.nowMs();
+    }
+    statusPoll(st);
+    st.replies.statusBit5 = false;
+    st.dwellText = "0.0";
+    if (st.runState != RunNextPoint) return st.sv.time.nowMs(); // a fault during the poll
+
+    const int mode = st.testMode;
+    bool more = false;
+    if (standardMode(mode))
+        more = stepSweep(st, st.setup.finishFrequency);
+    else if (customMode(mode))
+        more = stepSweep(st, st.setup.customEndFrequency);
+    else if (singleMode(mode))
+        more = nextSingleLevel(st);
+    if (!more) {
+        st.runState = RunEnd; // the end code stays 0: the run has ended normally
+        return st.sv.time.nowMs();
+    }
+    if (preScannedMode(mode)) {
+        applyPoint(st, false, true);
+        if (st.runState == RunNextPoint) st.runState = RunMeasure;
+    } else {
+        startSlot(st.ticks, run.settle, kSettleTicks);
+        st.runState = RunSettle;
+        applyPoint(st, false, true);
+    }
+    return st.sv.time.nowMs();
+}
+
+int64_t settleState(Station& st) {
+    auto& run = st.run;
+    if (!slotExpired(st.ticks, run.settle)) return expiryMoment(st, run.settle);
+    statusPoll(st);
+    st.replies.rangeCheckArmed = true;
+    if (st.runState != RunSettle) return st.sv.time.nowMs();
+    if (!st.stopRequest && st.replies.settled()) st.runState = RunRelevel;
+    startSlot(st.ticks, run.relevel, kRelevelTicks);
+    presetUnsettled(st);
+    return st.sv.time.nowMs();
+}
+
+int64_t relevelState(Station& st) {
+    auto& run = st.run;
+    if (!slotExpired(st.ticks, run.relevel)) return expiryMoment(st, run.relevel);
+    applyPoint(st, false, false);
+    st.link.delayUnit(5, true);
+    if (st.runState == RunRelevel) st.runState = RunMeasure;
+    return st.sv.time.nowMs();
+}
+
+int64_t measureState(Station& st) {
+    auto& run = st.run;
+    statusPoll(st);
+    if (st.runState != RunMeasure) return st.sv.time.nowMs();
+    bool read = false, driveAbove0 = false;
+    if (!st.stopRequest && st.replies.settled()) {
+        driveAbove0 = readLevel(st);
+        read = true;
+    }
+    if (st.runState != RunMeasure || st.stopRequest) return st.sv.time.nowMs();
+    const bool expired = slotExpired(st.ticks, run.relevel);
+    // Only a reading made for this point may be recorded: a drive value left from the level
+    // command's own reply says nothing about the field reached.
+    if (driveAbove0 || expired) {
+        if (!read) readLevel(st);
+        if (st.runState == RunMeasure) st.runState = RunRecord;
+    }
+    return st.sv.time.nowMs();
+}
+
+int64_t recordState(Station& st) {
+    auto& run = st.run;
+    st.replies.eutFaultPending = false;
+    const uint32_t n = st.results.resultNumber;
+    if (st.setupState.preScanAcquiring) {
+        if (run.preScan.store) run.preScan.store(n, st.replies.driveValue, st.replies.rangeByte);
+        st.sv.diag.setValue("DAC Value", std::to_string(st.replies.driveValue));
+        if (!st.stopRequest && st.runState == RunRecord) st.runState = RunNextPoint;
+    } else {
+        sendDwellCommand(st);
+        if (singleMode(st.testMode)) {
+            st.timers.modtimer->setEnabled(true);
+            st.setupState.singleSettingsChanged = false;
+            startSlot(st.ticks, run.dwell, st.setup.autoDwell * kTicksPerSecond);
+        } else {
+            startSlot(st.ticks, run.dwell, st.setup.dwell * kTicksPerSecond);
+        }
+        if (!st.stopRequest && st.runState == RunRecord) st.runState = RunDwell;
+    }
+    if (n < ResultsTable::kEntries) run.display.Edit11 = fmt::fixed(st.results.entries[n].level, 0, 2);
+    if (n > kLastRecordedResult) endWith(st, 7);
+    return st.sv.time.nowMs();
+}
+
+int64_t dwellState(Station& st) {
+    auto& run = st.run;
+    auto& s = st.setup;
+    const uint32_t elapsedTicks = slotElapsedTicks(st.ticks, run.dwell);
+    st.dwellText = fmt::fixed(elapsedTicks / kTicksPerSecond, 0, 0);
+    const bool polling = elapsedTicks > kTicksPerSecond;
+    // The EUT is watched through these polls.
+    if (polling) statusPoll(st);
+    if (st.runState != RunDwell) return st.sv.time.nowMs();
+
+    const bool over = slotExpired(st.ticks, run.dwell) && !run.dwellHold && !st.stopRequest;
+    const int mode = st.testMode;
+    if (mode == ModeStandard || mode == ModeCustom) {
+        if (over) {
+            st.link.delayUnit(1, true);
+            sendLevelCommand(st, false);
+            if (st.runState == RunDwell) st.runState = RunNextPoint;
+        }
+    } else if (preScannedMode(mode) && !singleMode(mode)) {
+        if (over) {
+            st.link.delayUnit(1, true);
+            sendHoldCommand(st, st.replies.driveValue, st.replies.rangeByte);
+            if (st.runState == RunDwell) st.runState = RunNextPoint;
+        }
+    } else if (singleMode(mode)) {
+        if (s.useAutoIncrease && over) {
+            sendDriveCommand(st, "82", st.replies.driveValue, 0, run.probeTarget,
+                             st.replies.rangeByte, 0);
+            st.timers.singleplottimer->setEnabled(false);
+            st.runState = RunNextPoint;
+        }
+        if (st.setupState.singleSettingsChanged && st.runState == RunDwell) {
+            sendDriveCommand(st, "82", st.replies.driveValue, 0, run.probeTarget,
+                             st.replies.rangeByte, 0);
+            st.runState = RunNextPoint;
+            singleFrequencyValidation(st);
+            // The coming NextPoint re-does this point at the new settings.
+            if (st.results.resultNumber > 0) --st.results.resultNumber;
+        }
+    }
+    if (st.runState != RunDwell || polling) return st.sv.time.nowMs();
+    // Nothing to do until polling begins or the dwell is over.
+    TimerSlot firstPoll = run.dwell;
+    firstPoll.end = run.dwell.start + kTicksPerSecond;
+    return std::min(expiryMoment(st, firstPoll), expiryMoment(st, run.dwell));
+}
+
+// Single-frequency controls are usable while the point is held or no run goes on.
+void singleFrequencyControls(Station& st) {
+    const bool on =
+        st.runState == RunIdle || st.runState == RunDwell || st.runState == RunEnd;
+    auto& p = st.setupPanels;
+    st.run.display.ComboBox2Enabled = on;
+    p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = on;
+}
+
+void prepareLoop(Station& st) {
+    auto& run = st.run;
+    auto& s = st.setup;
+    run.running = true;
+    st.runStartTime = st.sv.time.nowDateTime();
+    run.loopExit = false;
+    run.autoStep = 1;
+    updateRunButtons(st);
+    st.replies.rangeCheckArmed = true;
+    if (singleMode(st.testMode)) {
+        setFrequency(st, s.currentFrequency);
+    } else {
+        s.currentFrequency = snapNear1000(st, s.startFrequency);
+        setFrequency(st, s.currentFrequency);
+    }
+    // A stop that came in while the unit was being set up still goes through End, so the run
+    // is wound up and the operator is told.
+    if (st.runState == RunEnd) st.link.clearOutputLine(8);
+    run.firstPointSent = false;
+    run.display.ProgressBar1Max = 10;
+}
+
+} // namespace
+
+void requestStop(Station& st) {
+    st.stopRequest = true;
+    st.runState = RunEnd;
+}
+
+bool runActive(const Station& st) {
+    return st.run.running || st.runState != RunIdle;
+}
+
+int64_t runPass(Station& st) {
+    auto& run = st.run;
+    // 1-3: limits and stops decided since the last pass.
+    if (st.results.resultNumber >= kResultsLimit) endWith(st, 7);
+    if (eutFaultEndsRun(st)) endWith(st, 4);
+    if (st.stopRequest) st.runState = RunEnd;
+    // 4.
+    st.link.pollSynthAnswers();
+    st.sv.time.pumpEvents();
+    st.sv.diag.setValue("Phase", std::to_string(int(st.runState)));
+    // 5.
+    run.previousFrequency = st.setup.startFrequency;
+    // 6.
+    int64_t due = st.sv.time.nowMs() + kRunPassMaxWaitMs;
+    switch (st.runState) {
+    case RunStart:
+        due = startState(st);
+        break;
+    case RunNextPoint:
+        due = nextPointState(st);
+        break;
+    case RunSettle:
+        due = settleState(st);
+        break;
+    case RunRelevel:
+        due = relevelState(st);
+        break;
+    case RunMeasure:
+        due = measureState(st);
+        break;
+    case RunRecord:
+        due = recordState(st);
+        break;
+    case RunDwell:
+        due = dwellState(st);
+        break;
+    case RunEnd:
+        endState(st);
+        due = st.sv.time.nowMs();
+        break;
+    default:
+        break; // Idle, or a phase the engineering button stepped to: nothing to do
+    }
+    // 7.
+    if (st.testMode == ModeSingleFrequency) singleFrequencyControls(st);
+    // 8.
+    if (st.runState != RunIdle)
+        st.window.totalText = fmt::hhmmss(slotElapsedSeconds(st.ticks, run.total));
+    // 9.
+    updateLampsAndPrompt(st);
+    st.window.notify();
+    return due;
+}
+
+void runLoop(Station& st) {
+    auto& run = st.run;
+    prepareLoop(st);
+    run.loopActive = true;
+    while (!run.loopExit) {
+        const int64_t due = runPass(st);
+        // Closed during the run: endOfRun has run and the state is Idle.
+        if (run.loopExit || (st.runState == RunIdle && !run.running)) break;
+        // Wait for the next thing due, letting clicks and timers run meanwhile; never longer than
+        // a short interval, so a STOP is acted on promptly.
+        const int64_t now = st.sv.time.nowMs();
+        const int64_t wake = std::min(due, now + kRunPassMaxWaitMs);
+        if (wake > now) st.sv.time.waitUntil(wake, true);
+    }
+    run.loopActive = false;
+}
+
+void Button1Click(Station& st) {
+    auto& run = st.run;
+    if (run.running || run.loopActive) {
+        st.dwellText = "0.0";
+        st.stopRequest = true;
+        st.runEndCode = 1;
+        st.runState = RunEnd;
+        setAutoIncreaseEnabled(st, true);
+        return;
+    }
+    auto& d = run.display;
+    // 1.
+    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = false;
+    // 2.
+    st.link.resetSynthReceive();
+    // 3.
+    selectAmplifier(st, startAmplifier(st));
+    // 4.
+    if ((st.testMode == ModeStandard || st.testMode == ModeCustom) && st.setup.preScanned)
+        st.testMode = uint8_t(st.testMode + 10);
+    // 5.
+    auto& r = st.replies;
+    r.rangeFaultHandled = r.rangeMismatchPending = r.rangeCheckArmed = false;
+    run.dwellHold = false;
+    loadCellFile(st);
+    st.stopRequest = false;
+    r.eutFaultLatch = r.eutFaultPending = false;
+    // 6.
+    d.Button1Caption = "STOP";
+    run.running = true;
+    run.endReported = false;
+    st.results.resultNumber = 1;
+    clearResults(st);
+    callHook(run.hooks.repaint);
+    st.runState = RunStart;
+    updateModeCaption(st);
+    // 7.
+    runLoop(st);
+    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
+    st.window.notify();
+}
+
+void Button10Click(Station& st) {
+    auto& run = st.run;
+    run.dwellHold = !run.dwellHold;
+    run.display.Button10Caption = run.dwellHold ? "RELEASE" : "DWELL";
+    st.window.notify();
+}
+
+void Button12Click(Station& st) {
+    st.runState = RunStart;
+    Button1Click(st);
+}
+
+void Button13Click(Station& st) {
+    st.runState = RunState(uint8_t(st.runState + 1));
+}
+
+void Button14Click(Station& st) {
+    st.runState = RunEnd;
+}
+
+} // namespace vx

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/tick.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace vx {
+
+// Drive value and range byte of one pre-scanned point.
+struct PreScanPoint {
+    uint16_t drive = 0;
+    uint8_t range = 0;
+};
+
+// The run's way to the pre-scan table: a pre-scanned run reads a point per result number, an
+// acquisition stores one, and the end of an acquisition hands the sweep over. The pre-scan store
+// fills these in; unset ones read as 0 and store nothing.
+struct PreScanAccess {
+    std::function<PreScanPoint(uint32_t resultNumber)> point;
+    std::function<void(uint32_t resultNumber, uint16_t drive, uint8_t range)> store;
+    // End of an acquisition that was not stopped: write "tempprescan.psc" as the pre-scan file.
+    std::function<void()> writeAcquisition;
+    // endOfRun after an acquisition: the results' frequencies become the pre-scan frequencies.
+    std::function<void()> copyFrequencies;
+};
+
+// What the main window shows of a run, named after its controls. Edit9 (dwell) is
+// Station::dwellText and Edit10 (total) MainWindowState::totalText.
+struct RunDisplay {
+    std::string Edit8 = "0.0";  // frequency
+    std::string Edit11 = "0.0"; // actual field
+    std::string Edit12 = "0.0"; // target field
+    std::string Button1Caption = "RUN";
+    std::string Button2Caption = "PRE-SCAN";
+    std::string Button10Caption = "DWELL";
+    bool Panel8Visible = false; // "Finding Start Position", "Please Wait"
+    int ProgressBar1 = 0;
+    int ProgressBar1Max = 10;
+
+    // Menu entries held back while a run owns the results.
+    bool DisplayOneGraph1Enabled = true;
+    bool DisplayTexts1Enabled = true;
+    bool ChannelSetup1Enabled = true;
+    bool ModeMenuEnabled = true;
+    bool Button9Enabled = true; // "Plot Pre-Scan"
+    // Standard fields, held while a pre-scanned run replays the setup they describe.
+    bool Edit2Enabled = true, Edit4Enabled = true, Edit5Enabled = true;
+    bool StepeditEnabled = true, StringGrid1Enabled = true;
+    bool ComboBox2Enabled = true;
+};
+
+// Operations of other areas that a run calls. Unset ones are skipped.
+struct RunHooks {
+    std::function<void()> updatePlot; // results plot (and the single-frequency chart)
+    std::function<void()> repaint;
+};
+
+// The run sequencer's values: flags, counters, levelling values and timer slots.
+struct RunValues {
+    bool running = false;
+    bool dwellHold = false;
+    bool loopExit = false;
+    bool loopActive = false; // the loop of a RUN or PRE-SCAN click is on the stack
+    bool firstPointSent = false;
+    bool endReported = false; // endOfRun has run for this run
+    uint16_t autoStep = 1;    // n of the auto increase
+
+    float previousFrequency = 0; // MHz
+    float setpoint = 0;          // V/m
+    uint16_t probeTarget = 0;    // probe target count of the setpoint
+    bool pulseGiven = false;     // EUT prompt pulse given at this point
+
+    TimerSlot total, startPosition, settle, relevel, dwell;
+
+    RunDisplay display;
+    RunHooks hooks;
+    PreScanAccess preScan;
+};
+
+} // namespace vx

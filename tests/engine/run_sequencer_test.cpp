@@ -1,0 +1,329 @@
+#include "run_fixture.h"
+
+#include "engine/levelling.h"
+
+#include <cmath>
+
+namespace vx::test {
+namespace {
+
+// Packets of a run with repeated status requests folded into one, by command: "status", "level?",
+// "band", "freq", or the drive code ("80", "82", "83", "81", "off").
+std::vector<std::string> commandKinds(const std::vector<std::string>& packets) {
+    std::vector<std::string> kinds;
+    for (const auto& p : packets) {
+        std::string k;
+        if (p == "01,03,22,00,04")
+            k = "status";
+        else if (p.rfind("01,03,21,", 0) == 0)
+            k = "level?";
+        else if (p.rfind("01,03,44,", 0) == 0)
+            k = "band";
+        else if (p.rfind("01,0D,43,", 0) == 0 || p.rfind("01,07,40,", 0) == 0)
+            k = "freq";
+        else if (isOutputOff(p))
+            k = "off";
+        else
+            k = driveCode(p);
+        if (k == "status" && !kinds.empty() && kinds.back() == "status") continue;
+        kinds.push_back(k);
+    }
+    return kinds;
+}
+
+TEST(RunSequencer, StandardScanRecordsEveryStepAndEnds) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    b.run();
+
+    const std::vector<float> expected = {100,      110,       121,        133.1f,   146.41f,
+                                         161.051f, 177.1561f, 194.87171f, 200};
+    auto r = b.results();
+    ASSERT_EQ(r.size(), expected.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_FLOAT_EQ(r[i].frequency, expected[i]) << i;
+        // The unit levels to 1 % of the probe target.
+        EXPECT_NEAR(r[i].level, 5.0, 5.0 * 0.015) << r[i].frequency;
+        EXPECT_EQ(r[i].eutStatus, 1) << r[i].frequency;
+    }
+    EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
+    EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
+    auto& st = b.st();
+    EXPECT_EQ(st.runState, RunIdle);
+    EXPECT_FALSE(st.run.running);
+    EXPECT_EQ(st.run.display.Button1Caption, "RUN");
+    EXPECT_TRUE(st.window.Button1Enabled);
+    EXPECT_FALSE(st.window.Button10Enabled);
+    EXPECT_EQ(st.dwellText, "0.0");
+    EXPECT_EQ(st.run.display.Edit11, "0.0");
+    EXPECT_EQ(st.panel.lamps[LampReady], LampColour::Green);
+    // Amplifier enable line set again, amplifiers disconnected, RF off last.
+    EXPECT_TRUE(st.link.outputShadow & (1u << 8));
+    EXPECT_EQ(st.link.amplifierSelection, 1);
+    EXPECT_TRUE(b.diag.contains("endrun"));
+    // Nine points of 2.75 s settle, 2 s re-level and 3 s dwell, after the 9.9 s start wait.
+    const int64_t least = 9900 + 9 * (2750 + 2035 + 3000);
+    EXPECT_GT(b.time.nowMs(), least);
+    EXPECT_LT(b.time.nowMs(), least + 9 * 3000);
+}
+
+TEST(RunSequencer, EachPointSendsItsPacketsInOrder) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    b.run();
+    const auto kinds = commandKinds(b.synthPackets());
+    // RUN: amplifier switch (RF off first), frequency; Start: status, frequency, "80"; then
+    // Settle, Relevel, Measure, Record ("83": no modulation, normal test), Dwell, and "82".
+    const std::vector<std::string> first = {"off", "band", "freq", "status", "band",   "freq",
+                                            "80",  "status", "82", "status", "level?", "83",
+                                            "status", "82"};
+    ASSERT_GE(kinds.size(), first.size());
+    EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + long(first.size())), first);
+    // Every later point: NextPoint's poll, frequency, level command, settle polls, re-level,
+    // measure, dwell command, dwell polls, level command at the end of the dwell.
+    const std::vector<std::string> later = {"status", "band", "freq", "82", "status", "82",
+                                            "status", "level?", "83", "status", "82"};
+    size_t at = first.size();
+    for (int point = 2; point <= 9; ++point) {
+        ASSERT_GE(kinds.size(), at + later.size()) << point;
+        EXPECT_EQ(std::vector<std::string>(kinds.begin() + long(at),
+                                           kinds.begin() + long(at + later.size())),
+                  later)
+            << "point " << point;
+        at += later.size();
+    }
+    // End: the last NextPoint's poll, RF off, amplifiers disconnected (RF off again).
+    EXPECT_EQ(std::vector<std::string>(kinds.begin() + long(at), kinds.end()),
+              (std::vector<std::string>{"status", "off", "off"}));
+}
+
+TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    int64_t clicked = 0;
+    b.onState(
+        RunDwell, [&](Station& st) {
+            clicked = b.time.nowMs();
+            Button1Click(st);
+            EXPECT_EQ(st.run.display.Button1Caption, "STOP");
+        },
+        [](Station& st) { return st.results.resultNumber == 3; });
+    b.run();
+    EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has been Stopped by User. "});
+    EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
+    EXPECT_EQ(b.results().size(), 3u);
+    EXPECT_LT(b.time.nowMs() - clicked, 3000); // the amplifier switch at the end takes 2.5 s
+    EXPECT_EQ(b.st().runState, RunIdle);
+    EXPECT_EQ(b.st().run.display.Button1Caption, "RUN");
+}
+
+TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
+    RunBench b;
+    b.standard("100", "200", "10", "5", "3");
+    int64_t heldAt = 0;
+    std::string secondsShown;
+    b.onState(
+        RunDwell, [&](Station& st) {
+            Button10Click(st);
+            EXPECT_EQ(st.run.display.Button10Caption, "RELEASE");
+            heldAt = b.time.nowMs();
+            b.watch([&](Station& st) {
+                if (b.time.nowMs() < heldAt + 12000) {
+                    EXPECT_EQ(st.runState, RunDwell);
+                    EXPECT_EQ(st.results.resultNumber, 2u);
+                    return false;
+                }
+                secondsShown = st.dwellText;
+                Button10Click(st);
+                EXPECT_EQ(st.run.display.Button10Caption, "DWELL");
+                return true;
+            });
+        },
+        [](Station& st) { return st.results.resultNumber == 2; });
+    b.run();
+    EXPECT_GE(std::stoi(secondsShown), 11); // the dwell seconds kept counting
+    EXPECT_EQ(b.results().size(), 9u);
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+}
+
+TEST(RunSequencer, InvalidSetupAtStartEndsWithoutLevelling) {
+    RunBench b;
+    b.standard("100", "200", "10", "0");
+    b.run();
+    EXPECT_EQ(b.op.texts(), (std::vector<std::string>{"Invalid Field Strength",
+                                                      "The Run has Ended. (Invalid Conditions)."}));
+    EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
+    EXPECT_TRUE(b.results().empty());
+    for (const auto& p : b.synthPackets()) {
+        EXPECT_NE(driveCode(p), "80");
+        EXPECT_NE(driveCode(p), "82");
+    }
+}
+
+TEST(RunSequencer, OutputOffBeforeEachUpwardBoundaryCrossing) {
+    RunBench b;
+    // Steps of 100 % are beyond what the setup panel accepts; a pre-scanned run replays its
+    // setup as it stands, so the sweep runs as given.
+    auto& st = b.st();
+    st.testMode = ModeStandard;
+    st.setup.startFrequency = 150;
+    st.setup.finishFrequency = 1500;
+    st.setup.step = 100;
+    st.setup.field = 3;
+    st.setup.preScanned = true;
+    st.setupState.setupValid = true;
+    st.run.preScan.point = [](uint32_t) { return PreScanPoint{2100, 0}; };
+    b.run();
+    auto r = b.results();
+    ASSERT_EQ(r.size(), 5u);
+    const float points[] = {150, 300, 600, 1200, 1500};
+    for (size_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(r[i].frequency, points[i]);
+
+    // Output-off commands, with the time to the next synthesiser packet.
+    struct Off {
+        int64_t at, gap;
+    };
+    std::vector<Off> offs;
+    std::vector<std::string> after;
+    const auto& log = b.inst->adapters.wireLog();
+    for (size_t i = 0; i < log.size(); ++i) {
+        const auto& e = log[i];
+        if (e.instance != 0 || e.kind != sim::WireEvent::Kind::I2cWrite) continue;
+        const std::string p = formatPacketString(e.bytes.data(), int(e.bytes.size()));
+        if (!isOutputOff(p)) continue;
+        for (size_t j = i + 1; j < log.size(); ++j)
+            if (log[j].instance == 0 && log[j].kind == sim::WireEvent::Kind::I2cWrite) {
+                offs.push_back({e.timeMs, log[j].timeMs - e.timeMs});
+                after.push_back(formatPacketString(log[j].bytes.data(), int(log[j].bytes.size())));
+                break;
+            }
+    }
+    // RUN's amplifier switch, 150 -> 300 (band split), 600 -> 1200 (1000 MHz) and its amplifier
+    // switch, the end of the run.
+    int crossings = 0;
+    for (size_t i = 0; i < offs.size(); ++i)
+        if (offs[i].gap >= 18 * 55 && offs[i].gap < 19 * 55 + 60 &&
+            after[i].rfind("01,03,44,", 0) == 0)
+            ++crossings;
+    EXPECT_EQ(crossings, 2);
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+}
+
+TEST(RunSequencer, CustomScanFollowsTheLogFrequencyLine) {
+    RunBench b;
+    // Two points on the line 5 V/m at 500 MHz, 10 V/m at 1000 MHz.
+    b.custom({{"560", "5.8175"}, {"1000", "10"}}, "25");
+    std::string targetAt700;
+    b.onState(
+        RunDwell, [&](Station& st) { targetAt700 = st.run.display.Edit12; },
+        [](Station& st) { return st.results.resultNumber == 2; });
+    b.run();
+    auto r = b.results();
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_FLOAT_EQ(r[1].frequency, 700);
+    EXPECT_EQ(targetAt700, "7.43");
+    EXPECT_NEAR(r[1].level, 7.43, 7.43 * 0.015);
+    for (const auto& x : r)
+        EXPECT_NEAR(x.level, 5 + 5 * std::log(x.frequency / 500.0) / std::log(2.0), 0.2)
+            << x.frequency;
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+}
+
+TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
+    RunBench b;
+    auto& st = b.st();
+    auto& p = st.setupPanels;
+    st.testMode = ModeSingleFrequency;
+    p.Edit15 = "100";
+    p.Edit16 = "3";
+    p.CheckBox2 = true;
+    p.Edit17 = "1";
+    p.Edit18 = "3";
+    p.Edit19 = "1";
+    p.Edit20 = "3";
+    bool dwellEnabled = false;
+    b.onState(RunDwell, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
+    b.run();
+    auto r = b.results();
+    ASSERT_EQ(r.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(r[i].frequency, 100);
+        EXPECT_NEAR(r[i].level, i + 1.0, (i + 1.0) * 0.015) << i;
+    }
+    EXPECT_TRUE(dwellEnabled);
+    EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
+}
+
+TEST(RunSequencer, ResultsLimitEndsTheRunAt1996) {
+    RunBench b;
+    b.standard("30", "3000", "0.2", "1");
+    b.run();
+    EXPECT_EQ(b.st().results.entries[1996].frequency != 0, true);
+    EXPECT_EQ(b.st().results.entries[1997].frequency, 0);
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. (Maximum Results Allowed).");
+    EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
+}
+
+TEST(RunSequencer, TwoThousandResultsEndTheRunAtTheTopOfAPass) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    b.onState(RunDwell, [](Station& st) { st.results.resultNumber = 2000; });
+    b.run();
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. (Maximum Results Allowed).");
+}
+
+TEST(RunSequencer, EngineeringButtonsDriveThePhase) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    b.onState(RunSettle, [](Station& st) { Button14Click(st); });
+    Button12Click(b.st());
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+    EXPECT_EQ(b.st().runState, RunIdle);
+    Button13Click(b.st());
+    EXPECT_EQ(b.st().runState, RunStart);
+}
+
+TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    bool mayClose = false;
+    b.onState(RunDwell, [&](Station& st) {
+        b.op.queueAnswer(true);
+        mayClose = FormCloseQuery(st);
+    });
+    b.run();
+    EXPECT_TRUE(mayClose);
+    EXPECT_EQ(b.countShown("The Run has been Stopped by User. "), 1);
+    EXPECT_EQ(b.st().runState, RunIdle);
+    EXPECT_FALSE(b.st().run.running);
+}
+
+TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    auto& st = b.st();
+    st.setup.preScanned = true;
+    st.run.preScan.point = [](uint32_t) { return PreScanPoint{2100, 0}; };
+    int64_t settleAt = -1, runAt = 0;
+    b.onState(RunSettle, [&](Station&) { settleAt = b.time.nowMs(); });
+    runAt = b.time.nowMs();
+    standardValidation(st); // the setup a pre-scan was made with
+    b.run();
+    EXPECT_GE(settleAt, 0);
+    EXPECT_LT(settleAt - runAt, 9900);
+    EXPECT_EQ(st.testMode, ModePreScanStandard);
+    // Every point is held at the stored drive, and the dwell codes have no bit 0.
+    int holds = 0, dwells = 0;
+    for (const auto& p : b.synthPackets()) {
+        if (driveCode(p) == "81" && p.find(",08,34,") != std::string::npos) ++holds;
+        if (driveCode(p) == "82") ++dwells;
+        EXPECT_NE(driveCode(p), "83");
+        EXPECT_NE(driveCode(p), "80");
+    }
+    EXPECT_GE(holds, 9 * 2);
+    EXPECT_EQ(b.results().size(), 9u);
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+}
+
+} // namespace
+} // namespace vx::test
