@@ -1,0 +1,127 @@
+#include "run_fixture.h"
+
+#include "engine/levelling.h"
+
+#include <array>
+#include <cmath>
+
+namespace vx::test {
+namespace {
+
+using List = std::array<FrequencyLevel, 30>;
+
+TEST(TargetLevel, WalksTheListInLogFrequency) {
+    List custom{};
+    custom[0] = {500, 5};
+    custom[1] = {1000, 10};
+    struct Case {
+        float x;
+        double expected;
+    } cases[] = {
+        {400, 5},                                             // below the first entry: its level
+        {500, 5},                                             // at the first entry
+        {700, 5 + 5 * std::log(700.0 / 500) / std::log(2.0)}, // 7.43
+        {1000, 10},
+        {1200, 0}, // above the last point with entry 30 empty: no target
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(targetLevelIn(custom.data(), 30, c.x), c.expected, 1e-5) << c.x;
+    EXPECT_NEAR(targetLevelIn(custom.data(), 30, 700), 7.43, 0.005);
+}
+
+TEST(TargetLevel, ExtrapolatesThroughEntries29And30) {
+    List full{};
+    for (int k = 0; k < 30; ++k) full[k] = {float(100 + 10 * k), float(1 + 0.1 * k)};
+    // Above entry 30 (390 MHz) the line through 380 and 390 MHz goes on.
+    const double expected = 3.8 + (3.9 - 3.8) * std::log(450.0 / 380) / std::log(390.0 / 380);
+    EXPECT_NEAR(targetLevelIn(full.data(), 30, 450), expected, 1e-5);
+    EXPECT_GT(targetLevelIn(full.data(), 30, 450), 3.9);
+}
+
+TEST(TargetLevel, ZeroWhereNoLineIsDefined) {
+    List same{};
+    same[0] = {500, 5};
+    same[1] = {500, 8}; // f1 = f2
+    EXPECT_EQ(targetLevelIn(same.data(), 30, 600), 0);
+    List zeroFirst{};
+    zeroFirst[1] = {1000, 10}; // f1 = 0
+    EXPECT_EQ(targetLevelIn(zeroFirst.data(), 30, 600), 0);
+    List standard{};
+    standard[0] = {100, 3};
+    standard[1] = {200, 3};
+    EXPECT_EQ(targetLevelIn(standard.data(), 30, 0), 3);   // d = 1
+    EXPECT_EQ(targetLevelIn(standard.data(), 30, 150), 3); // the field over the whole sweep
+    EXPECT_EQ(targetLevelIn(standard.data(), 30, 250), 0); // above the finish
+}
+
+TEST(DwellCommand, CodeByModulationAndTestType) {
+    struct Case {
+        int modulation, mode;
+        const char* code;
+    } cases[] = {
+        {0, 1, "83"}, {1, 1, "43"}, {2, 1, "23"}, {2, 11, "22"}, {3, 3, "13"},
+        {4, 1, "83"}, {4, 13, "82"}, {5, 2, "83"}, {6, 1, "01"}, {6, 11, "00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dwellCommandCode(c.modulation, c.mode), c.code)
+            << c.modulation << " " << c.mode;
+}
+
+TEST(Levelling, AmLineOnLevelByModelAndLevelRequestForm) {
+    for (const char* adapter : {"adapter=0:36;adapter=1:8", "adapter=0:0;adapter=1:8"}) {
+        RunBench b(adapter);
+        auto& st = b.st();
+        const bool kx300 = st.link.synthModel == 3;
+        for (int modulation : {0, 4}) {
+            st.setup.modulation = uint8_t(modulation);
+            sendDwellCommand(st);
+            const bool line = st.link.outputShadow & (1u << 11);
+            // KX200 family: set = AM; KX300: clear = AM.
+            EXPECT_EQ(line, kx300 ? modulation != 4 : modulation == 4) << adapter << modulation;
+        }
+    }
+    EXPECT_EQ(levelRequestPacket(4), "01,03,21,01,04");
+    EXPECT_EQ(levelRequestPacket(2), "01,03,21,00,04");
+}
+
+TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
+    RunBench b;
+    auto& st = b.st();
+    st.testMode = ModeCustom;
+    st.setup.sweepList = {};
+    st.setup.sweepList[0] = {500, 5};
+    st.setup.sweepList[1] = {1000, 10};
+    st.setup.currentFrequency = 700;
+    applyPoint(st, true, false);
+    EXPECT_EQ(st.run.display.Edit12, "7.43");
+    const uint16_t target = st.run.probeTarget;
+    EXPECT_GT(target, 0);
+    auto packets = b.synthPackets();
+    ASSERT_FALSE(packets.empty());
+    EXPECT_EQ(driveCode(packets.back()), "80");
+
+    st.setup.currentFrequency = 1200; // beyond the last point: no target there
+    applyPoint(st, false, false);
+    EXPECT_EQ(st.run.probeTarget, target);
+    EXPECT_NEAR(st.run.setpoint, 7.427, 0.001);
+    EXPECT_EQ(driveCode(b.synthPackets().back()), "82");
+}
+
+TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsWhatItHas) {
+    RunBench b("synth.silent=0");
+    auto& st = b.st();
+    st.results.resultNumber = 4;
+    st.setup.currentFrequency = 150;
+    const int64_t before = b.time.nowMs();
+    EXPECT_FALSE(readLevel(st));
+    int requests = 0;
+    for (const auto& p : b.synthPackets()) requests += p == "01,03,21,00,04";
+    EXPECT_EQ(requests, 1);
+    // One wait of five delay units, then 51 more.
+    EXPECT_GE(b.time.nowMs() - before, 52 * 5 * 44);
+    EXPECT_FLOAT_EQ(st.results.entries[4].frequency, 150);
+    EXPECT_EQ(st.replies.probeCount, 0);
+}
+
+} // namespace
+} // namespace vx::test
