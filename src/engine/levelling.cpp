@@ -159,8 +159,8 @@ void sendDwellCommand(Station& st) {
         st.link.setOutputLine(11);
     else
         st.link.clearOutputLine(11);
-    sendDriveCommand(st, dwellCommandCode(st.setup.modulation, st.testMode),
-                     st.replies.driveValue, 0, st.run.probeTarget, st.replies.rangeByte, 0);
+    sendDriveCommand(st, dwellCommandCode(st.setup.modulation, st.testMode), st.replies.driveValue,
+                     0, st.run.probeTarget, st.replies.rangeByte, 0);
 }
 
 } // namespace vx

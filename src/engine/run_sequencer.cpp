@@ -290,7 +290,8 @@ int64_t recordState(Station& st) {
         }
         if (!st.stopRequest && st.runState == RunRecord) st.runState = RunDwell;
     }
-    if (n < ResultsTable::kEntries) run.display.Edit11 = fmt::fixed(st.results.entries[n].level, 0, 2);
+    if (n < ResultsTable::kEntries)
+        run.display.Edit11 = fmt::fixed(st.results.entries[n].level, 0, 2);
     if (n > kLastRecordedResult) endWith(st, 7);
     return st.sv.time.nowMs();
 }
@@ -344,8 +345,7 @@ int64_t dwellState(Station& st) {
 
 // Single-frequency controls are usable while the point is held or no run goes on.
 void singleFrequencyControls(Station& st) {
-    const bool on =
-        st.runState == RunIdle || st.runState == RunDwell || st.runState == RunEnd;
+    const bool on = st.runState == RunIdle || st.runState == RunDwell || st.runState == RunEnd;
     auto& p = st.setupPanels;
     st.run.display.ComboBox2Enabled = on;
     p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = on;

@@ -39,8 +39,7 @@ TEST_P(EutDecision, LatchedFaultEndsTheRunOnlyWhenAsked) {
         for (size_t i = 3; i < r.size(); ++i) EXPECT_EQ(r[i].eutStatus, 1) << r[i].frequency;
         EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     }
-    EXPECT_EQ(b.st().panel.lamps[LampEutFault],
-              c.ends ? LampColour::Red : LampColour::Off);
+    EXPECT_EQ(b.st().panel.lamps[LampEutFault], c.ends ? LampColour::Red : LampColour::Off);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, EutDecision,

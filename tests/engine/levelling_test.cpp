@@ -59,12 +59,11 @@ TEST(DwellCommand, CodeByModulationAndTestType) {
         int modulation, mode;
         const char* code;
     } cases[] = {
-        {0, 1, "83"}, {1, 1, "43"}, {2, 1, "23"}, {2, 11, "22"}, {3, 3, "13"},
-        {4, 1, "83"}, {4, 13, "82"}, {5, 2, "83"}, {6, 1, "01"}, {6, 11, "00"},
+        {0, 1, "83"}, {1, 1, "43"},  {2, 1, "23"}, {2, 11, "22"}, {3, 3, "13"},
+        {4, 1, "83"}, {4, 13, "82"}, {5, 2, "83"}, {6, 1, "01"},  {6, 11, "00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(dwellCommandCode(c.modulation, c.mode), c.code)
-            << c.modulation << " " << c.mode;
+        EXPECT_EQ(dwellCommandCode(c.modulation, c.mode), c.code) << c.modulation << " " << c.mode;
 }
 
 TEST(Levelling, AmLineOnLevelByModelAndLevelRequestForm) {

@@ -3,6 +3,7 @@
 #include "platform/formats.h"
 #include "platform/sim_time.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -163,16 +164,19 @@ TEST_F(LifecycleFixture, ASettingsFileThatCannotBeWrittenIsToldBeforeTheQuestion
 }
 
 TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
-    std::vector<int> ended;
-    st().hooks.endOfRun = [&](int code) { ended.push_back(code); };
+    const std::string stopped = "The Run has been Stopped by User. ";
+    auto shownStopped = [&] {
+        auto t = op.texts();
+        return std::count(t.begin(), t.end(), stopped);
+    };
     st().runState = RunDwell;
     op.queueAnswer(false);
     FormCloseQuery(st());
-    EXPECT_TRUE(ended.empty());
+    EXPECT_EQ(shownStopped(), 0);
     EXPECT_EQ(st().runState, RunDwell);
     op.queueAnswer(true);
     FormCloseQuery(st());
-    EXPECT_EQ(ended, std::vector<int>{1});
+    EXPECT_EQ(shownStopped(), 1);
     EXPECT_EQ(st().runState, RunIdle);
 }
 

@@ -32,7 +32,8 @@ public:
 
     explicit RunBench(const std::string& scenario = "") {
         std::string error;
-        inst = sim::makeInstallation(scenario, [this] { return time.nowMs(); }, error);
+        inst = sim::makeInstallation(
+            scenario, [this] { return time.nowMs(); }, error);
         if (!inst) {
             ADD_FAILURE() << "scenario: " << error;
             return;

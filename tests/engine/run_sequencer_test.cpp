@@ -36,7 +36,7 @@ TEST(RunSequencer, StandardScanRecordsEveryStepAndEnds) {
     b.standard("100", "200", "10", "5");
     b.run();
 
-    const std::vector<float> expected = {100,      110,       121,        133.1f,   146.41f,
+    const std::vector<float> expected = {100,      110,       121,        133.1f, 146.41f,
                                          161.051f, 177.1561f, 194.87171f, 200};
     auto r = b.results();
     ASSERT_EQ(r.size(), expected.size());
@@ -74,15 +74,15 @@ TEST(RunSequencer, EachPointSendsItsPacketsInOrder) {
     const auto kinds = commandKinds(b.synthPackets());
     // RUN: amplifier switch (RF off first), frequency; Start: status, frequency, "80"; then
     // Settle, Relevel, Measure, Record ("83": no modulation, normal test), Dwell, and "82".
-    const std::vector<std::string> first = {"off", "band", "freq", "status", "band",   "freq",
-                                            "80",  "status", "82", "status", "level?", "83",
-                                            "status", "82"};
+    const std::vector<std::string> first = {"off",    "band", "freq",   "status", "band",
+                                            "freq",   "80",   "status", "82",     "status",
+                                            "level?", "83",   "status", "82"};
     ASSERT_GE(kinds.size(), first.size());
     EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + long(first.size())), first);
     // Every later point: NextPoint's poll, frequency, level command, settle polls, re-level,
     // measure, dwell command, dwell polls, level command at the end of the dwell.
-    const std::vector<std::string> later = {"status", "band", "freq", "82", "status", "82",
-                                            "status", "level?", "83", "status", "82"};
+    const std::vector<std::string> later = {"status", "band",   "freq", "82",     "status", "82",
+                                            "status", "level?", "83",   "status", "82"};
     size_t at = first.size();
     for (int point = 2; point <= 9; ++point) {
         ASSERT_GE(kinds.size(), at + later.size()) << point;
@@ -102,7 +102,8 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
     b.standard("100", "200", "10", "5");
     int64_t clicked = 0;
     b.onState(
-        RunDwell, [&](Station& st) {
+        RunDwell,
+        [&](Station& st) {
             clicked = b.time.nowMs();
             Button1Click(st);
             EXPECT_EQ(st.run.display.Button1Caption, "STOP");
@@ -123,7 +124,8 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
     int64_t heldAt = 0;
     std::string secondsShown;
     b.onState(
-        RunDwell, [&](Station& st) {
+        RunDwell,
+        [&](Station& st) {
             Button10Click(st);
             EXPECT_EQ(st.run.display.Button10Caption, "RELEASE");
             heldAt = b.time.nowMs();
