@@ -22,17 +22,41 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
                             "real (default) or simulated (only with virtual adapters; for "
                             "demonstrations).",
                             "kind", "real");
-    parser.addOptions({adapters, settings, log, time});
+    QCommandLineOption setup("setup", "run: the setup-only file (.STP) to run.", "file");
+    QCommandLineOption results("results", "run: the results file (.RF) to write.", "file");
+    QCommandLineOption title("title", "run: the test title saved with the results.", "text");
+    parser.addOptions({adapters, settings, log, time, setup, results, title});
+    parser.addPositionalArgument(
+        "run", "Run a setup file without a window: veltrix3 run --setup FILE.STP --results "
+               "FILE.RF [--title TEXT] [other options]. Every message goes to stderr; each "
+               "question is answered Yes. Exit status 0 only when the run ended normally.");
 
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
         return false;
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        error = "Unexpected argument: " + parser.positionalArguments().front().toStdString();
+    QStringList positional = parser.positionalArguments();
+    const bool run = !positional.isEmpty() && positional.front() == "run";
+    if (run) positional.removeFirst();
+    if (!positional.isEmpty()) {
+        error = "Unexpected argument: " + positional.front().toStdString();
         return false;
     }
     out = CommandLine{};
+    out.run = run;
+    out.setupFile = parser.value(setup).toStdString();
+    out.resultsFile = parser.value(results).toStdString();
+    out.title = parser.value(title).toStdString();
+    if (!run && (parser.isSet(setup) || parser.isSet(results) || parser.isSet(title))) {
+        error = "--setup, --results and --title belong to the run command";
+        return false;
+    }
+    if (run && !parser.isSet(helpOption) && !parser.isSet(versionOption)) {
+        if (out.setupFile.empty() || out.resultsFile.empty()) {
+            error = "run needs --setup FILE and --results FILE";
+            return false;
+        }
+    }
     out.help = parser.isSet(helpOption);
     out.version = parser.isSet(versionOption);
     out.helpText = parser.helpText().toStdString();

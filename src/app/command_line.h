@@ -15,6 +15,11 @@ struct CommandLine {
     std::string settingsFile;
     std::string logFile;
     bool simulatedTime = false;
+    // "run": a headless run of a setup file, results written to a results file.
+    bool run = false;
+    std::string setupFile;   // --setup
+    std::string resultsFile; // --results
+    std::string title;       // --title
     bool help = false;
     bool version = false;
     std::string helpText;

@@ -1,4 +1,5 @@
 #include "app/command_line.h"
+#include "app/headless.h"
 #include "engine/lifecycle.h"
 #include "engine/station.h"
 #include "link/adapter_link.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kSoftwareVersion);
         return 0;
     }
+    // A headless run needs no display.
+    if (cl.run) return runHeadless(cl);
 
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Halvorn Vuvezeriziv Ltd");

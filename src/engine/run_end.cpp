@@ -86,6 +86,7 @@ void endOfRun(Station& st, int code) {
     // 4.
     bool warning = true;
     const char* text = endOfRunMessage(code, warning);
+    run.endMessage = text;
     st.window.notify();
     st.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
     // 5.

@@ -363,7 +363,12 @@ void prepareLoop(Station& st) {
     if (singleMode(st.testMode)) {
         setFrequency(st, s.currentFrequency);
     } else {
-        s.currentFrequency = snapNear1000(st, s.startFrequency);
+        // A custom sweep begins at its first point; the standard start would leave the unit,
+        // and the amplifier it chose, on a frequency the sweep never visits.
+        const float start = customMode(st.testMode) && s.customStartFrequency > 0
+                                ? s.customStartFrequency
+                                : s.startFrequency;
+        s.currentFrequency = snapNear1000(st, start);
         setFrequency(st, s.currentFrequency);
     }
     // A stop that came in while the unit was being set up still goes through End, so the run
@@ -486,6 +491,7 @@ void Button1Click(Station& st) {
     d.Button1Caption = "STOP";
     run.running = true;
     run.endReported = false;
+    run.endMessage.clear();
     st.results.resultNumber = 1;
     clearResults(st);
     callHook(run.hooks.repaint);

@@ -65,6 +65,7 @@ struct RunValues {
     bool loopActive = false; // the loop of a RUN or PRE-SCAN click is on the stack
     bool firstPointSent = false;
     bool endReported = false; // endOfRun has run for this run
+    std::string endMessage;   // what endOfRun told the operator
     uint16_t autoStep = 1;    // n of the auto increase
 
     float previousFrequency = 0; // MHz

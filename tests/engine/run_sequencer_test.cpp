@@ -256,6 +256,44 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
 }
 
+TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
+    RunBench b;
+    auto& st = b.st();
+    st.testMode = ModeSingleFrequency;
+    st.setupPanels.Edit15 = "150";
+    st.setupPanels.Edit16 = "4";
+    int64_t dwellFrom = 0;
+    bool chartStarted = false, heldLong = false;
+    b.onState(RunDwell, [&](Station&) {
+        dwellFrom = b.time.nowMs();
+        b.watch([&](Station& st) {
+            const int64_t in = b.time.nowMs() - dwellFrom;
+            if (in > 3200 && st.timers.singleplottimer->enabled()) chartStarted = true;
+            if (in < 20000) return false;
+            // Held well past the 5 s dwell; the operator picks 20 Hz pulse.
+            heldLong = st.runState == RunDwell && st.results.resultNumber == 1;
+            st.setupPanels.ComboBox2 = 2;
+            callHook(st.setupState.hooks.singleModulationChanged);
+            b.onState(
+                RunDwell, [](Station& st) { Button1Click(st); },
+                [](Station& st) { return !st.setupState.singleSettingsChanged; });
+            return true;
+        });
+    });
+    b.run();
+    EXPECT_TRUE(chartStarted);
+    EXPECT_TRUE(heldLong);
+    std::vector<std::string> dwellCodes;
+    for (const auto& p : b.synthPackets()) {
+        const auto c = driveCode(p);
+        if (c == "83" || c == "23") dwellCodes.push_back(c);
+    }
+    EXPECT_EQ(dwellCodes, (std::vector<std::string>{"83", "23"}));
+    // The point was re-done under its own result number.
+    EXPECT_EQ(b.results().size(), 1u);
+    EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
+}
+
 TEST(RunSequencer, ResultsLimitEndsTheRunAt1996) {
     RunBench b;
     b.standard("30", "3000", "0.2", "1");

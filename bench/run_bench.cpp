@@ -1,0 +1,138 @@
+// Figures of the run sequencer on the virtual installation:
+//  (a) the Industrial preset (80 to 1000 MHz, 1 %, dwell 3 s) in simulated time: wall time of the
+//      whole scan and CPU time per point;
+//  (b) a run of over a minute in real time: process CPU time over wall time;
+//  (c) that run's duration against the sum of the waits it must make, which is the duration of
+//      the same run in simulated time (there the clock moves only while the program waits).
+// Usage: bench_run_bench [--no-real-time]
+
+#include "engine/lifecycle.h"
+#include "engine/presets.h"
+#include "engine/run_sequencer.h"
+#include "engine/setup_validation.h"
+#include "engine/station.h"
+#include "platform/sim_time.h"
+#include "virtual/installation.h"
+
+#if __has_include(<QCoreApplication>)
+#include "platform/qt/qt_time_source.h"
+#include <QCoreApplication>
+#define RUN_BENCH_REAL_TIME 1
+#endif
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace vx;
+
+namespace {
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double wallSeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct Outcome {
+    double wall = 0, cpu = 0, clockSeconds = 0;
+    uint32_t points = 0;
+    std::string end;
+};
+
+// One standard run on a fresh virtual installation; setup fills the panels.
+Outcome runOnce(TimeSource& time, const std::string& cellFile,
+                const std::function<void(Station&)>& setup) {
+    std::string error;
+    auto inst = sim::makeInstallation(
+        "seed=3", [&time] { return time.nowMs(); }, error);
+    ScriptedOperator op(ScriptedOperator::Defaults{false, std::nullopt, std::nullopt});
+    Diagnostics diag;
+    Station st{Services{time, op, inst->adapters, diag}};
+    programLoad(st);
+    st.settings.cellFilePath = cellFile;
+    st.link.identifyUnits();
+    loadCellFile(st);
+    st.testMode = ModeStandard;
+    setup(st);
+
+    Outcome o;
+    const int64_t clock0 = time.nowMs();
+    const double wall0 = wallSeconds(), cpu0 = cpuSeconds();
+    Button1Click(st);
+    o.wall = wallSeconds() - wall0;
+    o.cpu = cpuSeconds() - cpu0;
+    o.clockSeconds = double(time.nowMs() - clock0) / 1000.0;
+    for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
+        if (st.results.entries[i].frequency != 0) ++o.points;
+    o.end = st.run.endMessage;
+    return o;
+}
+
+void industrial(Station& st) {
+    applyIecPreset(st, IecPreset::Industrial);
+    st.setupPanels.Stepedit = "1";
+    st.setupPanels.Edit7 = "3";
+}
+
+void minuteScan(Station& st) {
+    auto& p = st.setupPanels;
+    p.Edit2 = "100";
+    p.Edit4 = "160";
+    p.Stepedit = "10";
+    p.Edit5 = "5";
+    p.Edit7 = "3";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string here = __FILE__;
+    here = here.substr(0, here.find_last_of('/'));
+    const std::string cellFile = here + "/../data/virtual-cell.csv";
+    bool realTime = true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--no-real-time") == 0) realTime = false;
+
+    {
+        SimTime time;
+        const Outcome o = runOnce(time, cellFile, industrial);
+        std::printf("(a) Industrial preset, simulated time: %u points, %.0f s simulated, "
+                    "wall %.3f s (goal < 2 s), CPU %.3f s, CPU per point %.3f ms; end \"%s\"\n",
+                    o.points, o.clockSeconds, o.wall, o.cpu,
+                    o.points ? 1000.0 * o.cpu / o.points : 0.0, o.end.c_str());
+    }
+#ifdef RUN_BENCH_REAL_TIME
+    if (realTime) {
+        SimTime simulated;
+        const Outcome waits = runOnce(simulated, cellFile, minuteScan);
+        int qargc = 1;
+        char name[] = "bench_run_bench";
+        char* qargv[] = {name, nullptr};
+        QCoreApplication app(qargc, qargv);
+        QtTimeSource real;
+        const Outcome o = runOnce(real, cellFile, minuteScan);
+        std::printf("(b) 100 to 160 MHz, 10 %%, dwell 3 s, real time: %u points, wall %.1f s, "
+                    "CPU %.3f s, CPU/wall %.3f %% of one core (goal < 2 %%); end \"%s\"\n",
+                    o.points, o.wall, o.cpu, 100.0 * o.cpu / o.wall, o.end.c_str());
+        std::printf("(c) duration %.2f s against the waits it must make %.2f s (the same run in "
+                    "simulated time): ratio %.4f (goal < 1.01)\n",
+                    o.wall, waits.clockSeconds, o.wall / waits.clockSeconds);
+    }
+#else
+    (void)realTime;
+    std::printf("(b), (c): built without Qt; real-time figures need the GUI build\n");
+#endif
+    return 0;
+}

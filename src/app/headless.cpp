@@ -1,0 +1,143 @@
+#include "app/headless.h"
+
+#include "engine/file_menu.h"
+#include "engine/lifecycle.h"
+#include "engine/run_sequencer.h"
+#include "engine/station.h"
+#include "platform/diagnostics.h"
+#include "platform/paths.h"
+#include "platform/qt/qt_time_source.h"
+#include "platform/sim_time.h"
+#include "virtual/installation.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <string>
+
+namespace vx {
+
+namespace {
+
+const char* kindName(const ShownItem& item) {
+    if (item.type == ShownItem::Type::Question) return "Question";
+    switch (item.kind) {
+    case MessageKind::Information:
+        return "Information";
+    case MessageKind::Warning:
+        return "Warning";
+    case MessageKind::Error:
+        return "Error";
+    case MessageKind::Confirmation:
+        return "Question";
+    default:
+        return "Message";
+    }
+}
+
+void echo(std::FILE* err, const ShownItem& item) {
+    switch (item.type) {
+    case ShownItem::Type::Message:
+        std::fprintf(err, "[%s] %s\n", kindName(item), item.text.c_str());
+        break;
+    case ShownItem::Type::Question:
+        std::fprintf(err, "[Question] %s -> Yes\n", item.text.c_str());
+        break;
+    case ShownItem::Type::Input:
+        std::fprintf(err, "[Input] %s -> cancelled\n", item.text.c_str());
+        break;
+    default:
+        std::fprintf(err, "[Dialog] %s -> cancelled\n", item.text.c_str());
+        break;
+    }
+    std::fflush(err);
+}
+
+int fail(std::FILE* err, const std::string& text, int status) {
+    std::fprintf(err, "veltrix3 run: %s\n", text.c_str());
+    return status;
+}
+
+} // namespace
+
+int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    // Qt's timers and event pump need an application object, but no display.
+    std::unique_ptr<QCoreApplication> app;
+    static int argc = 1;
+    static char name[] = "veltrix3";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+
+    Diagnostics diag;
+    std::string error;
+    if (!cl.logFile.empty() && !diag.openLogFile(cl.logFile, error))
+        return fail(err, "cannot open log file " + cl.logFile + ": " + error, HeadlessCannotStart);
+
+    std::unique_ptr<TimeSource> time;
+    if (cl.simulatedTime)
+        time = std::make_unique<SimTime>(QtTimeSource().nowDateTime());
+    else
+        time = std::make_unique<QtTimeSource>();
+
+    std::unique_ptr<sim::Installation> installation;
+    std::unique_ptr<AdapterLibrary> adapters;
+    switch (cl.adapters) {
+    case CommandLine::Adapters::None:
+        adapters = std::make_unique<NoAdapters>();
+        break;
+    case CommandLine::Adapters::Library:
+        adapters = loadAdapterLibrary(cl.libraryPath, error);
+        if (!adapters)
+            return fail(err, "cannot load " + cl.libraryPath + ": " + error, HeadlessCannotStart);
+        break;
+    case CommandLine::Adapters::Virtual: {
+        TimeSource* clock = time.get();
+        installation = sim::makeInstallation(
+            cl.scenario, [clock] { return clock->nowMs(); }, error);
+        if (!installation) return fail(err, "virtual installation: " + error, HeadlessCannotStart);
+        break;
+    }
+    case CommandLine::Adapters::Default:
+        adapters = loadAdapterLibrary(kDefaultAdapterLibrary, error);
+        if (!adapters)
+            return fail(err, std::string("cannot load ") + kDefaultAdapterLibrary + ": " + error,
+                        HeadlessCannotStart);
+        break;
+    }
+
+    ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
+    op.setEcho([err](const ShownItem& item) { echo(err, item); });
+    AdapterLibrary& library = installation ? installation->adapters : *adapters;
+    Station st({*time, op, library, diag});
+    st.settings.path = settingsFilePath(cl.settingsFile);
+    programLoad(st);
+    attachLifecycleTimers(st);
+    // The start-up sequence at once rather than 2.5 s after a window appears.
+    starttimerTimer(st);
+    ClocktimerTimer(st);
+
+    if (!openSetupOnly(st, cl.setupFile))
+        return fail(err, "cannot load setup file " + cl.setupFile, HeadlessCannotStart);
+    if (!cl.title.empty()) {
+        st.identity.title = cl.title;
+        st.files.Label15 = cl.title;
+    }
+    if (!st.link.synthPresent) {
+        FormClose(st);
+        return fail(err, "no synthesiser unit answered; the run cannot start",
+                    HeadlessNoSynthesiser);
+    }
+
+    Button1Click(st);
+
+    const bool saved = saveResultsFile(st, cl.resultsFile);
+    FormClose(st);
+    const std::string& end = st.run.endMessage;
+    std::fprintf(out, "%s\n", end.c_str());
+    std::fflush(out);
+    if (!saved)
+        return fail(err, "results file not written: " + cl.resultsFile, HeadlessResultsNotSaved);
+    return end == "The Run has Ended. " ? HeadlessEnded : HeadlessRunNotEnded;
+}
+
+} // namespace vx

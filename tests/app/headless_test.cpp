@@ -1,0 +1,170 @@
+#include "app/command_line.h"
+#include "app/headless.h"
+#include "engine/file_menu.h"
+#include "engine/station.h"
+#include "platform/sim_time.h"
+#include "store/results_file.h"
+#include "store/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A settings file whose cell is the virtual installation's, and a setup-only file to run.
+class HeadlessRun : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        dir = fs::path(::testing::TempDir()) /
+              ("headless_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy_file(VELTRIX_TEST_DATA "/../../data/virtual-cell.csv", dir / "cell0001.csv");
+        std::ofstream ini(dir / "Veltrix.INI", std::ios::binary);
+        ini << "[Data]\r\nserialno=1\r\nappsdatapath=" << dir.string() << "\r\n";
+    }
+
+    // The setup as the operator would have saved it from the Standard panel.
+    void writeSetup(const std::string& name, float start, float finish, float step, float field,
+                    uint32_t dwell = 3, uint8_t eutStatus = 0) {
+        SimTime time;
+        ScriptedOperator op;
+        NoAdapters adapters;
+        Diagnostics diag;
+        Station st{Services{time, op, adapters, diag}};
+        st.testMode = ModeStandard;
+        st.setup.startFrequency = start;
+        st.setup.finishFrequency = finish;
+        st.setup.step = step;
+        st.setup.field = field;
+        st.setup.dwell = dwell;
+        st.setup.eutStatus = eutStatus;
+        ASSERT_TRUE(saveSetupOnly(st, (dir / name).string()));
+    }
+
+    struct Outcome {
+        int status;
+        std::string out, err;
+    };
+
+    Outcome run(std::vector<std::string> args) {
+        QStringList list{"veltrix3", "run"};
+        for (const auto& a : args) list << QString::fromStdString(a);
+        list << "--settings" << QString::fromStdString((dir / "Veltrix.INI").string());
+        CommandLine cl;
+        std::string error;
+        EXPECT_TRUE(parseCommandLine(list, cl, error)) << error;
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        Outcome o{runHeadless(cl, out, err), read(out), read(err)};
+        std::fclose(out);
+        std::fclose(err);
+        return o;
+    }
+
+    static std::string read(std::FILE* f) {
+        std::rewind(f);
+        std::string s;
+        char buf[4096];
+        while (size_t n = std::fread(buf, 1, sizeof buf, f)) s.append(buf, n);
+        return s;
+    }
+
+    static std::string fileText(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+};
+
+TEST_F(HeadlessRun, RunsTheSetupAndWritesTheResults) {
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    const fs::path results = dir / "scan.RF";
+    auto o = run({"--setup", (dir / "scan.STP").string(), "--results", results.string(), "--title",
+                  "Radio 7", "--adapters", "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessEnded) << o.err;
+    EXPECT_EQ(o.out, "The Run has Ended. \n");
+    EXPECT_NE(o.err.find("[Information] The Run has Ended. \n"), std::string::npos) << o.err;
+
+    // The file loads back with the nine points of the sweep and the title.
+    SimTime time;
+    ScriptedOperator op;
+    NoAdapters adapters;
+    Diagnostics diag;
+    Station st{Services{time, op, adapters, diag}};
+    ASSERT_TRUE(openResultsAndSetup(st, results.string())) << fileText(results);
+    EXPECT_EQ(st.identity.title, "Radio 7");
+    int points = 0;
+    for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
+        if (st.results.entries[i].frequency != 0) {
+            ++points;
+            EXPECT_NEAR(st.results.entries[i].level, 5, 0.1);
+        }
+    EXPECT_EQ(points, 9);
+    EXPECT_FLOAT_EQ(st.results.entries[9].frequency, 200);
+}
+
+TEST_F(HeadlessRun, AFaultEndsWithANonZeroStatusAndStillSavesTheResults) {
+    writeSetup("eut.STP", 100, 200, 10, 5, 3, 1); // EUT status "Halt"
+    const fs::path results = dir / "eut.RF";
+    auto o = run({"--setup", (dir / "eut.STP").string(), "--results", results.string(),
+                  "--adapters", "virtual:eut.fault=band:120-125", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessRunNotEnded);
+    EXPECT_EQ(o.out, "Unfortunately, the Run has Ended on EUT Failure.\n");
+    EXPECT_NE(o.err.find("[Warning] Unfortunately, the Run has Ended on EUT Failure."),
+              std::string::npos);
+    EXPECT_TRUE(fs::exists(results));
+}
+
+TEST_F(HeadlessRun, QuestionsAreAnsweredYesAndPrinted) {
+    writeSetup("high.STP", 100, 200, 10, 5);
+    auto o = run({"--setup", (dir / "high.STP").string(), "--results", (dir / "high.RF").string(),
+                  "--adapters", "virtual:amp1.maxfield=4", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessRunNotEnded);
+    EXPECT_NE(o.err.find("[Question] Veltrix3 Cannot Reach Set Point. Abandon Test ? -> Yes"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.out, "The Run has been Stopped by User. \n");
+}
+
+TEST_F(HeadlessRun, MissingSetupOrUnitCannotStart) {
+    auto o = run({"--setup", (dir / "none.STP").string(), "--results", (dir / "x.RF").string(),
+                  "--adapters", "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessCannotStart);
+    EXPECT_FALSE(fs::exists(dir / "x.RF"));
+
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    o = run({"--setup", (dir / "scan.STP").string(), "--results", (dir / "x.RF").string(),
+             "--adapters", "none"});
+    EXPECT_EQ(o.status, HeadlessNoSynthesiser);
+    EXPECT_FALSE(fs::exists(dir / "x.RF"));
+}
+
+TEST(HeadlessCommandLine, RunNeedsItsFilesAndItsOptionsNeedRun) {
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine({"veltrix3", "run", "--setup", "a.STP"}, cl, error));
+    EXPECT_FALSE(
+        parseCommandLine({"veltrix3", "--setup", "a.STP", "--results", "b.RF"}, cl, error));
+    ASSERT_TRUE(parseCommandLine(
+        {"veltrix3", "run", "--setup", "a.STP", "--results", "b.RF", "--title", "T"}, cl, error))
+        << error;
+    EXPECT_TRUE(cl.run);
+    EXPECT_EQ(cl.setupFile, "a.STP");
+    EXPECT_EQ(cl.resultsFile, "b.RF");
+    EXPECT_EQ(cl.title, "T");
+}
+
+} // namespace
+} // namespace vx
