@@ -338,6 +338,37 @@ TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
     EXPECT_FALSE(b.st().run.running);
 }
 
+TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    auto& st = b.st();
+    std::vector<std::pair<uint32_t, uint16_t>> stored;
+    int written = 0, copied = 0;
+    st.run.preScan.store = [&](uint32_t n, uint16_t drive, uint8_t) {
+        stored.push_back({n, drive});
+    };
+    st.run.preScan.writeAcquisition = [&] { ++written; };
+    st.run.preScan.copyFrequencies = [&] { ++copied; };
+    st.setupState.preScanAcquiring = true;
+    bool dwellEnabled = true;
+    b.onState(RunSettle, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
+    b.run();
+    ASSERT_EQ(stored.size(), 9u);
+    for (uint32_t i = 0; i < 9; ++i) {
+        EXPECT_EQ(stored[i].first, i + 1);
+        EXPECT_GT(stored[i].second, 0);
+    }
+    for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83"); // no dwell
+    EXPECT_FALSE(dwellEnabled);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(copied, 1);
+    EXPECT_FALSE(st.setupState.preScanAcquiring);
+    EXPECT_TRUE(st.setupState.preScanActive);
+    EXPECT_EQ(st.setupPanels.RadioGroup1, 1);
+    EXPECT_TRUE(st.setupPanels.Button9Visible);
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+}
+
 TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     RunBench b;
     b.standard("100", "200", "10", "5");
