@@ -42,7 +42,9 @@ void updateRunButtons(Station& st) {
         d.Edit5Enabled = d.Edit2Enabled = d.Edit4Enabled = true;
         d.StepeditEnabled = d.StringGrid1Enabled = true;
     }
-    if (!st.link.synthPresent) w.Button1Enabled = w.Button2Enabled = false;
+    // Without the unit no run can start; a run already going keeps its STOP, or a unit lost
+    // mid-run would leave it unstoppable.
+    if (!st.link.synthPresent && !st.run.running) w.Button1Enabled = w.Button2Enabled = false;
     w.notify();
 }
 
@@ -57,6 +59,7 @@ void attachRunTimers(Station& st) {
     st.hooks.endOfRun = [&st](int code) { endOfRun(st, code); };
     st.hooks.runActive = [&st] { return runActive(st); };
     st.hooks.refreshButtons = [&st] { updateRunButtons(st); };
+    st.link.host.refreshControls = [&st] { updateRunButtons(st); };
 }
 
 } // namespace vx

@@ -145,6 +145,28 @@ TEST(Lamps, PromptPulseLastsOneSecondOncePerPoint) {
     for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(double(clears[i] - sets[i]), 1000, 60) << i;
 }
 
+TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    bool given = false, stopEnabled = false;
+    b.watch([&](Station& st) {
+        if (!given && b.time.nowMs() >= 30000) {
+            // Write faults in a row: the link gives the unit up.
+            for (int i = 0; i < 3; ++i) st.link.reportLinkFault(FaultI2cWrite, 0);
+            given = true;
+        }
+        if (b.time.nowMs() < 40000) return false;
+        stopEnabled = st.window.Button1Enabled;
+        Button1Click(st);
+        return true;
+    });
+    b.run();
+    EXPECT_FALSE(b.st().link.synthPresent);
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
+    EXPECT_FALSE(b.st().window.Button1Enabled); // no new run without the unit
+}
+
 TEST(Lamps, NoSynthesiserShowsHardwareFault) {
     RunBench b("adapter=none");
     updateLampsAndPrompt(b.st());
