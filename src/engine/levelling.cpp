@@ -103,8 +103,8 @@ void applyPoint(Station& st, bool first, bool setFrequencyToo) {
     showTarget(st, run.setpoint);
 }
 
-float bandCrossingGuard(Station& st, float f) {
-    f = snapNear1000(st, f);
+float bandCrossingGuard(Station& st, float f, bool snap) {
+    if (snap) f = snapNear1000(st, f);
     const float previous = st.run.previousFrequency;
     // The amplifiers must not see RF while the unit changes band or amplifier.
     if (previous < 999.9f && f > 1000.1f) {

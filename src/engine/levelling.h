@@ -24,9 +24,10 @@ void takeTarget(Station& st);
 // Optionally sets the frequency, works out the target and sends one level or hold command.
 void applyPoint(Station& st, bool first, bool setFrequencyToo);
 
-// The next frequency after snapping; switches the output off and waits 18 ticks for each upward
-// crossing of 1000 MHz or of the band split.
-float bandCrossingGuard(Station& st, float f);
+// The next frequency after snapping (unless snap is false: a sweep's end point, already on its
+// side of 1000 MHz); switches the output off and waits 18 ticks for each upward crossing of
+// 1000 MHz or of the band split.
+float bandCrossingGuard(Station& st, float f, bool snap = true);
 
 // Asks for the level reply (with retries), converts the probe count and stores the field at the
 // current result number. True when a drive value above 0 came back.

@@ -167,12 +167,15 @@ int64_t startState(Station& st) {
 // Next frequency of a sweep to limit; false when the sweep is complete.
 bool stepSweep(Station& st, float limit) {
     auto& s = st.setup;
-    // An end at 1000 MHz is reached once the point snapped next to it has been made; the raw
-    // limit would be stepped towards for ever.
-    if (!(s.currentFrequency < snapNear1000(st, limit) && st.run.running)) return false;
-    float next = float(double(s.currentFrequency) + double(s.currentFrequency) * s.step / 100.0);
-    if (next > limit) next = limit;
-    s.currentFrequency = bandCrossingGuard(st, next);
+    // A sweep ends at its end point, on its own side of 1000 MHz: snapping the last point upward
+    // would carry it past the finish (onto the other amplifier), and a raw end of 1000 MHz would
+    // be stepped towards for ever.
+    const float end = snapNear1000(limit, limit);
+    if (!(s.currentFrequency < end && st.run.running)) return false;
+    const float next =
+        float(double(s.currentFrequency) + double(s.currentFrequency) * s.step / 100.0);
+    s.currentFrequency =
+        next >= end ? bandCrossingGuard(st, end, false) : bandCrossingGuard(st, next);
     st.run.display.Edit8 = frequencyText(s.currentFrequency);
     return true;
 }

@@ -97,6 +97,17 @@ TEST(RunSequencer, EachPointSendsItsPacketsInOrder) {
               (std::vector<std::string>{"status", "off", "off"}));
 }
 
+TEST(RunSequencer, AFinishTypedAs1000EndsAt999Point9) {
+    RunBench b;
+    b.standard("900", "1000", "5", "3");
+    b.run();
+    auto r = b.results();
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_FLOAT_EQ(r[2].frequency, 992.25f);
+    EXPECT_FLOAT_EQ(r[3].frequency, 999.9f);
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+}
+
 TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
     RunBench b;
     b.standard("100", "200", "10", "5");
