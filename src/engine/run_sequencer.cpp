@@ -281,6 +281,7 @@ int64_t recordState(Station& st) {
     if (st.setupState.preScanAcquiring) {
         if (run.preScan.store) run.preScan.store(n, st.replies.driveValue, st.replies.rangeByte);
         st.sv.diag.setValue("DAC Value", std::to_string(st.replies.driveValue));
+        st.sv.diag.setValue("Pre Scan", std::to_string(n));
         if (!st.stopRequest && st.runState == RunRecord) st.runState = RunNextPoint;
     } else {
         sendDwellCommand(st);

@@ -108,6 +108,25 @@ TEST(RunSequencer, AFinishTypedAs1000EndsAt999Point9) {
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
 }
 
+TEST(RunSequencer, StartPositionWaitShowsItsPanelAndProgress) {
+    RunBench b;
+    b.standard("100", "200", "10", "5");
+    bool panelShown = false;
+    int progress = -1;
+    b.watch([&](Station& st) {
+        if (st.runState == RunStart && st.run.firstPointSent) {
+            panelShown = panelShown || st.run.display.Panel8Visible;
+            progress = st.run.display.ProgressBar1;
+            return false;
+        }
+        return st.runState == RunSettle;
+    });
+    b.run();
+    EXPECT_TRUE(panelShown);
+    EXPECT_GE(progress, 9); // 9.9 s in whole seconds
+    EXPECT_FALSE(b.st().run.display.Panel8Visible);
+}
+
 TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
     RunBench b;
     b.standard("100", "200", "10", "5");
