@@ -51,6 +51,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     connectSetupHandlers();
     connectFileHandlers();
     connectReportPanel();
+    connectRunControls();
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(396, 290));
     refreshFromState();
@@ -62,6 +63,8 @@ TScreen::~TScreen() {
     st_.window.changed = nullptr;
     st_.sv.diag.onChange(nullptr);
     st_.hooks.openTestWindow = nullptr;
+    st_.run.hooks.updatePlot = nullptr;
+    st_.run.hooks.repaint = nullptr;
     if (st_.timers.starttimer) st_.timers.starttimer->onTimeout(nullptr);
     if (st_.timers.Clocktimer) st_.timers.Clocktimer->onTimeout(nullptr);
 }

@@ -176,6 +176,7 @@ private:
     void connectSetupHandlers();
     void connectFileHandlers();
     void connectReportPanel();
+    void connectRunControls();
     void refreshSetupPanels();
     // The setup edits and the state member each mirrors.
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;

@@ -5,6 +5,7 @@
 #include "engine/lifecycle.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
+#include <algorithm>
 
 #include <QApplication>
 
@@ -64,6 +65,30 @@ void TScreen::refreshFromState() {
     // the mode and modulation shown in the monitor.
     refreshSetupPanels();
     Panel10->setVisible(w.Panel10Visible);
+
+    // The run as the monitor shows it.
+    const RunDisplay& run = st_.run.display;
+    setText(Edit8, run.Edit8);
+    setText(Edit9, st_.dwellText);
+    setText(Edit11, run.Edit11);
+    setText(Edit12, run.Edit12);
+    Button1->setText(QString::fromStdString(run.Button1Caption));
+    Button2->setText(QString::fromStdString(run.Button2Caption));
+    Button10->setText(QString::fromStdString(run.Button10Caption));
+    Panel8->setVisible(run.Panel8Visible);
+    ProgressBar1->setMaximum(run.ProgressBar1Max);
+    ProgressBar1->setValue(std::min(run.ProgressBar1, run.ProgressBar1Max));
+    DisplayOneGraph1->setEnabled(run.DisplayOneGraph1Enabled);
+    DisplayTexts1->setEnabled(run.DisplayTexts1Enabled);
+    ChannelSetup1->setEnabled(run.ChannelSetup1Enabled);
+    Mode1->setEnabled(run.ModeMenuEnabled);
+    Button9->setEnabled(run.Button9Enabled);
+    Edit2->setEnabled(run.Edit2Enabled);
+    Edit4->setEnabled(run.Edit4Enabled);
+    Edit5->setEnabled(run.Edit5Enabled);
+    Stepedit->setEnabled(run.StepeditEnabled);
+    StringGrid1->setEnabled(run.StringGrid1Enabled);
+    ComboBox2->setEnabled(run.ComboBox2Enabled);
 
     // Run and mode buttons.
     Button1->setEnabled(w.Button1Enabled);

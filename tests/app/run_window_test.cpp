@@ -1,0 +1,77 @@
+// The main window's run controls on the virtual installation: RUN runs the setup shown, the monitor
+// boxes and lamps follow the run, the plot shows its results, and STOP ends it.
+#include "../engine/run_fixture.h"
+#include "window_fixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace vx::testing {
+namespace {
+
+class RunWindow : public ::testing::Test {
+protected:
+    struct AppFirst {
+        AppFirst() { qtApp(); }
+    } appFirst_;
+    vx::test::RunBench bench;
+    std::unique_ptr<TScreen> screen = std::make_unique<TScreen>(bench.st());
+
+    void SetUp() override {
+        // The bench has identified the units itself; no start-up sequence in the middle of a run.
+        bench.st().timers.starttimer->setEnabled(false);
+    }
+
+    template <class T> T* find(const char* name) {
+        T* w = screen->findChild<T*>(name);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+};
+
+TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
+    bench.standard("100", "121", "10", "3", "3");
+    bench.st().window.Button1Enabled = true;
+    screen->show();
+    screen->refreshFromState();
+    std::vector<QString> frequencies;
+    std::vector<bool> runningLamp;
+    // Watch the monitor box whenever the operator is shown something or the plot is updated.
+    auto plot = bench.st().run.hooks.updatePlot;
+    bench.st().run.hooks.updatePlot = [&, plot] {
+        plot();
+        screen->refreshFromState();
+        frequencies.push_back(find<QLineEdit>("Edit8")->text());
+    };
+    find<QPushButton>("Button1")->click();
+
+    ASSERT_FALSE(bench.op.texts().empty());
+    EXPECT_EQ(bench.op.texts().back(), "The Run has Ended. ");
+    // A point is plotted as the sweep moves on: 100 and 110 MHz while running, all at the end.
+    ASSERT_GE(frequencies.size(), 3u);
+    EXPECT_EQ(frequencies[0].toDouble(), 100.0);
+    EXPECT_EQ(frequencies[1].toDouble(), 110.0);
+    EXPECT_EQ(find<QPushButton>("Button1")->text(), "RUN");
+    EXPECT_EQ(find<QLineEdit>("Edit9")->text(), "0.0");
+    EXPECT_EQ(bench.st().results.entries[3].frequency, 121.0f);
+}
+
+TEST_F(RunWindow, StopDuringTheDwellEndsTheRunByTheUser) {
+    bench.standard("100", "200", "10", "3", "30");
+    bench.st().window.Button1Enabled = true;
+    screen->show();
+    screen->refreshFromState();
+    // The operator presses STOP 20 s into the run, while the first point dwells.
+    bench.time.at(bench.time.nowMs() + 20000, [this] {
+        screen->refreshFromState();
+        EXPECT_EQ(find<QPushButton>("Button1")->text(), "STOP");
+        find<QPushButton>("Button1")->click();
+    });
+    find<QPushButton>("Button1")->click();
+    ASSERT_FALSE(bench.op.texts().empty());
+    EXPECT_EQ(bench.op.texts().back(), "The Run has been Stopped by User. ");
+    EXPECT_EQ(find<QPushButton>("Button1")->text(), "RUN");
+}
+
+} // namespace
+} // namespace vx::testing
