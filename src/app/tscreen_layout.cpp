@@ -166,6 +166,7 @@ void TScreen::buildStatusPanels() {
 
     // Engineering access, over the top right of the central area, near the clock that opens it.
     Panel10 = makePanel(c, "Panel10", "Engineering Access", {572, 32, 216, 100});
+    Panel10->setAutoFillBackground(true);
     makeLabel(Panel10, "Label62", "Enter Password", 10, 30);
     Edit13 = makeEdit(Panel10, "Edit13", "", {10, 52, 120, 22});
     Edit13->setEchoMode(QLineEdit::Password);
@@ -413,6 +414,8 @@ void TScreen::buildButtons() {
     ProgressBar1->setRange(0, 10);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    // Opaque, so the setup controls under it do not show through.
+    Panel8->setAutoFillBackground(true);
     Panel8->setVisible(false);
     Panel8->raise();
     Panel10->raise();
