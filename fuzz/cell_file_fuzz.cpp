@@ -1,0 +1,33 @@
+// The cell characteristics file through a real file, followed by the conversions a run makes with
+// what was loaded.
+#include "fuzz_support.h"
+#include "platform/diagnostics.h"
+#include "platform/operator.h"
+#include "store/cell_characteristics.h"
+
+#include <cmath>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using vx::fuzz::require;
+    const std::string path = vx::fuzz::writeScratchFile("cell0010.csv", data, size);
+    vx::ScriptedOperator op;
+    vx::Diagnostics diag;
+    uint16_t probeScale = 26214;
+    vx::CellCharacteristics cell(probeScale, op, diag);
+    cell.load(path, 100);
+    require(cell.rowCount >= 0 && cell.rowCount <= vx::CellCharacteristics::kMaxRows,
+            "row count inside the table");
+    require(cell.fieldRange >= 1 && cell.fieldRange <= 4, "field range one of the four");
+
+    vx::CellLookupContext ctx;
+    for (float frequency : {20.0f, 150.0f, 200.0f, 999.0f, 1000.0f, 2500.0f, 4000.0f}) {
+        ctx.currentFrequency = frequency;
+        for (float field : {0.5f, 3.0f, 10.0f, 19.0f, 35.0f, 60.0f}) {
+            const uint16_t count = cell.cellLookup(field, frequency, ctx);
+            require(count >= 1, "probe target count at least 1");
+            const double back = cell.probeToField(count, field);
+            require(!std::isnan(back), "probe reading converts to a number");
+        }
+    }
+    return 0;
+}

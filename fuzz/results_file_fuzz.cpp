@@ -1,0 +1,45 @@
+// The results file with each delimiter path: the first byte picks the delimiter (";", ",", blank,
+// tab, or the byte itself), the rest is the file.
+#include "fuzz_support.h"
+#include "store/results_file.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using vx::fuzz::require;
+    if (size < 1) return 0;
+    static const char common[] = {';', ',', ' ', '\t'};
+    const char delimiter = data[0] < 0xC0 ? common[data[0] % 4] : char(data[0]);
+    vx::LineReader in(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+
+    static vx::ResultsTable table; // large; one per process, as the program has one
+    table.clear();
+    table.resultNumber = 7;
+    vx::TestIdentity identity;
+    vx::TestSetup setup;
+    uint8_t mode = 0;
+    const vx::ResultsReadStatus status =
+        vx::readResultsFile(in, table, identity, setup, mode, delimiter);
+    require(table.resultNumber < vx::ResultsTable::kEntries, "result number inside the table");
+    require(status.dataLines - status.droppedLines == table.resultNumber,
+            "every data line loaded or counted as dropped");
+    if (!status.error.empty()) return 0;
+
+    vx::TextWriter first;
+    vx::writeResultsFile(first, table, identity, setup, mode, delimiter);
+    // The program's own files read back to what was saved, with the delimiters it offers.
+    if (delimiter != ';' && delimiter != ',' && delimiter != ' ' && delimiter != '\t') return 0;
+    const uint32_t records = table.resultNumber;
+    vx::LineReader reread(first.text());
+    vx::TestIdentity againIdentity;
+    vx::TestSetup againSetup;
+    uint8_t againMode = 0;
+    const vx::ResultsReadStatus again =
+        vx::readResultsFile(reread, table, againIdentity, againSetup, againMode, delimiter);
+    require(again.error.empty(), "written results file reads back");
+    require(table.resultNumber == records, "written results file keeps its records");
+    vx::TextWriter second;
+    vx::writeResultsFile(second, table, againIdentity, againSetup, againMode, delimiter);
+    require(second.text() == first.text(), "results file survives a write and a read");
+    return 0;
+}

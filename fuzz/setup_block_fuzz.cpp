@@ -1,0 +1,28 @@
+// The 81-line setup block: any text is read or refused with a reason, and a block that reads
+// writes back to text that reads to the same block.
+#include "fuzz_support.h"
+#include "store/setup_block.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using vx::fuzz::require;
+    vx::LineReader in(std::string(reinterpret_cast<const char*>(data), size));
+    vx::TestSetup setup;
+    uint8_t mode = 0;
+    const std::string error = vx::readSetupBlock(in, setup, mode);
+    if (!error.empty()) return 0;
+    require(mode == 1 || mode == 2 || mode == 3 || mode == 11 || mode == 12 || mode == 13,
+            "test mode one of the known");
+
+    vx::TextWriter first;
+    vx::writeSetupBlock(first, setup, mode);
+    vx::LineReader reread(first.text());
+    vx::TestSetup again;
+    uint8_t againMode = 0;
+    require(vx::readSetupBlock(reread, again, againMode).empty(), "written block reads back");
+    vx::TextWriter second;
+    vx::writeSetupBlock(second, again, againMode);
+    require(second.text() == first.text(), "setup block survives a write and a read");
+    return 0;
+}
