@@ -72,7 +72,9 @@ IniFile IniFile::load(const std::string& path) {
 IniFile IniFile::parse(std::string_view text) {
     IniFile ini;
     ini.sections_.push_back(Section{});
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // Every leading byte-order mark: one left behind would hide the first line's section header
+    // until the file is rewritten, when the next read strips it and the file means something else.
+    while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     while (!text.empty()) {
         auto end = text.find('\n');
         std::string_view raw = text.substr(0, end);
