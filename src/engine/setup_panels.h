@@ -46,6 +46,8 @@ struct SetupPanels {
     // Single-frequency panel.
     std::string Edit15 = "100"; // single frequency, MHz
     std::string Edit16 = "3";   // single level, V/m
+    std::string Edit1 = "2.0";  // frequency step of the arrow buttons, MHz
+    std::string Edit3 = "0.1";  // level step of the arrow buttons, V/m
     std::string Edit17 = "0.0"; // auto-increase start level
     std::string Edit18 = "0.0"; // auto-increase end level
     std::string Edit19 = "0.0"; // auto-increase step

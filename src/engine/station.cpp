@@ -3,6 +3,7 @@
 #include "engine/frequency_control.h"
 #include "engine/orvid.h"
 #include "engine/run_sequencer.h"
+#include "engine/single_frequency.h"
 #include "engine/synth_answers.h"
 
 namespace vx {
@@ -31,6 +32,7 @@ Station::Station(Services services)
 
     // Run sequencer, EUT monitoring and modulation timers.
     attachRunTimers(*this);
+    attachSingleFrequency(*this);
 }
 
 } // namespace vx

@@ -7,6 +7,7 @@
 #include "engine/run_values.h"
 #include "engine/setup_panels.h"
 #include "engine/setup_state.h"
+#include "engine/single_frequency_state.h"
 #include "engine/synth_answers_state.h"
 #include "engine/tick.h"
 #include "link/adapter_link.h"
@@ -86,6 +87,9 @@ public:
 
     // --- report panel and results plot
     ReportState report;
+
+    // --- single-frequency control: arrow buttons and strip chart
+    SingleFrequencyState single;
 };
 
 } // namespace vx

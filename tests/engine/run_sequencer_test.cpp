@@ -301,7 +301,8 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
             if (in > 3200 && st.timers.singleplottimer->enabled()) chartStarted = true;
             if (in < 20000) return false;
             // Held well past the 5 s dwell; the operator picks 20 Hz pulse.
-            heldLong = st.runState == RunDwell && st.results.resultNumber == 1;
+            // Held well past the 5 s dwell, the chart sampling it meanwhile.
+            heldLong = st.runState == RunDwell && st.results.resultNumber > 10;
             st.setupPanels.ComboBox2 = 2;
             callHook(st.setupState.hooks.singleModulationChanged);
             b.onState(
@@ -319,8 +320,10 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
         if (c == "83" || c == "23") dwellCodes.push_back(c);
     }
     EXPECT_EQ(dwellCodes, (std::vector<std::string>{"83", "23"}));
-    // The point was re-done under its own result number.
-    EXPECT_EQ(b.results().size(), 1u);
+    // The strip chart sampled the held point once a second; every sample is at its frequency.
+    const auto r = b.results();
+    EXPECT_GT(r.size(), 15u);
+    for (const auto& x : r) EXPECT_FLOAT_EQ(x.frequency, 150);
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
 }
 

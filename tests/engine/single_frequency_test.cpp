@@ -1,0 +1,257 @@
+#include "engine/single_frequency.h"
+
+#include "platform/formats.h"
+#include "run_fixture.h"
+#include "virtual/synth_unit.h"
+
+#include <cmath>
+
+namespace vx::test {
+namespace {
+
+using MouseDown = void (*)(Station&);
+
+// Holds an arrow button for ms of simulated time and returns what Edit16 and Edit15 showed after
+// every change the window was told of.
+struct Hold {
+    std::vector<std::string> levels, frequencies;
+};
+Hold hold(RunBench& b, MouseDown down, int64_t ms) {
+    Station& st = b.st();
+    Hold h;
+    st.window.changed = [&] {
+        if (h.levels.empty() || h.levels.back() != st.setupPanels.Edit16)
+            h.levels.push_back(st.setupPanels.Edit16);
+        if (h.frequencies.empty() || h.frequencies.back() != st.setupPanels.Edit15)
+            h.frequencies.push_back(st.setupPanels.Edit15);
+    };
+    b.at(b.time.nowMs() + ms, [&st] { BitBtnMouseUp(st); });
+    down(st);
+    st.window.changed = nullptr;
+    return h;
+}
+
+void singlePanel(RunBench& b, const char* frequency, const char* level) {
+    Station& st = b.st();
+    st.testMode = ModeSingleFrequency;
+    st.setupPanels.Edit15 = frequency;
+    st.setupPanels.Edit16 = level;
+}
+
+TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
+    RunBench b;
+    singlePanel(b, "100", "0.3");
+    // A release left from an earlier click does not cut this hold short.
+    b.st().setupState.singleSettingsChanged = true;
+    const Hold h = hold(b, BitBtn4MouseDown, 1000); // about five steps of 5 delay units
+    ASSERT_GE(h.levels.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(h.levels.begin(), h.levels.begin() + 3),
+              (std::vector<std::string>{"0.20", "0.10", "0.01"}));
+    EXPECT_EQ(b.st().setupPanels.Edit16, "0.01");
+    EXPECT_EQ(b.st().run.display.Edit12, "0.01");
+    EXPECT_FLOAT_EQ(b.st().setup.singleLevel, 0.01f);
+    EXPECT_TRUE(b.st().setupState.singleSettingsChanged);
+    EXPECT_TRUE(b.op.texts().empty());
+    // Held at the floor it stays there, and the level up raises it again.
+    hold(b, BitBtn4MouseDown, 10);
+    EXPECT_EQ(b.st().setupPanels.Edit16, "0.01");
+    hold(b, BitBtn3MouseDown, 10);
+    EXPECT_EQ(b.st().setupPanels.Edit16, "0.11");
+}
+
+TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
+    struct Case {
+        MouseDown down;
+        std::string SetupPanels::*box;
+        const char* expected;
+    };
+    const Case cases[] = {{BitBtn1MouseDown, &SetupPanels::Edit15, "102.000"},
+                          {BitBtn2MouseDown, &SetupPanels::Edit15, "98.000"},
+                          {BitBtn3MouseDown, &SetupPanels::Edit16, "3.10"},
+                          {BitBtn4MouseDown, &SetupPanels::Edit16, "2.90"}};
+    for (const auto& c : cases) {
+        RunBench b;
+        singlePanel(b, "100", "3");
+        const int64_t from = b.time.nowMs();
+        hold(b, c.down, 20);
+        EXPECT_EQ(b.st().setupPanels.*c.box, c.expected);
+        // The repeat ended after its first wait of 5 delay units.
+        EXPECT_LT(b.time.nowMs() - from, 2 * 5 * AdapterLink::kDelayPassMs);
+    }
+}
+
+TEST(SingleFrequencyArrows, FrequencyStepsKeepThreeDecimalsWithoutARangeCheck) {
+    RunBench b;
+    singlePanel(b, "5", "3");
+    b.st().setupPanels.Edit1 = "2.5";
+    const Hold h = hold(b, BitBtn2MouseDown, 500);
+    ASSERT_GE(h.frequencies.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(h.frequencies.begin(), h.frequencies.begin() + 3),
+              (std::vector<std::string>{"2.500", "0.000", "-2.500"}));
+    EXPECT_TRUE(b.op.texts().empty());
+}
+
+TEST(SingleFrequencyArrows, HoldingLevelUpNearMaxFieldStopsAtIt) {
+    RunBench b;
+    const float maxField = b.st().cell.maxField;
+    singlePanel(b, "100", fmt::fixed(maxField - 0.05, 0, 2).c_str());
+    const Hold h = hold(b, BitBtn3MouseDown, 1000);
+    ASSERT_GE(h.levels.size(), 2u);
+    EXPECT_EQ(h.levels[0], fmt::fixed(maxField - 0.1, 0, 2));
+    EXPECT_EQ(h.levels[1], fmt::fixed(maxField, 0, 2));
+    EXPECT_EQ(h.levels.back(), fmt::fixed(maxField, 0, 2));
+    EXPECT_NEAR(b.st().setup.singleLevel, maxField, 1e-4);
+}
+
+TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
+    const float maxField = RunBench().st().cell.maxField;
+    const std::string tooHigh = fmt::fixed(maxField + 1, 0, 1);
+    for (const std::string& typed : {std::string("0"), std::string("-1"), tooHigh}) {
+        RunBench b;
+        b.st().setup.singleLevel = 3;
+        b.st().setupPanels.Edit16 = typed;
+        Edit16Exit(b.st());
+        EXPECT_EQ(b.op.texts(), std::vector<std::string>{"Invalid Field Strength"}) << typed;
+        EXPECT_EQ(b.st().setupPanels.Edit16, "3.00") << typed;
+    }
+    RunBench b;
+    b.st().setupPanels.Edit16 = "4.5";
+    Edit16Exit(b.st());
+    EXPECT_EQ(b.st().setupPanels.Edit16, "4.50");
+    EXPECT_EQ(b.st().run.display.Edit12, "4.50");
+    EXPECT_TRUE(b.op.texts().empty());
+    // Outside a held point an exit restarts nothing.
+    EXPECT_EQ(b.st().runState, RunIdle);
+    EXPECT_FALSE(b.st().setupState.singleSettingsChanged);
+}
+
+// --- the strip chart
+
+TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFifty) {
+    RunBench b;
+    Station& st = b.st();
+    singlePanel(b, "150", "3");
+    st.setup.currentFrequency = 150;
+    st.setup.singleLevel = 3;
+    st.results.resultNumber = 1;
+    std::vector<double> stored(kChartPoints + 2, 0);
+    std::vector<std::string> labelAt(kChartPoints + 2);
+    const double nine = fmt::makeDateTime(2026, 3, 2, 9, 0, 0);
+    for (uint32_t tick = 1; tick <= kChartPoints + 1; ++tick) {
+        const uint32_t n = st.results.resultNumber;
+        st.replies.probeCount = uint16_t(200 + tick);
+        st.window.clockTime = nine + tick / 86400.0;
+        labelAt[tick] = fmt::shortTime(st.window.clockTime);
+        singleplottimerTimer(st);
+        if (tick <= kChartPoints) {
+            ASSERT_EQ(n, tick);
+            stored[tick] = tick < kChartPoints ? st.results.entries[tick].level : 0;
+        }
+        if (tick == kChartPoints) stored[tick] = st.results.entries[450].level;
+    }
+    // Points 151..600 are now 1..450; the next sample went to 451.
+    for (uint32_t i = 1; i <= 450; ++i)
+        ASSERT_DOUBLE_EQ(st.results.entries[i].level, stored[i + 150]) << i;
+    EXPECT_NE(st.results.entries[451].level, 0);
+    EXPECT_FLOAT_EQ(st.results.entries[451].frequency, 150);
+    for (uint32_t i = 452; i <= kChartPoints; ++i)
+        ASSERT_EQ(st.results.entries[i].frequency, 0) << i;
+    EXPECT_EQ(st.results.resultNumber, 452u);
+    // Labels moved with their points: the one of point 150 is now label 1.
+    const auto& l = st.report.singleTimeLabels;
+    EXPECT_EQ(l[0], labelAt[150]);
+    EXPECT_EQ(l[1], labelAt[300]);
+    EXPECT_EQ(l[2], labelAt[450]);
+    EXPECT_EQ(l[3], labelAt[600]);
+    EXPECT_EQ(l[5], labelAt[600]);
+    // The chart's requests alternate: level, status, level, ...
+    const auto packets = b.synthPackets();
+    ASSERT_GE(packets.size(), 2u);
+    EXPECT_EQ(packets[0], "01,03,21,00,04");
+    EXPECT_EQ(packets[1], "01,03,22,00,04");
+    EXPECT_EQ(st.run.display.Edit11, fmt::fixed(st.results.entries[451].level, 0, 2));
+}
+
+// --- a held point on the virtual installation
+
+std::shared_ptr<sim::SynthUnit> synthOf(RunBench& b) {
+    for (auto& u : b.inst->units)
+        if (auto s = std::dynamic_pointer_cast<sim::SynthUnit>(u)) return s;
+    return nullptr;
+}
+
+// Samples of the chart recorded after the moment of a change, at least settle + re-level later.
+std::vector<ResultRecord> samplesFrom(RunBench& b, uint32_t firstNumber) {
+    std::vector<ResultRecord> r;
+    for (uint32_t i = firstNumber; i < b.st().results.resultNumber && i < ResultsTable::kEntries;
+         ++i)
+        r.push_back(b.st().results.entries[i]);
+    return r;
+}
+
+TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
+    RunBench b;
+    Station& st = b.st();
+    singlePanel(b, "150", "3");
+    st.setupPanels.Edit3 = "1";
+    uint32_t changedAt = 0;
+    // 10 s into the hold the operator clicks level up twice.
+    b.onState(RunDwell, [&](Station&) {
+        const int64_t t = b.time.nowMs() + 10000;
+        b.at(t, [&] {
+            hold(b, BitBtn3MouseDown, 10);
+            hold(b, BitBtn3MouseDown, 10);
+            changedAt = st.results.resultNumber;
+            b.onState(
+                RunDwell,
+                [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { Button1Click(st); }); },
+                [](Station& st) { return !st.setupState.singleSettingsChanged; });
+        });
+    });
+    b.run();
+    ASSERT_GT(changedAt, 5u);
+    EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
+    EXPECT_FLOAT_EQ(st.setup.singleLevel, 5);
+    // Before the change the chart shows 3 V/m, after the re-levelling 5 V/m.
+    for (uint32_t i = 2; i < changedAt - 1; ++i)
+        EXPECT_NEAR(st.results.entries[i].level, 3, 0.1) << i;
+    const auto after = samplesFrom(b, changedAt + 2);
+    ASSERT_GE(after.size(), 5u);
+    for (size_t i = 1; i < after.size(); ++i) EXPECT_NEAR(after[i].level, 5, 0.15) << i;
+}
+
+TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
+    RunBench b;
+    Station& st = b.st();
+    singlePanel(b, "150", "3");
+    auto synth = synthOf(b);
+    ASSERT_TRUE(synth);
+    uint32_t changedAt = 0;
+    double unitDuringHold = 0;
+    b.onState(RunDwell, [&](Station&) {
+        b.at(b.time.nowMs() + 6000, [&] {
+            st.setupPanels.Edit15 = "300";
+            Edit15Exit(st);
+            EXPECT_EQ(st.setupPanels.Edit15, "300.000");
+            changedAt = st.results.resultNumber;
+            b.onState(
+                RunDwell,
+                [&](Station&) {
+                    unitDuringHold = synth->frequencyMHz();
+                    b.at(b.time.nowMs() + 6000, [&] { Button1Click(st); });
+                },
+                [](Station& st) { return !st.setupState.singleSettingsChanged; });
+        });
+    });
+    b.run();
+    ASSERT_GT(changedAt, 1u);
+    EXPECT_NEAR(unitDuringHold, 300, 0.01);
+    const auto after = samplesFrom(b, changedAt);
+    ASSERT_GE(after.size(), 3u);
+    for (const auto& r : after) EXPECT_FLOAT_EQ(r.frequency, 300);
+    // The chart's first samples follow the unit's loop settling at the new frequency.
+    EXPECT_NEAR(after.back().level, 3, 0.1);
+}
+
+} // namespace
+} // namespace vx::test
