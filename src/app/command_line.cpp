@@ -25,10 +25,13 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     QCommandLineOption setup("setup", "run: the setup-only file (.STP) to run.", "file");
     QCommandLineOption results("results", "run: the results file (.RF) to write.", "file");
     QCommandLineOption title("title", "run: the test title saved with the results.", "text");
-    parser.addOptions({adapters, settings, log, time, setup, results, title});
+    QCommandLineOption plot("plot", "run: save the results plot as drawn at the end (PNG).",
+                            "file");
+    parser.addOptions({adapters, settings, log, time, setup, results, title, plot});
     parser.addPositionalArgument(
         "run", "Run a setup file without a window: veltrix3 run --setup FILE.STP --results "
-               "FILE.RF [--title TEXT] [other options]. Every message goes to stderr; each "
+               "FILE.RF [--title TEXT] [--plot FILE.png] [other options]. Every message goes to "
+               "stderr; each "
                "question is answered Yes. Exit status 0 only when the run ended normally.");
 
     if (!parser.parse(arguments)) {
@@ -47,8 +50,10 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     out.setupFile = parser.value(setup).toStdString();
     out.resultsFile = parser.value(results).toStdString();
     out.title = parser.value(title).toStdString();
-    if (!run && (parser.isSet(setup) || parser.isSet(results) || parser.isSet(title))) {
-        error = "--setup, --results and --title belong to the run command";
+    out.plotFile = parser.value(plot).toStdString();
+    if (!run && (parser.isSet(setup) || parser.isSet(results) || parser.isSet(title) ||
+                 parser.isSet(plot))) {
+        error = "--setup, --results, --title and --plot belong to the run command";
         return false;
     }
     if (run && !parser.isSet(helpOption) && !parser.isSet(versionOption)) {

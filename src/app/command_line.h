@@ -20,6 +20,7 @@ struct CommandLine {
     std::string setupFile;   // --setup
     std::string resultsFile; // --results
     std::string title;       // --title
+    std::string plotFile;    // --plot: the results plot image saved at the end of the run
     bool help = false;
     bool version = false;
     std::string helpText;

@@ -10,7 +10,10 @@
 #include "platform/sim_time.h"
 #include "virtual/installation.h"
 
+#include "view/plot_view.h"
+
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <memory>
 #include <string>
@@ -66,7 +69,17 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     static int argc = 1;
     static char name[] = "veltrix3";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    if (!QCoreApplication::instance()) {
+        if (cl.plotFile.empty()) {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        } else {
+            // The plot's text needs fonts, which need a GUI application; offscreen needs no
+            // display.
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
 
     Diagnostics diag;
     std::string error;
@@ -131,12 +144,20 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     Button1Click(st);
 
     const bool saved = saveResultsFile(st, cl.resultsFile);
+    bool plotSaved = true;
+    if (!cl.plotFile.empty()) {
+        // The plot as the report panel shows it once the run has ended.
+        ResultsPlot plot;
+        plotSaved = plot.redraw(st).save(QString::fromStdString(cl.plotFile), "PNG");
+    }
     FormClose(st);
     const std::string& end = st.run.endMessage;
     std::fprintf(out, "%s\n", end.c_str());
     std::fflush(out);
     if (!saved)
         return fail(err, "results file not written: " + cl.resultsFile, HeadlessResultsNotSaved);
+    if (!plotSaved)
+        return fail(err, "plot image not written: " + cl.plotFile, HeadlessPlotNotSaved);
     return end == "The Run has Ended. " ? HeadlessEnded : HeadlessRunNotEnded;
 }
 

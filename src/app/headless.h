@@ -13,6 +13,7 @@ enum HeadlessExit {
     HeadlessCannotStart = 2,   // bad option, adapters or log file unavailable, setup unreadable
     HeadlessNoSynthesiser = 3, // no synthesiser unit answered: RUN is not possible
     HeadlessResultsNotSaved = 4,
+    HeadlessPlotNotSaved = 5,
 };
 
 // `veltrix3 run`: starts up as the program does, loads the setup file as File, Open, Setup Only

@@ -52,6 +52,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     connectFileHandlers();
     connectReportPanel();
     connectRunControls();
+    connectSingleHandlers();
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(396, 290));
     refreshFromState();

@@ -90,6 +90,12 @@ public:
     void Tolva101Click();
     void PAOther1Click();
 
+    // Single-frequency panel: arrow buttons and edit exits.
+    void BitBtnMouseDown(int button);
+    void BitBtnMouseUp();
+    void Edit15Exit();
+    void Edit16Exit();
+
     // File menu.
     void Results2Click();
     void SetupOnly1Click();
@@ -177,6 +183,7 @@ private:
     void connectFileHandlers();
     void connectReportPanel();
     void connectRunControls();
+    void connectSingleHandlers();
     void refreshSetupPanels();
     // The setup edits and the state member each mirrors.
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;

@@ -59,6 +59,8 @@ void TScreen::connectSetupHandlers() {
     watch->watch(Edit14, [this] { Edit14Exit(); });
     watch->watch(Edit22, [this] { Edit22Exit(); });
     watch->watch(Edit7, [this] { Edit7Exit(); });
+    watch->watch(Edit15, [this] { Edit15Exit(); });
+    watch->watch(Edit16, [this] { Edit16Exit(); });
     editExits_ = std::move(watch);
 
     // activated: the operator's choice only, not the window showing the stored index.

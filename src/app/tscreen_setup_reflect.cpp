@@ -41,6 +41,7 @@ std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> TScreen::setupEdi
             {Edit7, &SetupPanels::Edit7},       {Edit14, &SetupPanels::Edit14},
             {Edit22, &SetupPanels::Edit22},     {Edit6, &SetupPanels::Edit6},
             {Edit15, &SetupPanels::Edit15},     {Edit16, &SetupPanels::Edit16},
+            {Edit1, &SetupPanels::Edit1},       {Edit3, &SetupPanels::Edit3},
             {Edit17, &SetupPanels::Edit17},     {Edit18, &SetupPanels::Edit18},
             {Edit19, &SetupPanels::Edit19},     {Edit20, &SetupPanels::Edit20}};
 }

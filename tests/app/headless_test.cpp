@@ -6,6 +6,9 @@
 #include "store/results_file.h"
 #include "store/text_file.h"
 
+#include <QColor>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -113,6 +116,36 @@ TEST_F(HeadlessRun, RunsTheSetupAndWritesTheResults) {
         }
     EXPECT_EQ(points, 9);
     EXPECT_FLOAT_EQ(st.results.entries[9].frequency, 200);
+}
+
+TEST_F(HeadlessRun, PlotOptionSavesThePlotAsDrawnAtTheEnd) {
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    const fs::path png = dir / "plot.png";
+    auto o = run({"--setup", (dir / "scan.STP").string(), "--results", (dir / "scan.RF").string(),
+                  "--plot", png.string(), "--adapters", "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessEnded) << o.err;
+    QImage image(QString::fromStdString(png.string()));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(660, 284));
+    // The level line of 5 V/m (achievecolor, blue) runs from the x of 100 MHz to that of 200 MHz,
+    // at the y of 5 V/m (223 on the 40 V/m plot top of the cell's field range).
+    const int x100 = 279, x200 = 385, y = 223;
+    int onLine = 0;
+    for (int x = x100 + 2; x < x200 - 2; ++x)
+        for (int dy = -2; dy <= 2; ++dy) {
+            const QColor c = image.pixelColor(x, y + dy);
+            if (c.blue() > 100 && c.red() < 60 && c.green() < 60) {
+                ++onLine;
+                break;
+            }
+        }
+    EXPECT_GT(onLine, (x200 - x100) * 3 / 4);
+    // An unwritable place fails the run's status but keeps the results.
+    auto bad = run({"--setup", (dir / "scan.STP").string(), "--results",
+                    (dir / "again.RF").string(), "--plot", (dir / "no/such/plot.png").string(),
+                    "--adapters", "virtual", "--time", "simulated"});
+    EXPECT_EQ(bad.status, HeadlessPlotNotSaved);
+    EXPECT_TRUE(fs::exists(dir / "again.RF"));
 }
 
 TEST_F(HeadlessRun, AFaultEndsWithANonZeroStatusAndStillSavesTheResults) {

@@ -300,8 +300,7 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
             const int64_t in = b.time.nowMs() - dwellFrom;
             if (in > 3200 && st.timers.singleplottimer->enabled()) chartStarted = true;
             if (in < 20000) return false;
-            // Held well past the 5 s dwell; the operator picks 20 Hz pulse.
-            // Held well past the 5 s dwell, the chart sampling it meanwhile.
+            // Held well past the 5 s dwell, the chart sampling it; the operator picks 20 Hz pulse.
             heldLong = st.runState == RunDwell && st.results.resultNumber > 10;
             st.setupPanels.ComboBox2 = 2;
             callHook(st.setupState.hooks.singleModulationChanged);

@@ -1,0 +1,37 @@
+// The single-frequency panel's arrow buttons and edit exits. A held arrow button repeats inside
+// its mouse-down handler, letting events run, so the mouse up that ends it arrives meanwhile.
+#include "app/tscreen.h"
+#include "engine/single_frequency.h"
+
+namespace vx {
+
+void TScreen::connectSingleHandlers() {
+    QToolButton* arrows[] = {BitBtn1, BitBtn2, BitBtn3, BitBtn4};
+    for (int i = 0; i < 4; ++i) {
+        connect(arrows[i], &QToolButton::pressed, this, [this, i] { BitBtnMouseDown(i + 1); });
+        connect(arrows[i], &QToolButton::released, this, [this] { BitBtnMouseUp(); });
+    }
+}
+
+void TScreen::BitBtnMouseDown(int button) {
+    void (*const down[])(Station&) = {BitBtn1MouseDown, BitBtn2MouseDown, BitBtn3MouseDown,
+                                      BitBtn4MouseDown};
+    down[button - 1](st_);
+    refreshFromState();
+}
+
+void TScreen::BitBtnMouseUp() {
+    vx::BitBtnMouseUp(st_);
+}
+
+void TScreen::Edit15Exit() {
+    vx::Edit15Exit(st_);
+    refreshFromState();
+}
+
+void TScreen::Edit16Exit() {
+    vx::Edit16Exit(st_);
+    refreshFromState();
+}
+
+} // namespace vx
