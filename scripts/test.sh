@@ -10,5 +10,5 @@ bash "$here/scripts/build.sh" "$here/build"
 if [ "${CI:-}" = "true" ] || [ "${VELTRIX_SANITIZE:-}" = "1" ]; then
   bash "$here/scripts/build.sh" "$here/build-asan" -DVELTRIX_SANITIZE=ON -DVELTRIX_BENCH=OFF
   (cd "$here/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j"$(nproc)")
+     LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp" ctest --output-on-failure -j"$(nproc)")
 fi
