@@ -18,28 +18,12 @@ namespace {
 constexpr int kClockFirstMs = 1000;
 constexpr int kClockIntervalMs = 30000;
 
+// The units' own operations, through the station's hooks so a test can make a step fail.
 void applyNoAmState(Station& st) {
-    if (st.hooks.applyNoAmState) {
-        st.hooks.applyNoAmState();
-        return;
-    }
-    // KX300 has the opposite sense on line 11.
-    if (st.link.synthModel == 3)
-        st.link.setOutputLine(11);
-    else
-        st.link.clearOutputLine(11);
+    st.hooks.applyNoAmState();
 }
-
-// Amplifiers disconnected: the Orvid unit switches, otherwise the operator must do it by hand.
 void disconnectAmplifiers(Station& st) {
-    if (st.hooks.selectAmplifier) {
-        st.hooks.selectAmplifier(1);
-        return;
-    }
-    if (st.link.probePresent)
-        st.link.sendProbePacket("01,03,40,01,04");
-    else
-        st.sv.op.message(MessageKind::Warning, "Disconnect Power Amplifiers");
+    st.hooks.selectAmplifier(1);
 }
 
 // The setup fields as typed, validated and taken over by the mode's rules.
@@ -134,7 +118,7 @@ void starttimerTimer(Station& st) {
 
     // 8.
     if (link.synthPresent) {
-        if (st.hooks.statusPoll) st.hooks.statusPoll();
+        st.hooks.statusPoll();
         st.timers.statustimer->setEnabled(true);
         w.Button1Enabled = w.Button2Enabled = w.Button3Enabled = w.Button4Enabled = true;
         w.Button10Enabled = w.Button6Enabled = w.Button7Enabled = true;
@@ -190,7 +174,8 @@ bool FormCloseQuery(Station& st) {
     try {
         writeSettings(st.settings, st.setup);
     } catch (const std::exception& e) {
-        st.sv.op.message(MessageKind::Warning, std::string("Settings File Not Written : ") + e.what());
+        st.sv.op.message(MessageKind::Warning,
+                         std::string("Settings File Not Written : ") + e.what());
     }
 
     bool yes = st.sv.op.ask(MessageKind::Confirmation, "Close " + st.link.unitName + " ?");

@@ -11,9 +11,9 @@ namespace vx {
 // What the main window shows of the lifecycle and the run controls, as plain values the window
 // reflects after each change (captions, panels, enabled buttons). Names are the controls'.
 struct MainWindowState {
-    std::string clockText;                 // Label14, "d mmmm yyyy hh:nn"
-    double clockTime = 0;                  // the moment of the last clock tick
-    std::string totalText;                 // Edit10, elapsed run time
+    std::string clockText; // Label14, "d mmmm yyyy hh:nn"
+    double clockTime = 0;  // the moment of the last clock tick
+    std::string totalText; // Edit10, elapsed run time
 
     bool splashVisible = true;
     bool splashPending = false; // set by the first start-up pass; cleared by "Re Connect"
@@ -57,16 +57,13 @@ struct MainTimers {
     }
 };
 
-// Operations of other areas that the start-up and close sequences call. Each area wires its own
-// when the station is put together; an empty one is skipped (or given the fallback named here).
+// Operations of other areas that the start-up and close sequences call; the station wires them
+// when it is put together (the window wires openTestWindow).
 struct LifecycleHooks {
     std::function<void()> refreshLamps;
     std::function<void()> statusPoll;
-    std::function<void(int)> selectAmplifier; // fallback for 1: see disconnectAmplifiers
-    std::function<void()> applyNoAmState;     // fallback: line 11 by synthModel
-    std::function<void(int)> endOfRun;
-    std::function<bool()> runActive; // fallback: RunState not Idle
-    std::function<void()> refreshButtons; // fallback: the idle rule
+    std::function<void(int)> selectAmplifier;
+    std::function<void()> applyNoAmState;
     std::function<void()> openTestWindow; // modal engineering test window
 };
 

@@ -56,9 +56,6 @@ void attachRunTimers(Station& st) {
     hooks.clearEutFaultLatch = [&st] { st.replies.eutFaultLatch = false; };
     hooks.singleModulationChanged = [&st] { singleModulationChanged(st); };
     st.hooks.refreshLamps = [&st] { updateLampsAndPrompt(st); };
-    st.hooks.endOfRun = [&st](int code) { endOfRun(st, code); };
-    st.hooks.runActive = [&st] { return runActive(st); };
-    st.hooks.refreshButtons = [&st] { updateRunButtons(st); };
     st.link.host.refreshControls = [&st] { updateRunButtons(st); };
 }
 
