@@ -27,10 +27,16 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     QCommandLineOption title("title", "run: the test title saved with the results.", "text");
     QCommandLineOption plot("plot", "run: save the results plot as drawn at the end (PNG).",
                             "file");
-    parser.addOptions({adapters, settings, log, time, setup, results, title, plot});
+    QCommandLineOption settleLimit(
+        "settle-limit",
+        "run: seconds a point may take to settle before it counts as an unreachable set point "
+        "(default: the settings' settlelimit, 60).",
+        "seconds");
+    parser.addOptions({adapters, settings, log, time, setup, results, title, plot, settleLimit});
     parser.addPositionalArgument(
         "run", "Run a setup file without a window: veltrix3 run --setup FILE.STP --results "
-               "FILE.RF [--title TEXT] [--plot FILE.png] [other options]. Every message goes to "
+               "FILE.RF [--title TEXT] [--plot FILE.png] [--settle-limit SECONDS] [other options]. "
+               "Every message goes to "
                "stderr; each "
                "question is answered Yes. Exit status 0 only when the run ended normally.");
 
@@ -52,9 +58,19 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     out.title = parser.value(title).toStdString();
     out.plotFile = parser.value(plot).toStdString();
     if (!run && (parser.isSet(setup) || parser.isSet(results) || parser.isSet(title) ||
-                 parser.isSet(plot))) {
-        error = "--setup, --results, --title and --plot belong to the run command";
+                 parser.isSet(plot) || parser.isSet(settleLimit))) {
+        error = "--setup, --results, --title, --plot and --settle-limit belong to the run command";
         return false;
+    }
+    if (parser.isSet(settleLimit)) {
+        bool ok = false;
+        const uint v = parser.value(settleLimit).toUInt(&ok);
+        if (!ok || v < 1 || v > 86400) {
+            error = "--settle-limit must be a whole number of seconds from 1 to 86400, not " +
+                    parser.value(settleLimit).toStdString();
+            return false;
+        }
+        out.settleLimitSeconds = v;
     }
     if (run && !parser.isSet(helpOption) && !parser.isSet(versionOption)) {
         if (out.setupFile.empty() || out.resultsFile.empty()) {

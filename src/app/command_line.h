@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <string>
 
 namespace vx {
@@ -17,10 +18,11 @@ struct CommandLine {
     bool simulatedTime = false;
     // "run": a headless run of a setup file, results written to a results file.
     bool run = false;
-    std::string setupFile;   // --setup
-    std::string resultsFile; // --results
-    std::string title;       // --title
-    std::string plotFile;    // --plot: the results plot image saved at the end of the run
+    std::string setupFile;           // --setup
+    std::string resultsFile;         // --results
+    std::string title;               // --title
+    std::string plotFile;            // --plot: the results plot image saved at the end of the run
+    uint32_t settleLimitSeconds = 0; // --settle-limit; 0: the settings value
     bool help = false;
     bool version = false;
     std::string helpText;

@@ -15,12 +15,22 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
+
+#include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace vx {
 
 namespace {
+
+constexpr int kSignalWatchMs = 100;
 
 const char* kindName(const ShownItem& item) {
     if (item.type == ShownItem::Type::Question) return "Question";
@@ -61,6 +71,64 @@ int fail(std::FILE* err, const std::string& text, int status) {
     return status;
 }
 
+// SIGINT, SIGTERM and SIGHUP stop the run as STOP does, so the units are made safe and the
+// results measured so far are written. The handler only records the signal; a timer of the run's
+// own clock acts on it between passes.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void recordStopSignal(int signal) {
+    stopSignal = signal;
+}
+
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = recordStopSignal;
+        sigemptyset(&action.sa_mask);
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &action, &previous_[i]);
+    }
+    ~StopSignals() {
+        for (size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    static bool received() { return stopSignal != 0; }
+    static int signal() { return stopSignal; }
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[std::size(kSignals)]{};
+};
+
+// The results file's folder exists and takes a new file: checked before any RF is applied, so a
+// long run never ends unable to write what it measured.
+std::string resultsPlaceProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path target(path);
+    if (fs::is_directory(target, ec)) return path + " is a folder";
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+    std::string probe = (folder / ".veltrix3-results-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return "no file can be created in " + folder.string() + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return "";
+}
+
+int recordedPoints(const Station& st) {
+    int n = 0;
+    for (uint32_t i = 1; i < ResultsTable::kEntries; ++i) n += st.results.entries[i].frequency != 0;
+    return n;
+}
+
 } // namespace
 
 int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
@@ -85,6 +153,10 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     std::string error;
     if (!cl.logFile.empty() && !diag.openLogFile(cl.logFile, error))
         return fail(err, "cannot open log file " + cl.logFile + ": " + error, HeadlessCannotStart);
+    if (std::string problem = resultsPlaceProblem(cl.resultsFile); !problem.empty())
+        return fail(err, "results file " + cl.resultsFile + " cannot be written: " + problem,
+                    HeadlessResultsNotSaved);
+    StopSignals stopSignalsInstalled;
 
     std::unique_ptr<TimeSource> time;
     if (cl.simulatedTime)
@@ -140,10 +212,32 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         return fail(err, "no synthesiser unit answered; the run cannot start",
                     HeadlessNoSynthesiser);
     }
+    if (StopSignals::received()) {
+        FormClose(st);
+        return fail(err,
+                    "stopped by signal " + std::to_string(StopSignals::signal()) +
+                        " before the run started",
+                    HeadlessRunNotEnded);
+    }
+    if (cl.settleLimitSeconds) st.run.settleLimitOverride = cl.settleLimitSeconds;
+
+    auto signalWatch = st.sv.time.createTimer("signalwatch", kSignalWatchMs, true);
+    bool signalSeen = false;
+    signalWatch->onTimeout([&] {
+        if (!StopSignals::received() || signalSeen) return;
+        signalSeen = true;
+        std::fprintf(err, "[Signal] %d: stopping the run\n", StopSignals::signal());
+        std::fflush(err);
+        // RUN during a run is STOP.
+        if (st.run.running || st.run.loopActive) Button1Click(st);
+    });
 
     Button1Click(st);
+    signalWatch->setEnabled(false);
 
-    const bool saved = saveResultsFile(st, cl.resultsFile);
+    // A run that measured nothing (invalid conditions) leaves an earlier file of that name alone.
+    const bool measured = recordedPoints(st) > 0;
+    const bool saved = measured && saveResultsFile(st, cl.resultsFile);
     bool plotSaved = true;
     if (!cl.plotFile.empty()) {
         // The plot as the report panel shows it once the run has ended.
@@ -154,6 +248,9 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     const std::string& end = st.run.endMessage;
     std::fprintf(out, "%s\n", end.c_str());
     std::fflush(out);
+    if (!measured)
+        return fail(err, "no point was measured; results file not written: " + cl.resultsFile,
+                    HeadlessRunNotEnded);
     if (!saved)
         return fail(err, "results file not written: " + cl.resultsFile, HeadlessResultsNotSaved);
     if (!plotSaved)

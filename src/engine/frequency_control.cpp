@@ -64,25 +64,29 @@ void afterFrequencyCommand(Station& st, double f, bool highBand) {
     // The unit re-tunes its output stage on a band change and needs the time.
     if (highBand != fc.highBand) st.link.delayUnit(kBandChangeDelay, true);
     fc.highBand = highBand;
+    const bool single =
+        st.testMode == ModeSingleFrequency || st.testMode == ModePreScanSingleFrequency;
     if (st.link.synthModel == 3 && f < 1000 && st.testMode == ModeSingleFrequency)
         selectAmplifier(st, 2);
     if (f >= 1000) {
-        const bool wide = st.setup.finishFrequency > kAmplifier2Above ||
+        // A sweep keeps amplifier 1 when it ends within its reach; a single frequency has no
+        // sweep, so it takes amplifier 2 from 1000 MHz as RUN chose it.
+        const bool wide = single || st.setup.finishFrequency > kAmplifier2Above ||
                           highestCustomFrequency(st.setup) > kAmplifier2Above;
         selectAmplifier(st, wide ? 3 : 2);
     }
 }
 
-void setKx200Frequency(Station& st, double f) {
+bool setKx200Frequency(Station& st, double f) {
     auto& link = st.link;
     const bool highBand = f >= st.cell.bandSplitFrequency || f >= 1000;
     if (f > st.cell.maxFrequency) {
         st.sv.op.message(MessageKind::Plain, "Frequency too High");
-        return;
+        return false;
     }
     if (f < link.minFrequency) {
         st.sv.op.message(MessageKind::Plain, "Frequency too Low");
-        return;
+        return false;
     }
     uint16_t word;
     if (f <= 1000) {
@@ -102,20 +106,21 @@ void setKx200Frequency(Station& st, double f) {
     link.sendSynthPacket(kx200FrequencyPacket(word, highBand));
     afterFrequencyCommand(st, f, highBand);
     link.delayUnit(1, true);
+    return true;
 }
 
-void setKx300Frequency(Station& st, double f) {
+bool setKx300Frequency(Station& st, double f) {
     auto& link = st.link;
     const bool highBand = f > st.cell.bandSplitFrequency || f >= 1000;
-    if (f < 3.0 || f > 3000.0) {
+    if (f < 3.0 || f > AdapterLink::kKx300HighestFrequency) {
         // The unit's synthesiser covers 3 to 3000 MHz whatever the cell file says, so a refusal
         // is always told.
-        if (f > st.cell.maxFrequency || f > 3000.0)
+        if (f > st.cell.maxFrequency || f > AdapterLink::kKx300HighestFrequency)
             st.sv.op.message(MessageKind::Plain, "Frequency too High");
         else
             st.sv.op.message(MessageKind::Plain, "Frequency too Low");
         link.delayUnit(1, true);
-        return;
+        return false;
     }
     const int band = f <= 800 ? 0 : f <= 1600 ? 1 : 2;
     const long double x = f;
@@ -138,6 +143,7 @@ void setKx300Frequency(Station& st, double f) {
     link.sendSynthPacket(kx300FrequencyPacket(w1, w2, highBand));
     afterFrequencyCommand(st, f, highBand);
     link.delayUnit(1, true);
+    return true;
 }
 
 } // namespace
@@ -156,16 +162,24 @@ std::string kx300FrequencyPacket(uint32_t w1, uint32_t w2, bool highBand) {
            ",04";
 }
 
-void setFrequency(Station& st, double f) {
+bool setFrequency(Station& st, double f) {
     warnBelowMinimum(st, f);
-    if (st.link.synthModel == 3)
-        setKx300Frequency(st, f);
-    else
-        setKx200Frequency(st, f);
+    if (st.link.synthModel == 3) return setKx300Frequency(st, f);
+    return setKx200Frequency(st, f);
 }
 
-void sendDriveCommand(Station& st, const std::string& code, uint16_t drive, uint16_t spareWord,
-                      uint16_t target, uint8_t range, uint8_t spareByte) {
+bool synthesiserCovers(const Station& st, double f) {
+    if (st.link.synthModel != 3) return true; // the cell file bounds the KX200 family
+    return f >= 3.0 && f <= AdapterLink::kKx300HighestFrequency;
+}
+
+namespace {
+
+void transmitDrive(Station& st, const DriveCommand& c) {
+    const std::string& code = c.code;
+    const uint16_t drive = c.drive, spareWord = c.spareWord;
+    const uint8_t range = c.range, spareByte = c.spareByte;
+    uint16_t target = c.target;
     if (st.link.faultFlag) target = 0;
     std::string p;
     if (st.link.synthModel == 3) {
@@ -180,6 +194,22 @@ void sendDriveCommand(Station& st, const std::string& code, uint16_t drive, uint
         p += "04";
     }
     st.link.sendSynthPacket(p);
+}
+
+} // namespace
+
+void sendDriveCommand(Station& st, const std::string& code, uint16_t drive, uint16_t spareWord,
+                      uint16_t target, uint8_t range, uint8_t spareByte) {
+    auto& fc = st.frequencyControl;
+    fc.lastDrive = {code, drive, spareWord, target, range, spareByte};
+    fc.busyResends = 0;
+    transmitDrive(st, fc.lastDrive);
+}
+
+void resendDriveCommand(Station& st) {
+    auto& fc = st.frequencyControl;
+    ++fc.busyResends;
+    transmitDrive(st, fc.lastDrive);
 }
 
 void sendOutputOff(Station& st) {

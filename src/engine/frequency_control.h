@@ -10,13 +10,17 @@ namespace vx {
 class Station;
 
 // Programs the unit for f MHz (KX200 family or KX300 by the identified model); crossing 1000 MHz
-// also switches the amplifier.
-void setFrequency(Station& st, double f);
+// also switches the amplifier. False when the frequency was refused and nothing was sent.
+bool setFrequency(Station& st, double f);
+// The identified synthesiser can be tuned to f (the cell file's range is checked apart).
+bool synthesiserCovers(const Station& st, double f);
 
 // One drive command: code "80"/"82" level, "81" hold (all zeros: RF output off), or a dwell code.
 // The target goes out as 0 while a link fault stands, so the unit never levels blind.
 void sendDriveCommand(Station& st, const std::string& code, uint16_t drive, uint16_t spareWord,
                       uint16_t target, uint8_t range, uint8_t spareByte);
+// The last drive command again, after the unit answered it busy; counted in busyResends.
+void resendDriveCommand(Station& st);
 // The hold command with every argument 0.
 void sendOutputOff(Station& st);
 

@@ -4,6 +4,7 @@
 #include "engine/run_sequencer.h"
 #include "engine/setup_validation.h"
 #include "engine/station.h"
+#include "engine/synth_answers.h"
 #include "platform/formats.h"
 
 #include <cmath>
@@ -81,7 +82,14 @@ void sendHoldCommand(Station& st, uint16_t drive, uint8_t range) {
 void applyPoint(Station& st, bool first, bool setFrequencyToo) {
     auto& s = st.setup;
     auto& run = st.run;
-    if (setFrequencyToo) setFrequency(st, s.currentFrequency);
+    if (setFrequencyToo && !setFrequency(st, s.currentFrequency) && runInProgress(st)) {
+        // The unit stays on its previous frequency: levelling and measuring now would record
+        // the field there under this frequency.
+        st.stopRequest = true;
+        st.runEndCode = 8;
+        st.runState = RunEnd;
+        return;
+    }
     const int mode = st.testMode;
     if (standardOrCustom(mode)) {
         takeTarget(st);

@@ -44,6 +44,8 @@ const char* endOfRunMessage(int code, bool& warning) {
         return "The Run has been Stopped by User. ";
     case 2:
         return "PA STATUS ERROR. Run Stopped. ";
+    case kEndRfBusy:
+        return "RF BUSY ERROR. Run Stopped. ";
     case 4:
         return "Unfortunately, the Run has Ended on EUT Failure.";
     case 5:

@@ -23,6 +23,8 @@ constexpr uint32_t kRelevelTicks = 37;
 constexpr uint32_t kResultsLimit = 2000;
 constexpr uint32_t kLastRecordedResult = 1995;
 constexpr float kAmplifier2From = 1000; // MHz
+constexpr int64_t kMsPerSecond = 1000;
+constexpr int kBusyResends = 3;
 
 bool preScannedMode(int mode) {
     return mode > 10;
@@ -70,6 +72,17 @@ int startAmplifier(Station& st) {
     return f >= kAmplifier2From ? 3 : 2;
 }
 
+void beginSettling(Station& st) {
+    startSlot(st.ticks, st.run.settle, kSettleTicks);
+    st.run.settleSinceMs = st.sv.time.nowMs();
+}
+
+int64_t settleLimitMs(const Station& st) {
+    const uint32_t s =
+        st.run.settleLimitOverride ? st.run.settleLimitOverride : st.settings.settleLimitSeconds;
+    return int64_t(std::max<uint32_t>(s, 1)) * 1000;
+}
+
 void presetUnsettled(Station& st) {
     // Only a fresh status reply can now show the point settled.
     st.replies.statusBit4 = true;
@@ -79,6 +92,26 @@ void presetUnsettled(Station& st) {
 void endWith(Station& st, uint8_t code) {
     st.runEndCode = code;
     st.runState = RunEnd;
+}
+
+// The unit answered busy and did not obey the last drive command: send it again a few times,
+// then stop rather than go on with a point that is not levelled or not modulated.
+void answerBusy(Station& st) {
+    st.replies.busyPending = false;
+    if (!runInProgress(st) || st.stopRequest) return;
+    if (st.frequencyControl.busyResends >= kBusyResends) {
+        // A point under dwell was measured but never exposed as set up: it is not a result.
+        if (st.runState == RunDwell && st.results.resultNumber < ResultsTable::kEntries)
+            st.results.entries[st.results.resultNumber] = ResultRecord{};
+        st.dwellText = "0.0";
+        st.stopRequest = true;
+        endWith(st, kEndRfBusy);
+        return;
+    }
+    st.link.delayUnit(1, true);
+    resendDriveCommand(st);
+    // The dwell's modulation only begins once the unit takes the command.
+    if (st.runState == RunDwell) st.run.dwellSinceMs = st.sv.time.nowMs();
 }
 
 // --- the states
@@ -156,7 +189,7 @@ int64_t startState(Station& st) {
     const bool normal = !preScannedMode(st.testMode);
     if (normal) run.display.Panel8Visible = true;
     if (slotExpired(st.ticks, run.startPosition) || !normal) {
-        startSlot(st.ticks, run.settle, kSettleTicks);
+        beginSettling(st);
         st.runState = RunSettle;
         run.display.Panel8Visible = false;
         return st.sv.time.nowMs();
@@ -226,7 +259,7 @@ int64_t nextPointState(Station& st) {
         applyPoint(st, false, true);
         if (st.runState == RunNextPoint) st.runState = RunMeasure;
     } else {
-        startSlot(st.ticks, run.settle, kSettleTicks);
+        beginSettling(st);
         st.runState = RunSettle;
         applyPoint(st, false, true);
     }
@@ -239,7 +272,14 @@ int64_t settleState(Station& st) {
     statusPoll(st);
     st.replies.rangeCheckArmed = true;
     if (st.runState != RunSettle) return st.sv.time.nowMs();
-    if (!st.stopRequest && st.replies.settled()) st.runState = RunRelevel;
+    if (!st.stopRequest && st.replies.settled()) {
+        st.runState = RunRelevel;
+    } else if (!st.stopRequest && st.sv.time.nowMs() - run.settleSinceMs >= settleLimitMs(st)) {
+        // A silent or busy unit, or a target it cannot find, would keep the run here for ever.
+        st.sv.diag.append("Settle limit reached");
+        askAbandonSetPoint(st);
+        if (st.runState != RunSettle) return st.sv.time.nowMs();
+    }
     startSlot(st.ticks, run.relevel, kRelevelTicks);
     presetUnsettled(st);
     return st.sv.time.nowMs();
@@ -288,10 +328,8 @@ int64_t recordState(Station& st) {
         if (singleMode(st.testMode)) {
             st.timers.modtimer->setEnabled(true);
             st.setupState.singleSettingsChanged = false;
-            startSlot(st.ticks, run.dwell, st.setup.autoDwell * kTicksPerSecond);
-        } else {
-            startSlot(st.ticks, run.dwell, st.setup.dwell * kTicksPerSecond);
         }
+        run.dwellSinceMs = st.sv.time.nowMs();
         if (!st.stopRequest && st.runState == RunRecord) st.runState = RunDwell;
     }
     if (n < ResultsTable::kEntries)
@@ -303,14 +341,16 @@ int64_t recordState(Station& st) {
 int64_t dwellState(Station& st) {
     auto& run = st.run;
     auto& s = st.setup;
-    const uint32_t elapsedTicks = slotElapsedTicks(st.ticks, run.dwell);
-    st.dwellText = fmt::fixed(elapsedTicks / kTicksPerSecond, 0, 0);
-    const bool polling = elapsedTicks > kTicksPerSecond;
+    // Counted in seconds of the clock: the operator's dwell is a minimum exposure time.
+    const int64_t elapsedMs = st.sv.time.nowMs() - run.dwellSinceMs;
+    const int64_t dwellMs = int64_t(singleMode(st.testMode) ? s.autoDwell : s.dwell) * kMsPerSecond;
+    st.dwellText = fmt::fixed(double(elapsedMs / kMsPerSecond), 0, 0);
+    const bool polling = elapsedMs > kMsPerSecond;
     // The EUT is watched through these polls.
     if (polling) statusPoll(st);
     if (st.runState != RunDwell) return st.sv.time.nowMs();
 
-    const bool over = slotExpired(st.ticks, run.dwell) && !run.dwellHold && !st.stopRequest;
+    const bool over = elapsedMs >= dwellMs && !run.dwellHold && !st.stopRequest;
     const int mode = st.testMode;
     if (mode == ModeStandard || mode == ModeCustom) {
         if (over) {
@@ -342,9 +382,11 @@ int64_t dwellState(Station& st) {
     }
     if (st.runState != RunDwell || polling) return st.sv.time.nowMs();
     // Nothing to do until polling begins or the dwell is over.
-    TimerSlot firstPoll = run.dwell;
-    firstPoll.end = run.dwell.start + kTicksPerSecond;
-    return std::min(expiryMoment(st, firstPoll), expiryMoment(st, run.dwell));
+    const int64_t now = st.sv.time.nowMs();
+    int64_t next = run.dwellSinceMs + kMsPerSecond + 1; // polling begins
+    const int64_t end = run.dwellSinceMs + dwellMs;
+    if (end > now) next = std::min(next, end);
+    return std::max(next, now + 1);
 }
 
 // Single-frequency controls are usable while the point is held or no run goes on.
@@ -402,6 +444,7 @@ int64_t runPass(Station& st) {
     // 4.
     st.link.pollSynthAnswers();
     st.sv.time.pumpEvents();
+    if (st.replies.busyPending) answerBusy(st);
     st.sv.diag.setValue("Phase", std::to_string(int(st.runState)));
     // 5.
     run.previousFrequency = st.setup.startFrequency;
@@ -479,6 +522,9 @@ void Button1Click(Station& st) {
     d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = false;
     // 2.
     st.link.resetSynthReceive();
+    // A link fault of an earlier exchange (a short write, a manual Orvid since put right) must
+    // not zero every level command of this run; a fault during the run sets it again.
+    st.link.faultFlag = false;
     // 3.
     selectAmplifier(st, startAmplifier(st));
     // 4.
@@ -487,6 +533,7 @@ void Button1Click(Station& st) {
     // 5.
     auto& r = st.replies;
     r.rangeFaultHandled = r.rangeMismatchPending = r.rangeCheckArmed = false;
+    r.busyPending = false;
     run.dwellHold = false;
     loadCellFile(st);
     st.stopRequest = false;

@@ -41,6 +41,9 @@ void updateRunButtons(Station& st);
 // Connects eutpulse and modtimer, and the setup area's hooks, to the run.
 void attachRunTimers(Station& st);
 
+// End code of a run stopped because the unit kept answering a drive command busy.
+constexpr int kEndRfBusy = 3;
+
 // The longest a pass waits before looking at the flags again, so STOP and DWELL act promptly.
 constexpr int64_t kRunPassMaxWaitMs = 100;
 

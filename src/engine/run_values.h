@@ -73,7 +73,10 @@ struct RunValues {
     uint16_t probeTarget = 0;    // probe target count of the setpoint
     bool pulseGiven = false;     // EUT prompt pulse given at this point
 
-    TimerSlot total, startPosition, settle, relevel, dwell;
+    TimerSlot total, startPosition, settle, relevel;
+    int64_t settleSinceMs = 0;        // the point began settling (time seam ms)
+    uint32_t settleLimitOverride = 0; // seconds; 0 keeps the settings value
+    int64_t dwellSinceMs = 0;         // the point's dwell began (time seam ms)
 
     RunDisplay display;
     RunHooks hooks;

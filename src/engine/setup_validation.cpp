@@ -1,5 +1,6 @@
 #include "engine/setup_validation.h"
 
+#include "engine/frequency_control.h"
 #include "engine/setup_display.h"
 #include "engine/station.h"
 #include "platform/formats.h"
@@ -147,11 +148,11 @@ void standardValidation(Station& st) {
 
     const float minF = st.link.minFrequency;
     const float maxF = st.cell.maxFrequency;
-    if (start <= minF || start > maxF)
+    if (start <= minF || start > maxF || !synthesiserCovers(st, start))
         reject(st, "Invalid Start Frequency");
     else
         s.startFrequency = start;
-    if (finish <= minF || finish > maxF)
+    if (finish <= minF || finish > maxF || !synthesiserCovers(st, finish))
         reject(st, "Invalid End Frequency");
     else if (isMode(st, {ModeStandard, ModePreScanStandard}))
         s.finishFrequency = finish;
@@ -188,32 +189,40 @@ void customValidation(Station& st) {
 
     const float minF = st.link.minFrequency;
     const float maxF = st.cell.maxFrequency;
-    bool bad = false;
+    std::string firstFault; // the first wrong row, so the operator knows where to look
+    auto fault = [&](int row, const std::string& what) {
+        if (firstFault.empty()) firstFault = "row " + std::to_string(row) + ": " + what;
+    };
     s.customEndFrequency = 0;
     for (int r = 1; r <= 30; ++r) {
         FrequencyLevel& point = s.customPoints[r - 1];
-        if (blank(p.StringGrid1[0][r])) {
+        const std::string& fText = p.StringGrid1[0][r];
+        const std::string& levelText = p.StringGrid1[1][r];
+        if (blank(fText)) {
             point = {};
             continue;
         }
-        const float f = parseNumber(p.StringGrid1[0][r], st.sv.op);
-        if (f > minF && f < maxF)
+        const float f = parseNumber(fText, st.sv.op);
+        if (f > minF && f < maxF && synthesiserCovers(st, f))
             point.frequency = f;
         else
-            bad = true;
-        const float level = parseNumber(p.StringGrid1[1][r], st.sv.op);
+            fault(r, "frequency " + fText + " MHz is outside the range of the cell and unit");
+        const float level = parseNumber(levelText, st.sv.op);
         if (level >= 0 && level < st.cell.maxField)
             point.level = level;
         else
-            bad = true;
+            fault(r, "level " + levelText + " V/m is outside 0 to " +
+                         fmt::general15(st.cell.maxField) + " V/m");
         s.customEndFrequency = point.frequency;
-        if (r >= 2 && point.frequency < s.customPoints[r - 2].frequency) bad = true;
+        if (r >= 2 && point.frequency < s.customPoints[r - 2].frequency)
+            fault(r, "frequency " + fText + " MHz is below the row before");
     }
     s.customStartFrequency = s.customPoints[0].frequency;
     for (int k = 0; k < 30; ++k) s.sweepList[k] = s.customPoints[k];
 
-    // Told once; the rows stay as stored and the run may still use them.
-    if (bad) warn(st, "Invalid Data. Please Correct");
+    // Told once. A wrong row makes the setup invalid, as a wrong typed field does: running it
+    // would apply a level the cell cannot take or a frequency the unit cannot make.
+    if (!firstFault.empty()) reject(st, "Invalid Data. Please Correct (" + firstFault + ")");
     displaySetup(st);
 }
 
@@ -225,7 +234,7 @@ void singleFrequencyValidation(Station& st) {
     st.setupState.setupValid = true;
 
     const float f = snapNear1000(st, parseNumber(p.Edit15, op));
-    if (f < st.link.minFrequency || f > st.cell.maxFrequency)
+    if (f < st.link.minFrequency || f > st.cell.maxFrequency || !synthesiserCovers(st, f))
         reject(st, "Invalid Single Frequency");
     else
         s.currentFrequency = f;

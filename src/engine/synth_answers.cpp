@@ -62,24 +62,15 @@ void busyAnswer(Station& st, const uint8_t* p, int last) {
     if (!holds(st, p, last, 3)) return;
     st.sv.diag.setValue("Status", std::to_string(p[3]));
     st.sv.diag.append("RF Busy " + std::to_string(p[3]));
+    st.replies.busyPending = true;
+    st.replies.busyCode = p[3];
 }
 
 void driveLimitAnswer(Station& st) {
     st.sv.diag.append("Unable to set DAC level");
     auto& r = st.replies;
     if (!runInProgress(st) || r.setPointQuestion) return;
-    // Set before asking: the question is modal and more answers may arrive while it is open.
-    r.setPointQuestion = true;
-    if (st.sv.op.ask(MessageKind::Confirmation,
-                     "Veltrix3 Cannot Reach Set Point. Abandon Test ?")) {
-        stopRun(st, 1);
-        st.dwellText = "0.0";
-        st.autoIncreaseEnabled = true;
-    } else {
-        // The flag stays set until the next level reply, so further answers about the same
-        // point do not ask again.
-        st.runState = RunNextPoint;
-    }
+    askAbandonSetPoint(st);
 }
 
 void eutReading(Station& st, bool fault) {
@@ -175,6 +166,21 @@ void statusAnswer(Station& st, const uint8_t* p, int last) {
 }
 
 } // namespace
+
+void askAbandonSetPoint(Station& st) {
+    // Set before asking: the question is modal and more answers may arrive while it is open. The
+    // flag stays set until the next level reply, so further answers about the same point do not
+    // ask again.
+    st.replies.setPointQuestion = true;
+    if (st.sv.op.ask(MessageKind::Confirmation,
+                     "Veltrix3 Cannot Reach Set Point. Abandon Test ?")) {
+        stopRun(st, 1);
+        st.dwellText = "0.0";
+        st.autoIncreaseEnabled = true;
+    } else {
+        st.runState = RunNextPoint;
+    }
+}
 
 bool runInProgress(const Station& st) {
     return st.runState >= RunStart && st.runState <= RunDwell;

@@ -18,5 +18,8 @@ void synthStartupDone(Station& st);
 
 // RunState 1..7: a run is doing something a fault must stop.
 bool runInProgress(const Station& st);
+// "Veltrix3 Cannot Reach Set Point. Abandon Test ?": Yes stops the run, No goes on with the next
+// point.
+void askAbandonSetPoint(Station& st);
 
 } // namespace vx

@@ -67,6 +67,9 @@ public:
     uint8_t synthInstance = 0;
     uint8_t probeInstance = 0;
     uint8_t synthModel = 2; // 2 KX200 family, 3 KX300
+    // The KX300's synthesiser stops at 3000 MHz whatever the cell covers; the KX200 family
+    // follows the cell file.
+    static constexpr float kKx300HighestFrequency = 3000;
     std::string unitName = "Veltrix3";
     std::string appTitle;
     float minFrequency = 19.97f;

@@ -13,12 +13,22 @@ Diagnostics::~Diagnostics() {
 void Diagnostics::append(const std::string& line) {
     lines_.push_back(line);
     if (lines_.size() > kMaxLines) lines_.pop_front();
-    if (log_) {
-        std::fwrite(line.data(), 1, line.size(), log_);
-        std::fputc('\n', log_);
-        std::fflush(log_);
-    }
+    if (log_) writeLogLine(line);
     if (onChange_) onChange_();
+}
+
+void Diagnostics::writeLogLine(const std::string& line) {
+    const bool written = std::fwrite(line.data(), 1, line.size(), log_) == line.size() &&
+                         std::fputc('\n', log_) != EOF && std::fflush(log_) == 0;
+    if (written) return;
+    // A full disk must not stop a run: say so once, and carry on with the list alone.
+    const int code = errno;
+    std::fclose(log_);
+    log_ = nullptr;
+    std::fprintf(stderr,
+                 "veltrix3: the log file %s cannot be written any more (%s); logging to it stops\n",
+                 logPath_.c_str(), std::strerror(code));
+    std::fflush(stderr);
 }
 
 bool Diagnostics::contains(const std::string& line) const {
@@ -43,6 +53,7 @@ bool Diagnostics::openLogFile(const std::string& path, std::string& error) {
     }
     if (log_) std::fclose(log_);
     log_ = f;
+    logPath_ = path;
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
     std::string value(const std::string& name) const;
     const std::map<std::string, std::string>& values() const { return values_; }
 
-    // Appends every later line to path. False (and error set) when it cannot be opened.
+    // Appends every later line to path. False (and error set) when it cannot be opened. A write
+    // that fails later (disk full) is told once on stderr and ends the file's logging.
     bool openLogFile(const std::string& path, std::string& error);
 
     // Notified after each change, so an open window can show it.
@@ -38,9 +39,12 @@ public:
     static constexpr size_t kMaxLines = 200000;
 
 private:
+    void writeLogLine(const std::string& line);
+
     std::deque<std::string> lines_;
     std::map<std::string, std::string> values_;
     std::FILE* log_ = nullptr;
+    std::string logPath_;
     std::function<void()> onChange_;
 };
 

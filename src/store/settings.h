@@ -37,6 +37,8 @@ struct Settings {
     std::string cellFilePath; // appsdatapath + "/" + cell file name
     std::string resultsPath;
     std::string appsDataPath;
+    // settlelimit: a point that has not settled after this long is an unreachable set point.
+    uint32_t settleLimitSeconds = 60;
 };
 
 // A value out of range in the settings file; the start-up sequence then loads the recovery values.

@@ -64,6 +64,7 @@ template <class S, class T, class V> void eachKey(S& s, T& t, V& v) {
     }
     v.folder("resultspath", s.resultsPath, Folder::Results);
     v.folder("appsdatapath", s.appsDataPath, Folder::AppData);
+    v.integer("settlelimit", s.settleLimitSeconds, 60u, 1, 86400);
 }
 
 std::string defaultFolder(Folder f) {

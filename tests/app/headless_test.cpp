@@ -11,10 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
+
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vx {
 namespace {
@@ -182,6 +189,125 @@ TEST_F(HeadlessRun, MissingSetupOrUnitCannotStart) {
              "--adapters", "none"});
     EXPECT_EQ(o.status, HeadlessNoSynthesiser);
     EXPECT_FALSE(fs::exists(dir / "x.RF"));
+}
+
+TEST_F(HeadlessRun, AnUnwritableResultsPlaceStopsBeforeAnyFrequencyIsSet) {
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    const fs::path log = dir / "traffic.log";
+    auto o = run({"--setup", (dir / "scan.STP").string(), "--results",
+                  (dir / "no/such/folder/scan.RF").string(), "--log", log.string(), "--adapters",
+                  "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessResultsNotSaved);
+    EXPECT_NE(o.err.find("does not exist"), std::string::npos) << o.err;
+    EXPECT_EQ(fileText(log).find("01,0D,43"), std::string::npos) << "no frequency command";
+    EXPECT_TRUE(fileText(log).empty()) << "nothing sent at all";
+    // A folder named as the results file is refused the same way.
+    o = run({"--setup", (dir / "scan.STP").string(), "--results", dir.string(), "--adapters",
+             "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessResultsNotSaved);
+}
+
+TEST_F(HeadlessRun, ARunThatMeasuredNothingLeavesAnEarlierResultsFileAlone) {
+    writeSetup("high.STP", 100, 200, 10, 35); // above the cell's 30 V/m
+    const fs::path results = dir / "keep.RF";
+    std::ofstream(results, std::ios::binary) << "last week's results";
+    auto o = run({"--setup", (dir / "high.STP").string(), "--results", results.string(),
+                  "--adapters", "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessRunNotEnded);
+    EXPECT_EQ(o.out, "The Run has Ended. (Invalid Conditions).\n");
+    EXPECT_EQ(fileText(results), "last week's results");
+    EXPECT_NE(o.err.find("no point was measured"), std::string::npos) << o.err;
+}
+
+TEST_F(HeadlessRun, CustomLevelsAboveTheCellInASetupFileAreInvalidConditions) {
+    {
+        SimTime time;
+        ScriptedOperator op;
+        NoAdapters adapters;
+        Diagnostics diag;
+        Station st{Services{time, op, adapters, diag}};
+        st.testMode = ModeCustom;
+        st.setup.step = 10;
+        st.setup.field = 5;
+        st.setup.dwell = 3;
+        st.setup.customPoints[0] = {100, 35};
+        st.setup.customPoints[1] = {200, 35};
+        ASSERT_TRUE(saveSetupOnly(st, (dir / "custom.STP").string()));
+    }
+    auto o = run({"--setup", (dir / "custom.STP").string(), "--results",
+                  (dir / "custom.RF").string(), "--adapters", "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessRunNotEnded);
+    EXPECT_EQ(o.out, "The Run has Ended. (Invalid Conditions).\n");
+    EXPECT_NE(o.err.find("Invalid Data. Please Correct (row 1:"), std::string::npos) << o.err;
+}
+
+TEST_F(HeadlessRun, SettleLimitOptionEndsAPointThatNeverSettles) {
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    const fs::path results = dir / "silent.RF";
+    auto o = run({"--setup", (dir / "scan.STP").string(), "--results", results.string(),
+                  "--settle-limit", "5", "--adapters", "virtual:synth.silent=60", "--time",
+                  "simulated"});
+    EXPECT_EQ(o.status, HeadlessRunNotEnded);
+    EXPECT_NE(o.err.find("[Question] Veltrix3 Cannot Reach Set Point. Abandon Test ? -> Yes"),
+              std::string::npos)
+        << o.err;
+    SimTime time;
+    ScriptedOperator op;
+    NoAdapters adapters;
+    Diagnostics diag;
+    Station st{Services{time, op, adapters, diag}};
+    ASSERT_TRUE(openResultsAndSetup(st, results.string()));
+    EXPECT_FLOAT_EQ(st.results.entries[2].frequency, 110) << "the points before the silence kept";
+    EXPECT_NEAR(st.results.entries[2].level, 5, 0.1);
+}
+
+// The program itself in real time, stopped by SIGTERM as a lab's script or a shutdown would.
+TEST_F(HeadlessRun, SigtermStopsARealTimeRunAsStopDoesAndKeepsWhatWasMeasured) {
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    const fs::path results = dir / "term.RF", log = dir / "term.log";
+    const std::string binary = VELTRIX_BINARY_DIR "/veltrix3";
+    std::vector<std::string> args = {binary,       "run",
+                                     "--setup",    (dir / "scan.STP").string(),
+                                     "--results",  results.string(),
+                                     "--log",      log.string(),
+                                     "--settings", (dir / "Veltrix.INI").string(),
+                                     "--adapters", "virtual"};
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        ::execv(binary.c_str(), argv.data());
+        ::_exit(127);
+    }
+    // Wait for the first dwell command: one point is measured.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (fileText(log).find("01,0E,41,83,") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const size_t before = fileText(log).size();
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), HeadlessRunNotEnded);
+
+    // The output went off after the signal, and the close sequence ran.
+    const std::string after = fileText(log).substr(before);
+    EXPECT_NE(after.find("01,0E,41,81,FF,00,00,00,00,00,00,00,00,00,00,04"), std::string::npos)
+        << after;
+    SimTime time;
+    ScriptedOperator op;
+    NoAdapters adapters;
+    Diagnostics diag;
+    Station st{Services{time, op, adapters, diag}};
+    ASSERT_TRUE(openResultsAndSetup(st, results.string()));
+    EXPECT_FLOAT_EQ(st.results.entries[1].frequency, 100);
+    EXPECT_NEAR(st.results.entries[1].level, 5, 0.1);
 }
 
 TEST(HeadlessCommandLine, RunNeedsItsFilesAndItsOptionsNeedRun) {

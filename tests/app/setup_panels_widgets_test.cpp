@@ -234,7 +234,9 @@ TEST_F(SetupPanelsWidgets, CustomGridTypedCellsAreValidatedWhenAnEditIsLeft) {
     grid->item(3, 0)->setText("150");
     grid->item(3, 1)->setText("4");
     typeAndLeave("Stepedit", "2");
-    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct"}) << "descending rows, told once";
+    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct (row 3: frequency 150 MHz is below the "
+                             "row before)"})
+        << "descending rows, told once";
 }
 
 TEST_F(SetupPanelsWidgets, SelectionsTakeEffectAndSurviveTheNextRefresh) {

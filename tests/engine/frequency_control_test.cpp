@@ -118,6 +118,22 @@ TEST_F(FrequencyCommands, BandChangeCostsNineDelayUnits) {
     }
 }
 
+TEST_F(FrequencyCommands, SingleFrequencyAbove1000TakesAmplifier2WhateverTheScansFinish) {
+    for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
+        test::Instruments in;
+        in.st.setup.finishFrequency = 1040; // a standard scan that amplifier 1 covers
+        in.fit(model);
+        in.st.testMode = ModeSingleFrequency;
+        in.clearRecords();
+        EXPECT_TRUE(setFrequency(in.st, 1234.5678));
+        EXPECT_EQ(in.st.link.amplifierSelection, 3);
+        // The standard rule is unchanged: that scan keeps amplifier 1 above 1000 MHz.
+        in.st.testMode = ModeStandard;
+        EXPECT_TRUE(setFrequency(in.st, 1020));
+        EXPECT_EQ(in.st.link.amplifierSelection, 2);
+    }
+}
+
 TEST_F(FrequencyCommands, OutOfRangeFrequenciesAreWarnedAndRefused) {
     struct Case {
         SynthModel model;
@@ -150,13 +166,14 @@ TEST_F(FrequencyCommands, OutOfRangeFrequenciesAreWarnedAndRefused) {
          {"Start Frequency Less than   20.0 MHz.", "Frequency too Low"},
          0},
         {SynthModel::KX300, ModeStandard, 3500, {"Frequency too High"}, 0},
+        {SynthModel::KX300, ModeStandard, 3000.05, {"Frequency too High"}, 0},
     };
     for (const auto& c : cases) {
         test::Instruments in;
         in.fit(c.model);
         in.st.testMode = c.mode;
         in.clearRecords();
-        setFrequency(in.st, c.f);
+        EXPECT_EQ(setFrequency(in.st, c.f), c.packets > 0) << c.f;
         EXPECT_EQ(in.op.texts(), c.texts) << c.f;
         EXPECT_EQ(in.synthPackets().size(), c.packets) << c.f;
     }

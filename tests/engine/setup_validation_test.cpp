@@ -72,6 +72,27 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
     EXPECT_EQ(s.startFrequency, 1000.1f) << "a start of 1000 MHz snaps towards the finish";
 }
 
+TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
+    // The cell reaches 3000.1 MHz; the KX300's synthesiser stops at 3000.
+    st.cell.maxFrequency = 3000.1f;
+    p.Edit2 = "2000", p.Edit4 = "3000.05", p.Stepedit = "1", p.Edit5 = "3", p.Edit7 = "3";
+    p.Edit14 = "2", p.Edit22 = "2";
+    st.link.synthModel = 2;
+    standardValidation(st);
+    EXPECT_EQ(shown(), Texts{});
+    st.link.synthModel = 3;
+    standardValidation(st);
+    EXPECT_EQ(shown(), Texts{"Invalid End Frequency"});
+    EXPECT_FALSE(st.setupState.setupValid);
+    p.Edit4 = "3000";
+    standardValidation(st);
+    EXPECT_EQ(shown(), Texts{});
+
+    p.Edit15 = "3000.05";
+    singleFrequencyValidation(st);
+    EXPECT_EQ(shown(), Texts{"Invalid Single Frequency"});
+}
+
 TEST_F(ValidationTest, StandardRejectionsKeepStoredValues) {
     const TestSetup before = s;
     struct Case {
@@ -202,20 +223,25 @@ TEST_F(ValidationTest, CustomGrid) {
     g[0][3] = "500", g[1][3] = "6";
     g[0][4] = "400", g[1][4] = "7";
     customValidation(st);
-    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct"}) << "shown once";
+    EXPECT_EQ(shown(),
+              Texts{"Invalid Data. Please Correct (row 4: frequency 400 MHz is below the row "
+                    "before)"})
+        << "shown once, naming the first wrong row";
     EXPECT_EQ(s.customPoints[0].level, 0) << "level 0 is accepted";
     EXPECT_EQ(s.customPoints[2].frequency, 500);
     EXPECT_EQ(s.customPoints[3].frequency, 400) << "descending rows are stored";
     EXPECT_EQ(s.sweepList[3].level, 7);
     EXPECT_EQ(s.customStartFrequency, 100);
     EXPECT_EQ(s.customEndFrequency, 400);
-    EXPECT_TRUE(st.setupState.setupValid) << "a bad grid is told, not refused";
+    EXPECT_FALSE(st.setupState.setupValid) << "a wrong grid cannot be run";
 
     g[0][4] = "600";
     g[0][5] = "3000.1", g[1][5] = "1"; // equal to maxFrequency: strict
     customValidation(st);
-    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct"});
+    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct (row 5: frequency 3000.1 MHz is "
+                             "outside the range of the cell and unit)"});
     EXPECT_EQ(s.customPoints[4].frequency, 0) << "a rejected cell keeps the stored value";
+    EXPECT_FALSE(st.setupState.setupValid);
     g[0][5] = "";
     customValidation(st);
     EXPECT_EQ(shown(), Texts{});

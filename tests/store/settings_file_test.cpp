@@ -101,9 +101,9 @@ TEST_F(SettingsFile, RoundTripKeepsEveryValueInTableOrder) {
                         "customlevel2=1.10000002384186\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("customlevel30=3.90000009536743\r\nresultspath=" + s.resultsPath +
-                        "\r\nappsdatapath=" + s.appsDataPath + "\r\n"),
+                        "\r\nappsdatapath=" + s.appsDataPath + "\r\nsettlelimit=60\r\n"),
               std::string::npos);
-    EXPECT_EQ(text.size(), text.rfind("appsdatapath") + 13 + s.appsDataPath.size() + 2);
+    EXPECT_EQ(text.size(), text.rfind("settlelimit=60") + 14 + 2);
 
     Settings r;
     TestSetup u;
