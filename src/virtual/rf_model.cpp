@@ -67,23 +67,28 @@ int RfPath::routingAt(int64_t ms) const {
     return routing;
 }
 
-double RfModel::saturationField(double fMHz) const {
-    const int amp = suitableRouting(fMHz) == RfPath::kAmplifier1 ? 1 : 2;
-    const double over = amp == 1 ? maxField1 : maxField2;
-    return over > 0 ? over : ownSaturation(fMHz, amp);
+bool RfModel::serves(int routing, double fMHz) {
+    if (routing == RfPath::kAmplifier1) return fMHz <= kAmplifier1To + kEdgeMarginMHz;
+    if (routing == RfPath::kAmplifier2) return fMHz >= kAmplifier2From - kEdgeMarginMHz;
+    return false;
+}
+
+double RfModel::saturationField(double fMHz, int amplifier) const {
+    const double over = amplifier == 1 ? maxField1 : maxField2;
+    return over > 0 ? over : ownSaturation(fMHz, amplifier);
 }
 
 double RfModel::field(double fMHz, double amplitude, int routing, bool paTripped) const {
     if (fMHz <= 0 || amplitude <= 0) return 0.0;
-    const int amp = suitableRouting(fMHz) == RfPath::kAmplifier1 ? 1 : 2;
-    double path = 1.0;
-    if (routing == RfPath::kDisconnected)
-        path = 0.001; // relay leakage only
-    else if (routing != suitableRouting(fMHz))
-        path = 0.01; // an amplifier outside its band
+    // The routed amplifier, when it serves the frequency; otherwise only leakage reaches the
+    // cell: through the relays (disconnected) or through an amplifier outside its band.
+    const bool served = serves(routing, fMHz);
+    const int via = served ? routing : suitableRouting(fMHz);
+    const int amp = via == RfPath::kAmplifier1 ? 1 : 2;
+    double path = served ? 1.0 : routing == RfPath::kDisconnected ? 0.001 : 0.01;
     if (paTripped) path *= 0.001;
     const double linear = amplitude * smallSignalGain(fMHz, amp) * path;
-    const double sat = saturationField(fMHz);
+    const double sat = saturationField(fMHz, amp);
     const double r = linear / sat;
     return linear / std::pow(1.0 + r * r * r * r, 0.25);
 }

@@ -39,12 +39,20 @@ private:
 // 1 = full drive). Each amplifier saturates softly at its own frequency-dependent maximum field.
 class RfModel {
 public:
-    // Routing the frequency needs: amplifier 1 below 1000 MHz, amplifier 2 from 1000 MHz.
-    static int suitableRouting(double fMHz) { return fMHz < 1000.0 ? 2 : 3; }
+    // Amplifier 1 serves up to 1050 MHz and amplifier 2 from 1000 MHz: the program keeps
+    // amplifier 1 for a scan that ends at or below 1050 MHz.
+    static constexpr double kAmplifier1To = 1050.0;
+    static constexpr double kAmplifier2From = 1000.0;
+    // An amplifier's band does not end in a cliff: it still serves a little way past its edges,
+    // more than a synthesiser step, so a frequency made a step off its nominal value is served.
+    static constexpr double kEdgeMarginMHz = 0.25;
+    static bool serves(int routing, double fMHz);
+    // The routing an operator picks for a frequency: amplifier 1 below 1000 MHz, else amplifier 2.
+    static int suitableRouting(double fMHz) { return fMHz < kAmplifier2From ? 2 : 3; }
 
     double field(double fMHz, double amplitude, int routing, bool paTripped) const;
-    // Field at saturation of the amplifier for that frequency, scenario override included.
-    double saturationField(double fMHz) const;
+    // Field at saturation of amplifier 1 or 2 at that frequency, scenario override included.
+    double saturationField(double fMHz, int amplifier) const;
 
     // Scenario overrides of the saturation field (0: the amplifier's own).
     double maxField1 = 0;

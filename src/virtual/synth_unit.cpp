@@ -19,6 +19,11 @@ constexpr double kInTolerance = 0.01;
 constexpr double kOutOfTolerance = 0.03;
 constexpr int kSettleHoldMs = 150;
 constexpr int kLimitAfterMs = 300;
+// A tripped amplifier resets itself once it has cooled down; the loop waits this long for it before
+// it calls the set point unreachable.
+constexpr int kTripPatienceMs = 30000;
+// After a trip the probe needs this long (several of its time constants) to show the field again.
+constexpr int kRecoverMs = 100;
 
 // Answer latencies: the unit's processor handles a command, a level reply needs a measurement.
 constexpr int kQuickAnswerMs = 3;
@@ -108,7 +113,8 @@ void SynthUnit::step(int64_t t) {
     const double f = frequencyMHz();
     const int routing =
         path_->switchedByOperator() ? RfModel::suitableRouting(f) : path_->routingAt(t);
-    field_ = rf_.field(f, amplitude(), routing, paFault(f, t));
+    const bool tripped = paFault(f, t);
+    field_ = rf_.field(f, amplitude(), routing, tripped);
     const double v = probe::voltage(field_, f);
     probeV_ += (v - probeV_) * (1.0 - std::exp(-kStepMs / kProbeTauMs));
     const uint64_t index = uint64_t((t - startMs_) / kStepMs);
@@ -120,6 +126,28 @@ void SynthUnit::step(int64_t t) {
         settled_ = false;
         break;
     case LevelMode::Levelling: {
+        if (tripped) {
+            // The shortfall is the amplifier's, and the status says so: the loop holds its drive
+            // (so the field does not jump when the amplifier recovers) and gives up only when the
+            // trip outlasts the amplifier's reset.
+            settled_ = false;
+            inToleranceMs_ = atFullMs_ = 0;
+            trippedMs_ += kStepMs;
+            recoverMs_ = kRecoverMs;
+            if (trippedMs_ >= kTripPatienceMs) {
+                mode_ = LevelMode::Limit;
+                trippedMs_ = 0;
+                answers_.push(0xD0, {0x00}, t + kQuickAnswerMs);
+            }
+            break;
+        }
+        trippedMs_ = 0;
+        if (recoverMs_ > 0) {
+            // Back from a trip: the held drive gives the old field again, but the probe lags;
+            // acting on its low readings would overshoot, so wait until it has caught up.
+            recoverMs_ -= kStepMs;
+            break;
+        }
         const double err = 20.0 * std::log10(double(target_) / std::max(count, 0.5));
         const double stepDb = std::clamp(kLoopGain * err, -kMaxFallDb, kMaxRiseDb);
         dac_ = std::clamp(dac_ + stepDb * kDacFull / kDacSpanDb, 1.0, double(kDacFull));
@@ -163,7 +191,6 @@ void SynthUnit::outputLines(uint32_t lines, int64_t nowMs) {
     advanceTo(nowMs);
     if (((lines ^ lines_) & (3u << 9)) && !kx300()) unsettle();
     lines_ = lines;
-    if (frequencyMHz() > 0) lastValidFrequency_ = frequencyMHz();
 }
 
 uint32_t SynthUnit::inputLines(int64_t nowMs) {
@@ -240,11 +267,20 @@ void SynthUnit::handlePacket(const uint8_t* p, int n, int64_t nowMs) {
     ++rejected_;
 }
 
+bool SynthUnit::takeBandByte(uint8_t band) {
+    if (band != 0x00 && band != 0xFF) {
+        ++rejected_;
+        return false;
+    }
+    highBand_ = band == 0xFF;
+    return true;
+}
+
 void SynthUnit::frequencyCommand(const uint8_t* p, int) {
+    if (!takeBandByte(p[5])) return;
     word_ = uint16_t(p[3] << 8 | p[4]);
     haveWord_ = true;
     unsettle();
-    if (frequencyMHz() > 0) lastValidFrequency_ = frequencyMHz();
 }
 
 void SynthUnit::kx300FrequencyCommand(const uint8_t* p, int) {
@@ -252,14 +288,19 @@ void SynthUnit::kx300FrequencyCommand(const uint8_t* p, int) {
         ++rejected_;
         return;
     }
+    if (!takeBandByte(p[13])) return;
     const uint32_t w1 = uint32_t(p[7]) << 16 | uint32_t(p[8]) << 8 | p[9];
     const uint32_t w2 = uint32_t(p[10]) << 16 | uint32_t(p[11]) << 8 | p[12];
     constexpr uint32_t kFixedLow = 0x018031, kFixedHigh = 0x21CE41, kVcoHigh = 0x200000;
-    // The word carrying N must have the upper VCO bit exactly when the VCO runs above 3100 MHz
-    // (N above 12400); any other word leaves the PLL unlocked and the output off.
+    // The word carrying N has the upper VCO bit when the VCO is to run above 3100 MHz (N 12400).
+    // The sender decides from the frequency before rounding N, so at N = 12400 itself (within half
+    // a step of 3100 MHz) the bit may be either; below it the bit must be clear and above it set,
+    // or the PLL does not lock and the output stays off.
+    constexpr int kVcoSplitN = 12400;
     auto carries = [&](uint32_t w, int& n) {
         n = pllN(w & ~kVcoHigh);
-        return pllWordValid(w) && bool(w & kVcoHigh) == (n > 12400);
+        const bool high = w & kVcoHigh;
+        return pllWordValid(w) && (high ? n >= kVcoSplitN : n <= kVcoSplitN);
     };
     int n = 0;
     double f = 0;
@@ -277,7 +318,6 @@ void SynthUnit::kx300FrequencyCommand(const uint8_t* p, int) {
     if (kxBand_ < 0 || f < lo[kxBand_] || f > hi[kxBand_]) f = 0;
     kxFrequency_ = f;
     unsettle();
-    if (f > 0) lastValidFrequency_ = f;
 }
 
 void SynthUnit::driveCommand(const uint8_t* p, int, int64_t nowMs) {
@@ -375,9 +415,10 @@ void SynthUnit::levelReply(uint8_t arg, int64_t readyMs) {
         answers_.push(0xC1, {arg, 0, 0, dh, dl, th, tl, ph, pl}, readyMs);
         return;
     }
-    // Output stage by frequency in bits 0..4; PLL locked, loop closed and RF on in bits 5..7.
+    // Output stage in bits 0..4 (the commanded low band, the high band below 1000 MHz, from
+    // 1000 MHz); PLL locked, loop closed and RF on in bits 5..7.
     const double f = frequencyMHz();
-    uint8_t range = f <= 0 ? 0 : f < scenario_.synthBandSplit ? 1 : f < 1000.0 ? 2 : 3;
+    uint8_t range = f <= 0 ? 0 : !highBand_ ? 1 : f < 1000.0 ? 2 : 3;
     if (f > 0) range |= 0x20;
     if (mode_ == LevelMode::Levelling) range |= 0x40;
     if (on) range |= 0x80;
@@ -393,7 +434,8 @@ uint8_t SynthUnit::statusByte(int64_t nowMs) const {
         s |= 0x20;
     else if (mode_ == LevelMode::Levelling || mode_ == LevelMode::Hold)
         s |= 0x10;
-    const bool low = lastValidFrequency_ < scenario_.synthBandSplit;
+    // The range in use is the band the last frequency command selected (low until one has).
+    const bool low = !highBand_;
     uint8_t range = low ? 0x40 : 0x80;
     if (seconds(nowMs) >= scenario_.rangeBitsFromS) {
         switch (scenario_.rangeBits) {

@@ -52,6 +52,7 @@ private:
     void handlePacket(const uint8_t* p, int n, int64_t nowMs);
     void frequencyCommand(const uint8_t* p, int n);
     void kx300FrequencyCommand(const uint8_t* p, int n);
+    bool takeBandByte(uint8_t band);
     void driveCommand(const uint8_t* p, int n, int64_t nowMs);
     void levelReply(uint8_t arg, int64_t readyMs);
     uint8_t statusByte(int64_t nowMs) const;
@@ -80,7 +81,8 @@ private:
     // KX300: band selected by 0x44 and the frequency recovered from the last 0x43.
     int kxBand_ = -1;
     double kxFrequency_ = 0;
-    double lastValidFrequency_ = 0;
+    // Both models: the band byte of the last frequency command ("FF": the high range).
+    bool highBand_ = false;
 
     LevelMode mode_ = LevelMode::Off;
     Modulation modulation_ = Modulation::None;
@@ -91,6 +93,8 @@ private:
     double field_ = 0;
     int inToleranceMs_ = 0;
     int atFullMs_ = 0;
+    int trippedMs_ = 0; // how long the amplifier has been tripped while levelling
+    int recoverMs_ = 0; // wait left for the probe after a trip
     bool settled_ = false;
 };
 

@@ -48,7 +48,6 @@ const std::vector<std::pair<std::string, std::string>>& unitScenarioKeys() {
         {"seed", "N"},
         {"synth.model", "KX200 | KX100 | KX300"},
         {"synth.version", "MAJOR.MINOR"},
-        {"synth.bandsplit", "MHz"},
         {"synth.silent", "T (seconds from start)"},
         {"synth.busy", "T1-T2 | first:N"},
         {"synth.busycode", "0..255"},
@@ -91,9 +90,6 @@ KeyResult applyUnitScenarioKey(UnitScenario& s, std::string_view rawKey, std::st
             return bad("KX200, KX100 or KX300");
     } else if (key == "synth.version") {
         if (!version(v, s.synthVersionMajor, s.synthVersionMinor)) return bad("MAJOR.MINOR");
-    } else if (key == "synth.bandsplit") {
-        if (!real(v, x) || x <= 0) return bad("a frequency in MHz");
-        s.synthBandSplit = x;
     } else if (key == "synth.silent") {
         if (!real(v, x)) return bad("seconds from start");
         s.synthSilentFromS = x;

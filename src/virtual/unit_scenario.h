@@ -21,14 +21,14 @@ struct UnitScenario {
 
     SynthModel synthModel = SynthModel::KX300;
     int synthVersionMajor = 3, synthVersionMinor = 2;
-    double synthBandSplit = 200.0;
     double synthSilentFromS = kNever;
     // Drive commands answered busy (and not obeyed): those arriving in [busyFromS, busyToS), and
     // the first busyFirst ones.
     double busyFromS = kNever, busyToS = kNever;
     int busyFirst = 0;
     int busyCode = 1;
-    // Range bits of the status byte: right, swapped, both set or both clear, from a moment on.
+    // Range bits of the status byte: right (the band the last frequency command selected),
+    // swapped, both set or both clear, from a moment on.
     enum class RangeBits { Right, Swapped, Both, None };
     RangeBits rangeBits = RangeBits::Right;
     double rangeBitsFromS = 0;

@@ -50,16 +50,20 @@ INSTANTIATE_TEST_SUITE_P(Choices, EutDecision,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunFaults, PaFaultStopsTheRun) {
-    // The tripped amplifier also leaves the set point unreachable; the status decides here.
-    RunBench b("pa.fault=at:24-60");
-    b.standard("100", "200", "10", "5");
-    for (int i = 0; i < 10; ++i) b.op.queueAnswer(false);
-    b.run();
-    EXPECT_EQ(b.lastMessage(), "PA STATUS ERROR. Run Stopped. ");
-    EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
-    EXPECT_EQ(b.st().panel.lamps[LampPA], LampColour::Red);
-    EXPECT_LE(b.results().size(), 4u);
-    EXPECT_EQ(b.st().runState, RunIdle);
+    // The tripped amplifier gives no field; the unit reports the trip, not an unreachable set
+    // point, so the status decides: at a moment during a dwell, and on reaching a faulty band
+    // (121 MHz).
+    for (const char* fault : {"pa.fault=at:24-60", "pa.fault=band:120-125"}) {
+        RunBench b(fault);
+        b.standard("100", "200", "10", "5");
+        b.run();
+        EXPECT_EQ(b.op.texts(), std::vector<std::string>{"PA STATUS ERROR. Run Stopped. "})
+            << fault;
+        EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
+        EXPECT_EQ(b.st().panel.lamps[LampPA], LampColour::Red);
+        EXPECT_LE(b.results().size(), 4u);
+        EXPECT_EQ(b.st().runState, RunIdle);
+    }
 }
 
 TEST(RunFaults, RangeChangeStopsTheRun) {

@@ -428,5 +428,46 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
 }
 
+// Scans at the edges of the units' command definitions: the KX300's upper-VCO bit set just above
+// 25 and 1550 MHz, the band byte just either side of the 200 MHz band split, and amplifier 1 kept
+// for a scan that ends at or below 1050 MHz. Every point levels and the run ends normally.
+struct EdgeScan {
+    const char* name;
+    const char* scenario;
+    const char *start, *finish, *step;
+    std::vector<float> points;
+};
+
+class EdgeScans : public ::testing::TestWithParam<EdgeScan> {};
+
+TEST_P(EdgeScans, EveryPointLevelsAndTheRunEnds) {
+    const EdgeScan& c = GetParam();
+    RunBench b(c.scenario);
+    b.standard(c.start, c.finish, c.step, "5");
+    b.run();
+    EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
+    auto r = b.results();
+    ASSERT_EQ(r.size(), c.points.size());
+    for (size_t i = 0; i < r.size(); ++i) {
+        EXPECT_FLOAT_EQ(r[i].frequency, c.points[i]) << i;
+        EXPECT_NEAR(r[i].level, 5.0, 5.0 * 0.015) << r[i].frequency;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, EdgeScans,
+    ::testing::Values(
+        EdgeScan{"Kx300Above25", "", "25.001", "25.1", "0.2", {25.001f, 25.051003f, 25.1f}},
+        EdgeScan{"Kx300Above1550", "", "1550.001", "1550.1", "0.2", {1550.001f, 1550.1f}},
+        EdgeScan{"Kx300BelowSplit", "", "199.999", "200.3", "0.2", {199.999f, 200.3f}},
+        EdgeScan{"Kx200AboveSplit",
+                 "adapter=0:0;adapter=1:8",
+                 "200.001",
+                 "200.5",
+                 "0.2",
+                 {200.001f, 200.401f, 200.5f}},
+        EdgeScan{"Amplifier1To1040", "", "1001", "1040", "2", {1001, 1021.02f, 1040}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace vx::test

@@ -8,6 +8,7 @@ using vx::test::LinkFixture;
 namespace {
 
 struct IdentCase {
+    int instance; // the cases spread over the searched instances 0 to 20
     uint8_t ident;
     const char* name; // Details grid column 2
     bool serialShown; // column 3 holds the serial id
@@ -22,11 +23,11 @@ class IdentTable : public ::testing::TestWithParam<IdentCase> {};
 TEST_P(IdentTable, ClassifiesTheAdapterAndFillsTheDetailsRow) {
     const IdentCase c = GetParam();
     LinkFixture f;
-    f.adapters.addAdapter(3, c.ident, "SER123456789");
+    f.adapters.addAdapter(c.instance, c.ident, "SER123456789");
     f.link.identifyUnits();
 
-    const auto& row = f.panel.deviceGrid[3];
-    EXPECT_EQ(row[0], "3");
+    const auto& row = f.panel.deviceGrid[size_t(c.instance)];
+    EXPECT_EQ(row[0], std::to_string(c.instance));
     EXPECT_FALSE(row[1].empty());
     EXPECT_EQ(row[2], c.name);
     // Serial ids show at most 9 characters.
@@ -36,10 +37,10 @@ TEST_P(IdentTable, ClassifiesTheAdapterAndFillsTheDetailsRow) {
     EXPECT_EQ(f.link.synthHandle != 0, c.synth);
     EXPECT_EQ(f.link.probeHandle != 0, c.orvid);
     if (c.synth) {
-        EXPECT_EQ(f.link.synthInstance, 3);
+        EXPECT_EQ(f.link.synthInstance, c.instance);
     }
     if (c.orvid) {
-        EXPECT_EQ(f.link.probeInstance, 3);
+        EXPECT_EQ(f.link.probeInstance, c.instance);
     }
     EXPECT_EQ(f.link.unitName, c.unitName);
     EXPECT_EQ(f.link.synthModel, c.synthModel);
@@ -52,18 +53,30 @@ TEST_P(IdentTable, ClassifiesTheAdapterAndFillsTheDetailsRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllIdents, IdentTable,
-    ::testing::Values(IdentCase{0, "KX200", true, true, false, "KX200", 2, 29.97f},
-                      IdentCase{4, "KX100", true, true, false, "KX100", 2, 29.97f},
-                      IdentCase{36, "KX300", true, true, false, "Veltrix3", 3, 19.97f},
-                      IdentCase{8, "Orvid", true, false, true, "Veltrix3", 2, 19.97f},
-                      IdentCase{12, "Pre Selector", true, false, false, "Veltrix3", 2, 19.97f},
-                      IdentCase{24, "Pre Selector", true, false, false, "Veltrix3", 2, 19.97f},
-                      IdentCase{28, "Pre Selector", true, false, false, "Veltrix3", 2, 19.97f},
-                      IdentCase{32, "Pre Selector", true, false, false, "Veltrix3", 2, 19.97f},
-                      IdentCase{16, "Fieldwright", true, false, false, "Veltrix3", 2, 19.97f},
-                      IdentCase{20, "QS300", true, false, false, "Veltrix3", 2, 19.97f},
-                      IdentCase{44, "QS102/300", true, false, false, "Veltrix3", 2, 19.97f},
-                      IdentCase{40, "Dorna-46", false, false, false, "Veltrix3", 2, 19.97f}));
+    ::testing::Values(IdentCase{0, 0, "KX200", true, true, false, "KX200", 2, 29.97f},
+                      IdentCase{3, 4, "KX100", true, true, false, "KX100", 2, 29.97f},
+                      IdentCase{20, 36, "KX300", true, true, false, "Veltrix3", 3, 19.97f},
+                      IdentCase{20, 8, "Orvid", true, false, true, "Veltrix3", 2, 19.97f},
+                      IdentCase{3, 12, "Pre Selector", true, false, false, "Veltrix3", 2, 19.97f},
+                      IdentCase{3, 24, "Pre Selector", true, false, false, "Veltrix3", 2, 19.97f},
+                      IdentCase{3, 28, "Pre Selector", true, false, false, "Veltrix3", 2, 19.97f},
+                      IdentCase{3, 32, "Pre Selector", true, false, false, "Veltrix3", 2, 19.97f},
+                      IdentCase{3, 16, "Fieldwright", true, false, false, "Veltrix3", 2, 19.97f},
+                      IdentCase{19, 20, "QS300", true, false, false, "Veltrix3", 2, 19.97f},
+                      IdentCase{3, 44, "QS102/300", true, false, false, "Veltrix3", 2, 19.97f},
+                      IdentCase{3, 40, "Dorna-46", false, false, false, "Veltrix3", 2, 19.97f}),
+    [](const auto& info) {
+        return "Ident" + std::to_string(info.param.ident) + "AtInstance" +
+               std::to_string(info.param.instance);
+    });
+
+TEST(Identify, AdaptersAboveInstanceTwentyAreNotSearched) {
+    LinkFixture f;
+    f.adapters.addAdapter(21, 36, "SYN000021");
+    f.link.identifyUnits();
+    EXPECT_FALSE(f.link.synthPresent);
+    EXPECT_TRUE(f.adapters.wireLog().empty());
+}
 
 TEST(Identify, Kx100KeepsTheModelOfAnEarlierKx300) {
     LinkFixture f;

@@ -161,6 +161,32 @@ TEST_F(Traffic, WrongEndByteLogsTwoLinesAndFramingResumes) {
     EXPECT_EQ(f.synthPackets[0], (std::vector<uint8_t>{1, 3, 0xC3, 0x40, 4}));
 }
 
+// A bad frame is dropped by its announced length L and framing resumes at the next 0x01, so the
+// answer right behind it is kept even when the bad frame was shorter or longer than announced.
+struct ResyncCase {
+    const char* name;
+    std::vector<uint8_t> block;
+};
+
+class BadFrameThenAnswer : public Traffic, public ::testing::WithParamInterface<ResyncCase> {};
+
+TEST_P(BadFrameThenAnswer, TheAnswerBehindItIsKept) {
+    f.synth->queue(GetParam().block);
+    f.link.pollSynthAnswers();
+    ASSERT_EQ(f.synthPackets.size(), 1u);
+    EXPECT_EQ(f.synthPackets[0], (std::vector<uint8_t>{1, 3, 0xC3, 0x40, 4}));
+    EXPECT_TRUE(f.diag.contains(f.link.trafficPrefix() + "Invalid Packet"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Framing, BadFrameThenAnswer,
+                         ::testing::Values(
+                             // The last two bytes of the first answer were lost on the way.
+                             ResyncCase{"Truncated", {1, 3, 0xC3, 1, 3, 0xC3, 0x40, 4}},
+                             // The length byte announces two bytes more than the frame holds.
+                             ResyncCase{"LengthTooLong",
+                                        {1, 5, 0xC3, 0x41, 4, 1, 3, 0xC3, 0x40, 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Traffic, OversizedLengthIsRejectedWithoutSwallowingTheNextPacket) {
     f.synth->queue({1, 0x50, 0xC3, 0, 0, 1, 3, 0xC3, 0x40, 4});
     f.link.pollSynthAnswers();

@@ -125,6 +125,42 @@ TEST(SynthFrequency, Kx200WithoutItsBandLinesGivesNoOutput) {
     EXPECT_EQ(b.unit.frequencyMHz(), 0.0);
 }
 
+// The KX300's word carrying N has bit 21 when the VCO is to run above 3100 MHz (N = 12400). The
+// sender decides from the unrounded frequency, so N = 12400 comes with the bit or without it.
+struct VcoCase {
+    const char* name;
+    int band; // d of the band-select command
+    int n;
+    bool vcoBit;
+    double f; // what the unit then makes; 0: nothing (the PLL does not lock)
+};
+
+class Kx300VcoBit : public ::testing::TestWithParam<VcoCase> {};
+
+TEST_P(Kx300VcoBit, LocksOnlyWithTheBitTheCommandDefines) {
+    const VcoCase c = GetParam();
+    Bench b(scenario(SynthModel::KX300));
+    const uint32_t word = pll(c.n) + (c.vcoBit ? 0x200000 : 0);
+    // Band 0 below 625 MHz: N rides in W2; bands 1 and 2: in W1.
+    const uint32_t w1 = c.band == 0 ? 0x018031 : word, w2 = c.band == 0 ? word : 0x21CE41;
+    b.wire.send("01,03,44,0" + std::to_string(c.band) + ",04", 0);
+    b.wire.send("01,0D,43,2C,CC,CC,CD," + word3(w1) + "," + word3(w2) + ",00,04", 1);
+    EXPECT_DOUBLE_EQ(b.unit.frequencyMHz(), c.f);
+    EXPECT_EQ(b.unit.rejectedPackets(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, Kx300VcoBit,
+    ::testing::Values(VcoCase{"At25WithoutBit", 0, 12400, false, 25.0}, // 24.875 to 25 MHz
+                      VcoCase{"Above25WithBit", 0, 12400, true, 25.0},  // 25.001 MHz
+                      VcoCase{"Below25WithBit", 0, 12399, true, 0},
+                      VcoCase{"Above25WithoutBit", 0, 12401, false, 0},
+                      VcoCase{"At1550WithoutBit", 1, 12400, false, 1550.0},
+                      VcoCase{"Above1550WithBit", 1, 12400, true, 1550.0}, // 1550.001 MHz
+                      VcoCase{"Below1550WithBit", 1, 12399, true, 0},
+                      VcoCase{"Above1550WithoutBit", 1, 12401, false, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SynthLevel, SettlesToTheTargetInEachLayout) {
     for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
         for (double f : {80.0, 500.0, 1800.0}) {
@@ -219,18 +255,21 @@ TEST(SynthLevel, UnreachableSetPointAnswersDriveLimit) {
         const char* name;
         UnitScenario s;
         int routing;
+        double f;
     };
     const Case cases[] = {
         {"amplifier maximum", scenario(SynthModel::KX300, {{"amp.maxfield", "5"}}),
-         RfPath::kAmplifier1},
-        {"wrong amplifier", scenario(SynthModel::KX200), RfPath::kAmplifier2},
-        {"disconnected", scenario(SynthModel::KX300), RfPath::kDisconnected},
+         RfPath::kAmplifier1, 500},
+        {"wrong amplifier", scenario(SynthModel::KX200), RfPath::kAmplifier2, 500},
+        {"disconnected", scenario(SynthModel::KX300), RfPath::kDisconnected, 500},
+        {"amplifier 1 above 1050 MHz", scenario(SynthModel::KX300), RfPath::kAmplifier1, 1060},
+        {"amplifier 2 below 1000 MHz", scenario(SynthModel::KX300), RfPath::kAmplifier2, 990},
     };
     for (const auto& c : cases) {
         Bench b(c.s);
-        b.tune(500);
+        b.tune(c.f);
         b.path->route(c.routing, b.now);
-        b.drive("80", targetCount(10, 500));
+        b.drive("80", targetCount(10, c.f));
         bool limit = false;
         for (int i = 0; i < 20 && !limit; ++i) {
             b.now += 100;
@@ -240,11 +279,33 @@ TEST(SynthLevel, UnreachableSetPointAnswersDriveLimit) {
         EXPECT_NE(b.wire.status(b.now) & 0x30, 0x20) << c.name;
         EXPECT_EQ(b.unit.levelMode(), SynthUnit::LevelMode::Limit) << c.name;
     }
-    // 5 V/m asked of the 5 V/m-limited amplifier's field at 4 V/m is fine.
-    Bench ok(scenario(SynthModel::KX300, {{"amp.maxfield", "5"}}));
-    ok.tune(500);
-    ok.drive("80", targetCount(4, 500));
-    EXPECT_GE(ok.settle(), 0);
+}
+
+TEST(SynthLevel, EachAmplifierLevelsAcrossItsOwnBand) {
+    struct Case {
+        const char* name;
+        UnitScenario s;
+        int routing;
+        double f, field;
+    };
+    const Case cases[] = {
+        // 4 V/m asked of the 5 V/m-limited amplifier is fine.
+        {"below the amplifier maximum", scenario(SynthModel::KX300, {{"amp.maxfield", "5"}}),
+         RfPath::kAmplifier1, 500, 4},
+        // The program keeps amplifier 1 for a scan that ends at or below 1050 MHz.
+        {"amplifier 1 at 1040 MHz", scenario(SynthModel::KX300), RfPath::kAmplifier1, 1040, 10},
+        // The KX200 makes 1050.1 and 999.9 MHz of these two: the amplifiers' edges are no cliffs.
+        {"amplifier 1 at 1050 MHz", scenario(SynthModel::KX200), RfPath::kAmplifier1, 1050, 10},
+        {"amplifier 2 at 1000 MHz", scenario(SynthModel::KX200), RfPath::kAmplifier2, 1000, 10},
+    };
+    for (const auto& c : cases) {
+        Bench b(c.s);
+        b.tune(c.f);
+        b.path->route(c.routing, b.now);
+        b.drive("80", targetCount(c.field, c.f));
+        EXPECT_GE(b.settle(), 0) << c.name;
+        EXPECT_NEAR(b.unit.fieldVm(b.now), c.field, c.field * 0.03) << c.name;
+    }
 }
 
 TEST(SynthStatus, EutFaultByBandFieldAndMoment) {
@@ -283,7 +344,76 @@ TEST(SynthStatus, PaFaultAtAMomentAndOverABand) {
     EXPECT_EQ(b.wire.status(b.now) & 0x02, 2);
 }
 
-TEST(SynthStatus, RangeBitsByFrequencyAndInjected) {
+TEST(SynthStatus, TrippedAmplifierIsReportedNotAnsweredAsDriveLimit) {
+    // Tripped from the start over a band: the status and the PA line say so while the loop waits
+    // for the amplifier, far longer than a program takes to look at the status.
+    Bench b(scenario(SynthModel::KX300, {{"pa.fault", "band:1500-1600, at:10-12"}}));
+    b.tune(1550);
+    b.drive("80", targetCount(5, 1550));
+    const int64_t tripped = b.now;
+    bool limit = false;
+    while (!limit && b.now - tripped < 29000) {
+        b.now += 500;
+        for (auto& a : b.wire.read(b.now)) limit |= a.code == 0xD0;
+    }
+    EXPECT_FALSE(limit);
+    EXPECT_EQ(b.wire.status(b.now) & 0x32, 0x12); // PA fault, levelling, not settled
+    EXPECT_EQ(b.unit.inputLines(b.now), 1u << SynthUnit::kPaFaultLine);
+    // An amplifier that does not recover at all leaves the set point unreachable in the end.
+    for (int i = 0; i < 40 && !limit; ++i) {
+        b.now += 100;
+        for (auto& a : b.wire.read(b.now)) limit |= a.code == 0xD0;
+    }
+    EXPECT_TRUE(limit);
+    EXPECT_EQ(b.unit.levelMode(), SynthUnit::LevelMode::Limit);
+
+    // A trip of two seconds: the loop picks up again afterwards without overshooting.
+    Bench c(scenario(SynthModel::KX300, {{"pa.fault", "at:10-12"}}));
+    c.tune(500);
+    c.now = 9000;
+    c.drive("80", targetCount(8, 500));
+    ASSERT_GE(c.settle(), 0);
+    c.now = 10000;
+    EXPECT_EQ(c.wire.status(c.now) & 0x02, 2);
+    EXPECT_LT(c.unit.fieldVm(c.now + 500), 1.0);
+    double highest = 0;
+    for (c.now = 12000; c.now < 14000; c.now += 10)
+        highest = std::max(highest, c.unit.fieldVm(c.now));
+    EXPECT_LT(highest, 8 * 1.04);
+    EXPECT_GE(c.settle(), 0);
+    EXPECT_NEAR(c.unit.fieldVm(c.now), 8, 8 * 0.03);
+}
+
+TEST(SynthStatus, RangeBitsFollowTheCommandedBandAndInjected) {
+    // Bits 6 and 7 tell the band the frequency command's band byte selected, whatever frequency
+    // the unit made of the word: the program's split is the cell file's, not the unit's.
+    struct Case {
+        SynthModel model;
+        double f, split;
+        uint8_t bits;
+    };
+    for (auto c : {Case{SynthModel::KX200, 150, 200, 0x40}, Case{SynthModel::KX200, 250, 200, 0x80},
+                   Case{SynthModel::KX300, 199.999, 200, 0x40}, // made as 200.0 MHz
+                   Case{SynthModel::KX200, 200.001, 200, 0x80}, // made as 199.9 MHz
+                   Case{SynthModel::KX300, 100, 50, 0x80}, Case{SynthModel::KX300, 300, 400, 0x40},
+                   Case{SynthModel::KX300, 1200, 2000, 0x80}}) {
+        Bench b(scenario(c.model));
+        if (c.model == SynthModel::KX300) {
+            for (auto& p : kx300Frequency(c.f, c.split)) b.wire.send(p, b.now);
+        } else {
+            auto k = kx200Frequency(c.f, c.split);
+            b.unit.outputLines(k.lines, b.now);
+            b.wire.send(k.packet, b.now);
+        }
+        EXPECT_EQ(b.wire.status(b.now) & 0xC0, c.bits) << c.f << " MHz, split " << c.split;
+    }
+    // A band byte that is neither 00 nor FF is not a frequency command.
+    Bench odd(scenario(SynthModel::KX300));
+    odd.wire.send("01,03,44,00,04", 0);
+    odd.wire.send("01,0D,43,2C,CC,CC,CD,01,80,31,21,8C,71,01,04", 0);
+    EXPECT_EQ(odd.unit.rejectedPackets(), 1);
+    EXPECT_EQ(odd.unit.frequencyMHz(), 0.0);
+
     Bench b(scenario(SynthModel::KX200, {{"synth.rangebits", "swapped@60"}}));
     b.tune(150);
     EXPECT_EQ(b.wire.status(b.now) & 0xC0, 0x40);
