@@ -18,6 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(cell.rowCount >= 0 && cell.rowCount <= vx::CellCharacteristics::kMaxRows,
             "row count inside the table");
     require(cell.fieldRange >= 1 && cell.fieldRange <= 4, "field range one of the four");
+    for (int i = 1; i <= cell.rowCount; ++i) {
+        const vx::CellRow& row = cell.rows[size_t(i)];
+        require(row.frequency > 0 &&
+                    (i == 1 || row.frequency >= cell.rows[size_t(i - 1)].frequency),
+                "rows in frequency order");
+        require(row.volts[0] > 0 && row.volts[0] < row.volts[1] && row.volts[1] < row.volts[2] &&
+                    row.volts[2] < row.volts[3],
+                "probe voltages rising through the breakpoints");
+    }
 
     vx::CellLookupContext ctx;
     for (float frequency : {20.0f, 150.0f, 200.0f, 999.0f, 1000.0f, 2500.0f, 4000.0f}) {

@@ -26,13 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!status.error.empty()) return 0;
 
     vx::TextWriter first;
-    vx::writeResultsFile(first, table, identity, setup, mode, delimiter);
+    const std::string problem =
+        vx::writeResultsFile(first, table, identity, setup, mode, delimiter);
+    // A file the writer refuses is one it could not read back; it writes none of it.
+    require(problem == vx::resultsFileProblem(identity, delimiter),
+            "the writer's refusal says why");
+    require(problem.empty() || first.text().empty(), "a refused file is not written at all");
+    if (!problem.empty()) return 0;
     // The program's own files read back to what was saved, with the delimiters it offers.
     if (delimiter != ';' && delimiter != ',' && delimiter != ' ' && delimiter != '\t') return 0;
-    // A note that reads "Finish" ends the notes early by the file's own rule, so such a file
-    // cannot keep its records when saved again; that is the format, not the reader.
-    for (int n = 0; n < 8; ++n)
-        if (identity.notes[size_t(n)] == vx::kNotesEndMarker) return 0;
     const uint32_t records = table.resultNumber;
     vx::LineReader reread(first.text());
     vx::TestIdentity againIdentity;
@@ -42,8 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vx::readResultsFile(reread, table, againIdentity, againSetup, againMode, delimiter);
     require(again.error.empty(), "written results file reads back");
     require(table.resultNumber == records, "written results file keeps its records");
+    require(again.incompleteRecords == 0, "every written record reads back whole");
+    for (int n = 0; n < 8; ++n)
+        require(againIdentity.notes[size_t(n)] == identity.notes[size_t(n)], "notes read back");
     vx::TextWriter second;
-    vx::writeResultsFile(second, table, againIdentity, againSetup, againMode, delimiter);
+    require(vx::writeResultsFile(second, table, againIdentity, againSetup, againMode, delimiter)
+                .empty(),
+            "a file read back writes again");
     require(second.text() == first.text(), "results file survives a write and a read");
     return 0;
 }

@@ -139,6 +139,8 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
         st.sv.op.message(MessageKind::Warning,
                          "Only the first 2000 results of \"" + path + "\" were loaded; " +
                              std::to_string(status.droppedLines) + " more were left out");
+    if (std::string warning = incompleteRecordsWarning(status, path); !warning.empty())
+        st.sv.op.message(MessageKind::Warning, warning);
 
     takeLoadedMode(st);
     st.files.Label50 = "File : " + fileNameOf(path);
@@ -181,7 +183,13 @@ bool saveResultsFile(Station& st, const std::string& path) {
     TestIdentity identity = st.identity;
     identity.dateTime = clockTextNow(st);
     TextWriter out;
-    writeResultsFile(out, st.results, identity, st.setup, st.testMode, st.settings.fileDelimiter);
+    // A file that could not be read back is not written at all; the one in place stays.
+    if (std::string problem = writeResultsFile(out, st.results, identity, st.setup, st.testMode,
+                                               st.settings.fileDelimiter);
+        !problem.empty()) {
+        st.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
+        return false;
+    }
     if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
         st.sv.op.message(MessageKind::Error, error);
         return false;

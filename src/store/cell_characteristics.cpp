@@ -3,6 +3,7 @@
 #include "platform/diagnostics.h"
 #include "platform/formats.h"
 #include "platform/operator.h"
+#include "store/text_file.h"
 
 #include <cctype>
 #include <charconv>
@@ -10,9 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <limits>
-#include <vector>
 
 namespace vx {
 
@@ -23,22 +22,67 @@ const char* const kLookupError = "Cell Characteristic File Error";
 const char* const kTooManyRows =
     "Cell File has more than 1000 Calibration Rows. Rows after 1000 Ignored.";
 
-// Lines of an 8-bit text file, CR LF or LF.
-bool readLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        size_t end = nl == std::string::npos ? text.size() : nl;
-        std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        pos = end + 1;
+// The next line of the file, CR LF or LF, a CR before the end of the file dropped too.
+std::string nextLine(LineReader& in) {
+    std::string line = in.readLine();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+bool isParameterLine(std::string_view line) {
+    std::string head(line.substr(0, 4));
+    for (char& c : head) c = char(std::toupper((unsigned char)c));
+    return head == "DATA";
+}
+
+// A calibration row is any line but the parameter line whose field 1 is a number other than 0.
+bool calibrationFrequency(std::string_view line, const std::array<std::string, 6>& fields,
+                          double& frequency) {
+    return !isParameterLine(line) && CellCharacteristics::fieldNumber(fields[1], frequency) &&
+           frequency != 0;
+}
+
+// Why a calibration row cannot describe a probe in a cell; empty when it can. The voltages must
+// rise from 0 V at 0 V/m through F1..F4, and the rows must not go down in frequency (two rows at
+// one frequency are the two sides of an amplifier change).
+std::string rowProblem(const std::array<std::string, 6>& fields, double frequency,
+                       float previousFrequency) {
+    if (!(float(frequency) > 0)) return "frequency " + fields[1] + " MHz is not above 0";
+    if (float(frequency) < previousFrequency)
+        return "frequency " + fields[1] + " MHz is below the row before (" +
+               fmt::general15(previousFrequency) + " MHz)";
+    float below = 0;
+    for (int k = 1; k <= 4; ++k) {
+        double v = 0;
+        if (!CellCharacteristics::fieldNumber(fields[k + 1], v))
+            return "probe voltage at F" + std::to_string(k) + " \"" + fields[k + 1] +
+                   "\" is not a number";
+        if (!(float(v) > below))
+            return "probe voltages do not rise from 0 V through F1 to F4 (" + fields[2] + ", " +
+                   fields[3] + ", " + fields[4] + ", " + fields[5] + ")";
+        below = float(v);
     }
-    return true;
+    return {};
+}
+
+// The first calibration row of the file from where the reader stands that no cell can have, as
+// "line N: why"; empty when there is none. The reader is left where it was.
+std::string firstImpossibleRow(LineReader& in) {
+    const LineReader::Mark start = in.mark();
+    std::string problem;
+    float previous = 0;
+    while (problem.empty() && !in.eof()) {
+        const size_t number = in.lineNumber();
+        const std::string line = nextLine(in);
+        const auto fields = CellCharacteristics::splitFields(line);
+        double frequency = 0;
+        if (!calibrationFrequency(line, fields, frequency)) continue;
+        problem = rowProblem(fields, frequency, previous);
+        if (!problem.empty()) problem = "line " + std::to_string(number) + ": " + problem;
+        previous = float(frequency);
+    }
+    in.reset(start);
+    return problem;
 }
 
 // V with 7 significant digits, written with 7 decimals.
@@ -151,24 +195,31 @@ void CellCharacteristics::readParameterLine(const std::array<std::string, 6>& f,
 }
 
 void CellCharacteristics::load(const std::string& path, float currentFrequency) {
-    std::vector<std::string> lines;
-    if (!readLines(path, lines)) {
+    // The whole file is checked before any of it is taken, so a refused file leaves the
+    // characteristics in memory as they were.
+    LineReader in;
+    std::string problem = in.open(path);
+    if (problem.empty()) {
+        nextLine(in); // heading
+        problem = firstImpossibleRow(in);
+        if (!problem.empty()) problem = "Cell file \"" + path + "\" " + problem;
+    }
+    if (!problem.empty()) {
+        diag_.append(problem);
         op_.message(MessageKind::Warning, kMissing);
         return;
     }
     int i = 1;
     bool tooMany = false;
-    for (size_t n = 1; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        auto fields = splitFields(line);
-        std::string head = line.substr(0, 4);
-        for (char& c : head) c = char(std::toupper((unsigned char)c));
-        if (head == "DATA") {
+    while (!in.eof()) {
+        const std::string line = nextLine(in);
+        const auto fields = splitFields(line);
+        if (isParameterLine(line)) {
             readParameterLine(fields, currentFrequency);
             continue;
         }
         double freq = 0;
-        if (!fieldNumber(fields[1], freq) || freq == 0) continue;
+        if (!calibrationFrequency(line, fields, freq)) continue;
         if (i > kMaxRows) {
             tooMany = true;
             continue;
@@ -177,7 +228,7 @@ void CellCharacteristics::load(const std::string& path, float currentFrequency) 
         row.frequency = float(freq);
         for (int k = 0; k < 4; ++k) {
             double volts = 0;
-            fieldNumber(fields[k + 2], volts);
+            fieldNumber(fields[k + 2], volts); // checked above
             row.volts[k] = float(volts);
         }
         maxFrequency = row.frequency + 0.1f;
@@ -289,13 +340,23 @@ double CellCharacteristics::probeToField(uint16_t count, double targetShown) {
 
 bool CellCharacteristics::install(const std::string& source, const std::string& destination,
                                   const std::string& serialNumber, Operator& op) {
-    std::vector<std::string> lines;
-    bool ok = readLines(source, lines);
+    LineReader in;
+    bool ok = in.open(source).empty();
+    // A file every load would refuse is not put in place of a working one.
+    if (ok) {
+        nextLine(in); // heading
+        if (std::string problem = firstImpossibleRow(in); !problem.empty()) {
+            op.message(MessageKind::Warning, "Cell file \"" + source + "\" " + problem);
+            ok = false;
+        }
+        in.reset({});
+    }
     const std::string temp = destination + ".tmp";
     if (ok) {
-        if (lines.empty()) lines.emplace_back();
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const auto& line : lines) out << line << "\r\n";
+        do {
+            out << nextLine(in) << "\r\n";
+        } while (!in.eof());
         out.close();
         ok = bool(out);
         // Renaming over the target replaces it whole, so a failed copy never leaves half a file.

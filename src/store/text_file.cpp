@@ -37,9 +37,6 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Files this program wrote are small; anything this large was picked by mistake.
-constexpr long kMaxFileBytes = 64L * 1024 * 1024;
-
 } // namespace
 
 std::string writeFileAtomically(const std::string& path, const std::string& content) {
@@ -113,6 +110,11 @@ std::string LineReader::open(const std::string& path) {
     line_ = 1;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return systemError("Cannot open file", path, errno);
+    struct stat info {};
+    if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kMaxFileBytes) {
+        std::fclose(f);
+        return systemError("Cannot read file", path, EFBIG);
+    }
     char buffer[65536];
     int err = 0;
     for (;;) {

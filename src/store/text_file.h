@@ -30,8 +30,11 @@ public:
     LineReader() = default;
     explicit LineReader(std::string content) : text_(std::move(content)) {}
 
-    // Loads the whole file. Returns an empty string on success, otherwise the reason.
+    // Loads the whole file. Returns an empty string on success, otherwise the reason. A file larger
+    // than kMaxFileBytes is refused, before it is read when its size is known.
     std::string open(const std::string& path);
+    // Files this program reads are small; anything this large was picked by mistake.
+    static constexpr long kMaxFileBytes = 64L * 1024 * 1024;
 
     bool eof() const { return pos_ >= text_.size(); }
     // True when only blanks and line ends remain.
@@ -46,6 +49,17 @@ public:
     bool readToken(std::string& token);
     // Skips the rest of the current line and its line end.
     void skipLine();
+
+    // A place in the file to come back to, so a reader can look ahead.
+    struct Mark {
+        size_t pos = 0;
+        size_t line = 1;
+    };
+    Mark mark() const { return {pos_, line_}; }
+    void reset(Mark m) {
+        pos_ = m.pos;
+        line_ = m.line;
+    }
 
 private:
     std::string text_;

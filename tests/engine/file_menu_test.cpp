@@ -168,6 +168,38 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     EXPECT_EQ(st.identity.lastResultsFile, path);
 }
 
+TEST_F(FileMenu, ASaveThatCouldNotBeReadBackIsRefusedWhole) {
+    loadGoldenState();
+    const std::string path = dir + "/RUN1.RF";
+    spit(path, "earlier results");
+    st.identity.notes[2] = "Finish";
+    op.queueFile(path);
+    Results3Click(st);
+    EXPECT_EQ(op.texts(), std::vector<std::string>{"\"" + path +
+                                                   "\" not saved: Note 3 cannot read \"Finish\": "
+                                                   "that line ends the notes of a results file."});
+    EXPECT_EQ(op.shown().back().kind, MessageKind::Error);
+    EXPECT_EQ(slurp(path), "earlier results");
+    EXPECT_EQ(st.identity.lastResultsFile, "");
+    EXPECT_FALSE(st.files.SaveResults1Enabled);
+}
+
+TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
+    std::string text = slurp(dataPath("golden_semicolon.RF"));
+    text.replace(text.find("     150.500; 10.00"), 19, "     150.500| 10.00");
+    spit(dir + "/part.RF", text);
+    op.queueFile(dir + "/part.RF");
+    Results2Click(st);
+    EXPECT_EQ(op.texts(), std::vector<std::string>{
+                              "1 result of \"" + dir +
+                              "/part.RF\" was not read whole (the first at line 102): the data "
+                              "does not hold a frequency, a level and an EUT status separated by "
+                              "\";\"; what did not convert was loaded as 0."});
+    EXPECT_EQ(op.shown().back().kind, MessageKind::Warning);
+    EXPECT_EQ(st.results.resultNumber, 4u);
+    EXPECT_FLOAT_EQ(st.results.entries[2].frequency, 80.8f);
+}
+
 TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     st.setup.plusTolerance = 4;
     st.setup.minusTolerance = 6;

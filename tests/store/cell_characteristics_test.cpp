@@ -188,12 +188,78 @@ TEST_F(CellTest, FieldSplittingAndIgnoredLines) {
          "0,9,9,9,9\n"      // frequency 0: ignored
          "abc,9,9,9,9\n"    // not a number: ignored
          "\n"
-         "250,1,x,3\n"); // bad and missing voltages count as 0
+         "250, 1.5 ,2,3,4.5,x\n"); // blanks around numbers; a sixth field is not read
     EXPECT_EQ(cell.rowCount, 2);
     EXPECT_FLOAT_EQ(cell.rows[1].frequency, 150);
-    EXPECT_FLOAT_EQ(cell.rows[2].volts[1], 0);
-    EXPECT_FLOAT_EQ(cell.rows[2].volts[2], 3);
-    EXPECT_FLOAT_EQ(cell.rows[2].volts[3], 0);
+    EXPECT_FLOAT_EQ(cell.rows[2].volts[0], 1.5f);
+    EXPECT_FLOAT_EQ(cell.rows[2].volts[3], 4.5f);
+    EXPECT_TRUE(op.texts().empty());
+}
+
+// Voltages that do not rise from 0 V through the four breakpoints, or rows out of frequency order,
+// would turn fields into negative or absurd probe counts and readings: the whole file is refused
+// and the characteristics in memory stay.
+TEST_F(CellTest, ImpossibleRowsRefuseTheFile) {
+    struct Case {
+        const char* what;
+        const char* row;
+    } cases[] = {
+        {"falling", "150,0.5,0.4,1.2,2.0"},
+        {"equal", "150,0.5,0.8,0.8,2.0"},
+        {"negative", "150,-0.5,0.8,1.2,2.0"},
+        {"zero at F1", "150,0,0.8,1.2,2.0"},
+        {"not finite", "150,0.5,0.8,1.2,inf"},
+        {"not a number", "150,0.5,nan,1.2,2.0"},
+        {"beyond a 32-bit float", "150,0.5,0.8,1.2,1e39"},
+        {"a voltage missing", "150,0.5,0.8,1.2"},
+        {"a voltage that does not convert", "150,0.5,0.8,x,2.0"},
+        {"negative frequency", "-150,0.5,0.8,1.2,2.0"},
+        {"frequency below the row before", "90,0.5,0.8,1.2,2.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        probeScale = 26214;
+        load(kCell);
+        op.clear();
+        diag.clearLines();
+        load(std::string("heading\nDATA,300,2,5000,0.2\n100,1,2,3,4\n") + c.row + "\n");
+        EXPECT_EQ(op.texts(), Texts{"Cell File is Missing or Corrupt! Please Re-Load."});
+        ASSERT_EQ(diag.lines().size(), 1u);
+        EXPECT_NE(diag.lines()[0].find("line 4"), std::string::npos) << diag.lines()[0];
+        // Nothing of the refused file is taken, its parameter line included.
+        EXPECT_EQ(cell.rowCount, 3);
+        EXPECT_FLOAT_EQ(cell.rows[1].volts[0], 0.5f);
+        EXPECT_FLOAT_EQ(cell.maxFrequency, 300.1f);
+        EXPECT_EQ(probeScale, 10000);
+        EXPECT_FLOAT_EQ(cell.bandSplitFrequency, 200);
+        EXPECT_EQ(cell.fieldRange, 1);
+        EXPECT_EQ(lookup(4, 100), 6500);
+    }
+    // Two rows at one frequency (the two sides of an amplifier change) are a valid file.
+    op.clear();
+    load("heading\n100,1,2,3,4\n1000,1,2,3,4\n1000,2,3,4,5\n");
+    EXPECT_TRUE(op.texts().empty());
+    EXPECT_EQ(cell.rowCount, 3);
+}
+
+// A file far larger than any cell file is refused before it is read whole.
+TEST_F(CellTest, OversizedFileIsRefusedUnread) {
+    load(kCell);
+    const std::string path = write("cell0000.csv", "");
+    fs::resize_file(path, 300LL * 1024 * 1024); // sparse: costs no disk
+    cell.load(path, 100);
+    EXPECT_EQ(op.texts(), Texts{"Cell File is Missing or Corrupt! Please Re-Load."});
+    ASSERT_EQ(diag.lines().size(), 1u);
+    EXPECT_NE(diag.lines()[0].find("File too large"), std::string::npos) << diag.lines()[0];
+    EXPECT_EQ(cell.rowCount, 3);
+
+    // Nor is it installed over the cell file in place.
+    op.clear();
+    const std::string dst = write("cell0003.csv", "previous\r\n");
+    EXPECT_FALSE(CellCharacteristics::install(path, dst, "0003", op));
+    EXPECT_EQ(op.texts(),
+              (Texts{"Error Reading/Writing Cell Data File", "No Cell Data has been Installed"}));
+    EXPECT_EQ(read(dst), "previous\r\n");
 }
 
 TEST_F(CellTest, MissingFileWarnsAndKeepsData) {
@@ -240,6 +306,17 @@ TEST_F(CellTest, FailedInstallLeavesThePreviousFile) {
     EXPECT_FALSE(CellCharacteristics::install((dir / "missing.csv").string(), dst, "0001", op));
     EXPECT_EQ(op.texts(),
               (Texts{"Error Reading/Writing Cell Data File", "No Cell Data has been Installed"}));
+    EXPECT_EQ(read(dst), "previous\r\n");
+
+    // A file with impossible values would be refused by every later load: it is not installed.
+    op.clear();
+    const std::string falling = write("falling.csv", "h\n100,2,1,3,4\n");
+    EXPECT_FALSE(CellCharacteristics::install(falling, dst, "0001", op));
+    EXPECT_EQ(op.texts(),
+              (Texts{"Cell file \"" + falling +
+                         "\" line 2: probe voltages do not rise from 0 V through F1 "
+                         "to F4 (2, 1, 3, 4)",
+                     "Error Reading/Writing Cell Data File", "No Cell Data has been Installed"}));
     EXPECT_EQ(read(dst), "previous\r\n");
 
     // The copy cannot be written (its temporary name is taken by a folder): the target stays.

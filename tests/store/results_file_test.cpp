@@ -30,9 +30,17 @@ Loaded load(const std::string& text, char delimiter) {
     return l;
 }
 
+// The golden identity and setup in standard mode with table, as the writer writes them.
+std::string written(const ResultsTable& table, char delimiter,
+                    const TestIdentity& identity = goldenIdentity()) {
+    TextWriter out;
+    EXPECT_EQ(writeResultsFile(out, table, identity, goldenSetup(), ModeStandard, delimiter), "");
+    return out.text();
+}
+
 std::string save(const Loaded& l, char delimiter) {
     TextWriter out;
-    writeResultsFile(out, l.table, l.identity, l.setup, l.mode, delimiter);
+    EXPECT_EQ(writeResultsFile(out, l.table, l.identity, l.setup, l.mode, delimiter), "");
     return out.text();
 }
 
@@ -49,9 +57,8 @@ TEST(ResultsFile, WritesTheHandWrittenFilesByteForByte) {
     ResultsTable table;
     fillGoldenResults(table);
     for (char d : {';', ' '}) {
-        TextWriter out;
-        writeResultsFile(out, table, goldenIdentity(), goldenSetup(), ModeStandard, d);
-        EXPECT_EQ(out.text(), slurp(dataPath(d == ';' ? "golden_semicolon.RF" : "golden_blank.RF")))
+        EXPECT_EQ(written(table, d),
+                  slurp(dataPath(d == ';' ? "golden_semicolon.RF" : "golden_blank.RF")))
             << "delimiter '" << d << "'";
     }
     EXPECT_EQ(resultLine({80, 3.05, 1}, ';'), "      80.000;  3.05;     1");
@@ -71,14 +78,14 @@ TEST(ResultsFile, LoadsTheHandWrittenFile) {
     EXPECT_FLOAT_EQ(l.setup.plusTolerance, 4); // the file's 0.1 is not taken
     EXPECT_FLOAT_EQ(l.setup.minusTolerance, 6);
 
-    // ";" path: whole MHz (a half to even), levels as written, statuses unchanged.
+    // Values as written, frequencies with their decimals.
     ASSERT_EQ(l.table.resultNumber, 4u);
     struct Want {
         float f;
         double level;
         uint16_t eut;
     };
-    const Want rows[] = {{80, 3.05, 1}, {81, 2.98, 2}, {150, 10, 0}, {0, 0, 0}};
+    const Want rows[] = {{80, 3.05, 1}, {80.8f, 2.98, 2}, {150.5f, 10, 0}, {0, 0, 0}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(l.table.entries[i + 1].frequency, rows[i].f) << i;
         EXPECT_DOUBLE_EQ(l.table.entries[i + 1].level, rows[i].level) << i;
@@ -87,29 +94,75 @@ TEST(ResultsFile, LoadsTheHandWrittenFile) {
 }
 
 TEST(ResultsFile, RoundTrips) {
-    // Blank delimiter: frequencies keep their decimals and a load and save gives the same bytes.
-    const std::string blank = slurp(dataPath("golden_blank.RF"));
-    Loaded b = load(blank, ' ');
-    ASSERT_EQ(b.status.error, "");
-    EXPECT_FLOAT_EQ(b.table.entries[2].frequency, 80.8f);
-    EXPECT_FLOAT_EQ(b.table.entries[3].frequency, 150.5f);
-    b.setup.plusTolerance = 0.1f;
-    b.setup.minusTolerance = 2.5f;
-    EXPECT_EQ(save(b, ' '), blank);
+    // With every delimiter a load and save gives the same bytes, and the frequencies come back as
+    // written: the steps of an 80 MHz scan in 1 % steps stay apart.
+    for (char d : {';', ',', '\t', ' '}) {
+        SCOPED_TRACE(std::string("delimiter '") + d + "'");
+        ResultsTable t;
+        fillGoldenResults(t);
+        t.entries[4] = {81.608f, 3.01, 1};
+        t.entries[5] = {82.424f, 2.99, 1};
+        t.entries[2].level = 2.98312; // written as 2.98
+        t.resultNumber = 6;
+        Loaded l = load(written(t, d), d);
+        ASSERT_EQ(l.status.error, "");
+        ASSERT_EQ(l.table.resultNumber, 6u);
+        EXPECT_EQ(l.table.entries[4].frequency, 81.608f);
+        EXPECT_EQ(l.table.entries[5].frequency, 82.424f);
+        EXPECT_EQ(l.table.entries[2].frequency, 80.8f);
+        EXPECT_DOUBLE_EQ(l.table.entries[2].level, 2.98);
+        EXPECT_EQ(l.table.entries[2].eutStatus, 2);
+        l.setup.plusTolerance = 0.1f;
+        l.setup.minusTolerance = 2.5f;
+        const std::string first = save(l, d);
+        Loaded again = load(first, d);
+        again.setup.plusTolerance = 0.1f;
+        again.setup.minusTolerance = 2.5f;
+        EXPECT_EQ(save(again, d), first) << "nothing changes on a second load and save";
+        t.entries[2].level = 2.98;
+        EXPECT_EQ(first, written(t, d));
+    }
+    const std::pair<const char*, char> golden[] = {{"golden_semicolon.RF", ';'},
+                                                   {"golden_blank.RF", ' '}};
+    for (const auto& [name, d] : golden) {
+        const std::string file = slurp(dataPath(name));
+        Loaded l = load(file, d);
+        l.setup.plusTolerance = 0.1f;
+        l.setup.minusTolerance = 2.5f;
+        EXPECT_EQ(save(l, d), file) << name;
+    }
+}
 
-    // ";": levels come back to 2 decimals, frequencies to whole MHz; a second load and save
-    // changes nothing more, and the trailing all-zero record is not doubled.
-    ResultsTable t;
-    fillGoldenResults(t);
-    t.entries[1].level = 3.04712;
-    TextWriter out;
-    writeResultsFile(out, t, goldenIdentity(), goldenSetup(), ModeStandard, ';');
-    Loaded s1 = load(out.text(), ';');
-    EXPECT_DOUBLE_EQ(s1.table.entries[1].level, 3.05);
-    EXPECT_FLOAT_EQ(s1.table.entries[2].frequency, 81);
-    EXPECT_EQ(s1.table.resultNumber, 4u);
-    const std::string first = save(s1, ';');
-    EXPECT_EQ(save(load(first, ';'), ';'), first);
+// Files from installations set up with another delimiter load with the delimiter their column
+// header shows, never as rows of zeros.
+TEST(ResultsFile, AFileIsReadWithTheDelimiterItWasWrittenWith) {
+    const char delimiters[] = {';', ',', ' ', '\t'};
+    for (char w : delimiters) {
+        ResultsTable t;
+        fillGoldenResults(t);
+        const std::string text = written(t, w);
+        for (char configured : delimiters) {
+            SCOPED_TRACE(std::string("written '") + w + "', read '" + configured + "'");
+            Loaded l = load(text, configured);
+            ASSERT_EQ(l.status.error, "");
+            EXPECT_EQ(l.status.delimiter, w);
+            EXPECT_EQ(l.status.incompleteRecords, 0u);
+            ASSERT_EQ(l.table.resultNumber, 4u);
+            for (int i = 1; i <= 4; ++i) {
+                EXPECT_EQ(l.table.entries[i].frequency, t.entries[i].frequency) << i;
+                EXPECT_DOUBLE_EQ(l.table.entries[i].level, t.entries[i].level) << i;
+                EXPECT_EQ(l.table.entries[i].eutStatus, t.entries[i].eutStatus) << i;
+            }
+        }
+    }
+    // Without a column header of this program's form the first data line shows the delimiter.
+    Loaded l = load(withData("Freq,Level,EUT", "80.5,3.05,1\r\n81.3,2.98,2\r\n"), ';');
+    EXPECT_EQ(l.status.delimiter, ',');
+    EXPECT_EQ(l.status.incompleteRecords, 0u);
+    ASSERT_EQ(l.table.resultNumber, 2u);
+    EXPECT_EQ(l.table.entries[2].frequency, 81.3f);
+    EXPECT_DOUBLE_EQ(l.table.entries[2].level, 2.98);
+    EXPECT_EQ(l.table.entries[2].eutStatus, 2);
 }
 
 TEST(ResultsFile, DelimitedDataLines) {
@@ -125,8 +178,10 @@ TEST(ResultsFile, DelimitedDataLines) {
                     ';');
     ASSERT_EQ(l.status.error, "");
     ASSERT_EQ(l.table.resultNumber, 5u);
+    EXPECT_EQ(l.status.incompleteRecords, 2u);
+    EXPECT_EQ(l.status.firstIncompleteLine, 101u);
     const ResultRecord want[] = {
-        {80, 3.05, 1}, {0, 2.5, 0}, {0, 0, 0}, {120, 1.5, 2}, {90, 4.25, 1}};
+        {80, 3.05, 1}, {0, 2.5, 0}, {0, 0, 0}, {120.4f, 1.5, 2}, {90.2f, 4.25, 1}};
     for (int i = 0; i < 5; ++i) {
         EXPECT_FLOAT_EQ(l.table.entries[i + 1].frequency, want[i].frequency) << i;
         EXPECT_DOUBLE_EQ(l.table.entries[i + 1].level, want[i].level) << i;
@@ -142,6 +197,8 @@ TEST(ResultsFile, BlankSeparatedDataLines) {
                     ' ');
     ASSERT_EQ(l.status.error, "");
     ASSERT_EQ(l.table.resultNumber, 4u);
+    EXPECT_EQ(l.status.incompleteRecords, 3u);
+    EXPECT_EQ(l.status.firstIncompleteLine, 101u);
     EXPECT_FLOAT_EQ(l.table.entries[1].frequency, 80.125f);
     EXPECT_DOUBLE_EQ(l.table.entries[1].level, 3.05);
     EXPECT_EQ(l.table.entries[1].eutStatus, 1);
@@ -153,18 +210,151 @@ TEST(ResultsFile, BlankSeparatedDataLines) {
     }
 }
 
-TEST(ResultsFile, AFinishNoteEndsTheNotesEarly) {
+// Data lines that hold no record with any delimiter load as zeros, but never silently.
+TEST(ResultsFile, UnreadableDataLinesAreCountedForAWarning) {
+    Loaded l = load(withData("FREQUENCY   ; LEVEL; EUT", "80.5;3.05;1\r\n"
+                                                         "80|3|1\r\n"
+                                                         "81.3;2.98;2\r\n"
+                                                         "82 ;\r\n"),
+                    ';');
+    ASSERT_EQ(l.status.error, "");
+    EXPECT_EQ(l.table.resultNumber, 4u);
+    EXPECT_EQ(l.status.incompleteRecords, 2u);
+    EXPECT_EQ(incompleteRecordsWarning(l.status, "/r/RUN1.RF"),
+              "2 results of \"/r/RUN1.RF\" were not read whole (the first at line 101): the data "
+              "does not hold a frequency, a level and an EUT status separated by \";\"; what did "
+              "not convert was loaded as 0.");
+
+    Loaded b = load(withData("FREQUENCY     LEVEL  EUT", "80.5 3.05 1\r\n80.5 3.05 x\r\n"), ';');
+    EXPECT_EQ(b.status.delimiter, ' ');
+    EXPECT_EQ(incompleteRecordsWarning(b.status, "B.RF"),
+              "1 result of \"B.RF\" was not read whole (the first at line 101): the data does not "
+              "hold a frequency, a level and an EUT status separated by blanks; what did not "
+              "convert was loaded as 0.");
+    EXPECT_EQ(incompleteRecordsWarning(load(slurp(dataPath("golden_blank.RF")), ';').status, "G"),
+              "");
+}
+
+// The writer refuses, and writes nothing, rather than write a file it could not read back.
+TEST(ResultsFile, TheWriterRefusesAFileItCouldNotReadBack) {
+    struct Case {
+        const char* what;
+        void (*change)(TestIdentity&, char&);
+        std::string problem;
+    } cases[] = {
+        {"line break in the title", [](TestIdentity& i, char&) { i.title = "EUT\n42"; },
+         "The test title cannot hold a line break: it is one line of the results file."},
+        {"tab in the title", [](TestIdentity& i, char&) { i.title = "EUT\t42"; },
+         "The test title cannot hold a control character (code 9): it is one line of the results "
+         "file."},
+        {"note reading as the end marker", [](TestIdentity& i, char&) { i.notes[3] = "Finish"; },
+         "Note 4 cannot read \"Finish\": that line ends the notes of a results file."},
+        {"carriage return in a note", [](TestIdentity& i, char&) { i.notes[7] = "a\rb"; },
+         "Note 8 cannot hold a line break: it is one line of the results file."},
+        {"end-of-file character in a note", [](TestIdentity& i, char&) { i.notes[0] = "\x1a"; },
+         "Note 1 cannot hold a control character (code 26): it is one line of the results file."},
+        {"line break in the procedure name",
+         [](TestIdentity& i, char&) { i.procedureName = "IEC\r\n2"; },
+         "The procedure name cannot hold a line break: it is one line of the results file."},
+        {"line break in the date and time", [](TestIdentity& i, char&) { i.dateTime = "7\n"; },
+         "The date and time cannot hold a line break: it is one line of the results file."},
+        {"a digit as delimiter", [](TestIdentity&, char& d) { d = '5'; },
+         "The file delimiter \"5\" cannot separate the numbers of a results file: choose another "
+         "in Details."},
+        {"the decimal point as delimiter", [](TestIdentity&, char& d) { d = '.'; },
+         "The file delimiter \".\" cannot separate the numbers of a results file: choose another "
+         "in Details."},
+        {"a line end as delimiter", [](TestIdentity&, char& d) { d = '\n'; },
+         "The file delimiter code 10 cannot separate the numbers of a results file: choose another "
+         "in Details."},
+    };
+    ResultsTable table;
+    fillGoldenResults(table);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestIdentity identity = goldenIdentity();
+        char delimiter = ';';
+        c.change(identity, delimiter);
+        EXPECT_EQ(resultsFileProblem(identity, delimiter), c.problem);
+        TextWriter out;
+        EXPECT_EQ(writeResultsFile(out, table, identity, goldenSetup(), ModeStandard, delimiter),
+                  c.problem);
+        EXPECT_EQ(out.text(), "");
+    }
+
+    // Texts near those are written, and read back as they were.
+    TestIdentity identity = goldenIdentity();
+    identity.title = "Finish";
+    identity.procedureName = "\x1a procedure\t";
+    const std::string notes[8] = {"Finish ",
+                                  " Finish",
+                                  "FINISH",
+                                  "FREQUENCY   ; LEVEL; EUT",
+                                  "Software Version",
+                                  "Pr\xfc"
+                                  "fling 7",
+                                  "",
+                                  "Spare5"};
+    for (int n = 0; n < 8; ++n) identity.notes[n] = notes[n];
+    for (char d : {';', '+', 'x'}) {
+        SCOPED_TRACE(d);
+        Loaded l = load(written(table, d, identity), d);
+        ASSERT_EQ(l.status.error, "");
+        EXPECT_EQ(l.identity.title, identity.title);
+        EXPECT_EQ(l.identity.procedureName, identity.procedureName);
+        for (int n = 0; n < 8; ++n) EXPECT_EQ(l.identity.notes[n], notes[n]) << n;
+        ASSERT_EQ(l.table.resultNumber, 4u);
+        EXPECT_EQ(l.table.entries[2].frequency, 80.8f);
+        EXPECT_EQ(l.status.incompleteRecords, 0u);
+    }
+}
+
+TEST(ResultsFile, TestTitleCheck) {
+    for (const char* ok : {"", "EUT radio RX-7",
+                           "Pr\xc3\xbc"
+                           "fling \"7\"",
+                           "  Finish  "})
+        EXPECT_EQ(testTitleProblem(ok), "") << ok;
+    const std::string lineBreak =
+        "The test title cannot hold a line break: it is one line of the results file.";
+    EXPECT_EQ(testTitleProblem("EUT\n42"), lineBreak);
+    EXPECT_EQ(testTitleProblem("EUT 42\r"), lineBreak);
+    EXPECT_EQ(testTitleProblem(std::string("EUT\0", 4)),
+              "The test title cannot hold a control character (code 0): it is one line of the "
+              "results file.");
+    EXPECT_EQ(testNoteProblem(2, "Finish"),
+              "Note 2 cannot read \"Finish\": that line ends the notes of a results file.");
+    EXPECT_EQ(testNoteProblem(2, "Finish "), "");
+    EXPECT_EQ(testTitleProblem("\x7f"), "The test title cannot hold a control character (code "
+                                        "127): it is one line of the results file.");
+}
+
+TEST(ResultsFile, NotesThatLookLikeTheEndMarkerStayNotes) {
+    // Another installation's file with a note that reads "Finish": the notes are the eight lines
+    // before the end marker all the same, and the results are not shifted.
     std::string text = slurp(dataPath("golden_semicolon.RF"));
     text.replace(text.find("Monitored by camera"), 19, "Finish");
+    text.replace(text.find("EUT powered from 230 V mains"), 28, "FREQUENCY   ; LEVEL; EUT");
     Loaded l = load(text, ';');
     ASSERT_EQ(l.status.error, "");
+    EXPECT_EQ(l.identity.notes[1], "FREQUENCY   ; LEVEL; EUT");
     EXPECT_EQ(l.identity.notes[3], "Finish");
     EXPECT_EQ(l.identity.notes[4], "");
-    // The next (empty) note is taken as the column header; the rest are data lines that do not
-    // convert, ahead of the real ones.
-    EXPECT_EQ(l.table.resultNumber, 4u + 5u);
-    EXPECT_FLOAT_EQ(l.table.entries[5].frequency, 0);
-    EXPECT_FLOAT_EQ(l.table.entries[6].frequency, 80);
+    EXPECT_EQ(l.identity.notes[8], "Finish");
+    ASSERT_EQ(l.table.resultNumber, 4u);
+    EXPECT_FLOAT_EQ(l.table.entries[1].frequency, 80);
+    EXPECT_FLOAT_EQ(l.table.entries[3].frequency, 150.5f);
+
+    // A shorter notes block of a hand-made file still ends at its "Finish".
+    const std::string golden = slurp(dataPath("golden_semicolon.RF"));
+    const size_t notes = golden.find("Cell A");
+    Loaded s = load(golden.substr(0, notes) + "one\r\ntwo\r\nFinish\r\n" +
+                        golden.substr(golden.find("FREQUENCY")),
+                    ';');
+    EXPECT_EQ(s.identity.notes[1], "two");
+    EXPECT_EQ(s.identity.notes[2], "Finish");
+    ASSERT_EQ(s.table.resultNumber, 4u);
+    EXPECT_FLOAT_EQ(s.table.entries[2].frequency, 80.8f);
 }
 
 TEST(ResultsFile, AFileThatEndsEarlyKeepsWhatWasRead) {
