@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/qt/qt_time_source.h"
 #include "platform/sim_time.h"
+#include "store/results_file.h"
 #include "virtual/installation.h"
 
 #include "view/plot_view.h"
@@ -153,6 +154,8 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     std::string error;
     if (!cl.logFile.empty() && !diag.openLogFile(cl.logFile, error))
         return fail(err, "cannot open log file " + cl.logFile + ": " + error, HeadlessCannotStart);
+    if (std::string problem = testTitleProblem(cl.title); !problem.empty())
+        return fail(err, "--title refused: " + problem, HeadlessCannotStart);
     if (std::string problem = resultsPlaceProblem(cl.resultsFile); !problem.empty())
         return fail(err, "results file " + cl.resultsFile + " cannot be written: " + problem,
                     HeadlessResultsNotSaved);

@@ -250,8 +250,13 @@ void Clear1Click(Station& st) {
 void Title1Click(Station& st) {
     if (auto title = st.sv.op.inputBox(st.link.unitName + " Test Title",
                                        "Enter Display Title : ", st.identity.title)) {
-        st.identity.title = *title;
-        st.files.Label15 = *title;
+        if (std::string problem = testTitleProblem(*title); !problem.empty()) {
+            // The title stays as it was: this one would make the results file unreadable.
+            st.sv.op.message(MessageKind::Warning, problem);
+        } else {
+            st.identity.title = *title;
+            st.files.Label15 = *title;
+        }
     }
     repaint(st);
 }

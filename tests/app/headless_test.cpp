@@ -207,6 +207,16 @@ TEST_F(HeadlessRun, AnUnwritableResultsPlaceStopsBeforeAnyFrequencyIsSet) {
     EXPECT_EQ(o.status, HeadlessResultsNotSaved);
 }
 
+TEST_F(HeadlessRun, ATitleOfTwoLinesIsRefusedBeforeTheRun) {
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    auto o = run({"--setup", (dir / "scan.STP").string(), "--results", (dir / "t.RF").string(),
+                  "--title", "EUT\n42", "--adapters", "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessCannotStart);
+    EXPECT_NE(o.err.find("--title refused: "), std::string::npos) << o.err;
+    EXPECT_TRUE(o.out.empty()) << "no run";
+    EXPECT_FALSE(fs::exists(dir / "t.RF"));
+}
+
 TEST_F(HeadlessRun, ARunThatMeasuredNothingLeavesAnEarlierResultsFileAlone) {
     writeSetup("high.STP", 100, 200, 10, 35); // above the cell's 30 V/m
     const fs::path results = dir / "keep.RF";

@@ -2,6 +2,7 @@
 #include "engine/file_menu.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
+#include "store/results_file.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +319,15 @@ TEST_F(FileMenu, ClearAndTitle) {
     EXPECT_EQ(st.identity.title, "Radio RX-7 front");
     EXPECT_EQ(st.files.Label15, "Radio RX-7 front");
     EXPECT_EQ(calls.size(), 4u); // every one repaints
+
+    // A title of two lines would end the results file's title line early: refused, kept.
+    op.clear();
+    op.queueInput("Radio RX-7\nrear");
+    Title1Click(st);
+    ASSERT_EQ(op.shown().size(), 2u);
+    EXPECT_EQ(op.shown()[1].kind, MessageKind::Warning);
+    EXPECT_EQ(op.shown()[1].text, testTitleProblem("Radio RX-7\nrear"));
+    EXPECT_EQ(st.identity.title, "Radio RX-7 front");
 }
 
 TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
