@@ -28,16 +28,20 @@ QString captionShown(const QString& title) {
     return title + QString::fromUtf8(" \u2014 ") + displayName;
 }
 
-// The caption of the modal box that show() opens, read while it is up; the box is then closed.
-QString modalCaption(const std::function<void()>& show) {
-    QString caption;
-    QTimer::singleShot(0, [&caption] {
+// Runs look on the modal box that show() opens, while it is up; the box is then closed.
+void whileUp(const std::function<void()>& show, const std::function<void(QWidget&)>& look) {
+    QTimer::singleShot(0, [&look] {
         QWidget* box = QApplication::activeModalWidget();
         if (!box) return;
-        caption = captionShown(box->windowTitle());
+        look(*box);
         box->close();
     });
     show();
+}
+
+QString modalCaption(const std::function<void()>& show) {
+    QString caption;
+    whileUp(show, [&caption](QWidget& box) { caption = captionShown(box.windowTitle()); });
     return caption;
 }
 
@@ -63,6 +67,32 @@ TEST_F(WindowCaptions, AreTheProgramsOwn) {
     EXPECT_EQ(captionShown(screen->windowTitle()), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
     EXPECT_EQ(modalCaption([&] { screen->aboutBox()->exec(); }),
               "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
+}
+
+// A box as narrow as its text would have its caption cut short by the window manager: the box
+// leaves room for the whole caption in a bold title font, with the icon and buttons beside it.
+TEST_F(WindowCaptions, SmallBoxesHaveRoomForTheirWholeCaption) {
+    QtOperator boxes(screen.get(), kApplicationTitle);
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } small[] = {
+        {"message", [&] { boxes.message(MessageKind::Information, "The Run has Ended. "); }},
+        {"question", [&] { boxes.ask(MessageKind::Confirmation, "Close Veltrix3 ?"); }},
+        {"input box", [&] { boxes.inputBox("Veltrix3 Test Title", "Enter Display Title : ", ""); }},
+    };
+    for (const auto& box : small) {
+        int width = 0, needed = 0;
+        whileUp(box.open, [&](QWidget& w) {
+            QFont bold = w.font();
+            bold.setBold(true);
+            const QFontMetrics m(bold);
+            width = w.width();
+            needed = m.horizontalAdvance(w.windowTitle()) + 4 * m.height();
+        });
+        EXPECT_GT(needed, 0) << box.what;
+        EXPECT_GE(width, needed) << box.what;
+    }
 }
 
 } // namespace
