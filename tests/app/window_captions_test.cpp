@@ -70,7 +70,8 @@ TEST_F(WindowCaptions, AreTheProgramsOwn) {
 }
 
 // A box as narrow as its text would have its caption cut short by the window manager: the box
-// leaves room for the whole caption in a bold title font, with the icon and buttons beside it.
+// leaves room for the whole caption in a bold title font, with the icon and three buttons beside
+// it (each about a line and a half square) and their spacing.
 TEST_F(WindowCaptions, SmallBoxesHaveRoomForTheirWholeCaption) {
     QtOperator boxes(screen.get(), kApplicationTitle);
     const struct {
@@ -79,7 +80,8 @@ TEST_F(WindowCaptions, SmallBoxesHaveRoomForTheirWholeCaption) {
     } small[] = {
         {"message", [&] { boxes.message(MessageKind::Information, "The Run has Ended. "); }},
         {"question", [&] { boxes.ask(MessageKind::Confirmation, "Close Veltrix3 ?"); }},
-        {"input box", [&] { boxes.inputBox("Veltrix3 Test Title", "Enter Display Title : ", ""); }},
+        {"input box",
+         [&] { boxes.inputBox("Cell Serial Number", "Enter Current Cell Serial Number", "10"); }},
     };
     for (const auto& box : small) {
         int width = 0, needed = 0;
@@ -88,7 +90,7 @@ TEST_F(WindowCaptions, SmallBoxesHaveRoomForTheirWholeCaption) {
             bold.setBold(true);
             const QFontMetrics m(bold);
             width = w.width();
-            needed = m.horizontalAdvance(w.windowTitle()) + 4 * m.height();
+            needed = m.horizontalAdvance(w.windowTitle()) + 7 * m.height();
         });
         EXPECT_GT(needed, 0) << box.what;
         EXPECT_GE(width, needed) << box.what;

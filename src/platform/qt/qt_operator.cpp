@@ -55,13 +55,19 @@ void fitCaption(QDialog& box) {
     QFont bold = box.font();
     bold.setBold(true);
     const QFontMetrics m(bold);
-    const int width = m.horizontalAdvance(box.windowTitle()) + 6 * m.height();
-    // A message box sizes itself from its layout when shown, whatever its minimum width.
+    const int width = m.horizontalAdvance(box.windowTitle()) + 8 * m.height();
+    // Boxes size themselves from their layouts when shown, whatever their minimum width; an input
+    // box makes its layout only when first asked for its size.
+    box.sizeHint();
+    auto* room = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-    else
+        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (box.layout())
+        box.layout()->addItem(room);
+    else {
+        delete room;
         box.setMinimumWidth(width);
+    }
 }
 
 } // namespace
