@@ -59,15 +59,16 @@ void fitCaption(QDialog& box) {
     // Boxes size themselves from their layouts when shown, whatever their minimum width; an input
     // box makes its layout only when first asked for its size.
     box.sizeHint();
-    auto* room = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
-    else if (box.layout())
-        box.layout()->addItem(room);
-    else {
-        delete room;
+    QLayout* layout = box.layout();
+    if (!layout) {
         box.setMinimumWidth(width);
+        return;
     }
+    auto* room = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(room);
 }
 
 } // namespace
