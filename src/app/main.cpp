@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "app/command_line.h"
 #include "app/headless.h"
 #include "engine/lifecycle.h"
@@ -59,9 +60,7 @@ int main(int argc, char** argv) {
     if (cl.run) return runHeadless(cl);
 
     QApplication app(argc, argv);
-    QApplication::setOrganizationName("Halvorn Vuvezeriziv Ltd");
-    QApplication::setApplicationName("Veltrix3");
-    QApplication::setApplicationVersion(kSoftwareVersion);
+    setApplicationIdentity();
 
 #ifdef VELTRIX_HAS_WINDOWS
     // First, so it shows while everything else is made.
@@ -114,7 +113,6 @@ int main(int argc, char** argv) {
     station.settings.path = settingsFilePath(cl.settingsFile);
     programLoad(station);
 
-    QApplication::setApplicationDisplayName(kApplicationTitle);
     attachLifecycleTimers(station);
 
 #ifdef VELTRIX_HAS_WINDOWS

@@ -1,8 +1,12 @@
 #include "app/splash.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace vx {
 
@@ -26,9 +30,10 @@ QLabel* splashLabel(QWidget* parent, const char* name, const char* text, const Q
 
 } // namespace
 
+// A splash window to the window manager: no title bar, whose buttons some window managers show
+// whatever a window asks for; the single border is drawn by the window itself.
 Tsplashform::Tsplashform(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("splashform");
     setWindowTitle("Halvorn Vuvezeriziv Ltd");
     setFixedSize(772, 546);
@@ -51,6 +56,50 @@ Tsplashform::Tsplashform(QWidget* parent)
 
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+
+    // Watches every window shown and hidden, for the dialogs it steps aside for.
+    qApp->installEventFilter(this);
+}
+
+void Tsplashform::setVisible(bool visible) {
+    wanted_ = visible;
+    QWidget::setVisible(visible && openDialogs_.empty());
+}
+
+bool Tsplashform::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::Hide) return false;
+    const bool known =
+        std::find(openDialogs_.begin(), openDialogs_.end(), watched) != openDialogs_.end();
+    if (type == QEvent::Hide) {
+        if (known) dialogGone(watched);
+        return false;
+    }
+    if (known || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    // Modal ones only: they hold the program until answered. A window that does not, such as the
+    // Diagnostics list, may stay behind the splash.
+    if (w == this || !w->isWindow() || !w->isModal()) return false;
+    openDialogs_.push_back(watched);
+    // A dialog deleted while open may send no hide.
+    connect(watched, &QObject::destroyed, this, &Tsplashform::dialogGone, Qt::UniqueConnection);
+    QWidget::setVisible(false);
+    return false;
+}
+
+void Tsplashform::dialogGone(QObject* dialog) {
+    openDialogs_.erase(std::remove(openDialogs_.begin(), openDialogs_.end(), dialog),
+                       openDialogs_.end());
+    if (openDialogs_.empty() && wanted_ && !isVisible()) {
+        QWidget::setVisible(true);
+        raise();
+    }
+}
+
+void Tsplashform::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setPen(QPen(Qt::black, 0));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void Tsplashform::setPicture(const QImage& picture) {

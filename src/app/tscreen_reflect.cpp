@@ -65,6 +65,9 @@ void TScreen::refreshFromState() {
     // the mode and modulation shown in the monitor.
     refreshSetupPanels();
     Panel10->setVisible(w.Panel10Visible);
+    // Every repaint redraws the plot from the current results and range: after a results clear,
+    // the start of a run or a range change it shows at once, not with the next run step.
+    if (reportPanel_) reportPanel_->repaint();
 
     // The run as the monitor shows it.
     const RunDisplay& run = st_.run.display;

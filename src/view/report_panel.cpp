@@ -44,6 +44,15 @@ void ReportPanel::reflect() {
     }
 }
 
+void ReportPanel::repaint() {
+    // A paint box on screen redraws in its own paint, with the next turn of the event loop; a
+    // hidden one is redrawn at once, so the plot report prints what the window would show.
+    if (w_.PaintBox1 && w_.PaintBox1->isVisible())
+        w_.PaintBox1->update();
+    else
+        plot_.redraw(st_);
+}
+
 void ReportPanel::updatePlot() {
     // The image is current at once, for the plot report even while the panel is hidden; the
     // paint box's own paint follows with the next turn of the event loop.

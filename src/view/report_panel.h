@@ -23,8 +23,8 @@ struct ReportPanelWidgets {
 };
 
 // Connects the report panel's controls to their core operations and owns the plot image the
-// paint box shows. The window hands paint() to PaintBox1's paint handler and calls reflect()
-// whenever it shows the station again.
+// paint box shows. The window hands paint() to PaintBox1's paint handler and calls reflect() and
+// repaint() whenever it shows the station again.
 class ReportPanel : public QObject {
 public:
     ReportPanel(Station& st, const ReportPanelWidgets& w, QObject* parent = nullptr);
@@ -34,6 +34,8 @@ public:
     void paint(QPainter& painter);
     // The plot range's radio button checked (none for a range outside 0..2).
     void reflect();
+    // The window's repaint: the plot is redrawn from the current results, setup and range.
+    void repaint();
     // "Update the plot" of a run step or a single-frequency sample, and "Plot Pre-Scan".
     void updatePlot();
 

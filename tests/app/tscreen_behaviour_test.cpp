@@ -2,8 +2,10 @@
 // windows it opens, and closing.
 #include "app/about.h"
 #include "app/splash.h"
+#include "engine/lifecycle.h"
 #include "engine/modes.h"
 #include "platform/formats.h"
+#include "platform/qt/qt_operator.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
 #include "service/testunit.h"
@@ -12,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTimer>
@@ -241,6 +244,78 @@ TEST(Tsplashform, WhiteWindowWithItsLabelsInPlace) {
     picture.fill(Qt::blue);
     splash.setPicture(picture);
     EXPECT_EQ(splash.Image1->pixmap().size(), QSize(300, 200)) << "stretched proportionally";
+}
+
+TEST(Tsplashform, SingleBorderWithoutTitleBarButtons) {
+    qtApp();
+    Tsplashform splash;
+    // A splash window to the window manager: no title bar, so no buttons on one, and always on top.
+    EXPECT_EQ(splash.windowType(), Qt::SplashScreen);
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (Qt::WindowType button :
+         {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+          Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(splash.windowFlags() & button) << std::hex << button;
+    // The single border is the window's own: one dark line round a white face.
+    const QImage face = splash.grab().toImage();
+    const QRgb white = QColor(Qt::white).rgb();
+    for (QPoint edge : {QPoint(0, 0), QPoint(771, 0), QPoint(0, 545), QPoint(771, 545),
+                        QPoint(386, 0), QPoint(0, 273), QPoint(771, 273), QPoint(386, 545)})
+        EXPECT_EQ(qGray(face.pixel(edge)), 0) << edge.x() << "," << edge.y();
+    for (QPoint inside : {QPoint(1, 1), QPoint(770, 544), QPoint(386, 1), QPoint(1, 273)})
+        EXPECT_EQ(face.pixel(inside), white) << inside.x() << "," << inside.y();
+}
+
+// Every box or dialog opened while the splash window is up comes in front of it: the splash
+// steps aside while one is open, even when the window shows the station again meanwhile, and is
+// back when the last one closes.
+TEST_F(TScreenBehaviour, DialogsOpenInFrontOfTheSplash) {
+    Tsplashform splash;
+    screen->setSplash(&splash);
+    screen->show();
+    splash.show();
+    QtOperator boxes(screen.get(), kApplicationTitle);
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"message", [&] { boxes.message(MessageKind::Warning, "Cell File Not Found"); }},
+        {"question", [&] { boxes.ask(MessageKind::Confirmation, "Clear All Results ?"); }},
+        {"input box", [&] { boxes.inputBox("Veltrix3", "Enter Cell Serial Number", "0"); }},
+        {"about box", [&] { screen->aboutBox()->exec(); }},
+    };
+    for (const auto& d : dialogs) {
+        bool dialogUp = false, splashUp = true;
+        QTimer::singleShot(0, [&] {
+            screen->refreshFromState(); // the station still wants the splash shown
+            QWidget* dialog = QApplication::activeModalWidget();
+            dialogUp = dialog && dialog->isVisible();
+            splashUp = splash.isVisible();
+            if (dialog) dialog->close();
+        });
+        d.open();
+        EXPECT_TRUE(dialogUp) << d.what;
+        EXPECT_FALSE(splashUp) << d.what;
+        EXPECT_TRUE(splash.isVisible()) << d.what << ": back once the dialog is closed";
+    }
+
+    // A dialog inside a dialog: the splash waits for the last one. And hidden meanwhile by the
+    // start-up pass, it stays hidden.
+    bool splashUp = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            splashUp = splash.isVisible();
+            QApplication::activeModalWidget()->close();
+        });
+        boxes.message(MessageKind::Warning, "inner");
+        splashUp = splashUp || splash.isVisible();
+        station.window.splashVisible = false;
+        screen->refreshFromState();
+        QApplication::activeModalWidget()->close();
+    });
+    boxes.message(MessageKind::Warning, "outer");
+    EXPECT_FALSE(splashUp);
+    EXPECT_FALSE(splash.isVisible());
 }
 
 } // namespace

@@ -91,11 +91,15 @@ TEST_F(ReportPanelWidgetsTest, RadioButtonsFollowThePlotRange) {
     for (auto* r : radio) EXPECT_FALSE(r->isChecked());
 }
 
-TEST_F(ReportPanelWidgetsTest, UpdateWhileHiddenStillRebuildsTheImage) {
+TEST_F(ReportPanelWidgetsTest, UpdateOrRepaintWhileHiddenStillRebuildsTheImage) {
+    // The plot report prints the image: a change made while the panel is hidden is in it.
     window.hide();
     fill({{100, 10, 2}, {500, 10, 2}});
     panel->updatePlot();
     EXPECT_EQ(panel->plot().image().pixel(400, 277) & 0xFFFFFF, fail());
+    fill({{100, 10, 1}, {500, 10, 1}});
+    panel->repaint();
+    EXPECT_EQ(panel->plot().image().pixel(400, 277) & 0xFFFFFF, ok());
 }
 
 } // namespace

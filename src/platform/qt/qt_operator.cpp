@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QToolButton>
 
 namespace vx {
@@ -47,6 +49,28 @@ std::string toLatin1(const QString& q) {
     return q.toLatin1().toStdString();
 }
 
+// A small box is made wide enough for its whole caption, with room beside it for the window
+// manager's icon and buttons: a caption cut short ("Halvorn V...d Veltrix3") tells nothing.
+void fitCaption(QDialog& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics m(bold);
+    const int width = m.horizontalAdvance(box.windowTitle()) + 8 * m.height();
+    // Boxes size themselves from their layouts when shown, whatever their minimum width; an input
+    // box makes its layout only when first asked for its size.
+    box.sizeHint();
+    QLayout* layout = box.layout();
+    if (!layout) {
+        box.setMinimumWidth(width);
+        return;
+    }
+    auto* room = new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout))
+        grid->addItem(room, grid->rowCount(), 0, 1, grid->columnCount());
+    else
+        layout->addItem(room);
+}
+
 } // namespace
 
 uint32_t colourValue(int red, int green, int blue) {
@@ -68,6 +92,7 @@ QString QtOperator::title() const {
 
 void QtOperator::message(MessageKind kind, const std::string& text) {
     QMessageBox box(iconOf(kind), title(), q(text), QMessageBox::Ok, parent_);
+    fitCaption(box);
     box.exec();
 }
 
@@ -75,17 +100,21 @@ bool QtOperator::ask(MessageKind kind, const std::string& text) {
     QMessageBox box(kind == MessageKind::Plain ? QMessageBox::Question : iconOf(kind), title(),
                     q(text), QMessageBox::Yes | QMessageBox::No, parent_);
     box.setDefaultButton(QMessageBox::Yes);
+    fitCaption(box);
     return box.exec() == QMessageBox::Yes;
 }
 
 std::optional<std::string> QtOperator::inputBox(const std::string& caption,
                                                 const std::string& prompt,
                                                 const std::string& initial) {
-    bool ok = false;
-    QString text = QInputDialog::getText(parent_, q(caption), q(prompt), QLineEdit::Normal,
-                                         fromLatin1(initial), &ok);
-    if (!ok) return std::nullopt;
-    return toLatin1(text);
+    QInputDialog box(parent_);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(q(caption));
+    box.setLabelText(q(prompt));
+    box.setTextValue(fromLatin1(initial));
+    fitCaption(box);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return toLatin1(box.textValue());
 }
 
 std::optional<std::string> QtOperator::fileDialog(const FileDialogSpec& spec, bool save) {

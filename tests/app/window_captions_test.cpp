@@ -1,0 +1,101 @@
+// Window captions are exactly the program's own: nothing is added to them on their way to the
+// window system, so small boxes are not cut short.
+#include "app/about.h"
+#include "app/application.h"
+#include "app/splash.h"
+#include "engine/lifecycle.h"
+#include "platform/qt/qt_operator.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <functional>
+
+namespace vx::testing {
+namespace {
+
+// The caption the window system is given for a window titled title. Qt adds " — " and the
+// application's display name, when one was set and the title does not already end with it.
+QString captionShown(const QString& title) {
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    // A display name never set follows the application name.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name + "*");
+    const bool displayNameSet = QGuiApplication::applicationDisplayName() == displayName;
+    QCoreApplication::setApplicationName(name);
+    if (!displayNameSet || title.endsWith(displayName)) return title;
+    return title + QString::fromUtf8(" \u2014 ") + displayName;
+}
+
+// Runs look on the modal box that show() opens, while it is up; the box is then closed.
+void whileUp(const std::function<void()>& show, const std::function<void(QWidget&)>& look) {
+    QTimer::singleShot(0, [&look] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box) return;
+        look(*box);
+        box->close();
+    });
+    show();
+}
+
+QString modalCaption(const std::function<void()>& show) {
+    QString caption;
+    whileUp(show, [&caption](QWidget& box) { caption = captionShown(box.windowTitle()); });
+    return caption;
+}
+
+class WindowCaptions : public WindowTest {
+protected:
+    WindowCaptions() { setApplicationIdentity(); }
+};
+
+TEST_F(WindowCaptions, AreTheProgramsOwn) {
+    QtOperator boxes(screen.get(), kApplicationTitle);
+    EXPECT_EQ(modalCaption([&] { boxes.message(MessageKind::Warning, "Cell File Not Found"); }),
+              kApplicationTitle);
+    EXPECT_EQ(modalCaption([&] { boxes.ask(MessageKind::Confirmation, "Clear All Results ?"); }),
+              kApplicationTitle);
+    EXPECT_EQ(
+        modalCaption([&] { boxes.inputBox("Veltrix3 Test Title", "Enter Display Title : ", ""); }),
+        "Veltrix3 Test Title");
+
+    Tsplashform splash;
+    EXPECT_EQ(captionShown(splash.windowTitle()), "Halvorn Vuvezeriziv Ltd");
+    station.link.appTitle = "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g";
+    screen->refreshFromState();
+    EXPECT_EQ(captionShown(screen->windowTitle()), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
+    EXPECT_EQ(modalCaption([&] { screen->aboutBox()->exec(); }),
+              "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
+}
+
+// A box as narrow as its text would have its caption cut short by the window manager: the box
+// leaves room for the whole caption in a bold title font, with the icon and three buttons beside
+// it (each about a line and a half square) and their spacing.
+TEST_F(WindowCaptions, SmallBoxesHaveRoomForTheirWholeCaption) {
+    QtOperator boxes(screen.get(), kApplicationTitle);
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } small[] = {
+        {"message", [&] { boxes.message(MessageKind::Information, "The Run has Ended. "); }},
+        {"question", [&] { boxes.ask(MessageKind::Confirmation, "Close Veltrix3 ?"); }},
+        {"input box",
+         [&] { boxes.inputBox("Cell Serial Number", "Enter Current Cell Serial Number", "10"); }},
+    };
+    for (const auto& box : small) {
+        int width = 0, needed = 0;
+        whileUp(box.open, [&](QWidget& w) {
+            QFont bold = w.font();
+            bold.setBold(true);
+            const QFontMetrics m(bold);
+            width = w.width();
+            needed = m.horizontalAdvance(w.windowTitle()) + 7 * m.height();
+        });
+        EXPECT_GT(needed, 0) << box.what;
+        EXPECT_GE(width, needed) << box.what;
+    }
+}
+
+} // namespace
+} // namespace vx::testing
