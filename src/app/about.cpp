@@ -1,5 +1,7 @@
 #include "app/about.h"
 
+#include "engine/synth_answers.h"
+
 #include <QPainter>
 
 namespace vx {
@@ -80,10 +82,7 @@ void TAboutBox::refreshFromState() {
 void TAboutBox::FormActivate() {
     setWindowTitle("About " + QString::fromStdString(st_.link.appTitle));
     Version->setText("Software Version 2.80g 8th April 2016");
-    if (st_.link.synthPresent) {
-        st_.link.sendSynthPacket("01,03,20,00,04");
-        st_.link.pollSynthAnswers();
-    }
+    requestSynthVersion(st_);
     refreshFromState();
 }
 

@@ -6,18 +6,16 @@ namespace vx {
 
 namespace {
 
-constexpr int kPromptLine = 12;
 constexpr uint8_t kEutHalt = 1;
 constexpr uint8_t kPromptPulse = 1, kPromptOn = 2;
 
 // The line is written only when it changes, so a pass does not repeat the same port write.
 void promptLine(Station& st, bool on) {
-    const bool now = (st.link.outputShadow >> kPromptLine) & 1u;
-    if (on == now) return;
+    if (on == st.link.outputLineSet(OutputLine::EutPrompt)) return;
     if (on)
-        st.link.setOutputLine(kPromptLine);
+        st.link.setOutputLine(OutputLine::EutPrompt);
     else
-        st.link.clearOutputLine(kPromptLine);
+        st.link.clearOutputLine(OutputLine::EutPrompt);
 }
 
 void statusLamps(Station& st, bool ready, bool running, bool settling, bool standby) {
@@ -97,7 +95,7 @@ void updateLampsAndPrompt(Station& st) {
 }
 
 void eutpulseTimer(Station& st) {
-    st.link.clearOutputLine(kPromptLine);
+    st.link.clearOutputLine(OutputLine::EutPrompt);
     st.timers.eutpulse->setEnabled(false);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "link/synth_commands.h"
+
 #include <cstdint>
-#include <string>
 
 // The commands that put the synthesiser unit on a frequency, set its drive and route its output
 // to the power amplifiers.
@@ -15,10 +16,9 @@ bool setFrequency(Station& st, double f);
 // The identified synthesiser can be tuned to f (the cell file's range is checked apart).
 bool synthesiserCovers(const Station& st, double f);
 
-// One drive command: code "80"/"82" level, "81" hold (all zeros: RF output off), or a dwell code.
-// The target goes out as 0 while a link fault stands, so the unit never levels blind.
-void sendDriveCommand(Station& st, const std::string& code, uint16_t drive, uint16_t spareWord,
-                      uint16_t target, uint8_t range, uint8_t spareByte);
+// One drive command in the identified model's layout. The target goes out as 0 while a link fault
+// stands, so the unit never levels blind.
+void sendDriveCommand(Station& st, const DriveCommand& command);
 // The last drive command again, after the unit answered it busy; counted in busyResends.
 void resendDriveCommand(Station& st);
 // The hold command with every argument 0.
@@ -28,15 +28,12 @@ void sendOutputOff(Station& st);
 // the operator when there is none.
 void selectAmplifier(Station& st, int n);
 
-// Line 11 in its no-AM state: clear on the KX200 family, set on the KX300.
+// The AM select line at its level for AM on or off, by the model.
+void applyAmState(Station& st, bool am);
+// The AM select line in its no-AM state: clear on the KX200 family, set on the KX300.
 void applyNoAmState(Station& st);
 
 // Waits n ticks of 55 ms letting events run.
 void waitTicks(Station& st, uint32_t n);
-
-// The packet texts, exposed for the engineering window and tests.
-std::string kx200FrequencyPacket(uint16_t word, bool highBand);
-std::string kx300FrequencyPacket(uint32_t w1, uint32_t w2, bool highBand);
-uint32_t pllWord(long long n);
 
 } // namespace vx

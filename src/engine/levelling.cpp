@@ -17,6 +17,7 @@ constexpr int kListWalk = 30;
 constexpr int kLevelRetries = 51;
 constexpr uint32_t kCrossingWaitTicks = 18;
 constexpr float kLevelCeiling = 100; // V/m; a target outside 0..100 keeps the previous one
+constexpr uint8_t kModulationAm = 4; // "1 KHz AM"
 
 bool standardOrCustom(int mode) {
     return mode == ModeStandard || mode == ModeCustom;
@@ -26,11 +27,6 @@ bool preScanned(int mode) {
 }
 bool singleFrequency(int mode) {
     return mode == ModeSingleFrequency || mode == ModePreScanSingleFrequency;
-}
-
-std::string hex2(unsigned v) {
-    static const char* digits = "0123456789ABCDEF";
-    return {digits[(v >> 4) & 15], digits[v & 15]};
 }
 
 void showTarget(Station& st, double t) {
@@ -67,16 +63,16 @@ double targetLevel(Station& st, float x) {
     return t;
 }
 
-std::string levelRequestPacket(int modulation) {
-    return modulation == 4 ? "01,03,21,01,04" : "01,03,21,00,04";
+std::string levelRequestPacket(const Station& st) {
+    return st.link.synthCommands().levelRequest(st.setup.modulation == kModulationAm);
 }
 
 void sendLevelCommand(Station& st, bool first) {
-    sendDriveCommand(st, first ? "80" : "82", 0, 0, st.run.probeTarget, 0, 0);
+    sendDriveCommand(st, DriveCommand::level(st.run.probeTarget, first));
 }
 
 void sendHoldCommand(Station& st, uint16_t drive, uint8_t range) {
-    sendDriveCommand(st, "81", drive, 0, st.run.probeTarget, range, 0);
+    sendDriveCommand(st, DriveCommand::hold(drive, st.run.probeTarget, range));
 }
 
 void applyPoint(Station& st, bool first, bool setFrequencyToo) {
@@ -133,7 +129,7 @@ bool readLevel(Station& st) {
     r.probeCount = 0;
     r.driveValue = 0;
     r.levelReplyArrived = false;
-    link.sendSynthPacket(levelRequestPacket(st.setup.modulation));
+    link.sendSynthPacket(levelRequestPacket(st));
     link.delayUnit(5, true);
     link.pollSynthAnswers();
     for (int retries = 0; !r.levelReplyArrived && retries < kLevelRetries; ++retries) {
@@ -152,23 +148,12 @@ bool readLevel(Station& st) {
     return r.driveValue > 0;
 }
 
-std::string dwellCommandCode(int modulation, int testMode) {
-    static const unsigned codes[] = {0x82, 0x42, 0x22, 0x12, 0x82, 0x82};
-    unsigned code = modulation >= 0 && modulation <= 5 ? codes[modulation] : 0x00;
-    if (testMode < 10) code |= 1;
-    return hex2(code);
-}
-
 void sendDwellCommand(Station& st) {
-    const bool am = st.setup.modulation == 4;
-    // The "on" level of the AM line: KX200 family set = AM, KX300 clear = AM.
-    const bool lineSet = st.link.synthModel == 3 ? !am : am;
-    if (lineSet)
-        st.link.setOutputLine(11);
-    else
-        st.link.clearOutputLine(11);
-    sendDriveCommand(st, dwellCommandCode(st.setup.modulation, st.testMode), st.replies.driveValue,
-                     0, st.run.probeTarget, st.replies.rangeByte, 0);
+    applyAmState(st, st.setup.modulation == kModulationAm);
+    // A normal test keeps the unit levelling through the dwell; a pre-scanned one holds the drive.
+    const bool closedLoop = st.testMode < 10;
+    sendDriveCommand(st, DriveCommand::dwell(st.setup.modulation, closedLoop, st.replies.driveValue,
+                                             st.run.probeTarget, st.replies.rangeByte));
 }
 
 } // namespace vx

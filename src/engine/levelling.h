@@ -33,8 +33,6 @@ float bandCrossingGuard(Station& st, float f, bool snap = true);
 // current result number. True when a drive value above 0 came back.
 bool readLevel(Station& st);
 
-// Two hexadecimal digits of the dwell command for a modulation index in a test mode.
-std::string dwellCommandCode(int modulation, int testMode);
 // The AM line at its "on" level for the modulation, then the dwell command.
 void sendDwellCommand(Station& st);
 
@@ -42,7 +40,7 @@ void sendDwellCommand(Station& st);
 void sendLevelCommand(Station& st, bool first);
 void sendHoldCommand(Station& st, uint16_t drive, uint8_t range);
 
-// The level request, AM form with "1 KHz AM".
-std::string levelRequestPacket(int modulation);
+// The level request, in its AM form while the modulation is "1 KHz AM".
+std::string levelRequestPacket(const Station& st);
 
 } // namespace vx

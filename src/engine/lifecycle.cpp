@@ -142,7 +142,7 @@ void starttimerTimer(Station& st) {
     // 11. Modulation off and EUT prompt off.
     if (link.synthPresent) {
         applyNoAmState(st);
-        link.clearOutputLine(12);
+        link.clearOutputLine(OutputLine::EutPrompt);
     }
 
     // 12.
@@ -192,7 +192,7 @@ void FormClose(Station& st) {
     if (link.synthPresent)
         guarded(st, "Close", [&] {
             applyNoAmState(st);
-            link.clearOutputLine(12);
+            link.clearOutputLine(OutputLine::EutPrompt);
         });
     guarded(st, "Close", [&] { disconnectAmplifiers(st); });
     // Every timer stops, so nothing talks to the units once their handles are closed.

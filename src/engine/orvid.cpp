@@ -2,6 +2,7 @@
 
 #include "engine/frequency_control.h"
 #include "engine/station.h"
+#include "link/orvid_commands.h"
 #include "link/packet_string.h"
 
 #include <string>
@@ -10,52 +11,45 @@ namespace vx {
 
 namespace {
 
-constexpr const char* kVersionRequest = "01,03,20,00,04";
-constexpr const char* kModeRequest = "01,03,21,00,04";
-
-bool holds(const Station& st, const uint8_t* p, int last, int needed) {
-    if (last >= needed) return true;
-    st.sv.diag.append("Short Orvid Answer : " + formatPacketString(p, last + 1));
-    return false;
+void versionAnswer(Station& st, const OrvidVersion& v) {
+    const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
+    st.panel.deviceGrid[st.link.probeInstance % st.panel.deviceGrid.size()][4] = version;
+    st.panel.aboutHardwareLabel = "Hardware Version " + version;
+    st.panel.notify();
 }
 
-void modeAnswer(Station& st, const uint8_t* p, int last) {
-    if (!holds(st, p, last, 6)) return;
-    if (!(p[5] & 0x01)) {
+void modeAnswer(Station& st, const OrvidMode& mode) {
+    if (!mode.automatic) {
         st.link.reportLinkFault(FaultOrvidManual, 1);
         if (st.runState != RunIdle)
             st.sv.op.message(MessageKind::Warning, "Stop Test and switch Orvid to Auto");
     }
-    if (p[6] != st.link.amplifierSelection) st.link.reportLinkFault(FaultOrvidRange, 1);
+    if (mode.routing != st.link.amplifierSelection) st.link.reportLinkFault(FaultOrvidRange, 1);
 }
 
 } // namespace
 
 void handleProbeAnswer(Station& st, const uint8_t* p, int last) {
-    if (last < 2) return;
-    switch (p[2]) {
-    case 0xC0: {
-        if (!holds(st, p, last, 6)) return;
-        const std::string version = std::to_string(p[5]) + "." + std::to_string(p[6]);
-        st.panel.deviceGrid[st.link.probeInstance % st.panel.deviceGrid.size()][4] = version;
-        st.panel.aboutHardwareLabel = "Hardware Version " + version;
-        st.panel.notify();
-        break;
-    }
-    case 0xC1:
-        modeAnswer(st, p, last);
-        break;
-    case 0xC4:
-        if (holds(st, p, last, 3)) st.sv.diag.setValue("Status", std::to_string(p[3]));
-        break;
-    default:
-        break;
-    }
+    const OrvidAnswer answer = OrvidCommandSet::decode(p, last);
+    if (std::holds_alternative<ShortAnswer>(answer))
+        st.sv.diag.append("Short Orvid Answer : " + formatPacketString(p, last + 1));
+    else if (auto* v = std::get_if<OrvidVersion>(&answer))
+        versionAnswer(st, *v);
+    else if (auto* mode = std::get_if<OrvidMode>(&answer))
+        modeAnswer(st, *mode);
+    else if (auto* status = std::get_if<OrvidStatus>(&answer))
+        st.sv.diag.setValue("Status", std::to_string(status->code));
+}
+
+void requestOrvidVersion(Station& st) {
+    if (!st.link.probePresent) return;
+    st.link.sendProbePacket(OrvidCommandSet::versionRequest());
+    st.link.pollProbeAnswers();
 }
 
 void orvidStartupExchange(Station& st) {
     auto& link = st.link;
-    link.sendProbePacket(kVersionRequest);
+    link.sendProbePacket(OrvidCommandSet::versionRequest());
     link.delayUnit(5, true);
     link.pollProbeAnswers();
     // The unit may have been switched by hand or powered again since the last search: whatever
@@ -63,7 +57,7 @@ void orvidStartupExchange(Station& st) {
     link.amplifierSelection = 0;
     selectAmplifier(st, 1);
     link.delayUnit(5, true);
-    link.sendProbePacket(kModeRequest);
+    link.sendProbePacket(OrvidCommandSet::modeRequest());
     link.delayUnit(5, true);
     link.pollProbeAnswers();
 }

@@ -16,7 +16,7 @@ void windUp(Station& st) {
     diag.append("Update");
     applyNoAmState(st);
     diag.append("modoff");
-    st.link.setOutputLine(8);
+    st.link.setOutputLine(OutputLine::AmplifierEnable);
     diag.append("ampon");
     st.timers.modtimer->setEnabled(false);
     st.timers.singleplottimer->setEnabled(false);

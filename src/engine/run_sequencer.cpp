@@ -119,7 +119,7 @@ void answerBusy(Station& st) {
 void startFirstPass(Station& st) {
     auto& s = st.setup;
     auto& run = st.run;
-    st.link.clearOutputLine(8);
+    st.link.clearOutputLine(OutputLine::AmplifierEnable);
     st.replies.rangeCheckArmed = true;
     st.runEndCode = 0;
     statusPoll(st);
@@ -366,14 +366,14 @@ int64_t dwellState(Station& st) {
         }
     } else if (singleMode(mode)) {
         if (s.useAutoIncrease && over) {
-            sendDriveCommand(st, "82", st.replies.driveValue, 0, run.probeTarget,
-                             st.replies.rangeByte, 0);
+            sendDriveCommand(st, DriveCommand::levelFrom(run.probeTarget, st.replies.driveValue,
+                                                         st.replies.rangeByte));
             st.timers.singleplottimer->setEnabled(false);
             st.runState = RunNextPoint;
         }
         if (st.setupState.singleSettingsChanged && st.runState == RunDwell) {
-            sendDriveCommand(st, "82", st.replies.driveValue, 0, run.probeTarget,
-                             st.replies.rangeByte, 0);
+            sendDriveCommand(st, DriveCommand::levelFrom(run.probeTarget, st.replies.driveValue,
+                                                         st.replies.rangeByte));
             st.runState = RunNextPoint;
             singleFrequencyValidation(st);
             // The coming NextPoint re-does this point at the new settings.
@@ -419,7 +419,7 @@ void prepareLoop(Station& st) {
     }
     // A stop that came in while the unit was being set up still goes through End, so the run
     // is wound up and the operator is told.
-    if (st.runState == RunEnd) st.link.clearOutputLine(8);
+    if (st.runState == RunEnd) st.link.clearOutputLine(OutputLine::AmplifierEnable);
     run.firstPointSent = false;
     run.display.ProgressBar1Max = 10;
 }

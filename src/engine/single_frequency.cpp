@@ -16,7 +16,6 @@ constexpr float kLevelFloor = 0.01f;     // V/m; the level down never goes below
 constexpr float kLevelDownFrom = 0.1f;   // at or below this the level down does nothing
 constexpr double kShownAsZero = 0.005;   // a level that would show as 0.00
 constexpr double kLevelTolerance = 1e-4; // float sums of the steps land just beside maxField
-constexpr const char* kStatusRequest = "01,03,22,00,04";
 
 std::string levelText(double v) {
     return fmt::fixed(v, 0, 2);
@@ -153,8 +152,8 @@ void singleplottimerTimer(Station& st) {
     // 1. Refreshes the probe table for the level held.
     cellLookup(st, s.singleLevel, s.currentFrequency);
     // 2. The run loop reads the replies; this sample uses the probe count of an earlier one.
-    st.link.sendSynthPacket(st.single.levelRequestNext ? levelRequestPacket(s.modulation)
-                                                       : kStatusRequest);
+    st.link.sendSynthPacket(st.single.levelRequestNext ? levelRequestPacket(st)
+                                                       : st.link.synthCommands().statusRequest());
     st.single.levelRequestNext = !st.single.levelRequestNext;
     // 3.
     const double field = st.cell.probeToField(st.replies.probeCount, st.run.setpoint);

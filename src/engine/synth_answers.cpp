@@ -10,15 +10,6 @@ namespace vx {
 
 namespace {
 
-constexpr const char* kStatusRequest = "01,03,22,00,04";
-
-// Each answer's highest data byte; a shorter packet cannot carry what the code promises.
-bool holds(const Station& st, const uint8_t* p, int last, int needed) {
-    if (last >= needed) return true;
-    st.sv.diag.append("Short Answer : " + formatPacketString(p, last + 1));
-    return false;
-}
-
 void setEutLamps(Station& st, bool fault) {
     st.panel.lamps[LampEutFault] = fault ? LampColour::Red : LampColour::Off;
     st.panel.lamps[LampEutOk] = fault ? LampColour::Off : LampColour::Green;
@@ -31,39 +22,30 @@ void stopRun(Station& st, uint8_t code) {
     st.runEndCode = code;
 }
 
-void versionAnswer(Station& st, const uint8_t* p, int last) {
-    if (!holds(st, p, last, 7)) return;
-    const std::string version = std::to_string(p[6]) + "." + std::to_string(p[7]);
+void versionAnswer(Station& st, const SynthVersion& v) {
+    const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
     st.panel.deviceGrid[st.link.synthInstance % st.panel.deviceGrid.size()][4] = version;
     st.panel.aboutHardwareLabel = "Hardware Version " + version;
     st.panel.notify();
 }
 
-void levelReply(Station& st, const uint8_t* p, int last) {
+void levelReply(Station& st, const LevelReply& reply) {
     auto& r = st.replies;
-    if (st.link.synthModel == 3) {
-        if (!holds(st, p, last, 14)) return;
-        r.rangeByte = p[6] & 0x1F;
-        r.driveValue = uint16_t(p[7] << 8 | p[8]);
-        r.probeCount = uint16_t(p[13] << 8 | p[14]);
-    } else {
-        if (!holds(st, p, last, 11)) return;
-        r.driveValue = uint16_t(p[6] << 8 | p[7]);
-        r.probeCount = uint16_t(p[10] << 8 | p[11]);
-    }
+    if (reply.range) r.rangeByte = *reply.range;
+    r.driveValue = reply.drive;
+    r.probeCount = reply.probeCount;
     st.sv.diag.setValue("Probe Value", std::to_string(r.probeCount));
     st.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    if (st.link.synthModel == 3) st.sv.diag.setValue("Label16", std::to_string(r.rangeByte));
+    if (reply.range) st.sv.diag.setValue("Label16", std::to_string(r.rangeByte));
     r.setPointQuestion = false;
     r.levelReplyArrived = true;
 }
 
-void busyAnswer(Station& st, const uint8_t* p, int last) {
-    if (!holds(st, p, last, 3)) return;
-    st.sv.diag.setValue("Status", std::to_string(p[3]));
-    st.sv.diag.append("RF Busy " + std::to_string(p[3]));
+void busyAnswer(Station& st, const BusyAnswer& busy) {
+    st.sv.diag.setValue("Status", std::to_string(busy.code));
+    st.sv.diag.append("RF Busy " + std::to_string(busy.code));
     st.replies.busyPending = true;
-    st.replies.busyCode = p[3];
+    st.replies.busyCode = busy.code;
 }
 
 void driveLimitAnswer(Station& st) {
@@ -112,8 +94,8 @@ void paReading(Station& st, bool fault) {
     }
 }
 
-bool rangeBitsAgree(const Station& st, uint8_t status) {
-    const bool low = status & 0x40, high = status & 0x80;
+bool rangeBitsAgree(const Station& st, const SynthStatus& status) {
+    const bool low = status.lowRange, high = status.highRange;
     if (low == high) return false;
     switch (st.testMode) {
     case ModeStandard:
@@ -131,7 +113,7 @@ bool rangeBitsAgree(const Station& st, uint8_t status) {
     return true;
 }
 
-void rangeCheck(Station& st, uint8_t status) {
+void rangeCheck(Station& st, const SynthStatus& status) {
     auto& r = st.replies;
     if (rangeBitsAgree(st, status)) {
         r.rangeMismatchPending = false;
@@ -150,16 +132,14 @@ void rangeCheck(Station& st, uint8_t status) {
     stopRun(st, 5);
 }
 
-void statusAnswer(Station& st, const uint8_t* p, int last) {
-    if (!holds(st, p, last, 6)) return;
-    const uint8_t status = p[6];
+void statusAnswer(Station& st, const SynthStatus& status) {
     auto& r = st.replies;
     r.statusReplyArrived = true;
     st.timers.statustimer->setEnabled(false);
-    eutReading(st, status & 0x01);
-    paReading(st, status & 0x02);
-    r.statusBit4 = status & 0x10;
-    r.statusBit5 = status & 0x20;
+    eutReading(st, status.eutFault);
+    paReading(st, status.paFault);
+    r.statusBit4 = status.levelStateA;
+    r.statusBit5 = status.levelStateB;
     rangeCheck(st, status);
     st.timers.statustimer->setEnabled(true);
     st.panel.notify();
@@ -190,7 +170,7 @@ void statusPoll(Station& st) {
     auto& r = st.replies;
     r.statusPollBusy = true;
     r.statusReplyArrived = false;
-    st.link.sendSynthPacket(kStatusRequest);
+    st.link.sendSynthPacket(st.link.synthCommands().statusRequest());
     st.link.delayUnit(5, true);
     st.link.pollSynthAnswers();
     if (!r.statusReplyArrived) st.link.delayUnit(10, true);
@@ -205,26 +185,25 @@ void statustimerTimer(Station& st) {
 }
 
 void handleSynthAnswer(Station& st, const uint8_t* p, int last) {
-    if (last < 2) return;
-    switch (p[2]) {
-    case 0xC0:
-        versionAnswer(st, p, last);
-        break;
-    case 0xC1:
-        levelReply(st, p, last);
-        break;
-    case 0xC3:
-        statusAnswer(st, p, last);
-        break;
-    case 0xC4:
-        busyAnswer(st, p, last);
-        break;
-    case 0xD0:
+    const SynthAnswer answer = st.link.synthCommands().decode(p, last);
+    if (std::holds_alternative<ShortAnswer>(answer))
+        st.sv.diag.append("Short Answer : " + formatPacketString(p, last + 1));
+    else if (auto* v = std::get_if<SynthVersion>(&answer))
+        versionAnswer(st, *v);
+    else if (auto* reply = std::get_if<LevelReply>(&answer))
+        levelReply(st, *reply);
+    else if (auto* status = std::get_if<SynthStatus>(&answer))
+        statusAnswer(st, *status);
+    else if (auto* busy = std::get_if<BusyAnswer>(&answer))
+        busyAnswer(st, *busy);
+    else if (std::holds_alternative<DriveLimitAnswer>(answer))
         driveLimitAnswer(st);
-        break;
-    default:
-        break;
-    }
+}
+
+void requestSynthVersion(Station& st) {
+    if (!st.link.synthPresent) return;
+    st.link.sendSynthPacket(st.link.synthCommands().versionRequest());
+    st.link.pollSynthAnswers();
 }
 
 void synthStartupDone(Station& st) {

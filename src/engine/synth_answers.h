@@ -13,6 +13,9 @@ void statusPoll(Station& st);
 void statustimerTimer(Station& st);
 // One complete packet from the unit; last is the index of its end byte.
 void handleSynthAnswer(Station& st, const uint8_t* p, int last);
+// With a synthesiser unit: asks for its hardware version and reads the answer, which shows in the
+// Details grid and the About window.
+void requestSynthVersion(Station& st);
 // End of the unit's start-up: lamps refreshed and the RF output off.
 void synthStartupDone(Station& st);
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "link/synth_commands.h"
+
 #include <cstdint>
-#include <string>
 
 namespace vx {
 
@@ -31,19 +32,12 @@ struct SynthReplies {
     bool settled() const { return !statusBit4 && statusBit5; }
 };
 
-// One drive command's arguments, kept so that a command the unit answered busy can be sent again.
-struct DriveCommand {
-    std::string code;
-    uint16_t drive = 0, spareWord = 0, target = 0;
-    uint8_t range = 0, spareByte = 0;
-};
-
 // The frequency command's memory between calls.
 struct FrequencyControlState {
     uint16_t frequencyWord = 0; // last KX200 frequency word
     bool highBand = false;      // the last band byte was "FF"
-    DriveCommand lastDrive;
-    int busyResends = 0; // times lastDrive went out again after a busy answer
+    DriveCommand lastDrive;     // kept so that a command the unit answered busy can be sent again
+    int busyResends = 0;        // times lastDrive went out again after a busy answer
 };
 
 } // namespace vx

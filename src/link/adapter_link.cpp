@@ -200,12 +200,13 @@ void AdapterLink::identifyUnits() {
     if (synthFound) {
         if (!lib_.configIoPorts(synthHandle, kSynthDirection))
             op_.message(MessageKind::Plain, "RF I/O Error");
-        sendSynthPacket("01,03,31,00,04");
+        const SynthCommandSet& commands = synthCommands();
+        sendSynthPacket(commands.initialise());
         delayUnit(5, true);
-        sendSynthPacket("01,03,20,00,04");
+        sendSynthPacket(commands.versionRequest());
         pollSynthAnswers();
         synthPresent = true;
-        sendSynthPacket("01,03,3E,A5,04");
+        sendSynthPacket(commands.remoteEnable());
         if (host.synthStartupDone) host.synthStartupDone();
     } else {
         synthPresent = false;
@@ -319,22 +320,29 @@ void AdapterLink::resetSynthReceive() {
 
 // --- output lines
 
-void AdapterLink::setOutputLine(int line) {
-    if (line < 0 || line > 19) return;
-    outputShadow |= 1u << line;
+void AdapterLink::setOutputLine(OutputLine line) {
+    const unsigned k = unsigned(line);
+    if (k > 19) return;
+    outputShadow |= 1u << k;
     if (lib_.writeIoPorts(synthHandle, outputShadow, 0xFFFFFFFF))
-        outputLines[size_t(line)] = 1;
+        outputLines[k] = 1;
     else
         reportLinkFault(FaultWrite, 0);
 }
 
-void AdapterLink::clearOutputLine(int line) {
-    if (line < 0 || line > 19) return;
-    outputShadow &= ~(1u << line);
+void AdapterLink::clearOutputLine(OutputLine line) {
+    const unsigned k = unsigned(line);
+    if (k > 19) return;
+    outputShadow &= ~(1u << k);
     if (lib_.writeIoPorts(synthHandle, outputShadow, 0xFFFFFFFF))
-        outputLines[size_t(line)] = 0;
+        outputLines[k] = 0;
     else
         reportLinkFault(FaultWrite, 0);
+}
+
+bool AdapterLink::outputLineSet(OutputLine line) const {
+    const unsigned k = unsigned(line);
+    return k <= 19 && (outputShadow >> k & 1u);
 }
 
 // --- faults

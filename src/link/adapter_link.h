@@ -1,8 +1,10 @@
 #pragma once
 
 #include "link/front_panel.h"
+#include "link/output_line.h"
 #include "link/packet_framer.h"
 #include "link/packet_string.h"
+#include "link/synth_commands.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
 #include "platform/operator.h"
@@ -67,9 +69,6 @@ public:
     uint8_t synthInstance = 0;
     uint8_t probeInstance = 0;
     uint8_t synthModel = 2; // 2 KX200 family, 3 KX300
-    // The KX300's synthesiser stops at 3000 MHz whatever the cell covers; the KX200 family
-    // follows the cell file.
-    static constexpr float kKx300HighestFrequency = 3000;
     std::string unitName = "Veltrix3";
     std::string appTitle;
     float minFrequency = 19.97f;
@@ -85,13 +84,16 @@ public:
     uint8_t amplifierSelection = 0;
 
     void identifyUnits();
+    // The identified model's command set.
+    const SynthCommandSet& synthCommands() const { return synthCommandSet(synthModel); }
     void sendSynthPacket(const std::string& packet);
     void sendProbePacket(const std::string& packet);
     void pollSynthAnswers();
     void pollProbeAnswers();
     void resetSynthReceive();
-    void setOutputLine(int line);
-    void clearOutputLine(int line);
+    void setOutputLine(OutputLine line);
+    void clearOutputLine(OutputLine line);
+    bool outputLineSet(OutputLine line) const;
     void reportLinkFault(LinkFault code, int unit);
     // Each pass waits 43.2 ms (5e-7 day) on the steady clock, letting events run when asked.
     void delayUnit(int count, bool keepResponsive);

@@ -39,6 +39,9 @@ struct FrameHandlers {
     std::function<void(const std::string&)> invalid;
 };
 
+// A complete answer whose code is known but which ends before the data that code carries.
+struct ShortAnswer {};
+
 // Cuts the bytes waiting in the ring into packets 0x01, L, ..., 0x04. The assembler keeps what has
 // not formed a packet yet, for the next read.
 void framePackets(ReceiveRing& ring, std::string& assembler, int packetLimit,

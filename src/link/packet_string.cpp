@@ -1,5 +1,7 @@
 #include "link/packet_string.h"
 
+#include <vector>
+
 namespace vx {
 
 namespace {
@@ -56,6 +58,14 @@ std::string formatPacketString(const uint8_t* data, int count) {
         s += digits[data[i] & 15];
     }
     return s;
+}
+
+std::string framePacket(uint8_t command, std::initializer_list<uint8_t> arguments) {
+    // The length byte counts the bytes after itself: command, arguments and end byte.
+    std::vector<uint8_t> bytes{0x01, uint8_t(arguments.size() + 2), command};
+    bytes.insert(bytes.end(), arguments);
+    bytes.push_back(0x04);
+    return formatPacketString(bytes.data(), int(bytes.size()));
 }
 
 } // namespace vx

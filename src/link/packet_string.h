@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace vx {
@@ -14,5 +15,8 @@ int parsePacketString(const std::string& text, uint8_t* data, int capacity = 64,
 
 // Formats bytes as a packet string: two upper-case hexadecimal digits separated by commas.
 std::string formatPacketString(const uint8_t* data, int count);
+
+// A framed packet as a packet string: 0x01, the length byte, the command, its arguments, 0x04.
+std::string framePacket(uint8_t command, std::initializer_list<uint8_t> arguments);
 
 } // namespace vx

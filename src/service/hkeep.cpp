@@ -1,5 +1,8 @@
 #include "service/hkeep.h"
 
+#include "engine/orvid.h"
+#include "engine/synth_answers.h"
+
 #include <QHeaderView>
 
 namespace vx {
@@ -116,14 +119,8 @@ void THkeeping::FormActivate() {
     StringGrid1->setColumnWidth(2, 88);
     StringGrid1->setColumnWidth(4, 40);
     // Asking the units for their versions refreshes the Version column.
-    if (st_.link.synthPresent) {
-        st_.link.sendSynthPacket("01,03,20,00,04");
-        st_.link.pollSynthAnswers();
-    }
-    if (st_.link.probePresent) {
-        st_.link.sendProbePacket("01,03,20,00,04");
-        st_.link.pollProbeAnswers();
-    }
+    requestSynthVersion(st_);
+    requestOrvidVersion(st_);
     refreshFromState();
 }
 

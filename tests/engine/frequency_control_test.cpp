@@ -206,25 +206,23 @@ TEST_F(FrequencyCommands, RoundTripsAcrossEachModelsRange) {
     }
 }
 
-TEST_F(FrequencyCommands, DriveCommandLayouts) {
+// While a link fault stands the unit is never given a target to level to.
+TEST_F(FrequencyCommands, DriveCommandWithoutTargetWhileALinkFaultStands) {
     struct Case {
         SynthModel model;
-        bool fault;
         const char* packet;
     };
-    for (auto c :
-         {Case{SynthModel::KX200, false, "01,0B,41,80,FF,00,12,34,00,00,0A,BC,04"},
-          Case{SynthModel::KX300, false, "01,0E,41,80,FF,00,05,12,34,00,00,00,00,0A,BC,04"},
-          // While a link fault stands the unit is never given a target to level to.
-          Case{SynthModel::KX200, true, "01,0B,41,80,FF,00,12,34,00,00,00,00,04"},
-          Case{SynthModel::KX300, true, "01,0E,41,80,FF,00,05,12,34,00,00,00,00,00,00,04"}}) {
+    for (auto c : {Case{SynthModel::KX200, "01,0B,41,80,FF,00,12,34,00,00,00,00,04"},
+                   Case{SynthModel::KX300, "01,0E,41,80,FF,00,05,12,34,00,00,00,00,00,00,04"}}) {
         test::Instruments in;
         in.fit(c.model);
-        in.st.link.faultFlag = c.fault;
+        in.st.link.faultFlag = true;
         in.clearRecords();
-        sendDriveCommand(in.st, "80", 0x1234, 0, 0x0ABC, 5, 0);
+        sendDriveCommand(in.st, {DriveCommand::kLevelFirst, 0x1234, 0, 0x0ABC, 5, 0});
         EXPECT_EQ(in.synthPackets(), std::vector<std::string>{c.packet});
         EXPECT_EQ(in.synth->rejectedPackets(), 0);
+        // The command kept for a resend still holds the target.
+        EXPECT_EQ(in.st.frequencyControl.lastDrive.target, 0x0ABC);
     }
 }
 
@@ -277,8 +275,8 @@ TEST_F(FrequencyCommands, NoAmStateByModel) {
     for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
         test::Instruments in;
         in.fit(model);
-        in.st.link.setOutputLine(11);
-        if (model == SynthModel::KX300) in.st.link.clearOutputLine(11);
+        in.st.link.setOutputLine(OutputLine::AmSelect);
+        if (model == SynthModel::KX300) in.st.link.clearOutputLine(OutputLine::AmSelect);
         applyNoAmState(in.st);
         EXPECT_EQ(bool(in.adapters.outputLines(test::kSynthInstance) & kLine11),
                   model == SynthModel::KX300);

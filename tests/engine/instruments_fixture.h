@@ -108,7 +108,7 @@ struct Instruments {
         selectAmplifier(st, f < 1000 ? 2 : 3);
         st.setup.currentFrequency = float(f);
         setFrequency(st, f);
-        sendDriveCommand(st, "80", 0, 0, targetFor(field, f), 0, 0);
+        sendDriveCommand(st, DriveCommand::level(targetFor(field, f), true));
         // The run loop reads the unit's answers on every pass.
         st.link.pollSynthAnswers();
     }

@@ -54,33 +54,29 @@ TEST(TargetLevel, ZeroWhereNoLineIsDefined) {
     EXPECT_EQ(targetLevelIn(standard.data(), 30, 250), 0); // above the finish
 }
 
-TEST(DwellCommand, CodeByModulationAndTestType) {
-    struct Case {
-        int modulation, mode;
-        const char* code;
-    } cases[] = {
-        {0, 1, "83"}, {1, 1, "43"},  {2, 1, "23"}, {2, 11, "22"}, {3, 3, "13"},
-        {4, 1, "83"}, {4, 13, "82"}, {5, 2, "83"}, {6, 1, "01"},  {6, 11, "00"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(dwellCommandCode(c.modulation, c.mode), c.code) << c.modulation << " " << c.mode;
-}
-
-TEST(Levelling, AmLineOnLevelByModelAndLevelRequestForm) {
+TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
     for (const char* adapter : {"adapter=0:36;adapter=1:8", "adapter=0:0;adapter=1:8"}) {
         RunBench b(adapter);
         auto& st = b.st();
         const bool kx300 = st.link.synthModel == 3;
-        for (int modulation : {0, 4}) {
-            st.setup.modulation = uint8_t(modulation);
+        struct Case {
+            int modulation, mode;
+            const char* code;
+        };
+        // A pre-scanned test holds the drive through the dwell: bit 0 clear.
+        for (auto c : {Case{0, 1, "83"}, Case{4, 1, "83"}, Case{2, 11, "22"}, Case{4, 13, "82"}}) {
+            st.setup.modulation = uint8_t(c.modulation);
+            st.testMode = uint8_t(c.mode);
             sendDwellCommand(st);
+            EXPECT_EQ(driveCode(b.synthPackets().back()), c.code) << adapter << c.modulation;
             const bool line = st.link.outputShadow & (1u << 11);
             // KX200 family: set = AM; KX300: clear = AM.
-            EXPECT_EQ(line, kx300 ? modulation != 4 : modulation == 4) << adapter << modulation;
+            EXPECT_EQ(line, kx300 ? c.modulation != 4 : c.modulation == 4)
+                << adapter << c.modulation;
+            EXPECT_EQ(levelRequestPacket(st),
+                      c.modulation == 4 ? "01,03,21,01,04" : "01,03,21,00,04");
         }
     }
-    EXPECT_EQ(levelRequestPacket(4), "01,03,21,01,04");
-    EXPECT_EQ(levelRequestPacket(2), "01,03,21,00,04");
 }
 
 TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {

@@ -60,8 +60,9 @@ TEST_F(SynthAnswers, LevelCommandSettlesAndTheLevelReplyIsDecodedInBothLayouts) 
         EXPECT_EQ(in.st.replies.rangeByte, c.range) << c.f;
         EXPECT_EQ(in.diag.value("Probe Value"), std::to_string(in.st.replies.probeCount));
         EXPECT_EQ(in.diag.value("DAC Value"), std::to_string(in.st.replies.driveValue));
-        if (c.model == SynthModel::KX300)
+        if (c.model == SynthModel::KX300) {
             EXPECT_EQ(in.diag.value("Label16"), std::to_string(c.range));
+        }
     }
 }
 
@@ -255,8 +256,8 @@ struct DriveLimit : SynthAnswers {
         fit(SynthModel::KX300);
         st.runState = RunSettle;
     }
-    void unreachablePoint(const char* code) {
-        sendDriveCommand(st, code, 0, 0, targetFor(10, 100), 0, 0);
+    void unreachablePoint() {
+        sendDriveCommand(st, DriveCommand::level(targetFor(10, 100), false));
         time.advanceTo(time.nowMs() + 5000);
         statusPoll(st);
     }
@@ -292,7 +293,7 @@ TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
     // The next point's level command is answered, then the unit gives up again.
     op.queueAnswer(false);
     st.runState = RunSettle;
-    unreachablePoint("82");
+    unreachablePoint();
     EXPECT_EQ(questions(), 2);
 }
 
@@ -364,4 +365,3 @@ TEST_F(SynthAnswers, ShortAnswersAreLoggedNotRead) {
 }
 
 } // namespace
-

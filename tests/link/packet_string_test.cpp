@@ -62,6 +62,13 @@ TEST(PacketString, SixtyFourPairsFillTheBlockAndRoundTrip) {
     EXPECT_EQ(error, "65 bytes, at most 64");
 }
 
+TEST(PacketString, FramedPacketsCountTheirLength) {
+    EXPECT_EQ(framePacket(0x22, {0x00}), "01,03,22,00,04");
+    EXPECT_EQ(framePacket(0x31, {}), "01,02,31,04");
+    EXPECT_EQ(framePacket(0x41, {0x81, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}),
+              "01,0E,41,81,FF,00,00,00,00,00,00,00,00,00,00,04");
+}
+
 TEST(PacketString, OrvidCapacityIsHonoured) {
     uint8_t data[17];
     EXPECT_EQ(parsePacketString(pairs(17), data, 17), 17);

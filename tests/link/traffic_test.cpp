@@ -104,20 +104,22 @@ TEST_F(Traffic, OrvidFaultResetsTheSelectionAndFromTheFourthFaultTheSynthIsGiven
 }
 
 TEST_F(Traffic, OutputLinesFollowTheShadow) {
-    f.link.setOutputLine(8);
-    f.link.setOutputLine(12);
-    f.link.clearOutputLine(8);
+    f.link.setOutputLine(OutputLine::AmplifierEnable);
+    f.link.setOutputLine(OutputLine::EutPrompt);
+    f.link.clearOutputLine(OutputLine::AmplifierEnable);
     EXPECT_EQ(f.adapters.outputLines(0), 1u << 12);
     EXPECT_EQ(f.synth->lastOutputs(), 1u << 12);
     EXPECT_EQ(f.link.outputLines[8], 0);
     EXPECT_EQ(f.link.outputLines[12], 1);
+    EXPECT_TRUE(f.link.outputLineSet(OutputLine::EutPrompt));
+    EXPECT_FALSE(f.link.outputLineSet(OutputLine::AmplifierEnable));
 
     f.adapters.injectFault(0, sim::AdapterFault::WriteIo);
-    f.link.setOutputLine(11);
+    f.link.setOutputLine(OutputLine::AmSelect);
     EXPECT_EQ(f.messages(), std::vector<std::string>{"Veltrix3 Fault : Write Error. #2"});
     EXPECT_EQ(f.link.outputLines[11], 0);                    // the state byte keeps its value
     EXPECT_EQ(f.link.outputShadow, (1u << 12) | (1u << 11)); // the shadow does not
-    f.link.setOutputLine(20);                                // not a line: nothing happens
+    f.link.setOutputLine(OutputLine(20));                    // not a line: nothing happens
     EXPECT_EQ(f.link.outputShadow, (1u << 12) | (1u << 11));
 }
 
