@@ -24,7 +24,7 @@ struct PlotBench {
     vx::ResultsPlot plot;
 
     explicit PlotBench(bool preScan) {
-        st.testMode = vx::ModeStandard;
+        st.testMode = vx::TestMode::Standard;
         st.setup.startFrequency = 20;
         st.setup.finishFrequency = 1000;
         st.cell.fieldRange = 1;

@@ -64,7 +64,7 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     st.settings.cellFilePath = cellFile;
     st.link.identifyUnits();
     loadCellFile(st);
-    st.testMode = ModeStandard;
+    st.testMode = TestMode::Standard;
     setup(st);
 
     Outcome o;

@@ -258,7 +258,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         return fail(err, "results file not written: " + cl.resultsFile, HeadlessResultsNotSaved);
     if (!plotSaved)
         return fail(err, "plot image not written: " + cl.plotFile, HeadlessPlotNotSaved);
-    return end == "The Run has Ended. " ? HeadlessEnded : HeadlessRunNotEnded;
+    return st.run.endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;
 }
 
 } // namespace vx

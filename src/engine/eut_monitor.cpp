@@ -43,29 +43,29 @@ void updateLampsAndPrompt(Station& st) {
     l[LampHardware] = LampColour::Off;
     const bool acquiring = st.setupState.preScanAcquiring;
     switch (st.runState) {
-    case RunIdle:
-    case RunEnd:
+    case RunState::Idle:
+    case RunState::End:
         statusLamps(st, true, false, false, true);
         l[LampModulation] = LampColour::Off;
         l[LampPrompt] = LampColour::Off;
         promptLine(st, false);
         break;
-    case RunStart:
-    case RunNextPoint:
-    case RunSettle:
-    case RunRelevel:
-    case RunMeasure:
+    case RunState::Start:
+    case RunState::NextPoint:
+    case RunState::Settle:
+    case RunState::Relevel:
+    case RunState::Measure:
         st.run.pulseGiven = false;
         statusLamps(st, false, false, true, false);
         l[LampModulation] = LampColour::Off;
         l[LampPrompt] = LampColour::Off;
         promptLine(st, false);
         break;
-    case RunRecord:
-    case RunDwell: {
+    case RunState::Record:
+    case RunState::Dwell: {
         statusLamps(st, false, true, false, false);
-        const bool single =
-            st.testMode == ModeSingleFrequency || st.testMode == ModePreScanSingleFrequency;
+        const bool single = st.testMode == TestMode::SingleFrequency ||
+                            st.testMode == TestMode::PreScanSingleFrequency;
         const bool modulated = st.setup.modulation != 0 && (single || !acquiring);
         l[LampModulation] = modulated ? LampColour::Green : LampColour::Off;
         switch (st.setup.eutPrompt) {

@@ -46,13 +46,9 @@ void showLoadError(Station& st, const std::string& path, const std::string& erro
     st.sv.op.message(MessageKind::Error, "Cannot load \"" + path + "\"\n" + error);
 }
 
-bool preScannedVariant(uint8_t mode) {
-    return mode > 10;
-}
-
 // Load steps 4 and 5: a plain mode leaves pre-scan settings behind; then its panel shows.
 void takeLoadedMode(Station& st) {
-    if (!preScannedVariant(st.testMode)) call(st.files.hooks.resetTestType, resetTestType, st);
+    if (!isPreScanned(st.testMode)) call(st.files.hooks.resetTestType, resetTestType, st);
     call(st.files.hooks.showModePanel, showLoadedModePanel, st);
 }
 
@@ -149,10 +145,10 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
     st.setup.plotRange =
         uint8_t(h.plotRangeChoice ? h.plotRangeChoice() : st.setupPanels.RadioGroup2);
     if (!(h.testTypeEnabled ? h.testTypeEnabled() : st.setupPanels.RadioGroup1Enabled)) {
-        if (st.testMode == ModeStandard) call(h.standardValidation, standardValidation, st);
-        if (st.testMode == ModeSingleFrequency)
+        if (st.testMode == TestMode::Standard) call(h.standardValidation, standardValidation, st);
+        if (st.testMode == TestMode::SingleFrequency)
             call(h.singleFrequencyValidation, singleFrequencyValidation, st);
-        if (st.testMode == ModeCustom) call(h.customValidation, customValidation, st);
+        if (st.testMode == TestMode::Custom) call(h.customValidation, customValidation, st);
     }
     auto& p = st.setupPanels;
     p.setuppanelVisible = p.SFPanelVisible = p.CustompanelVisible = false;

@@ -22,7 +22,7 @@ void warnBelowMinimum(Station& st, double f) {
     const double minimum = st.link.minFrequency;
     if (f >= minimum) return;
     const bool single =
-        st.testMode == ModeSingleFrequency || st.testMode == ModePreScanSingleFrequency;
+        st.testMode == TestMode::SingleFrequency || st.testMode == TestMode::PreScanSingleFrequency;
     st.sv.op.message(MessageKind::Warning, std::string(single ? "Single Frequency Less than "
                                                               : "Start Frequency Less than ") +
                                                fmt::fixed(minimum, 6, 1) + " MHz.");
@@ -40,8 +40,8 @@ void afterFrequencyCommand(Station& st, double f, bool highBand) {
     if (highBand != fc.highBand) st.link.delayUnit(kBandChangeDelay, true);
     fc.highBand = highBand;
     const bool single =
-        st.testMode == ModeSingleFrequency || st.testMode == ModePreScanSingleFrequency;
-    if (st.link.synthModel == 3 && f < 1000 && st.testMode == ModeSingleFrequency)
+        st.testMode == TestMode::SingleFrequency || st.testMode == TestMode::PreScanSingleFrequency;
+    if (st.link.synthModel == 3 && f < 1000 && st.testMode == TestMode::SingleFrequency)
         selectAmplifier(st, 2);
     if (f >= 1000) {
         // A sweep keeps amplifier 1 when it ends within its reach; a single frequency has no

@@ -19,14 +19,8 @@ constexpr uint32_t kCrossingWaitTicks = 18;
 constexpr float kLevelCeiling = 100; // V/m; a target outside 0..100 keeps the previous one
 constexpr uint8_t kModulationAm = 4; // "1 KHz AM"
 
-bool standardOrCustom(int mode) {
-    return mode == ModeStandard || mode == ModeCustom;
-}
-bool preScanned(int mode) {
-    return mode == ModePreScanStandard || mode == ModePreScanCustom;
-}
-bool singleFrequency(int mode) {
-    return mode == ModeSingleFrequency || mode == ModePreScanSingleFrequency;
+bool standardOrCustom(TestMode mode) {
+    return mode == TestMode::Standard || mode == TestMode::Custom;
 }
 
 void showTarget(Station& st, double t) {
@@ -82,15 +76,15 @@ void applyPoint(Station& st, bool first, bool setFrequencyToo) {
         // The unit stays on its previous frequency: levelling and measuring now would record
         // the field there under this frequency.
         st.stopRequest = true;
-        st.runEndCode = 8;
-        st.runState = RunEnd;
+        st.runEndCode = RunEndCode::InvalidConditions;
+        st.runState = RunState::End;
         return;
     }
-    const int mode = st.testMode;
+    const TestMode mode = st.testMode;
     if (standardOrCustom(mode)) {
         takeTarget(st);
         sendLevelCommand(st, first);
-    } else if (singleFrequency(mode)) {
+    } else if (isSingleFrequency(mode)) {
         if (s.useAutoIncrease && s.singleLevel > s.autoEndLevel * 1.0001f) {
             requestStop(st);
             return;
@@ -98,7 +92,7 @@ void applyPoint(Station& st, bool first, bool setFrequencyToo) {
         run.probeTarget = cellLookup(st, s.singleLevel, s.currentFrequency);
         run.setpoint = s.singleLevel;
         sendLevelCommand(st, first);
-    } else if (preScanned(mode)) {
+    } else if ((isPreScanned(mode) && !isSingleFrequency(mode))) {
         takeTarget(st);
         PreScanPoint p;
         if (run.preScan.point) p = run.preScan.point(st.results.resultNumber);
@@ -151,7 +145,7 @@ bool readLevel(Station& st) {
 void sendDwellCommand(Station& st) {
     applyAmState(st, st.setup.modulation == kModulationAm);
     // A normal test keeps the unit levelling through the dwell; a pre-scanned one holds the drive.
-    const bool closedLoop = st.testMode < 10;
+    const bool closedLoop = !isPreScanned(st.testMode);
     sendDriveCommand(st, DriveCommand::dwell(st.setup.modulation, closedLoop, st.replies.driveValue,
                                              st.run.probeTarget, st.replies.rangeByte));
 }

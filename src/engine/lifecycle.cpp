@@ -29,12 +29,12 @@ void disconnectAmplifiers(Station& st) {
 // The setup fields as typed, validated and taken over by the mode's rules.
 void takeOverSetup(Station& st) {
     switch (st.testMode) {
-    case ModeStandard:
-    case ModePreScanStandard:
+    case TestMode::Standard:
+    case TestMode::PreScanStandard:
         standardValidation(st);
         break;
-    case ModeSingleFrequency:
-    case ModePreScanSingleFrequency:
+    case TestMode::SingleFrequency:
+    case TestMode::PreScanSingleFrequency:
         singleFrequencyValidation(st);
         break;
     default:
@@ -65,8 +65,8 @@ void programLoad(Station& st) {
     link.unitName = "Veltrix3";
     link.minFrequency = 19.97f;
     link.faultFlag = false;
-    st.testMode = ModeNone;
-    st.runState = RunIdle;
+    st.testMode = TestMode::None;
+    st.runState = RunState::Idle;
     st.window.splashPending = false;
     st.window.splashVisible = true;
     std::string failure;
@@ -126,7 +126,7 @@ void starttimerTimer(Station& st) {
 
     // 9. Standard mode.
     w.totalText = fmt::hhmmss(0);
-    st.testMode = ModeStandard;
+    st.testMode = TestMode::Standard;
     auto& p = st.setupPanels;
     p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
     p.setuppanelVisible = true;
@@ -180,8 +180,8 @@ bool FormCloseQuery(Station& st) {
 
     bool yes = st.sv.op.ask(MessageKind::Confirmation, "Close " + st.link.unitName + " ?");
     if (yes) {
-        if (runActive(st)) endOfRun(st, 1);
-        st.runState = RunIdle;
+        if (runActive(st)) endOfRun(st, RunEndCode::StoppedByUser);
+        st.runState = RunState::Idle;
     }
     st.window.mayClose = yes;
     return yes;
@@ -199,7 +199,7 @@ void FormClose(Station& st) {
     for (auto* t : {&st.timers.starttimer, &st.timers.Clocktimer, &st.timers.statustimer,
                     &st.timers.singleplottimer, &st.timers.eutpulse, &st.timers.modtimer})
         if (*t) (*t)->setEnabled(false);
-    st.runState = RunIdle;
+    st.runState = RunState::Idle;
     guarded(st, "Close", [&] { link.closeAll(); });
 }
 

@@ -7,12 +7,12 @@
 
 namespace vx {
 
-uint8_t standardModeRequest(const Station& st) {
-    return st.setupState.preScanActive ? ModePreScanStandard : ModeStandard;
+TestMode standardModeRequest(const Station& st) {
+    return st.setupState.preScanActive ? TestMode::PreScanStandard : TestMode::Standard;
 }
 
-uint8_t customModeRequest(const Station& st) {
-    return st.setupState.preScanActive ? ModePreScanCustom : ModeCustom;
+TestMode customModeRequest(const Station& st) {
+    return st.setupState.preScanActive ? TestMode::PreScanCustom : TestMode::Custom;
 }
 
 void refillCustomGrid(Station& st) {
@@ -29,32 +29,32 @@ void refillCustomGrid(Station& st) {
     }
 }
 
-void selectMode(Station& st, uint8_t requested) {
-    uint8_t m = requested;
+void selectMode(Station& st, TestMode requested) {
+    TestMode m = requested;
     if (m != st.testMode) {
         if (!preScanGuard(st))
             m = st.testMode;
-        else if (m > 10 && !st.setupState.preScanActive)
-            m = uint8_t(m - 10); // the pre-scan settings were just given up
+        else if (isPreScanned(m) && !st.setupState.preScanActive)
+            m = baseMode(m); // the pre-scan settings were just given up
     }
     st.testMode = m;
 
     auto& p = st.setupPanels;
     p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
     switch (m) {
-    case ModeStandard:
-    case ModePreScanStandard:
+    case TestMode::Standard:
+    case TestMode::PreScanStandard:
         p.setuppanelVisible = true;
         p.Label16 = "STANDARD";
         displaySetup(st);
         break;
-    case ModeSingleFrequency:
-    case ModePreScanSingleFrequency:
+    case TestMode::SingleFrequency:
+    case TestMode::PreScanSingleFrequency:
         p.SFPanelVisible = true;
         p.Label16 = "SINGLE FREQUENCY CONTROL";
         break;
-    case ModeCustom:
-    case ModePreScanCustom:
+    case TestMode::Custom:
+    case TestMode::PreScanCustom:
         p.setuppanelVisible = p.CustompanelVisible = true;
         p.Label16 = "CUSTOM";
         refillCustomGrid(st);
@@ -70,10 +70,8 @@ void selectMode(Station& st, uint8_t requested) {
 void testTypeClick(Station& st, int index) {
     st.setupPanels.RadioGroup1 = index;
     st.setup.preScanned = index == 1;
-    int m = st.testMode;
-    if (m > 10) m -= 10;
-    m += 10 * index;
-    st.testMode = uint8_t(m);
+    const TestMode base = baseMode(st.testMode);
+    st.testMode = index == 1 ? preScannedVariant(base) : base;
     updateModeCaption(st);
 }
 

@@ -21,7 +21,7 @@ void versionAnswer(Station& st, const OrvidVersion& v) {
 void modeAnswer(Station& st, const OrvidMode& mode) {
     if (!mode.automatic) {
         st.link.reportLinkFault(FaultOrvidManual, 1);
-        if (st.runState != RunIdle)
+        if (st.runState != RunState::Idle)
             st.sv.op.message(MessageKind::Warning, "Stop Test and switch Orvid to Auto");
     }
     if (mode.routing != st.link.amplifierSelection) st.link.reportLinkFault(FaultOrvidRange, 1);

@@ -13,7 +13,7 @@ void applyIecPreset(Station& st, IecPreset preset) {
     s.plotRange = 0;
     st.setupPanels.RadioGroup2 = 0;
     s.sweepList.fill({});
-    st.testMode = ModeStandard;
+    st.testMode = TestMode::Standard;
     s.modulation = 4;
     updateModulationCaption(st);
     updateModeCaption(st);

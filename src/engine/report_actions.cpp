@@ -23,15 +23,15 @@ void Button7Click(Station& st) {
     st.setup.plotRange = uint8_t(st.setupPanels.RadioGroup2);
     if (!st.setupPanels.RadioGroup1Enabled) {
         switch (st.testMode) {
-        case ModeStandard:
-        case ModePreScanStandard:
+        case TestMode::Standard:
+        case TestMode::PreScanStandard:
             standardValidation(st);
             break;
-        case ModeSingleFrequency:
+        case TestMode::SingleFrequency:
             singleFrequencyValidation(st);
             break;
-        case ModeCustom:
-        case ModePreScanCustom:
+        case TestMode::Custom:
+        case TestMode::PreScanCustom:
             customValidation(st);
             break;
         default:

@@ -25,10 +25,6 @@ int clampRound(double v, int low, int high) {
     return int(fmt::roundEven(std::clamp(v, double(low), double(high))));
 }
 
-bool singleFrequencyMode(uint8_t mode) {
-    return mode == ModeSingleFrequency || mode == ModePreScanSingleFrequency;
-}
-
 uint32_t boundedCount(uint32_t n) {
     return std::min<uint32_t>(n, ResultsTable::kEntries - 1);
 }
@@ -52,7 +48,7 @@ void drawGrid(Station& st, PlotCanvas& c, uint32_t grid) {
     const int range = st.setup.plotRange;
     const auto x = [range](double f) { return frequencyToX(f, range); };
     std::vector<int> verticals, ticks;
-    if (singleFrequencyMode(st.testMode)) {
+    if (isSingleFrequency(st.testMode)) {
         verticals = ticks = {182, 332, 482};
     } else if (range == 0) {
         eachFrequency(30, 100, 10, [&](int m) { verticals.push_back(x(m)); });
@@ -82,7 +78,7 @@ void drawLabels(Station& st, PlotCanvas& c, uint32_t grid) {
     for (auto [fraction, y] : fractions) c.text(5, y, fmt::fixed(top * fraction, 5, 1), grid);
     c.text(5, 245, "  0.0", grid);
 
-    if (singleFrequencyMode(st.testMode)) return;
+    if (isSingleFrequency(st.testMode)) return;
     const int range = st.setup.plotRange;
     const auto label = [&](double f, const char* s, int shift = 0) {
         c.text(frequencyToX(f, range) - shift, 260, s, grid);
@@ -172,15 +168,15 @@ void drawSetPointLine(Station& st, PlotCanvas& c) {
     const int range = s.plotRange;
     c.setPen(st.settings.colours.setpoint, 2);
     switch (st.testMode) {
-    case ModeStandard:
-    case ModePreScanStandard: {
+    case TestMode::Standard:
+    case TestMode::PreScanStandard: {
         const int y = fieldToY(st, s.field);
         c.moveTo(frequencyToX(s.startFrequency, range), y);
         c.lineTo(frequencyToX(s.finishFrequency, range), y);
         break;
     }
-    case ModeCustom:
-    case ModePreScanCustom: {
+    case TestMode::Custom:
+    case TestMode::PreScanCustom: {
         const auto point = [&](const FrequencyLevel& p) {
             return std::pair{frequencyToX(p.frequency, range), fieldToY(st, p.level)};
         };
@@ -195,8 +191,8 @@ void drawSetPointLine(Station& st, PlotCanvas& c) {
         }
         break;
     }
-    case ModeSingleFrequency:
-    case ModePreScanSingleFrequency:
+    case TestMode::SingleFrequency:
+    case TestMode::PreScanSingleFrequency:
         if (!s.useAutoIncrease) {
             const int y = fieldToY(st, s.singleLevel);
             c.moveTo(kPlotLeft, y);
@@ -298,7 +294,7 @@ void redrawPlot(Station& st, PlotCanvas& c) {
     drawAxes(st, c);
     drawSetPointLine(st, c);
     const uint32_t n = boundedCount(st.results.resultNumber);
-    if (singleFrequencyMode(st.testMode)) {
+    if (isSingleFrequency(st.testMode)) {
         const uint32_t samples =
             st.results.resultNumber > 1 ? boundedCount(st.results.resultNumber - 1) : 0;
         for (uint32_t i = 1; i <= samples; ++i) drawSingleSample(st, c, i);

@@ -9,8 +9,9 @@ void updateRunButtons(Station& st) {
     auto& w = st.window;
     auto& d = st.run.display;
     const auto& state = st.setupState;
-    const int mode = st.testMode;
-    const bool single = mode == ModeSingleFrequency || mode == ModePreScanSingleFrequency;
+    const TestMode mode = st.testMode;
+    const bool single =
+        mode == TestMode::SingleFrequency || mode == TestMode::PreScanSingleFrequency;
     if (st.run.running) {
         const bool fieldsOn = !state.preScanActive;
         d.Edit5Enabled = d.Edit2Enabled = d.Edit4Enabled = fieldsOn;
@@ -21,8 +22,9 @@ void updateRunButtons(Station& st) {
         w.Button2Enabled = false;
         w.Button10Enabled = !state.preScanAcquiring;
         w.Button3Enabled = w.Button4Enabled = w.Button6Enabled = false;
-        if (mode == ModeStandard || mode == ModePreScanStandard) w.Button6Enabled = true;
-        if (mode == ModeCustom || mode == ModePreScanCustom) w.Button3Enabled = true;
+        if (mode == TestMode::Standard || mode == TestMode::PreScanStandard)
+            w.Button6Enabled = true;
+        if (mode == TestMode::Custom || mode == TestMode::PreScanCustom) w.Button3Enabled = true;
         if (single) {
             w.Button4Enabled = true;
             w.Button10Enabled = st.setup.useAutoIncrease;

@@ -33,34 +33,33 @@ void windUp(Station& st) {
 
 } // namespace
 
-const char* endOfRunMessage(int code, bool& warning) {
+const char* endOfRunMessage(RunEndCode code, bool& warning) {
     warning = true;
     switch (code) {
-    case 0:
+    case RunEndCode::Ended:
         warning = false;
         return "The Run has Ended. ";
-    case 1:
+    case RunEndCode::StoppedByUser:
         warning = false;
         return "The Run has been Stopped by User. ";
-    case 2:
+    case RunEndCode::PaStatusError:
         return "PA STATUS ERROR. Run Stopped. ";
-    case kEndRfBusy:
+    case RunEndCode::RfBusy:
         return "RF BUSY ERROR. Run Stopped. ";
-    case 4:
+    case RunEndCode::EutFailure:
         return "Unfortunately, the Run has Ended on EUT Failure.";
-    case 5:
+    case RunEndCode::RangeChange:
         return "RANGE CHANGE ERROR. Run Stopped";
-    case 7:
+    case RunEndCode::ResultsLimit:
         return "The Run has Ended. (Maximum Results Allowed).";
-    case 8:
+    case RunEndCode::InvalidConditions:
         return "The Run has Ended. (Invalid Conditions).";
-    default:
-        // No stop sets another code; should one appear, the operator still learns the run ended.
-        return "The Run has Ended. ";
     }
+    // A code from nowhere still tells the operator the run ended.
+    return "The Run has Ended. ";
 }
 
-void endOfRun(Station& st, int code) {
+void endOfRun(Station& st, RunEndCode code) {
     auto& run = st.run;
     if (run.endReported) return;
     run.endReported = true;
@@ -89,6 +88,7 @@ void endOfRun(Station& st, int code) {
     bool warning = true;
     const char* text = endOfRunMessage(code, warning);
     run.endMessage = text;
+    run.endCode = code;
     st.window.notify();
     st.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
     // 5.
@@ -114,7 +114,7 @@ void endState(Station& st) {
         run.display.Button1Caption = "RUN";
         updateRunButtons(st);
     }
-    st.runState = RunIdle;
+    st.runState = RunState::Idle;
     st.dwellText = "0.0";
     run.loopExit = true;
 }

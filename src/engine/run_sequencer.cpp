@@ -26,19 +26,6 @@ constexpr float kAmplifier2From = 1000; // MHz
 constexpr int64_t kMsPerSecond = 1000;
 constexpr int kBusyResends = 3;
 
-bool preScannedMode(int mode) {
-    return mode > 10;
-}
-bool standardMode(int mode) {
-    return mode == ModeStandard || mode == ModePreScanStandard;
-}
-bool customMode(int mode) {
-    return mode == ModeCustom || mode == ModePreScanCustom;
-}
-bool singleMode(int mode) {
-    return mode == ModeSingleFrequency || mode == ModePreScanSingleFrequency;
-}
-
 std::string frequencyText(float f) {
     return fmt::fixed(f, 5, 3);
 }
@@ -64,9 +51,9 @@ int64_t expiryMoment(const Station& st, const TimerSlot& slot) {
 // Mode's start frequency, and the amplifier it needs.
 int startAmplifier(Station& st) {
     float f = st.setup.startFrequency;
-    if (singleMode(st.testMode))
+    if (isSingleFrequency(st.testMode))
         f = parseNumber(st.setupPanels.Edit15, st.sv.op);
-    else if (customMode(st.testMode) && st.setup.customStartFrequency > 0)
+    else if (isCustom(st.testMode) && st.setup.customStartFrequency > 0)
         // The custom sweep starts at its own first point, not at the standard start.
         f = st.setup.customStartFrequency;
     return f >= kAmplifier2From ? 3 : 2;
@@ -89,9 +76,9 @@ void presetUnsettled(Station& st) {
     st.replies.statusBit5 = false;
 }
 
-void endWith(Station& st, uint8_t code) {
+void endWith(Station& st, RunEndCode code) {
     st.runEndCode = code;
-    st.runState = RunEnd;
+    st.runState = RunState::End;
 }
 
 // The unit answered busy and did not obey the last drive command: send it again a few times,
@@ -101,17 +88,17 @@ void answerBusy(Station& st) {
     if (!runInProgress(st) || st.stopRequest) return;
     if (st.frequencyControl.busyResends >= kBusyResends) {
         // A point under dwell was measured but never exposed as set up: it is not a result.
-        if (st.runState == RunDwell && st.results.resultNumber < ResultsTable::kEntries)
+        if (st.runState == RunState::Dwell && st.results.resultNumber < ResultsTable::kEntries)
             st.results.entries[st.results.resultNumber] = ResultRecord{};
         st.dwellText = "0.0";
         st.stopRequest = true;
-        endWith(st, kEndRfBusy);
+        endWith(st, RunEndCode::RfBusy);
         return;
     }
     st.link.delayUnit(1, true);
     resendDriveCommand(st);
     // The dwell's modulation only begins once the unit takes the command.
-    if (st.runState == RunDwell) st.run.dwellSinceMs = st.sv.time.nowMs();
+    if (st.runState == RunState::Dwell) st.run.dwellSinceMs = st.sv.time.nowMs();
 }
 
 // --- the states
@@ -121,14 +108,14 @@ void startFirstPass(Station& st) {
     auto& run = st.run;
     st.link.clearOutputLine(OutputLine::AmplifierEnable);
     st.replies.rangeCheckArmed = true;
-    st.runEndCode = 0;
+    st.runEndCode = RunEndCode::Ended;
     statusPoll(st);
     applyNoAmState(st);
     presetUnsettled(st);
     st.results.resultNumber = 1;
 
     switch (st.testMode) {
-    case ModeStandard:
+    case TestMode::Standard:
         standardValidation(st);
         run.display.Edit8 = frequencyText(s.startFrequency);
         s.currentFrequency = snapNear1000(st, s.startFrequency);
@@ -137,7 +124,7 @@ void startFirstPass(Station& st) {
         s.sweepList[1] = {s.finishFrequency, s.field};
         takeTarget(st);
         break;
-    case ModeSingleFrequency:
+    case TestMode::SingleFrequency:
         singleFrequencyValidation(st);
         run.display.Edit8 = frequencyText(s.currentFrequency);
         if (!s.useAutoIncrease)
@@ -148,16 +135,16 @@ void startFirstPass(Station& st) {
         run.probeTarget = cellLookup(st, s.singleLevel, s.currentFrequency);
         run.setpoint = s.singleLevel;
         break;
-    case ModeCustom:
+    case TestMode::Custom:
         customValidation(st);
         run.display.Edit8 = frequencyText(s.customStartFrequency);
         s.currentFrequency = snapNear1000(st, s.customStartFrequency);
         takeTarget(st);
         break;
-    case ModePreScanCustom:
+    case TestMode::PreScanCustom:
         s.currentFrequency = snapNear1000(st, s.customStartFrequency);
         break;
-    case ModePreScanStandard:
+    case TestMode::PreScanStandard:
         s.sweepList[0] = {s.startFrequency, s.field};
         s.sweepList[1] = {s.finishFrequency, s.field};
         break;
@@ -168,7 +155,7 @@ void startFirstPass(Station& st) {
     // Validation may have changed what the run buttons allow (DWELL with auto increase).
     updateRunButtons(st);
     if (!st.setupState.setupValid) {
-        endWith(st, 8);
+        endWith(st, RunEndCode::InvalidConditions);
         return;
     }
     st.cell.belowSplitStart = s.currentFrequency < st.cell.bandSplitFrequency;
@@ -186,11 +173,11 @@ int64_t startState(Station& st) {
     }
     run.display.ProgressBar1 =
         int(std::min<uint32_t>(slotElapsedSeconds(st.ticks, run.startPosition), 1000000));
-    const bool normal = !preScannedMode(st.testMode);
+    const bool normal = !isPreScanned(st.testMode);
     if (normal) run.display.Panel8Visible = true;
     if (slotExpired(st.ticks, run.startPosition) || !normal) {
         beginSettling(st);
-        st.runState = RunSettle;
+        st.runState = RunState::Settle;
         run.display.Panel8Visible = false;
         return st.sv.time.nowMs();
     }
@@ -235,32 +222,32 @@ int64_t nextPointState(Station& st) {
     run.previousFrequency = st.setup.currentFrequency;
     st.replies.rangeCheckArmed = false;
     if (!st.setupState.setupValid) {
-        endWith(st, 8);
+        endWith(st, RunEndCode::InvalidConditions);
         return st.sv.time.nowMs();
     }
     statusPoll(st);
     st.replies.statusBit5 = false;
     st.dwellText = "0.0";
-    if (st.runState != RunNextPoint) return st.sv.time.nowMs(); // a fault during the poll
+    if (st.runState != RunState::NextPoint) return st.sv.time.nowMs(); // a fault during the poll
 
-    const int mode = st.testMode;
+    const TestMode mode = st.testMode;
     bool more = false;
-    if (standardMode(mode))
+    if (isStandard(mode))
         more = stepSweep(st, st.setup.finishFrequency);
-    else if (customMode(mode))
+    else if (isCustom(mode))
         more = stepSweep(st, st.setup.customEndFrequency);
-    else if (singleMode(mode))
+    else if (isSingleFrequency(mode))
         more = nextSingleLevel(st);
     if (!more) {
-        st.runState = RunEnd; // the end code stays 0: the run has ended normally
+        st.runState = RunState::End; // the end code stays 0: the run has ended normally
         return st.sv.time.nowMs();
     }
-    if (preScannedMode(mode)) {
+    if (isPreScanned(mode)) {
         applyPoint(st, false, true);
-        if (st.runState == RunNextPoint) st.runState = RunMeasure;
+        if (st.runState == RunState::NextPoint) st.runState = RunState::Measure;
     } else {
         beginSettling(st);
-        st.runState = RunSettle;
+        st.runState = RunState::Settle;
         applyPoint(st, false, true);
     }
     return st.sv.time.nowMs();
@@ -271,14 +258,14 @@ int64_t settleState(Station& st) {
     if (!slotExpired(st.ticks, run.settle)) return expiryMoment(st, run.settle);
     statusPoll(st);
     st.replies.rangeCheckArmed = true;
-    if (st.runState != RunSettle) return st.sv.time.nowMs();
+    if (st.runState != RunState::Settle) return st.sv.time.nowMs();
     if (!st.stopRequest && st.replies.settled()) {
-        st.runState = RunRelevel;
+        st.runState = RunState::Relevel;
     } else if (!st.stopRequest && st.sv.time.nowMs() - run.settleSinceMs >= settleLimitMs(st)) {
         // A silent or busy unit, or a target it cannot find, would keep the run here for ever.
         st.sv.diag.append("Settle limit reached");
         askAbandonSetPoint(st);
-        if (st.runState != RunSettle) return st.sv.time.nowMs();
+        if (st.runState != RunState::Settle) return st.sv.time.nowMs();
     }
     startSlot(st.ticks, run.relevel, kRelevelTicks);
     presetUnsettled(st);
@@ -290,26 +277,26 @@ int64_t relevelState(Station& st) {
     if (!slotExpired(st.ticks, run.relevel)) return expiryMoment(st, run.relevel);
     applyPoint(st, false, false);
     st.link.delayUnit(5, true);
-    if (st.runState == RunRelevel) st.runState = RunMeasure;
+    if (st.runState == RunState::Relevel) st.runState = RunState::Measure;
     return st.sv.time.nowMs();
 }
 
 int64_t measureState(Station& st) {
     auto& run = st.run;
     statusPoll(st);
-    if (st.runState != RunMeasure) return st.sv.time.nowMs();
+    if (st.runState != RunState::Measure) return st.sv.time.nowMs();
     bool read = false, driveAbove0 = false;
     if (!st.stopRequest && st.replies.settled()) {
         driveAbove0 = readLevel(st);
         read = true;
     }
-    if (st.runState != RunMeasure || st.stopRequest) return st.sv.time.nowMs();
+    if (st.runState != RunState::Measure || st.stopRequest) return st.sv.time.nowMs();
     const bool expired = slotExpired(st.ticks, run.relevel);
     // Only a reading made for this point may be recorded: a drive value left from the level
     // command's own reply says nothing about the field reached.
     if (driveAbove0 || expired) {
         if (!read) readLevel(st);
-        if (st.runState == RunMeasure) st.runState = RunRecord;
+        if (st.runState == RunState::Measure) st.runState = RunState::Record;
     }
     return st.sv.time.nowMs();
 }
@@ -322,19 +309,19 @@ int64_t recordState(Station& st) {
         if (run.preScan.store) run.preScan.store(n, st.replies.driveValue, st.replies.rangeByte);
         st.sv.diag.setValue("DAC Value", std::to_string(st.replies.driveValue));
         st.sv.diag.setValue("Pre Scan", std::to_string(n));
-        if (!st.stopRequest && st.runState == RunRecord) st.runState = RunNextPoint;
+        if (!st.stopRequest && st.runState == RunState::Record) st.runState = RunState::NextPoint;
     } else {
         sendDwellCommand(st);
-        if (singleMode(st.testMode)) {
+        if (isSingleFrequency(st.testMode)) {
             st.timers.modtimer->setEnabled(true);
             st.setupState.singleSettingsChanged = false;
         }
         run.dwellSinceMs = st.sv.time.nowMs();
-        if (!st.stopRequest && st.runState == RunRecord) st.runState = RunDwell;
+        if (!st.stopRequest && st.runState == RunState::Record) st.runState = RunState::Dwell;
     }
     if (n < ResultsTable::kEntries)
         run.display.Edit11 = fmt::fixed(st.results.entries[n].level, 0, 2);
-    if (n > kLastRecordedResult) endWith(st, 7);
+    if (n > kLastRecordedResult) endWith(st, RunEndCode::ResultsLimit);
     return st.sv.time.nowMs();
 }
 
@@ -343,44 +330,45 @@ int64_t dwellState(Station& st) {
     auto& s = st.setup;
     // Counted in seconds of the clock: the operator's dwell is a minimum exposure time.
     const int64_t elapsedMs = st.sv.time.nowMs() - run.dwellSinceMs;
-    const int64_t dwellMs = int64_t(singleMode(st.testMode) ? s.autoDwell : s.dwell) * kMsPerSecond;
+    const int64_t dwellMs =
+        int64_t(isSingleFrequency(st.testMode) ? s.autoDwell : s.dwell) * kMsPerSecond;
     st.dwellText = fmt::fixed(double(elapsedMs / kMsPerSecond), 0, 0);
     const bool polling = elapsedMs > kMsPerSecond;
     // The EUT is watched through these polls.
     if (polling) statusPoll(st);
-    if (st.runState != RunDwell) return st.sv.time.nowMs();
+    if (st.runState != RunState::Dwell) return st.sv.time.nowMs();
 
     const bool over = elapsedMs >= dwellMs && !run.dwellHold && !st.stopRequest;
-    const int mode = st.testMode;
-    if (mode == ModeStandard || mode == ModeCustom) {
+    const TestMode mode = st.testMode;
+    if (mode == TestMode::Standard || mode == TestMode::Custom) {
         if (over) {
             st.link.delayUnit(1, true);
             sendLevelCommand(st, false);
-            if (st.runState == RunDwell) st.runState = RunNextPoint;
+            if (st.runState == RunState::Dwell) st.runState = RunState::NextPoint;
         }
-    } else if (preScannedMode(mode) && !singleMode(mode)) {
+    } else if (isPreScanned(mode) && !isSingleFrequency(mode)) {
         if (over) {
             st.link.delayUnit(1, true);
             sendHoldCommand(st, st.replies.driveValue, st.replies.rangeByte);
-            if (st.runState == RunDwell) st.runState = RunNextPoint;
+            if (st.runState == RunState::Dwell) st.runState = RunState::NextPoint;
         }
-    } else if (singleMode(mode)) {
+    } else if (isSingleFrequency(mode)) {
         if (s.useAutoIncrease && over) {
             sendDriveCommand(st, DriveCommand::levelFrom(run.probeTarget, st.replies.driveValue,
                                                          st.replies.rangeByte));
             st.timers.singleplottimer->setEnabled(false);
-            st.runState = RunNextPoint;
+            st.runState = RunState::NextPoint;
         }
-        if (st.setupState.singleSettingsChanged && st.runState == RunDwell) {
+        if (st.setupState.singleSettingsChanged && st.runState == RunState::Dwell) {
             sendDriveCommand(st, DriveCommand::levelFrom(run.probeTarget, st.replies.driveValue,
                                                          st.replies.rangeByte));
-            st.runState = RunNextPoint;
+            st.runState = RunState::NextPoint;
             singleFrequencyValidation(st);
             // The coming NextPoint re-does this point at the new settings.
             if (st.results.resultNumber > 0) --st.results.resultNumber;
         }
     }
-    if (st.runState != RunDwell || polling) return st.sv.time.nowMs();
+    if (st.runState != RunState::Dwell || polling) return st.sv.time.nowMs();
     // Nothing to do until polling begins or the dwell is over.
     const int64_t now = st.sv.time.nowMs();
     int64_t next = run.dwellSinceMs + kMsPerSecond + 1; // polling begins
@@ -391,7 +379,8 @@ int64_t dwellState(Station& st) {
 
 // Single-frequency controls are usable while the point is held or no run goes on.
 void singleFrequencyControls(Station& st) {
-    const bool on = st.runState == RunIdle || st.runState == RunDwell || st.runState == RunEnd;
+    const bool on = st.runState == RunState::Idle || st.runState == RunState::Dwell ||
+                    st.runState == RunState::End;
     auto& p = st.setupPanels;
     st.run.display.ComboBox2Enabled = on;
     p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = on;
@@ -406,12 +395,12 @@ void prepareLoop(Station& st) {
     run.autoStep = 1;
     updateRunButtons(st);
     st.replies.rangeCheckArmed = true;
-    if (singleMode(st.testMode)) {
+    if (isSingleFrequency(st.testMode)) {
         setFrequency(st, s.currentFrequency);
     } else {
         // A custom sweep begins at its first point; the standard start would leave the unit,
         // and the amplifier it chose, on a frequency the sweep never visits.
-        const float start = customMode(st.testMode) && s.customStartFrequency > 0
+        const float start = isCustom(st.testMode) && s.customStartFrequency > 0
                                 ? s.customStartFrequency
                                 : s.startFrequency;
         s.currentFrequency = snapNear1000(st, start);
@@ -419,7 +408,7 @@ void prepareLoop(Station& st) {
     }
     // A stop that came in while the unit was being set up still goes through End, so the run
     // is wound up and the operator is told.
-    if (st.runState == RunEnd) st.link.clearOutputLine(OutputLine::AmplifierEnable);
+    if (st.runState == RunState::End) st.link.clearOutputLine(OutputLine::AmplifierEnable);
     run.firstPointSent = false;
     run.display.ProgressBar1Max = 10;
 }
@@ -428,19 +417,19 @@ void prepareLoop(Station& st) {
 
 void requestStop(Station& st) {
     st.stopRequest = true;
-    st.runState = RunEnd;
+    st.runState = RunState::End;
 }
 
 bool runActive(const Station& st) {
-    return st.run.running || st.runState != RunIdle;
+    return st.run.running || st.runState != RunState::Idle;
 }
 
 int64_t runPass(Station& st) {
     auto& run = st.run;
     // 1-3: limits and stops decided since the last pass.
-    if (st.results.resultNumber >= kResultsLimit) endWith(st, 7);
-    if (eutFaultEndsRun(st)) endWith(st, 4);
-    if (st.stopRequest) st.runState = RunEnd;
+    if (st.results.resultNumber >= kResultsLimit) endWith(st, RunEndCode::ResultsLimit);
+    if (eutFaultEndsRun(st)) endWith(st, RunEndCode::EutFailure);
+    if (st.stopRequest) st.runState = RunState::End;
     // 4.
     st.link.pollSynthAnswers();
     st.sv.time.pumpEvents();
@@ -451,28 +440,28 @@ int64_t runPass(Station& st) {
     // 6.
     int64_t due = st.sv.time.nowMs() + kRunPassMaxWaitMs;
     switch (st.runState) {
-    case RunStart:
+    case RunState::Start:
         due = startState(st);
         break;
-    case RunNextPoint:
+    case RunState::NextPoint:
         due = nextPointState(st);
         break;
-    case RunSettle:
+    case RunState::Settle:
         due = settleState(st);
         break;
-    case RunRelevel:
+    case RunState::Relevel:
         due = relevelState(st);
         break;
-    case RunMeasure:
+    case RunState::Measure:
         due = measureState(st);
         break;
-    case RunRecord:
+    case RunState::Record:
         due = recordState(st);
         break;
-    case RunDwell:
+    case RunState::Dwell:
         due = dwellState(st);
         break;
-    case RunEnd:
+    case RunState::End:
         endState(st);
         due = st.sv.time.nowMs();
         break;
@@ -480,9 +469,9 @@ int64_t runPass(Station& st) {
         break; // Idle, or a phase the engineering button stepped to: nothing to do
     }
     // 7.
-    if (st.testMode == ModeSingleFrequency) singleFrequencyControls(st);
+    if (st.testMode == TestMode::SingleFrequency) singleFrequencyControls(st);
     // 8.
-    if (st.runState != RunIdle)
+    if (st.runState != RunState::Idle)
         st.window.totalText = fmt::hhmmss(slotElapsedSeconds(st.ticks, run.total));
     // 9.
     updateLampsAndPrompt(st);
@@ -497,7 +486,7 @@ void runLoop(Station& st) {
     while (!run.loopExit) {
         const int64_t due = runPass(st);
         // Closed during the run: endOfRun has run and the state is Idle.
-        if (run.loopExit || (st.runState == RunIdle && !run.running)) break;
+        if (run.loopExit || (st.runState == RunState::Idle && !run.running)) break;
         // Wait for the next thing due, letting clicks and timers run meanwhile; never longer than
         // a short interval, so a STOP is acted on promptly.
         const int64_t now = st.sv.time.nowMs();
@@ -512,8 +501,8 @@ void Button1Click(Station& st) {
     if (run.running || run.loopActive) {
         st.dwellText = "0.0";
         st.stopRequest = true;
-        st.runEndCode = 1;
-        st.runState = RunEnd;
+        st.runEndCode = RunEndCode::StoppedByUser;
+        st.runState = RunState::End;
         setAutoIncreaseEnabled(st, true);
         return;
     }
@@ -528,8 +517,9 @@ void Button1Click(Station& st) {
     // 3.
     selectAmplifier(st, startAmplifier(st));
     // 4.
-    if ((st.testMode == ModeStandard || st.testMode == ModeCustom) && st.setup.preScanned)
-        st.testMode = uint8_t(st.testMode + 10);
+    if ((st.testMode == TestMode::Standard || st.testMode == TestMode::Custom) &&
+        st.setup.preScanned)
+        st.testMode = preScannedVariant(st.testMode);
     // 5.
     auto& r = st.replies;
     r.rangeFaultHandled = r.rangeMismatchPending = r.rangeCheckArmed = false;
@@ -546,7 +536,7 @@ void Button1Click(Station& st) {
     st.results.resultNumber = 1;
     clearResults(st);
     callHook(run.hooks.repaint);
-    st.runState = RunStart;
+    st.runState = RunState::Start;
     updateModeCaption(st);
     // 7.
     runLoop(st);
@@ -562,16 +552,16 @@ void Button10Click(Station& st) {
 }
 
 void Button12Click(Station& st) {
-    st.runState = RunStart;
+    st.runState = RunState::Start;
     Button1Click(st);
 }
 
 void Button13Click(Station& st) {
-    st.runState = RunState(uint8_t(st.runState + 1));
+    st.runState = RunState(uint8_t(st.runState) + 1);
 }
 
 void Button14Click(Station& st) {
-    st.runState = RunEnd;
+    st.runState = RunState::End;
 }
 
 } // namespace vx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/run_state.h"
+
 #include <cstdint>
 
 // The run sequencer: RUN and STOP, the run loop with its states, the end of a run, DWELL /
@@ -29,9 +31,9 @@ void endState(Station& st);
 // The run ends at the next pass, with the end code already recorded.
 void requestStop(Station& st);
 // Switches off, restores the controls and tells the operator how the run ended. Once per run.
-void endOfRun(Station& st, int code);
+void endOfRun(Station& st, RunEndCode code);
 // The message and whether it is a warning, for an end code.
-const char* endOfRunMessage(int code, bool& warning);
+const char* endOfRunMessage(RunEndCode code, bool& warning);
 
 // A run is active: the loop is running or a state other than Idle is set.
 bool runActive(const Station& st);
@@ -40,9 +42,6 @@ void updateRunButtons(Station& st);
 
 // Connects eutpulse and modtimer, and the setup area's hooks, to the run.
 void attachRunTimers(Station& st);
-
-// End code of a run stopped because the unit kept answering a drive command busy.
-constexpr int kEndRfBusy = 3;
 
 // The longest a pass waits before looking at the flags again, so STOP and DWELL act promptly.
 constexpr int64_t kRunPassMaxWaitMs = 100;

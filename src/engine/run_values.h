@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/run_state.h"
 #include "engine/tick.h"
 
 #include <cstdint>
@@ -66,7 +67,8 @@ struct RunValues {
     bool firstPointSent = false;
     bool endReported = false; // endOfRun has run for this run
     std::string endMessage;   // what endOfRun told the operator
-    uint16_t autoStep = 1;    // n of the auto increase
+    RunEndCode endCode = RunEndCode::Ended;
+    uint16_t autoStep = 1; // n of the auto increase
 
     float previousFrequency = 0; // MHz
     float setpoint = 0;          // V/m

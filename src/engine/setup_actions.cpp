@@ -11,7 +11,7 @@ namespace vx {
 namespace {
 
 void validateForMode(Station& st) {
-    if (st.testMode == ModeStandard || st.testMode == ModePreScanStandard)
+    if (st.testMode == TestMode::Standard || st.testMode == TestMode::PreScanStandard)
         standardValidation(st);
     else
         customValidation(st);
@@ -30,10 +30,10 @@ void toleranceEditExit(Station& st) {
 
 void Edit7Exit(Station& st) {
     switch (st.testMode) {
-    case ModeStandard:
-    case ModeCustom:
-    case ModePreScanStandard:
-    case ModePreScanCustom:
+    case TestMode::Standard:
+    case TestMode::Custom:
+    case TestMode::PreScanStandard:
+    case TestMode::PreScanCustom:
         dwellValidation(st);
         estimatedTime(st);
         break;
@@ -94,7 +94,7 @@ void Button3Click(Station& st) {
     selectMode(st, customModeRequest(st));
 }
 void Button4Click(Station& st) {
-    selectMode(st, ModeSingleFrequency);
+    selectMode(st, TestMode::SingleFrequency);
 }
 
 void DomesticCommercial1Click(Station& st) {

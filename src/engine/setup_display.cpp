@@ -15,11 +15,11 @@ std::string modulationText(int index) {
 }
 
 bool standardMode(const Station& st) {
-    return st.testMode == ModeStandard || st.testMode == ModePreScanStandard;
+    return st.testMode == TestMode::Standard || st.testMode == TestMode::PreScanStandard;
 }
 
 bool customMode(const Station& st) {
-    return st.testMode == ModeCustom || st.testMode == ModePreScanCustom;
+    return st.testMode == TestMode::Custom || st.testMode == TestMode::PreScanCustom;
 }
 
 } // namespace
@@ -61,22 +61,22 @@ void updateModeCaption(Station& st) {
         return;
     }
     switch (st.testMode) {
-    case ModeStandard:
+    case TestMode::Standard:
         caption = "Standard";
         break;
-    case ModeSingleFrequency:
+    case TestMode::SingleFrequency:
         caption = "Single Frequency";
         break;
-    case ModeCustom:
+    case TestMode::Custom:
         caption = "Custom";
         break;
-    case ModePreScanStandard:
+    case TestMode::PreScanStandard:
         caption = "Pre Scan Standard";
         break;
-    case ModePreScanSingleFrequency:
+    case TestMode::PreScanSingleFrequency:
         caption = "Pre Scan Single Frequency";
         break;
-    case ModePreScanCustom:
+    case TestMode::PreScanCustom:
         caption = "Pre Scan Custom";
         break;
     default:

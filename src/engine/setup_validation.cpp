@@ -25,8 +25,8 @@ void reject(Station& st, const std::string& text) {
     st.setupState.setupValid = false;
 }
 
-bool isMode(const Station& st, std::initializer_list<int> modes) {
-    for (int m : modes)
+bool isMode(const Station& st, std::initializer_list<TestMode> modes) {
+    for (TestMode m : modes)
         if (st.testMode == m) return true;
     return false;
 }
@@ -50,7 +50,8 @@ void validateField(Station& st) {
         reject(st, "Invalid Field Strength");
         return;
     }
-    if (isMode(st, {ModeStandard, ModeCustom, ModePreScanStandard, ModePreScanCustom}))
+    if (isMode(st, {TestMode::Standard, TestMode::Custom, TestMode::PreScanStandard,
+                    TestMode::PreScanCustom}))
         st.setupState.initialDriveValue = cellLookup(st, field, st.setup.currentFrequency);
     st.setup.field = field;
 }
@@ -82,7 +83,7 @@ float snapNear1000(Station& st, float x) {
 
 bool preScanGuard(Station& st) {
     auto& state = st.setupState;
-    if (!state.preScanActive || st.runState != RunIdle) return true;
+    if (!state.preScanActive || st.runState != RunState::Idle) return true;
     if (!st.sv.op.ask(MessageKind::Confirmation,
                       "Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"))
         return false;
@@ -93,7 +94,7 @@ bool preScanGuard(Station& st) {
     // Back to "Normal" means the normal variant of the mode too: a pre-scanned mode must not
     // outlive the pre-scan settings it replays.
     st.setup.preScanned = false;
-    if (st.testMode > 10) st.testMode = uint8_t(st.testMode - 10);
+    st.testMode = baseMode(st.testMode);
     updateModeCaption(st);
     return true;
 }
@@ -154,7 +155,7 @@ void standardValidation(Station& st) {
         s.startFrequency = start;
     if (finish <= minF || finish > maxF || !synthesiserCovers(st, finish))
         reject(st, "Invalid End Frequency");
-    else if (isMode(st, {ModeStandard, ModePreScanStandard}))
+    else if (isMode(st, {TestMode::Standard, TestMode::PreScanStandard}))
         s.finishFrequency = finish;
 
     validateStep(st);

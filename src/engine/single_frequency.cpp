@@ -58,7 +58,7 @@ void stepFrequency(Station& st, float sign) {
 }
 
 bool inDwellOfRun(const Station& st) {
-    return st.run.loopActive && st.runState == RunDwell;
+    return st.run.loopActive && st.runState == RunState::Dwell;
 }
 
 } // namespace
@@ -184,7 +184,7 @@ void singleplottimerTimer(Station& st) {
     st.run.display.Edit11 = levelText(field);
     ++n;
     // 6.
-    if (st.runState == RunIdle || st.runState == RunEnd)
+    if (st.runState == RunState::Idle || st.runState == RunState::End)
         st.timers.singleplottimer->setEnabled(false);
     st.window.notify();
 }

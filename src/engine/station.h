@@ -52,7 +52,7 @@ public:
     // --- settings and setup
     Settings settings;
     TestSetup setup;
-    uint8_t testMode = ModeNone;
+    TestMode testMode = TestMode::None;
 
     // --- results
     ResultsTable results;
@@ -61,13 +61,13 @@ public:
     PreScanTable preScans;
 
     // --- run
-    RunState runState = RunIdle;
+    RunState runState = RunState::Idle;
     double runStartTime = 0; // date-time the current run began; 0 before the first run
     bool testWindowOpen = false;
     bool stopRequest = false;
-    uint8_t runEndCode = 0;          // RunEndCode, read by endOfRun
-    std::string dwellText = "0.0";   // Edit9, the monitor's Dwell box
-    bool autoIncreaseEnabled = true; // CheckBox2 "Use Auto Increase"
+    RunEndCode runEndCode = RunEndCode::Ended; // read by endOfRun
+    std::string dwellText = "0.0";             // Edit9, the monitor's Dwell box
+    bool autoIncreaseEnabled = true;           // CheckBox2 "Use Auto Increase"
     RunValues run;
 
     // --- main window lifecycle: timers, ticks, what the window shows, other areas' operations

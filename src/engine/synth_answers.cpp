@@ -16,9 +16,9 @@ void setEutLamps(Station& st, bool fault) {
 }
 
 // The run sequencer's End state takes it from here.
-void stopRun(Station& st, uint8_t code) {
+void stopRun(Station& st, RunEndCode code) {
     st.stopRequest = true;
-    st.runState = RunEnd;
+    st.runState = RunState::End;
     st.runEndCode = code;
 }
 
@@ -57,11 +57,11 @@ void driveLimitAnswer(Station& st) {
 
 void eutReading(Station& st, bool fault) {
     auto& r = st.replies;
-    if (st.runState == RunIdle || st.runState == RunEnd) {
+    if (st.runState == RunState::Idle || st.runState == RunState::End) {
         setEutLamps(st, fault);
         return;
     }
-    if (st.runState != RunDwell) return;
+    if (st.runState != RunState::Dwell) return;
     const uint32_t n = st.results.resultNumber;
     ResultRecord* record = n < ResultsTable::kEntries ? &st.results.entries[n] : nullptr;
     if (!record) st.sv.diag.append("Result number out of range: " + std::to_string(n));
@@ -89,7 +89,7 @@ void paReading(Station& st, bool fault) {
     }
     st.panel.lamps[LampPA] = LampColour::Red;
     if (runInProgress(st)) {
-        stopRun(st, 2);
+        stopRun(st, RunEndCode::PaStatusError);
         st.dwellText = "0.0";
     }
 }
@@ -98,11 +98,11 @@ bool rangeBitsAgree(const Station& st, const SynthStatus& status) {
     const bool low = status.lowRange, high = status.highRange;
     if (low == high) return false;
     switch (st.testMode) {
-    case ModeStandard:
-    case ModeSingleFrequency:
-    case ModeCustom:
-    case ModePreScanStandard:
-    case ModePreScanCustom:
+    case TestMode::Standard:
+    case TestMode::SingleFrequency:
+    case TestMode::Custom:
+    case TestMode::PreScanStandard:
+    case TestMode::PreScanCustom:
         break;
     default:
         return true;
@@ -129,7 +129,7 @@ void rangeCheck(Station& st, const SynthStatus& status) {
     st.timers.singleplottimer->setEnabled(false);
     r.rangeFaultHandled = true;
     sendOutputOff(st);
-    stopRun(st, 5);
+    stopRun(st, RunEndCode::RangeChange);
 }
 
 void statusAnswer(Station& st, const SynthStatus& status) {
@@ -154,16 +154,16 @@ void askAbandonSetPoint(Station& st) {
     st.replies.setPointQuestion = true;
     if (st.sv.op.ask(MessageKind::Confirmation,
                      "Veltrix3 Cannot Reach Set Point. Abandon Test ?")) {
-        stopRun(st, 1);
+        stopRun(st, RunEndCode::StoppedByUser);
         st.dwellText = "0.0";
         st.autoIncreaseEnabled = true;
     } else {
-        st.runState = RunNextPoint;
+        st.runState = RunState::NextPoint;
     }
 }
 
 bool runInProgress(const Station& st) {
-    return st.runState >= RunStart && st.runState <= RunDwell;
+    return st.runState >= RunState::Start && st.runState <= RunState::Dwell;
 }
 
 void statusPoll(Station& st) {
@@ -181,7 +181,7 @@ void statustimerTimer(Station& st) {
     if (st.testWindowOpen) return;
     // The waits inside a poll let timers run; a second poll would mix up the answers.
     if (st.replies.statusPollBusy) return;
-    if (st.runState == RunIdle || st.runState == RunEnd) statusPoll(st);
+    if (st.runState == RunState::Idle || st.runState == RunState::End) statusPoll(st);
 }
 
 void handleSynthAnswer(Station& st, const uint8_t* p, int last) {

@@ -87,8 +87,8 @@ std::string resultsFileProblem(const TestIdentity& identity, char delimiter) {
 }
 
 std::string writeResultsFile(TextWriter& out, const ResultsTable& table,
-                             const TestIdentity& identity, const TestSetup& setup, uint8_t testMode,
-                             char delimiter) {
+                             const TestIdentity& identity, const TestSetup& setup,
+                             TestMode testMode, char delimiter) {
     if (std::string problem = resultsFileProblem(identity, delimiter); !problem.empty())
         return problem;
     out.line("Software Version");
@@ -221,7 +221,7 @@ bool notesInWrittenLayout(LineReader& in) {
 } // namespace
 
 ResultsReadStatus readResultsFile(LineReader& in, ResultsTable& table, TestIdentity& identity,
-                                  TestSetup& setup, uint8_t& testMode, char delimiter) {
+                                  TestSetup& setup, TestMode& testMode, char delimiter) {
     ResultsReadStatus status;
     status.delimiter = delimiter;
     table.resultNumber = 0;

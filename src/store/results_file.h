@@ -36,7 +36,7 @@ std::string resultsFileProblem(const TestIdentity& identity, char delimiter);
 // Returns resultsFileProblem, and writes nothing, when the file could not be read back.
 [[nodiscard]] std::string writeResultsFile(TextWriter& out, const ResultsTable& table,
                                            const TestIdentity& identity, const TestSetup& setup,
-                                           uint8_t testMode, char delimiter);
+                                           TestMode testMode, char delimiter);
 
 struct ResultsReadStatus {
     std::string error;         // empty when the file was read to its end
@@ -58,7 +58,7 @@ struct ResultsReadStatus {
 // stops the read with the values before it applied; a file that ends in the notes or results keeps
 // what was read. Files of installations set up with another delimiter read with their own.
 ResultsReadStatus readResultsFile(LineReader& in, ResultsTable& table, TestIdentity& identity,
-                                  TestSetup& setup, uint8_t& testMode, char delimiter);
+                                  TestSetup& setup, TestMode& testMode, char delimiter);
 
 // The operator's warning about the incomplete records of status, naming the file; empty when every
 // record was read whole.

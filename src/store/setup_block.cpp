@@ -9,7 +9,7 @@
 
 namespace vx {
 
-void writeSetupBlock(TextWriter& out, const TestSetup& s, uint8_t testMode) {
+void writeSetupBlock(TextWriter& out, const TestSetup& s, TestMode testMode) {
     using namespace fmt;
     out.line(scientific(s.currentFrequency));
     out.line(fixed(s.autoStartLevel, 8, 2));
@@ -27,7 +27,7 @@ void writeSetupBlock(TextWriter& out, const TestSetup& s, uint8_t testMode) {
     out.line(integer(s.eutStatus));
     out.line(fixed(s.singleLevel, 8, 2));
     out.line(integer(s.paType));
-    out.line(integer(testMode));
+    out.line(integer(uint8_t(testMode)));
     out.line(scientific(s.plusTolerance));
     out.line(scientific(s.minusTolerance));
     out.line("Spare5");
@@ -101,12 +101,12 @@ private:
 };
 
 bool knownMode(long long m) {
-    return m == 1 || m == 2 || m == 3 || m == 11 || m == 12 || m == 13;
+    return m != 0 && validTestMode(m);
 }
 
 } // namespace
 
-std::string readSetupBlock(LineReader& in, TestSetup& s, uint8_t& testMode) {
+std::string readSetupBlock(LineReader& in, TestSetup& s, TestMode& testMode) {
     BlockReader r(in);
     const long long u32 = 4294967295LL;
     long long total = 0, mode = 0;
@@ -125,7 +125,7 @@ std::string readSetupBlock(LineReader& in, TestSetup& s, uint8_t& testMode) {
                   std::to_string(in.lineNumber() - 1);
         return r.error;
     }
-    if (ok) testMode = uint8_t(mode);
+    if (ok) testMode = TestMode(mode);
     // Tolerances and spares travel in the file but are never taken from it.
     ok = ok && r.text() && r.text() && r.text() && r.text();
     for (size_t row = 0; ok && row < s.customPoints.size(); ++row)

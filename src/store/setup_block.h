@@ -11,13 +11,13 @@ namespace vx {
 // The 81-line text form of the setup shared by the results, setup-only and pre-scan files.
 constexpr int kSetupBlockLines = 81;
 
-void writeSetupBlock(TextWriter& out, const TestSetup& setup, uint8_t testMode);
+void writeSetupBlock(TextWriter& out, const TestSetup& setup, TestMode testMode);
 
 // Reads the 81 lines into setup and testMode. The tolerances in the file are read past, never
 // taken: a loaded setup keeps the tolerances in force. Returns an empty string when the whole block
 // was read, otherwise why it stopped; the lines before the failing one stay applied. The custom
 // start and end frequencies follow the rows read; refreshing the modulation captions is the
 // caller's.
-std::string readSetupBlock(LineReader& in, TestSetup& setup, uint8_t& testMode);
+std::string readSetupBlock(LineReader& in, TestSetup& setup, TestMode& testMode);
 
 } // namespace vx

@@ -5,38 +5,64 @@
 
 namespace vx {
 
-// Test modes; adding 10 gives the pre-scanned variants.
-enum TestModeValue : uint8_t {
-    ModeNone = 0,
-    ModeStandard = 1,
-    ModeSingleFrequency = 2,
-    ModeCustom = 3,
-    ModePreScanStandard = 11,
-    ModePreScanSingleFrequency = 12,
-    ModePreScanCustom = 13,
+// The test mode; each mode has a pre-scanned variant that replays recorded drive levels. The
+// numbers are those of the files.
+enum class TestMode : uint8_t {
+    None = 0,
+    Standard = 1,
+    SingleFrequency = 2,
+    Custom = 3,
+    PreScanStandard = 11,
+    PreScanSingleFrequency = 12,
+    PreScanCustom = 13,
 };
+
+constexpr bool isPreScanned(TestMode m) {
+    return uint8_t(m) > 10;
+}
+// The mode a pre-scanned variant replays; a normal mode is its own base.
+constexpr TestMode baseMode(TestMode m) {
+    return isPreScanned(m) ? TestMode(uint8_t(m) - 10) : m;
+}
+constexpr TestMode preScannedVariant(TestMode m) {
+    return m == TestMode::None || isPreScanned(m) ? m : TestMode(uint8_t(m) + 10);
+}
+constexpr bool isStandard(TestMode m) {
+    return baseMode(m) == TestMode::Standard;
+}
+constexpr bool isCustom(TestMode m) {
+    return baseMode(m) == TestMode::Custom;
+}
+constexpr bool isSingleFrequency(TestMode m) {
+    return baseMode(m) == TestMode::SingleFrequency;
+}
+// A number read from a file names a mode.
+constexpr bool validTestMode(long long v) {
+    return (v >= 0 && v <= 3) || (v >= 11 && v <= 13);
+}
 
 struct FrequencyLevel {
     float frequency = 0; // MHz
     float level = 0;     // V/m
 };
 
-// The one test setup the program holds. Values defined as 32-bit floats are float: stored values and
-// file output depend on it.
+// The one test setup the program holds. Values defined as 32-bit floats are float: stored values
+// and file output depend on it.
 struct TestSetup {
     float startFrequency = 100;  // MHz (startfreq)
     float finishFrequency = 200; // MHz (endfreq)
     float step = 1;              // percent of the frequency (stepsize)
     float field = 1;             // V/m set point (setpoint)
     uint32_t dwell = 1;          // s (dwelltime)
-    uint8_t modulation = 0;      // 0 None, 1 "1 Hz Pulse", 2 "20 Hz Pulse", 3 "200 Hz Pulse", 4 "1 KHz AM"
-    float plusTolerance = 5;     // V/m (plustol)
-    float minusTolerance = 5;    // V/m (minustol)
-    uint8_t eutPrompt = 0;       // 0 Off, 1 Pulse, 2 On (promptindex)
-    uint8_t eutStatus = 0;       // 0 Off, 1 Halt, 2 Continue (statusindex)
-    uint8_t plotRange = 0;       // 0 30-1000 MHz, 1 1000-3000 MHz, 2 30-3000 MHz (plotrange)
-    bool preScanned = false;     // test type "Pre-Scanned"; not stored
-    uint8_t paType = 1;          // 0 PA Other, 1 KX Series, 2 Tolva10 (pastatus)
+    uint8_t modulation =
+        0; // 0 None, 1 "1 Hz Pulse", 2 "20 Hz Pulse", 3 "200 Hz Pulse", 4 "1 KHz AM"
+    float plusTolerance = 5;  // V/m (plustol)
+    float minusTolerance = 5; // V/m (minustol)
+    uint8_t eutPrompt = 0;    // 0 Off, 1 Pulse, 2 On (promptindex)
+    uint8_t eutStatus = 0;    // 0 Off, 1 Halt, 2 Continue (statusindex)
+    uint8_t plotRange = 0;    // 0 30-1000 MHz, 1 1000-3000 MHz, 2 30-3000 MHz (plotrange)
+    bool preScanned = false;  // test type "Pre-Scanned"; not stored
+    uint8_t paType = 1;       // 0 PA Other, 1 KX Series, 2 Tolva10 (pastatus)
     std::array<FrequencyLevel, 30> customPoints{}; // rows 1..30 at [0..29]
     float currentFrequency = 100; // MHz, the single frequency; during a run the one being applied
     float singleLevel = 1;        // V/m

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         station.link.unitName = "Veltrix3";
-        selectMode(station, ModeStandard);
+        selectMode(station, TestMode::Standard);
         screen->refreshFromState();
     }
 

@@ -52,7 +52,7 @@ protected:
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.testMode = ModeStandard;
+        st.testMode = TestMode::Standard;
         st.setup.startFrequency = start;
         st.setup.finishFrequency = finish;
         st.setup.step = step;
@@ -236,7 +236,7 @@ TEST_F(HeadlessRun, CustomLevelsAboveTheCellInASetupFileAreInvalidConditions) {
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.testMode = ModeCustom;
+        st.testMode = TestMode::Custom;
         st.setup.step = 10;
         st.setup.field = 5;
         st.setup.dwell = 3;

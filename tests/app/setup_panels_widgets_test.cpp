@@ -21,7 +21,7 @@ protected:
         // As after the start-up sequence: Standard mode, the mode buttons enabled.
         MainWindowState& w = station.window;
         w.Button3Enabled = w.Button4Enabled = w.Button6Enabled = true;
-        selectMode(station, ModeStandard);
+        selectMode(station, TestMode::Standard);
         screen->refreshFromState();
     }
 
@@ -154,7 +154,7 @@ TEST_F(SetupPanelsWidgets, StartFrequencyIsShownWholeAndReadBackAsShown) {
 TEST_F(SetupPanelsWidgets, TheActiveModeAsksNothingAnotherAsksBeforeDroppingPreScanSettings) {
     station.setupState.preScanActive = true;
     station.setupPanels.RadioGroup1Enabled = true;
-    station.testMode = ModePreScanStandard;
+    station.testMode = TestMode::PreScanStandard;
     find<QAction>("StandardMode1")->trigger();
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Pre Scan Standard");
@@ -162,10 +162,10 @@ TEST_F(SetupPanelsWidgets, TheActiveModeAsksNothingAnotherAsksBeforeDroppingPreS
     // Test type: "Normal" and back to "Pre-Scanned".
     auto* testType = find<RadioGroup>("RadioGroup1");
     testType->button(0)->click();
-    EXPECT_EQ(station.testMode, ModeStandard);
+    EXPECT_EQ(station.testMode, TestMode::Standard);
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Standard");
     testType->button(1)->click();
-    EXPECT_EQ(station.testMode, ModePreScanStandard);
+    EXPECT_EQ(station.testMode, TestMode::PreScanStandard);
     EXPECT_EQ(testType->itemIndex(), 1);
     EXPECT_EQ(shown(), Texts{});
 
@@ -173,12 +173,12 @@ TEST_F(SetupPanelsWidgets, TheActiveModeAsksNothingAnotherAsksBeforeDroppingPreS
     find<QPushButton>("Button4")->click(); // SINGLE POINT
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
-    EXPECT_EQ(station.testMode, ModePreScanStandard) << "declined";
+    EXPECT_EQ(station.testMode, TestMode::PreScanStandard) << "declined";
     EXPECT_TRUE(find<QWidget>("setuppanel")->isVisible());
 
     op.queueAnswer(true);
     find<QPushButton>("Button4")->click();
-    EXPECT_EQ(station.testMode, ModeSingleFrequency);
+    EXPECT_EQ(station.testMode, TestMode::SingleFrequency);
     EXPECT_TRUE(find<QWidget>("SFPanel")->isVisible());
     EXPECT_FALSE(find<QWidget>("setuppanel")->isVisible());
     EXPECT_FALSE(find<QGroupBox>("RadioGroup1")->isEnabled());
@@ -195,7 +195,7 @@ TEST_F(SetupPanelsWidgets, PresetsFillThePanelAndLeaveTheShownPanel) {
     for (const auto& c : cases) {
         find<QAction>(c.entry)->trigger();
         EXPECT_EQ(shown(), c.messages) << c.entry;
-        EXPECT_EQ(station.testMode, ModeStandard) << c.entry;
+        EXPECT_EQ(station.testMode, TestMode::Standard) << c.entry;
         EXPECT_TRUE(find<QWidget>("SFPanel")->isVisible()) << c.entry;
         EXPECT_EQ(text("Edit2"), "80") << c.entry;
         EXPECT_EQ(text("Edit4"), "1000") << c.entry;

@@ -37,7 +37,7 @@ struct TrafficCase {
 };
 
 void standard(Station& st, float start, float finish, float step, float field, uint8_t eut = 0) {
-    st.testMode = ModeStandard;
+    st.testMode = TestMode::Standard;
     st.setup.startFrequency = start;
     st.setup.finishFrequency = finish;
     st.setup.step = step;
@@ -59,7 +59,7 @@ const std::vector<TrafficCase>& cases() {
          {}},
         {"custom",
          [](Station& st) {
-             st.testMode = ModeCustom;
+             st.testMode = TestMode::Custom;
              st.setup.step = 10;
              st.setup.field = 5;
              st.setup.dwell = 3;

@@ -73,7 +73,7 @@ TEST_F(WindowPlot, ASecondRunClearsTheOldCurveAtOnce) {
     // While the second run's first point settles nothing of it is plotted yet, and the first
     // run's curve is gone from the screen.
     QImage during;
-    bench.onState(RunSettle, [&](Station& st) {
+    bench.onState(RunState::Settle, [&](Station& st) {
         settle();
         during = shown();
         EXPECT_EQ(st.results.resultNumber, 1u);

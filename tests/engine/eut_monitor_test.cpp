@@ -62,7 +62,7 @@ TEST(RunFaults, PaFaultStopsTheRun) {
         EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
         EXPECT_EQ(b.st().panel.lamps[LampPA], LampColour::Red);
         EXPECT_LE(b.results().size(), 4u);
-        EXPECT_EQ(b.st().runState, RunIdle);
+        EXPECT_EQ(b.st().runState, RunState::Idle);
     }
 }
 
@@ -106,9 +106,9 @@ TEST(Lamps, FollowTheRunState) {
     b.st().setup.eutPrompt = 2; // On
     std::array<LampColour, LampCount> settling{}, dwelling{};
     bool promptOutDuringDwell = false;
-    b.onState(RunSettle, [&](Station& st) {
+    b.onState(RunState::Settle, [&](Station& st) {
         settling = st.panel.lamps;
-        b.onState(RunDwell, [&](Station& st) {
+        b.onState(RunState::Dwell, [&](Station& st) {
             dwelling = st.panel.lamps;
             promptOutDuringDwell = st.link.outputShadow & (1u << 12);
         });

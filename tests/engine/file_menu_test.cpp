@@ -37,7 +37,7 @@ protected:
         auto& h = st.files.hooks;
         h.resetTestType = [this] { calls.push_back("resetTestType"); };
         h.showModePanel = [this] {
-            calls.push_back("showModePanel " + std::to_string(st.testMode));
+            calls.push_back("showModePanel " + std::to_string(int(st.testMode)));
         };
         h.displaySetup = [this] { calls.push_back("displaySetup"); };
         h.refreshModulation = [this] { calls.push_back("refreshModulation"); };
@@ -50,7 +50,7 @@ protected:
 
     void loadGoldenState() {
         st.setup = goldenSetup();
-        st.testMode = ModeStandard;
+        st.testMode = TestMode::Standard;
         st.identity = goldenIdentity();
         fillGoldenResults(st.results);
     }
@@ -204,7 +204,7 @@ TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
 TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     st.setup.plusTolerance = 4;
     st.setup.minusTolerance = 6;
-    st.testMode = ModeCustom;
+    st.testMode = TestMode::Custom;
     st.results.entries[7] = {500, 9, 2};
     st.setupPanels.setuppanelVisible = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
@@ -224,7 +224,7 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     EXPECT_FLOAT_EQ(st.setup.plusTolerance, 4);
     EXPECT_FLOAT_EQ(st.setup.minusTolerance, 6);
     EXPECT_EQ(st.setup.plotRange, 2);
-    EXPECT_EQ(st.testMode, ModeStandard);
+    EXPECT_EQ(st.testMode, TestMode::Standard);
     EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
     EXPECT_FALSE(st.setupPanels.setuppanelVisible || st.setupPanels.SFPanelVisible ||
                  st.setupPanels.CustompanelVisible);
@@ -271,7 +271,7 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     // Loaded into a station with other results, title and notes: only the setup changes.
     st.setup = TestSetup{};
     st.setup.plusTolerance = 9;
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     st.identity.title = "kept";
     st.identity.notes[0] = "kept note";
     st.results.resultNumber = 3;
@@ -280,7 +280,7 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     SetupOnly1Click(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
-    EXPECT_EQ(st.testMode, ModeStandard);
+    EXPECT_EQ(st.testMode, TestMode::Standard);
     EXPECT_FLOAT_EQ(st.setup.finishFrequency, 1000);
     EXPECT_FLOAT_EQ(st.setup.plusTolerance, 9);
     EXPECT_EQ(st.identity.title, "kept");
@@ -336,14 +336,14 @@ TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
     NoAdapters adapters;
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
-    st.testMode = ModeCustom;
+    st.testMode = TestMode::Custom;
     st.setupPanels.RadioGroup1Enabled = true;
     st.setupState.preScanActive = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     Results2Click(st);
 
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
-    EXPECT_EQ(st.testMode, ModeStandard);
+    EXPECT_EQ(st.testMode, TestMode::Standard);
     EXPECT_FALSE(st.setupPanels.RadioGroup1Enabled);
     EXPECT_FALSE(st.setupState.preScanActive);
     EXPECT_EQ(st.setupPanels.Label16, "STANDARD");

@@ -87,12 +87,12 @@ TEST_F(FrequencyCommands, Kx300At100And1000MHz) {
 
 TEST_F(FrequencyCommands, Kx300SingleFrequencyBelow1000UsesAmplifier1) {
     fit(SynthModel::KX300);
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     clearRecords();
     setFrequency(st, 500);
     EXPECT_EQ(orvidPackets(), (std::vector<std::string>{"01,03,40,02,04", "01,03,21,00,04"}));
     // Other modes leave the routing below 1000 MHz to the run's start.
-    st.testMode = ModeStandard;
+    st.testMode = TestMode::Standard;
     selectAmplifier(st, 1);
     clearRecords();
     setFrequency(st, 500);
@@ -123,12 +123,12 @@ TEST_F(FrequencyCommands, SingleFrequencyAbove1000TakesAmplifier2WhateverTheScan
         test::Instruments in;
         in.st.setup.finishFrequency = 1040; // a standard scan that amplifier 1 covers
         in.fit(model);
-        in.st.testMode = ModeSingleFrequency;
+        in.st.testMode = TestMode::SingleFrequency;
         in.clearRecords();
         EXPECT_TRUE(setFrequency(in.st, 1234.5678));
         EXPECT_EQ(in.st.link.amplifierSelection, 3);
         // The standard rule is unchanged: that scan keeps amplifier 1 above 1000 MHz.
-        in.st.testMode = ModeStandard;
+        in.st.testMode = TestMode::Standard;
         EXPECT_TRUE(setFrequency(in.st, 1020));
         EXPECT_EQ(in.st.link.amplifierSelection, 2);
     }
@@ -137,36 +137,36 @@ TEST_F(FrequencyCommands, SingleFrequencyAbove1000TakesAmplifier2WhateverTheScan
 TEST_F(FrequencyCommands, OutOfRangeFrequenciesAreWarnedAndRefused) {
     struct Case {
         SynthModel model;
-        uint8_t mode;
+        TestMode mode;
         double f;
         std::vector<std::string> texts;
         size_t packets;
     };
     const std::vector<Case> cases = {
         {SynthModel::KX200,
-         ModeStandard,
+         TestMode::Standard,
          25,
          {"Start Frequency Less than   30.0 MHz.", "Frequency too Low"},
          0},
         {SynthModel::KX200,
-         ModeSingleFrequency,
+         TestMode::SingleFrequency,
          25,
          {"Single Frequency Less than   30.0 MHz.", "Frequency too Low"},
          0},
-        {SynthModel::KX200, ModeStandard, 3000.5, {"Frequency too High"}, 0},
+        {SynthModel::KX200, TestMode::Standard, 3000.5, {"Frequency too High"}, 0},
         // The KX300 synthesiser reaches down to 3 MHz: warned, then sent.
         {SynthModel::KX300,
-         ModePreScanSingleFrequency,
+         TestMode::PreScanSingleFrequency,
          10,
          {"Single Frequency Less than   20.0 MHz."},
          2},
         {SynthModel::KX300,
-         ModeStandard,
+         TestMode::Standard,
          2,
          {"Start Frequency Less than   20.0 MHz.", "Frequency too Low"},
          0},
-        {SynthModel::KX300, ModeStandard, 3500, {"Frequency too High"}, 0},
-        {SynthModel::KX300, ModeStandard, 3000.05, {"Frequency too High"}, 0},
+        {SynthModel::KX300, TestMode::Standard, 3500, {"Frequency too High"}, 0},
+        {SynthModel::KX300, TestMode::Standard, 3000.05, {"Frequency too High"}, 0},
     };
     for (const auto& c : cases) {
         test::Instruments in;

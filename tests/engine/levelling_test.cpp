@@ -66,7 +66,7 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
         // A pre-scanned test holds the drive through the dwell: bit 0 clear.
         for (auto c : {Case{0, 1, "83"}, Case{4, 1, "83"}, Case{2, 11, "22"}, Case{4, 13, "82"}}) {
             st.setup.modulation = uint8_t(c.modulation);
-            st.testMode = uint8_t(c.mode);
+            st.testMode = TestMode(c.mode);
             sendDwellCommand(st);
             EXPECT_EQ(driveCode(b.synthPackets().back()), c.code) << adapter << c.modulation;
             const bool line = st.link.outputShadow & (1u << 11);
@@ -82,7 +82,7 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
 TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     RunBench b;
     auto& st = b.st();
-    st.testMode = ModeCustom;
+    st.testMode = TestMode::Custom;
     st.setup.sweepList = {};
     st.setup.sweepList[0] = {500, 5};
     st.setup.sweepList[1] = {1000, 10};

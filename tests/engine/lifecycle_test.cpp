@@ -49,11 +49,11 @@ struct LifecycleFixture : SettingsEnv {
 
 TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulation) {
     time.advanceTo(2499);
-    EXPECT_EQ(st().testMode, ModeNone);
+    EXPECT_EQ(st().testMode, TestMode::None);
     EXPECT_TRUE(st().window.splashVisible);
     time.advanceTo(6000);
 
-    EXPECT_EQ(st().testMode, ModeStandard);
+    EXPECT_EQ(st().testMode, TestMode::Standard);
     const auto& p = st().setupPanels;
     EXPECT_EQ(p.Label46, "Standard");
     EXPECT_TRUE(p.setuppanelVisible);
@@ -86,11 +86,11 @@ TEST_F(LifecycleFixture, AFailedSettingsReadLoadsTheRecoveryValues) {
     writeFile(iniPath, "[Data]\r\nbordercolor=5\r\nstuff=\r\n");
     op.queueInput(std::string("12"));
     time.advanceTo(6000);
-    EXPECT_EQ(op.texts(), (std::vector<std::string>{"INI File Missing or Corrupt. Default Values Loaded",
-                                                    kNoCellFile}));
+    EXPECT_EQ(op.texts(), (std::vector<std::string>{
+                              "INI File Missing or Corrupt. Default Values Loaded", kNoCellFile}));
     EXPECT_EQ(st().settings.colours.border, 0xFFFF00u);
     EXPECT_EQ(st().settings.cellFileName, "cell0012.csv");
-    EXPECT_EQ(st().testMode, ModeStandard);
+    EXPECT_EQ(st().testMode, TestMode::Standard);
 }
 
 TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
@@ -133,10 +133,11 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     EXPECT_TRUE(writtenBeforeQuestion);
     auto keys = keysInFile();
     ASSERT_GE(keys.size(), 12u);
-    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.begin() + 12),
-              (std::vector<std::string>{"bordercolor", "gridcolor", "screencolor", "eutokcolor",
-                                        "eutfailcolor", "achievecolor", "setpointcolor", "pscancolor",
-                                        "pgridcolor", "ptextcolor", "stuff", "currentfreq"}));
+    EXPECT_EQ(
+        std::vector<std::string>(keys.begin(), keys.begin() + 12),
+        (std::vector<std::string>{"bordercolor", "gridcolor", "screencolor", "eutokcolor",
+                                  "eutfailcolor", "achievecolor", "setpointcolor", "pscancolor",
+                                  "pgridcolor", "ptextcolor", "stuff", "currentfreq"}));
     EXPECT_EQ(keys.back(), "settlelimit");
     ASSERT_EQ(op.shown().size(), 1u);
     EXPECT_EQ(op.shown()[0].type, ShownItem::Type::Question);
@@ -169,15 +170,15 @@ TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
         auto t = op.texts();
         return std::count(t.begin(), t.end(), stopped);
     };
-    st().runState = RunDwell;
+    st().runState = RunState::Dwell;
     op.queueAnswer(false);
     FormCloseQuery(st());
     EXPECT_EQ(shownStopped(), 0);
-    EXPECT_EQ(st().runState, RunDwell);
+    EXPECT_EQ(st().runState, RunState::Dwell);
     op.queueAnswer(true);
     FormCloseQuery(st());
     EXPECT_EQ(shownStopped(), 1);
-    EXPECT_EQ(st().runState, RunIdle);
+    EXPECT_EQ(st().runState, RunState::Idle);
 }
 
 TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheTimers) {

@@ -37,7 +37,7 @@ TEST_F(Orvid, ManualModeRaisesBothFaults) {
 
     // During a run the operator is also told what to do.
     clearRecords();
-    st.runState = RunDwell;
+    st.runState = RunState::Dwell;
     selectAmplifier(st, 3);
     EXPECT_EQ(op.texts(), (std::vector<std::string>{"Orvid Fault : Orvid Set to Manual Mode.",
                                                     "Stop Test and switch Orvid to Auto",

@@ -93,7 +93,7 @@ TEST(RunTrust, ABusyDwellCommandIsSentAgainAndThePointDweltAsSetUp) {
     RunBench probe;
     probe.standard("100", "110", "10", "5");
     int64_t firstDwell = -1;
-    probe.onState(RunDwell, [&](Station& st) { firstDwell = st.run.dwellSinceMs; });
+    probe.onState(RunState::Dwell, [&](Station& st) { firstDwell = st.run.dwellSinceMs; });
     probe.run();
     ASSERT_GT(firstDwell, 0);
 
@@ -113,7 +113,7 @@ TEST(RunTrust, AUnitThatStaysBusyStopsTheRunAndItsDwellPointIsNotAResult) {
     probe.standard("100", "200", "10", "5");
     int64_t secondDwell = -1;
     probe.onState(
-        RunDwell, [&](Station& st) { secondDwell = st.run.dwellSinceMs; },
+        RunState::Dwell, [&](Station& st) { secondDwell = st.run.dwellSinceMs; },
         [](Station& st) { return st.results.resultNumber == 2; });
     probe.run();
     ASSERT_GT(secondDwell, 0);
@@ -155,12 +155,12 @@ TEST(RunTrust, AFrequencyTheUnitRefusesDuringARunIsNotRecorded) {
     auto& st = b.st();
     ASSERT_EQ(st.link.synthModel, 3);
     // Beyond the synthesiser: the run ends instead of measuring at the old frequency.
-    st.runState = RunSettle;
+    st.runState = RunState::Settle;
     st.setup.currentFrequency = 3400;
     b.inst->adapters.clearWireLog();
     applyPoint(st, false, true);
-    EXPECT_EQ(st.runState, RunEnd);
-    EXPECT_EQ(st.runEndCode, 8);
+    EXPECT_EQ(st.runState, RunState::End);
+    EXPECT_EQ(st.runEndCode, RunEndCode::InvalidConditions);
     EXPECT_TRUE(b.synthPackets().empty()) << "neither frequency nor level sent";
     EXPECT_EQ(b.countShown("Frequency too High"), 1);
 }

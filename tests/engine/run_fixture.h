@@ -46,7 +46,7 @@ public:
         st.settings.path = ::testing::TempDir() + "run_test_Veltrix.INI";
         st.link.identifyUnits();
         loadCellFile(st);
-        st.testMode = ModeStandard;
+        st.testMode = TestMode::Standard;
         op.clear();
         diag.clearLines();
         inst->adapters.clearWireLog();
@@ -57,7 +57,7 @@ public:
     void standard(const char* start, const char* finish, const char* step, const char* field,
                   const char* dwell = "3") {
         auto& p = st().setupPanels;
-        st().testMode = ModeStandard;
+        st().testMode = TestMode::Standard;
         p.Edit2 = start;
         p.Edit4 = finish;
         p.Stepedit = step;
@@ -69,7 +69,7 @@ public:
     void custom(const std::vector<std::pair<const char*, const char*>>& rows,
                 const char* step = "10", const char* dwell = "3") {
         auto& p = st().setupPanels;
-        st().testMode = ModeCustom;
+        st().testMode = TestMode::Custom;
         p.Stepedit = step;
         p.Edit5 = "5";
         p.Edit7 = dwell;

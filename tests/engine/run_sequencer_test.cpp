@@ -49,7 +49,7 @@ TEST(RunSequencer, StandardScanRecordsEveryStepAndEnds) {
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
     auto& st = b.st();
-    EXPECT_EQ(st.runState, RunIdle);
+    EXPECT_EQ(st.runState, RunState::Idle);
     EXPECT_FALSE(st.run.running);
     EXPECT_EQ(st.run.display.Button1Caption, "RUN");
     EXPECT_TRUE(st.window.Button1Enabled);
@@ -114,12 +114,12 @@ TEST(RunSequencer, StartPositionWaitShowsItsPanelAndProgress) {
     bool panelShown = false;
     int progress = -1;
     b.watch([&](Station& st) {
-        if (st.runState == RunStart && st.run.firstPointSent) {
+        if (st.runState == RunState::Start && st.run.firstPointSent) {
             panelShown = panelShown || st.run.display.Panel8Visible;
             progress = st.run.display.ProgressBar1;
             return false;
         }
-        return st.runState == RunSettle;
+        return st.runState == RunState::Settle;
     });
     b.run();
     EXPECT_TRUE(panelShown);
@@ -132,7 +132,7 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
     b.standard("100", "200", "10", "5");
     int64_t clicked = 0;
     b.onState(
-        RunDwell,
+        RunState::Dwell,
         [&](Station& st) {
             clicked = b.time.nowMs();
             Button1Click(st);
@@ -144,7 +144,7 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
     EXPECT_EQ(b.results().size(), 3u);
     EXPECT_LT(b.time.nowMs() - clicked, 3000); // the amplifier switch at the end takes 2.5 s
-    EXPECT_EQ(b.st().runState, RunIdle);
+    EXPECT_EQ(b.st().runState, RunState::Idle);
     EXPECT_EQ(b.st().run.display.Button1Caption, "RUN");
 }
 
@@ -154,14 +154,14 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
     int64_t heldAt = 0;
     std::string secondsShown;
     b.onState(
-        RunDwell,
+        RunState::Dwell,
         [&](Station& st) {
             Button10Click(st);
             EXPECT_EQ(st.run.display.Button10Caption, "RELEASE");
             heldAt = b.time.nowMs();
             b.watch([&](Station& st) {
                 if (b.time.nowMs() < heldAt + 12000) {
-                    EXPECT_EQ(st.runState, RunDwell);
+                    EXPECT_EQ(st.runState, RunState::Dwell);
                     EXPECT_EQ(st.results.resultNumber, 2u);
                     return false;
                 }
@@ -197,7 +197,7 @@ TEST(RunSequencer, OutputOffBeforeEachUpwardBoundaryCrossing) {
     // Steps of 100 % are beyond what the setup panel accepts; a pre-scanned run replays its
     // setup as it stands, so the sweep runs as given.
     auto& st = b.st();
-    st.testMode = ModeStandard;
+    st.testMode = TestMode::Standard;
     st.setup.startFrequency = 150;
     st.setup.finishFrequency = 1500;
     st.setup.step = 100;
@@ -247,7 +247,7 @@ TEST(RunSequencer, CustomScanFollowsTheLogFrequencyLine) {
     b.custom({{"560", "5.8175"}, {"1000", "10"}}, "25");
     std::string targetAt700;
     b.onState(
-        RunDwell, [&](Station& st) { targetAt700 = st.run.display.Edit12; },
+        RunState::Dwell, [&](Station& st) { targetAt700 = st.run.display.Edit12; },
         [](Station& st) { return st.results.resultNumber == 2; });
     b.run();
     auto r = b.results();
@@ -265,7 +265,7 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     RunBench b;
     auto& st = b.st();
     auto& p = st.setupPanels;
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     p.Edit15 = "100";
     p.Edit16 = "3";
     p.CheckBox2 = true;
@@ -274,7 +274,7 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     p.Edit19 = "1";
     p.Edit20 = "3";
     bool dwellEnabled = false;
-    b.onState(RunDwell, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
+    b.onState(RunState::Dwell, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
     b.run();
     auto r = b.results();
     ASSERT_EQ(r.size(), 3u);
@@ -289,23 +289,23 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
 TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
     RunBench b;
     auto& st = b.st();
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     st.setupPanels.Edit15 = "150";
     st.setupPanels.Edit16 = "4";
     int64_t dwellFrom = 0;
     bool chartStarted = false, heldLong = false;
-    b.onState(RunDwell, [&](Station&) {
+    b.onState(RunState::Dwell, [&](Station&) {
         dwellFrom = b.time.nowMs();
         b.watch([&](Station& st) {
             const int64_t in = b.time.nowMs() - dwellFrom;
             if (in > 3200 && st.timers.singleplottimer->enabled()) chartStarted = true;
             if (in < 20000) return false;
             // Held well past the 5 s dwell, the chart sampling it; the operator picks 20 Hz pulse.
-            heldLong = st.runState == RunDwell && st.results.resultNumber > 10;
+            heldLong = st.runState == RunState::Dwell && st.results.resultNumber > 10;
             st.setupPanels.ComboBox2 = 2;
             callHook(st.setupState.hooks.singleModulationChanged);
             b.onState(
-                RunDwell, [](Station& st) { Button1Click(st); },
+                RunState::Dwell, [](Station& st) { Button1Click(st); },
                 [](Station& st) { return !st.setupState.singleSettingsChanged; });
             return true;
         });
@@ -339,7 +339,7 @@ TEST(RunSequencer, ResultsLimitEndsTheRunAt1996) {
 TEST(RunSequencer, TwoThousandResultsEndTheRunAtTheTopOfAPass) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.onState(RunDwell, [](Station& st) { st.results.resultNumber = 2000; });
+    b.onState(RunState::Dwell, [](Station& st) { st.results.resultNumber = 2000; });
     b.run();
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. (Maximum Results Allowed).");
 }
@@ -347,26 +347,26 @@ TEST(RunSequencer, TwoThousandResultsEndTheRunAtTheTopOfAPass) {
 TEST(RunSequencer, EngineeringButtonsDriveThePhase) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.onState(RunSettle, [](Station& st) { Button14Click(st); });
+    b.onState(RunState::Settle, [](Station& st) { Button14Click(st); });
     Button12Click(b.st());
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
-    EXPECT_EQ(b.st().runState, RunIdle);
+    EXPECT_EQ(b.st().runState, RunState::Idle);
     Button13Click(b.st());
-    EXPECT_EQ(b.st().runState, RunStart);
+    EXPECT_EQ(b.st().runState, RunState::Start);
 }
 
 TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
     RunBench b;
     b.standard("100", "200", "10", "5");
     bool mayClose = false;
-    b.onState(RunDwell, [&](Station& st) {
+    b.onState(RunState::Dwell, [&](Station& st) {
         b.op.queueAnswer(true);
         mayClose = FormCloseQuery(st);
     });
     b.run();
     EXPECT_TRUE(mayClose);
     EXPECT_EQ(b.countShown("The Run has been Stopped by User. "), 1);
-    EXPECT_EQ(b.st().runState, RunIdle);
+    EXPECT_EQ(b.st().runState, RunState::Idle);
     EXPECT_FALSE(b.st().run.running);
 }
 
@@ -383,7 +383,7 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     st.run.preScan.copyFrequencies = [&] { ++copied; };
     st.setupState.preScanAcquiring = true;
     bool dwellEnabled = true;
-    b.onState(RunSettle, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
+    b.onState(RunState::Settle, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
     b.run();
     ASSERT_EQ(stored.size(), 9u);
     for (uint32_t i = 0; i < 9; ++i) {
@@ -408,13 +408,13 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     st.setup.preScanned = true;
     st.run.preScan.point = [](uint32_t) { return PreScanPoint{2100, 0}; };
     int64_t settleAt = -1, runAt = 0;
-    b.onState(RunSettle, [&](Station&) { settleAt = b.time.nowMs(); });
+    b.onState(RunState::Settle, [&](Station&) { settleAt = b.time.nowMs(); });
     runAt = b.time.nowMs();
     standardValidation(st); // the setup a pre-scan was made with
     b.run();
     EXPECT_GE(settleAt, 0);
     EXPECT_LT(settleAt - runAt, 9900);
-    EXPECT_EQ(st.testMode, ModePreScanStandard);
+    EXPECT_EQ(st.testMode, TestMode::PreScanStandard);
     // Every point is held at the stored drive, and the dwell codes have no bit 0.
     int holds = 0, dwells = 0;
     for (const auto& p : b.synthPackets()) {

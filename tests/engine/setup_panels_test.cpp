@@ -12,7 +12,7 @@ class PanelsTest : public SetupFixture {
 protected:
     void SetUp() override {
         st.setupState.hooks.updateRunButtons = [this] { ++runButtonUpdates; };
-        selectMode(st, ModeStandard);
+        selectMode(st, TestMode::Standard);
     }
     SetupPanels& p = st.setupPanels;
     TestSetup& s = st.setup;
@@ -32,10 +32,10 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
         s.sweepList[7] = {500, 4};
         s.modulation = 1;
         s.plotRange = 2;
-        selectMode(st, ModeSingleFrequency);
+        selectMode(st, TestMode::SingleFrequency);
         applyIecPreset(st, c.preset);
         EXPECT_EQ(shown(), Texts{});
-        EXPECT_EQ(st.testMode, ModeStandard);
+        EXPECT_EQ(st.testMode, TestMode::Standard);
         EXPECT_TRUE(p.SFPanelVisible) << "the panel shown stays";
         EXPECT_EQ(s.startFrequency, 80);
         EXPECT_EQ(s.finishFrequency, c.finish);
@@ -78,7 +78,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     EXPECT_EQ(sweepPointCount(100, 3000, 0.2f), 1001) << "1000 steps short of the finish";
     EXPECT_EQ(sweepPointCount(100, 200, 100), 3) << "a step landing on the finish goes on";
 
-    st.testMode = ModeCustom;
+    st.testMode = TestMode::Custom;
     s.customStartFrequency = 100;
     s.customEndFrequency = 200;
     estimatedTime(st);
@@ -86,7 +86,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     s.customEndFrequency = 0;
     estimatedTime(st);
     EXPECT_EQ(p.Edit6, "00:00:00");
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     estimatedTime(st);
     EXPECT_EQ(s.estimatedTime, 0);
 }
@@ -122,7 +122,7 @@ TEST_F(PanelsTest, ModeSelection) {
     s.customPoints[2] = {2500, 12.5f};
     p.StringGrid1[0][5] = "junk";
     Button3Click(st);
-    EXPECT_EQ(st.testMode, ModeCustom);
+    EXPECT_EQ(st.testMode, TestMode::Custom);
     EXPECT_TRUE(p.setuppanelVisible && p.CustompanelVisible);
     EXPECT_EQ(p.Label16, "CUSTOM");
     EXPECT_EQ(p.Label46, "Custom");
@@ -146,10 +146,11 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
     Button6Click(st); // requests 11 from 1: asks
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
-    EXPECT_EQ(st.testMode, ModeStandard) << "given up pre-scan settings leave no pre-scanned mode";
+    EXPECT_EQ(st.testMode, TestMode::Standard)
+        << "given up pre-scan settings leave no pre-scanned mode";
 
     st.setupState.preScanActive = true;
-    st.testMode = ModePreScanStandard;
+    st.testMode = TestMode::PreScanStandard;
     p.ReportpanelVisible = true;
     Button6Click(st);
     EXPECT_EQ(shown(), Texts{}) << "the active mode asks nothing";
@@ -159,17 +160,17 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
     op.queueAnswer(false);
     Button4Click(st);
     EXPECT_EQ(shown().size(), 1u);
-    EXPECT_EQ(st.testMode, ModePreScanStandard) << "declined: the mode stays";
+    EXPECT_EQ(st.testMode, TestMode::PreScanStandard) << "declined: the mode stays";
     EXPECT_TRUE(p.setuppanelVisible);
     EXPECT_EQ(p.Label46, "Pre Scan Standard");
 }
 
 TEST_F(PanelsTest, ControlActions) {
     RadioGroup1Click(st, 1);
-    EXPECT_EQ(st.testMode, ModePreScanStandard);
+    EXPECT_EQ(st.testMode, TestMode::PreScanStandard);
     EXPECT_EQ(p.Label46, "Pre Scan Standard");
     RadioGroup1Click(st, 0);
-    EXPECT_EQ(st.testMode, ModeStandard);
+    EXPECT_EQ(st.testMode, TestMode::Standard);
 
     ComboBox1Change(st, 2);
     EXPECT_EQ(s.modulation, 2);
@@ -194,10 +195,10 @@ TEST_F(PanelsTest, ControlActions) {
 
     // Dwell edits count in the scan modes only.
     p.Edit7 = "9";
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     Edit7Exit(st);
     EXPECT_EQ(s.dwell, 1u);
-    st.testMode = ModeCustom;
+    st.testMode = TestMode::Custom;
     Edit7Exit(st);
     EXPECT_EQ(s.dwell, 9u);
     EXPECT_EQ(shown(), Texts{});

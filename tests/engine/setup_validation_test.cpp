@@ -10,7 +10,7 @@ namespace {
 
 class ValidationTest : public SetupFixture {
 protected:
-    void SetUp() override { st.testMode = ModeStandard; }
+    void SetUp() override { st.testMode = TestMode::Standard; }
     SetupPanels& p = st.setupPanels;
     TestSetup& s = st.setup;
 };
@@ -165,7 +165,7 @@ TEST_F(ValidationTest, DwellCases) {
 }
 
 TEST_F(ValidationTest, SingleFrequency) {
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     p.Edit15 = "19.97";
     p.Edit16 = "4";
     singleFrequencyValidation(st);
@@ -216,7 +216,7 @@ TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
 }
 
 TEST_F(ValidationTest, CustomGrid) {
-    st.testMode = ModeCustom;
+    st.testMode = TestMode::Custom;
     auto& g = p.StringGrid1;
     g[0][1] = "100", g[1][1] = "0";
     g[0][2] = "300", g[1][2] = "5";
@@ -254,7 +254,7 @@ TEST_F(ValidationTest, PreScanGuard) {
     int rereads = 0;
     st.setupState.hooks.rereadPreScanFile = [&] { ++rereads; };
     st.setupState.preScanActive = true;
-    st.testMode = ModePreScanStandard;
+    st.testMode = TestMode::PreScanStandard;
     p.RadioGroup1 = 1;
     p.RadioGroup1Enabled = p.Button9Visible = true;
     p.Stepedit = "10";
@@ -267,10 +267,10 @@ TEST_F(ValidationTest, PreScanGuard) {
     EXPECT_EQ(s.step, 1) << "declined: nothing taken from the panel";
     EXPECT_TRUE(st.setupState.preScanActive);
 
-    st.runState = RunDwell;
+    st.runState = RunState::Dwell;
     EXPECT_TRUE(preScanGuard(st)) << "during a run the guard passes silently";
     EXPECT_EQ(shown(), Texts{});
-    st.runState = RunIdle;
+    st.runState = RunState::Idle;
 
     op.queueAnswer(true);
     standardValidation(st);
@@ -279,7 +279,8 @@ TEST_F(ValidationTest, PreScanGuard) {
     EXPECT_FALSE(st.setupState.preScanActive);
     EXPECT_FALSE(p.Button9Visible || p.RadioGroup1Enabled);
     EXPECT_EQ(p.RadioGroup1, 0);
-    EXPECT_EQ(st.testMode, ModeStandard) << "test type Normal: no pre-scanned mode left behind";
+    EXPECT_EQ(st.testMode, TestMode::Standard)
+        << "test type Normal: no pre-scanned mode left behind";
     EXPECT_EQ(p.Label46, "Standard");
 }
 

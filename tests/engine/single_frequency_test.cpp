@@ -33,7 +33,7 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
 
 void singlePanel(RunBench& b, const char* frequency, const char* level) {
     Station& st = b.st();
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     st.setupPanels.Edit15 = frequency;
     st.setupPanels.Edit16 = level;
 }
@@ -121,7 +121,7 @@ TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
     EXPECT_EQ(b.st().run.display.Edit12, "4.50");
     EXPECT_TRUE(b.op.texts().empty());
     // Outside a held point an exit restarts nothing.
-    EXPECT_EQ(b.st().runState, RunIdle);
+    EXPECT_EQ(b.st().runState, RunState::Idle);
     EXPECT_FALSE(b.st().setupState.singleSettingsChanged);
 }
 
@@ -196,14 +196,14 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
     st.setupPanels.Edit3 = "1";
     uint32_t changedAt = 0;
     // 10 s into the hold the operator clicks level up twice.
-    b.onState(RunDwell, [&](Station&) {
+    b.onState(RunState::Dwell, [&](Station&) {
         const int64_t t = b.time.nowMs() + 10000;
         b.at(t, [&] {
             hold(b, BitBtn3MouseDown, 10);
             hold(b, BitBtn3MouseDown, 10);
             changedAt = st.results.resultNumber;
             b.onState(
-                RunDwell,
+                RunState::Dwell,
                 [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { Button1Click(st); }); },
                 [](Station& st) { return !st.setupState.singleSettingsChanged; });
         });
@@ -228,14 +228,14 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
     ASSERT_TRUE(synth);
     uint32_t changedAt = 0;
     double unitDuringHold = 0;
-    b.onState(RunDwell, [&](Station&) {
+    b.onState(RunState::Dwell, [&](Station&) {
         b.at(b.time.nowMs() + 6000, [&] {
             st.setupPanels.Edit15 = "300";
             Edit15Exit(st);
             EXPECT_EQ(st.setupPanels.Edit15, "300.000");
             changedAt = st.results.resultNumber;
             b.onState(
-                RunDwell,
+                RunState::Dwell,
                 [&](Station&) {
                     unitDuringHold = synth->frequencyMHz();
                     b.at(b.time.nowMs() + 6000, [&] { Button1Click(st); });

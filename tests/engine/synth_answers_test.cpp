@@ -88,7 +88,7 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     key("eut.fault", "at:10-10.2, at:20-21");
     fit(SynthModel::KX300);
     levelAt(100, 3);
-    st.runState = RunDwell;
+    st.runState = RunState::Dwell;
     st.results.resultNumber = 4;
 
     time.advanceTo(9000);
@@ -130,9 +130,10 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         LampColour lamp;
         bool stops;
     };
-    for (auto c :
-         {Case{0, RunSettle, LampColour::Off, false}, Case{1, RunSettle, LampColour::Red, true},
-          Case{2, RunDwell, LampColour::Red, true}, Case{1, RunIdle, LampColour::Red, false}}) {
+    for (auto c : {Case{0, RunState::Settle, LampColour::Off, false},
+                   Case{1, RunState::Settle, LampColour::Red, true},
+                   Case{2, RunState::Dwell, LampColour::Red, true},
+                   Case{1, RunState::Idle, LampColour::Red, false}}) {
         test::Instruments in;
         in.key("pa.fault", "band:90-110");
         in.fit(SynthModel::KX300);
@@ -143,12 +144,12 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         statusPoll(in.st);
         EXPECT_EQ(in.st.panel.lamps[LampPA], c.lamp) << int(c.pastatus);
         EXPECT_EQ(in.st.stopRequest, c.stops);
-        EXPECT_EQ(in.st.runState, c.stops ? RunEnd : c.state);
-        EXPECT_EQ(in.st.runEndCode, c.stops ? 2 : 0);
+        EXPECT_EQ(in.st.runState, c.stops ? RunState::End : c.state);
+        EXPECT_EQ(in.st.runEndCode, c.stops ? RunEndCode::PaStatusError : RunEndCode::Ended);
         EXPECT_EQ(in.st.dwellText, c.stops ? "0.0" : "12");
 
         // Away from the faulty band the lamp goes out.
-        in.st.runState = RunIdle;
+        in.st.runState = RunState::Idle;
         in.levelAt(300, 3);
         statusPoll(in.st);
         EXPECT_EQ(in.st.panel.lamps[LampPA], LampColour::Off);
@@ -159,8 +160,8 @@ struct RangeCheck : SynthAnswers {
     void SetUp() override {
         fit(SynthModel::KX300);
         levelAt(100, 3);
-        st.testMode = ModeStandard;
-        st.runState = RunSettle;
+        st.testMode = TestMode::Standard;
+        st.runState = RunState::Settle;
         st.replies.rangeCheckArmed = true;
         st.timers.singleplottimer->setEnabled(true);
         clearRecords();
@@ -175,65 +176,66 @@ struct RangeCheck : SynthAnswers {
 TEST_F(RangeCheck, MismatchStopsOnTheSecondReadingOnly) {
     pollAt(300);
     EXPECT_TRUE(st.replies.rangeMismatchPending);
-    EXPECT_EQ(st.runState, RunSettle);
+    EXPECT_EQ(st.runState, RunState::Settle);
     pollAt(100); // a good reading in between starts the count again
     EXPECT_FALSE(st.replies.rangeMismatchPending);
     pollAt(300);
-    EXPECT_EQ(st.runState, RunSettle);
+    EXPECT_EQ(st.runState, RunState::Settle);
     EXPECT_FALSE(st.stopRequest);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 0);
 
     pollAt(300);
-    EXPECT_EQ(st.runState, RunEnd);
+    EXPECT_EQ(st.runState, RunState::End);
     EXPECT_TRUE(st.stopRequest);
-    EXPECT_EQ(st.runEndCode, 5);
+    EXPECT_EQ(st.runEndCode, RunEndCode::RangeChange);
     EXPECT_TRUE(st.replies.rangeFaultHandled);
     EXPECT_FALSE(st.timers.singleplottimer->enabled());
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
     EXPECT_EQ(synth->levelMode(), sim::SynthUnit::LevelMode::Off);
 
     // Handled once per run.
-    st.runState = RunDwell;
+    st.runState = RunState::Dwell;
     pollAt(300);
     pollAt(300);
-    EXPECT_EQ(st.runState, RunDwell);
+    EXPECT_EQ(st.runState, RunState::Dwell);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
 }
 
 TEST_F(RangeCheck, NothingHappensWhileDisarmedOrIdle) {
     st.replies.rangeCheckArmed = false;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.runState, RunSettle);
+    EXPECT_EQ(st.runState, RunState::Settle);
     // Armed but no run: a check left armed by the last run must not act.
     st.replies.rangeCheckArmed = true;
-    st.runState = RunIdle;
+    st.runState = RunState::Idle;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.runState, RunIdle);
+    EXPECT_EQ(st.runState, RunState::Idle);
     EXPECT_FALSE(st.stopRequest);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 0);
 }
 
 TEST_F(RangeCheck, SingleFrequencyPreScanChecksOnlyThatOneRangeBitIsSet) {
-    st.testMode = ModePreScanSingleFrequency;
+    st.testMode = TestMode::PreScanSingleFrequency;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.runState, RunSettle);
+    EXPECT_EQ(st.runState, RunState::Settle);
 }
 
 TEST(RangeBits, BothOrNeitherFailInEveryMode) {
     for (const char* bits : {"both", "none"}) {
-        for (uint8_t mode : {ModeStandard, ModeSingleFrequency, ModeCustom, ModePreScanStandard,
-                             ModePreScanSingleFrequency, ModePreScanCustom}) {
+        for (TestMode mode : {TestMode::Standard, TestMode::SingleFrequency, TestMode::Custom,
+                              TestMode::PreScanStandard, TestMode::PreScanSingleFrequency,
+                              TestMode::PreScanCustom}) {
             test::Instruments in;
             in.key("synth.rangebits", bits);
             in.fit(SynthModel::KX300);
             in.levelAt(100, 3);
             in.st.testMode = mode;
-            in.st.runState = RunMeasure;
+            in.st.runState = RunState::Measure;
             in.st.replies.rangeCheckArmed = true;
             statusPoll(in.st);
-            EXPECT_EQ(in.st.runState, RunMeasure);
+            EXPECT_EQ(in.st.runState, RunState::Measure);
             statusPoll(in.st);
-            EXPECT_EQ(in.st.runEndCode, 5) << bits << int(mode);
+            EXPECT_EQ(in.st.runEndCode, RunEndCode::RangeChange) << bits << int(mode);
         }
     }
 }
@@ -254,7 +256,7 @@ struct DriveLimit : SynthAnswers {
     void SetUp() override {
         key("amp1.maxfield", "2");
         fit(SynthModel::KX300);
-        st.runState = RunSettle;
+        st.runState = RunState::Settle;
     }
     void unreachablePoint() {
         sendDriveCommand(st, DriveCommand::level(targetFor(10, 100), false));
@@ -274,9 +276,9 @@ TEST_F(DriveLimit, YesAbandonsTheRun) {
     statusPoll(st);
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(diag.contains("Unable to set DAC level"));
-    EXPECT_EQ(st.runState, RunEnd);
+    EXPECT_EQ(st.runState, RunState::End);
     EXPECT_TRUE(st.stopRequest);
-    EXPECT_EQ(st.runEndCode, 1);
+    EXPECT_EQ(st.runEndCode, RunEndCode::StoppedByUser);
     EXPECT_EQ(st.dwellText, "0.0");
     EXPECT_TRUE(st.autoIncreaseEnabled);
 }
@@ -287,12 +289,12 @@ TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
     time.advanceTo(time.nowMs() + 5000);
     statusPoll(st);
     EXPECT_EQ(questions(), 1);
-    EXPECT_EQ(st.runState, RunNextPoint);
+    EXPECT_EQ(st.runState, RunState::NextPoint);
     EXPECT_FALSE(st.stopRequest);
 
     // The next point's level command is answered, then the unit gives up again.
     op.queueAnswer(false);
-    st.runState = RunSettle;
+    st.runState = RunState::Settle;
     unreachablePoint();
     EXPECT_EQ(questions(), 2);
 }
@@ -308,11 +310,11 @@ TEST_F(DriveLimit, TwoAnswersInARowAskOnce) {
     EXPECT_EQ(count(std::vector<std::string>(diag.lines().begin(), diag.lines().end()),
                     "Unable to set DAC level"),
               2);
-    EXPECT_EQ(st.runState, RunNextPoint);
+    EXPECT_EQ(st.runState, RunState::NextPoint);
 }
 
 TEST_F(DriveLimit, OutsideARunOnlyLogged) {
-    st.runState = RunIdle;
+    st.runState = RunState::Idle;
     levelAt(100, 10);
     time.advanceTo(time.nowMs() + 5000);
     statusPoll(st);
@@ -328,9 +330,9 @@ TEST_F(SynthAnswers, StatusTimerPollsOnlyWhileIdleOrEndAndTheTestWindowIsClosed)
         bool testWindow;
         bool polls;
     };
-    for (auto c :
-         {Case{RunIdle, false, true}, Case{RunEnd, false, true}, Case{RunDwell, false, false},
-          Case{RunSettle, false, false}, Case{RunIdle, true, false}}) {
+    for (auto c : {Case{RunState::Idle, false, true}, Case{RunState::End, false, true},
+                   Case{RunState::Dwell, false, false}, Case{RunState::Settle, false, false},
+                   Case{RunState::Idle, true, false}}) {
         st.runState = c.state;
         st.testWindowOpen = c.testWindow;
         clearRecords();

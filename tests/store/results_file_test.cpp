@@ -17,7 +17,7 @@ struct Loaded {
     ResultsTable table;
     TestIdentity identity;
     TestSetup setup;
-    uint8_t mode = 0;
+    TestMode mode = TestMode::None;
     ResultsReadStatus status;
 };
 
@@ -34,7 +34,8 @@ Loaded load(const std::string& text, char delimiter) {
 std::string written(const ResultsTable& table, char delimiter,
                     const TestIdentity& identity = goldenIdentity()) {
     TextWriter out;
-    EXPECT_EQ(writeResultsFile(out, table, identity, goldenSetup(), ModeStandard, delimiter), "");
+    EXPECT_EQ(writeResultsFile(out, table, identity, goldenSetup(), TestMode::Standard, delimiter),
+              "");
     return out.text();
 }
 
@@ -73,7 +74,7 @@ TEST(ResultsFile, LoadsTheHandWrittenFile) {
     const TestIdentity want = goldenIdentity();
     for (int n = 0; n < 8; ++n) EXPECT_EQ(l.identity.notes[n], want.notes[n]) << n;
     EXPECT_EQ(l.identity.notes[8], "Finish");
-    EXPECT_EQ(l.mode, ModeStandard);
+    EXPECT_EQ(l.mode, TestMode::Standard);
     EXPECT_FLOAT_EQ(l.setup.finishFrequency, 1000);
     EXPECT_FLOAT_EQ(l.setup.plusTolerance, 4); // the file's 0.1 is not taken
     EXPECT_FLOAT_EQ(l.setup.minusTolerance, 6);
@@ -277,8 +278,9 @@ TEST(ResultsFile, TheWriterRefusesAFileItCouldNotReadBack) {
         c.change(identity, delimiter);
         EXPECT_EQ(resultsFileProblem(identity, delimiter), c.problem);
         TextWriter out;
-        EXPECT_EQ(writeResultsFile(out, table, identity, goldenSetup(), ModeStandard, delimiter),
-                  c.problem);
+        EXPECT_EQ(
+            writeResultsFile(out, table, identity, goldenSetup(), TestMode::Standard, delimiter),
+            c.problem);
         EXPECT_EQ(out.text(), "");
     }
 

@@ -26,7 +26,7 @@ std::string joinCrLf(const std::vector<std::string>& lines) {
 
 TEST(SetupBlock, WritesTheHandWrittenFileByteForByte) {
     TextWriter out;
-    writeSetupBlock(out, goldenSetup(), ModeStandard);
+    writeSetupBlock(out, goldenSetup(), TestMode::Standard);
     EXPECT_EQ(out.text(), slurp(dataPath("golden.STP")));
 }
 
@@ -35,7 +35,7 @@ TEST(SetupBlock, ReadsEveryValueButKeepsTheTolerancesInForce) {
     TestSetup s;
     s.plusTolerance = 7;
     s.minusTolerance = 8;
-    uint8_t mode = ModeCustom;
+    TestMode mode = TestMode::Custom;
     ASSERT_EQ(readSetupBlock(in, s, mode), "");
     EXPECT_TRUE(in.eof());
 
@@ -44,9 +44,9 @@ TEST(SetupBlock, ReadsEveryValueButKeepsTheTolerancesInForce) {
     want.minusTolerance = 8;
     TextWriter a, b;
     writeSetupBlock(a, s, mode);
-    writeSetupBlock(b, want, ModeStandard);
+    writeSetupBlock(b, want, TestMode::Standard);
     EXPECT_EQ(a.text(), b.text());
-    EXPECT_EQ(mode, ModeStandard);
+    EXPECT_EQ(mode, TestMode::Standard);
     EXPECT_FLOAT_EQ(s.customStartFrequency, 80);
     EXPECT_FLOAT_EQ(s.customEndFrequency, 150.5f);
 }
@@ -73,13 +73,13 @@ TEST(SetupBlock, AFailingLineStopsTheReadWithTheLinesBeforeApplied) {
         s.autoStartLevel = 42;
         s.modulation = 2;
         s.customPoints[1].level = 42;
-        uint8_t mode = ModeCustom;
+        TestMode mode = TestMode::Custom;
         EXPECT_EQ(readSetupBlock(in, s, mode), c.error) << c.line;
         // line 1 is always applied; the failing line never is
         EXPECT_FLOAT_EQ(s.currentFrequency, 80) << c.line;
         EXPECT_FLOAT_EQ(s.autoStartLevel, c.line > 2 ? 1 : 42) << c.line;
         EXPECT_EQ(s.modulation, c.line > 12 ? 4 : 2) << c.line;
-        EXPECT_EQ(mode, c.line > 17 ? ModeStandard : ModeCustom) << c.line;
+        EXPECT_EQ(mode, c.line > 17 ? TestMode::Standard : TestMode::Custom) << c.line;
         EXPECT_FLOAT_EQ(s.customPoints[1].level, c.line > 25 ? 10 : 42) << c.line;
     }
 }
@@ -89,7 +89,7 @@ TEST(SetupBlock, AFileEndingInsideTheBlockIsAnError) {
     lines.resize(50);
     LineReader in(joinCrLf(lines));
     TestSetup s;
-    uint8_t mode = 0;
+    TestMode mode = TestMode::None;
     EXPECT_EQ(readSetupBlock(in, s, mode), "Read beyond end of file at line 51");
     EXPECT_FLOAT_EQ(s.customPoints[13].frequency, 0);
 }
@@ -104,7 +104,7 @@ TEST(SetupBlock, EmptyCustomRowsKeepTheCustomEndFrequency) {
     LineReader in(text);
     TestSetup s;
     s.customEndFrequency = 500;
-    uint8_t mode = 0;
+    TestMode mode = TestMode::None;
     ASSERT_EQ(readSetupBlock(in, s, mode), "");
     EXPECT_FLOAT_EQ(s.currentFrequency, 80);
     EXPECT_FLOAT_EQ(s.customStartFrequency, 0);

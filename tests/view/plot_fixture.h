@@ -50,7 +50,7 @@ protected:
         c.preScan = 0x008000;  // dark green
         st.cell.fieldRange = 1;
         st.cell.plotTop = 25;
-        st.testMode = ModeStandard;
+        st.testMode = TestMode::Standard;
         st.setup.plotRange = 0;
         st.setup.field = 10;
         st.setup.startFrequency = 80;

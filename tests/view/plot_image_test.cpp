@@ -52,13 +52,14 @@ TEST_F(PlotImage, LabelsFollowThePlotTop) {
 TEST_F(PlotImage, GridOfEachRangeAndOfSingleFrequency) {
     const QRgb grid = rgb(st.settings.colours.grid);
     struct Case {
-        uint8_t mode, range;
+        TestMode mode;
+        uint8_t range;
         std::vector<int> verticals, none;
     };
-    for (const Case& c :
-         std::initializer_list<Case>{{ModeStandard, 1, {253, 411, frequencyToX(1100, 1)}, {150}},
-                                     {ModeStandard, 2, {225, 500, frequencyToX(30, 2)}, {}},
-                                     {ModeSingleFrequency, 0, {182, 332, 482}, {279, 526}}}) {
+    for (const Case& c : std::initializer_list<Case>{
+             {TestMode::Standard, 1, {253, 411, frequencyToX(1100, 1)}, {150}},
+             {TestMode::Standard, 2, {225, 500, frequencyToX(30, 2)}, {}},
+             {TestMode::SingleFrequency, 0, {182, 332, 482}, {279, 526}}}) {
         st.testMode = c.mode;
         st.setup.plotRange = c.range;
         render();
@@ -164,7 +165,7 @@ TEST_F(PlotImage, SetPointLineOfStandardScan) {
 }
 
 TEST_F(PlotImage, CustomListWithAnEmptyRowDrawsFromTheBottomLeftCorner) {
-    st.testMode = ModeCustom;
+    st.testMode = TestMode::Custom;
     st.setup.customPoints[0] = {100, 20};
     st.setup.customPoints[1] = {0, 0};
     st.setup.customPoints[2] = {500, 20};
@@ -184,7 +185,7 @@ TEST_F(PlotImage, CustomListWithAnEmptyRowDrawsFromTheBottomLeftCorner) {
 }
 
 TEST_F(PlotImage, SingleFrequencyWithOneResultShowsAxesAndSetPointOnly) {
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     st.setup.singleLevel = 5; // y 204
     st.setup.useAutoIncrease = false;
     fill({{100, 7, 2}});
@@ -199,7 +200,7 @@ TEST_F(PlotImage, SingleFrequencyWithOneResultShowsAxesAndSetPointOnly) {
 }
 
 TEST_F(PlotImage, SingleFrequencySamplesAndTimeLabels) {
-    st.testMode = ModePreScanSingleFrequency;
+    st.testMode = TestMode::PreScanSingleFrequency;
     st.setup.useAutoIncrease = true;
     for (uint32_t i = 1; i <= 200; ++i)
         st.results.entries[i] = {100, i <= 100 ? 5.0 : 10.0, uint16_t(i == 120 ? 2 : 1)};
@@ -242,7 +243,7 @@ TEST_F(PlotImage, ResultNumberBeyondTheTableIsBounded) {
     st.report.showPreScan = true;
     render();
     EXPECT_EQ(at(400, 204), achieve());
-    st.testMode = ModeSingleFrequency;
+    st.testMode = TestMode::SingleFrequency;
     render();
     EXPECT_EQ(at(400, 204), achieve());
 }

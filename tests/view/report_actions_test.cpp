@@ -33,14 +33,14 @@ TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
     st.setupPanels.RadioGroup1Enabled = false;
     st.setupPanels.Edit2 = "abc"; // start frequency of the standard panel
     st.setupPanels.StringGrid1[0][1] = "xyz";
-    st.testMode = ModeStandard;
+    st.testMode = TestMode::Standard;
     Button7Click(st);
     const auto standard = op.texts();
     ASSERT_FALSE(standard.empty());
     EXPECT_NE(standard.front().find("Invalid String"), std::string::npos) << standard.front();
 
     op.clear();
-    st.testMode = ModeCustom;
+    st.testMode = TestMode::Custom;
     st.setupPanels.Edit2 = "50";
     Button7Click(st);
     const auto custom = op.texts();
@@ -48,7 +48,7 @@ TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
     EXPECT_NE(custom.front().find("xyz"), std::string::npos) << custom.front();
 
     op.clear();
-    st.testMode = ModeNone;
+    st.testMode = TestMode::None;
     Button7Click(st);
     EXPECT_TRUE(op.texts().empty());
     EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
