@@ -41,10 +41,8 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     Diagform->hidden = [this] { requestRefresh(); };
 
     // Every change of the core's plain state schedules one refresh.
-    st_.panel.changed = [this] { requestRefresh(); };
-    st_.window.changed = [this] { requestRefresh(); };
+    st_.setObserver(this);
     st_.sv.diag.onChange([this] { requestRefresh(); });
-    st_.hooks.openTestWindow = [this] { Testform->exec(); };
 
     connectHandlers();
     connectSetupMirror();
@@ -60,14 +58,18 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
 
 TScreen::~TScreen() {
     // The station outlives the window: leave it no calls into a window that is gone.
-    st_.panel.changed = nullptr;
-    st_.window.changed = nullptr;
+    st_.setObserver(nullptr);
     st_.sv.diag.onChange(nullptr);
-    st_.hooks.openTestWindow = nullptr;
-    st_.run.hooks.updatePlot = nullptr;
-    st_.run.hooks.repaint = nullptr;
     if (st_.timers.starttimer) st_.timers.starttimer->onTimeout(nullptr);
     if (st_.timers.Clocktimer) st_.timers.Clocktimer->onTimeout(nullptr);
+}
+
+void TScreen::plotChanged() {
+    if (reportPanel_) reportPanel_->updatePlot();
+}
+
+void TScreen::engineeringTestRequested() {
+    Testform->exec();
 }
 
 void TScreen::requestRefresh() {

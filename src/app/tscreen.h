@@ -4,6 +4,7 @@
 
 #include "app/tscreen_widgets.h"
 #include "engine/station.h"
+#include "engine/station_observer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,7 @@ class THkeeping;
 
 // The main window. It owns no state of its own beyond its widgets: what it shows comes from the
 // Station, and its handlers hand the operator's actions to the core.
-class TScreen : public QMainWindow {
+class TScreen : public QMainWindow, public StationObserver {
     Q_OBJECT
 public:
     // Creates the main window and then, in the program's order, the service windows it owns.
@@ -47,6 +48,11 @@ public:
     void refreshFromState();
     // Queues one refresh for the next turn of the event loop; many requests make one refresh.
     void requestRefresh();
+
+    // What the core tells the window.
+    void controlsChanged() override { requestRefresh(); }
+    void plotChanged() override;
+    void engineeringTestRequested() override;
 
     Station& station() { return st_; }
     TAboutBox* aboutBox() const { return AboutBox; }

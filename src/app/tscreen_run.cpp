@@ -21,10 +21,6 @@ void TScreen::connectRunControls() {
     onClick(Button12, Button12Click);
     onClick(Button13, Button13Click);
     onClick(Button14, Button14Click);
-    st_.run.hooks.updatePlot = [this] {
-        if (st_.report.hooks.redraw) st_.report.hooks.redraw();
-    };
-    st_.run.hooks.repaint = [this] { requestRefresh(); };
 }
 
 } // namespace vx

@@ -37,7 +37,7 @@ void updateLampsAndPrompt(Station& st) {
     auto& l = st.panel.lamps;
     if (!st.link.synthPresent) {
         l[LampHardware] = LampColour::Red;
-        st.panel.notify();
+        st.view().controlsChanged();
         return;
     }
     l[LampHardware] = LampColour::Off;
@@ -91,7 +91,7 @@ void updateLampsAndPrompt(Station& st) {
     default:
         break;
     }
-    st.panel.notify();
+    st.view().controlsChanged();
 }
 
 void eutpulseTimer(Station& st) {

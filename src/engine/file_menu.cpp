@@ -14,13 +14,6 @@ namespace vx {
 namespace {
 
 // A hook the window set overrides the setup area's own operation.
-void call(const std::function<void()>& hook, void (*own)(Station&), Station& st) {
-    if (hook)
-        hook();
-    else
-        own(st);
-}
-
 // Load step 4: test type "Normal", its group disabled, pre-scan settings off.
 void resetTestType(Station& st) {
     st.setupPanels.RadioGroup1 = 0;
@@ -34,7 +27,7 @@ void showLoadedModePanel(Station& st) {
 }
 
 void repaint(Station& st) {
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -48,8 +41,8 @@ void showLoadError(Station& st, const std::string& path, const std::string& erro
 
 // Load steps 4 and 5: a plain mode leaves pre-scan settings behind; then its panel shows.
 void takeLoadedMode(Station& st) {
-    if (!isPreScanned(st.testMode)) call(st.files.hooks.resetTestType, resetTestType, st);
-    call(st.files.hooks.showModePanel, showLoadedModePanel, st);
+    if (!isPreScanned(st.testMode)) resetTestType(st);
+    showLoadedModePanel(st);
 }
 
 // The clock text the main window shows is the date and time a saved file carries.
@@ -130,7 +123,7 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
         showLoadError(st, path, status.error);
         return false;
     }
-    call(st.files.hooks.refreshModulation, updateModulationCaption, st);
+    updateModulationCaption(st);
     if (status.droppedLines > 0)
         st.sv.op.message(MessageKind::Warning,
                          "Only the first 2000 results of \"" + path + "\" were loaded; " +
@@ -140,15 +133,12 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
 
     takeLoadedMode(st);
     st.files.Label50 = "File : " + fileNameOf(path);
-    call(st.files.hooks.displaySetup, displaySetup, st);
-    const auto& h = st.files.hooks;
-    st.setup.plotRange =
-        uint8_t(h.plotRangeChoice ? h.plotRangeChoice() : st.setupPanels.RadioGroup2);
-    if (!(h.testTypeEnabled ? h.testTypeEnabled() : st.setupPanels.RadioGroup1Enabled)) {
-        if (st.testMode == TestMode::Standard) call(h.standardValidation, standardValidation, st);
-        if (st.testMode == TestMode::SingleFrequency)
-            call(h.singleFrequencyValidation, singleFrequencyValidation, st);
-        if (st.testMode == TestMode::Custom) call(h.customValidation, customValidation, st);
+    displaySetup(st);
+    st.setup.plotRange = uint8_t(st.setupPanels.RadioGroup2);
+    if (!st.setupPanels.RadioGroup1Enabled) {
+        if (st.testMode == TestMode::Standard) standardValidation(st);
+        if (st.testMode == TestMode::SingleFrequency) singleFrequencyValidation(st);
+        if (st.testMode == TestMode::Custom) customValidation(st);
     }
     auto& p = st.setupPanels;
     p.setuppanelVisible = p.SFPanelVisible = p.CustompanelVisible = false;
@@ -167,10 +157,10 @@ bool openSetupOnly(Station& st, const std::string& path) {
         showLoadError(st, path, error);
         return false;
     }
-    call(st.files.hooks.refreshModulation, updateModulationCaption, st);
+    updateModulationCaption(st);
     takeLoadedMode(st);
     st.files.Label43 = path;
-    call(st.files.hooks.displaySetup, displaySetup, st);
+    displaySetup(st);
     repaint(st);
     return true;
 }

@@ -124,7 +124,7 @@ void selectAmplifier(Station& st, int n) {
     if (link.probePresent) {
         st.panel.busyCursor = true;
         st.sv.op.setBusyCursor(true);
-        st.panel.notify();
+        st.view().controlsChanged();
         waitTicks(st, 36);
         link.sendProbePacket(OrvidCommandSet::route(uint8_t(n)));
         waitTicks(st, 9);
@@ -135,7 +135,7 @@ void selectAmplifier(Station& st, int n) {
         link.pollProbeAnswers();
         st.panel.busyCursor = false;
         st.sv.op.setBusyCursor(false);
-        st.panel.notify();
+        st.view().controlsChanged();
         return;
     }
     static const char* const texts[] = {"Disconnect Power Amplifiers", "Connect Power Amplifier 1",

@@ -94,9 +94,10 @@ void applyPoint(Station& st, bool first, bool setFrequencyToo) {
         sendLevelCommand(st, first);
     } else if ((isPreScanned(mode) && !isSingleFrequency(mode))) {
         takeTarget(st);
-        PreScanPoint p;
-        if (run.preScan.point) p = run.preScan.point(st.results.resultNumber);
-        sendHoldCommand(st, p.drive, p.range);
+        // The drive that reached this point's field when it was pre-scanned.
+        const uint32_t n = std::min(st.results.resultNumber, PreScanTable::kEntries - 1);
+        const PreScanEntry& p = st.preScans.entries[n];
+        sendHoldCommand(st, p.dacLevel, p.rangeCode);
     }
     showTarget(st, run.setpoint);
 }

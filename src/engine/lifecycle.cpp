@@ -1,9 +1,11 @@
 #include "engine/lifecycle.h"
 
 #include "engine/eut_monitor.h"
+#include "engine/frequency_control.h"
 #include "engine/run_sequencer.h"
 #include "engine/setup_display.h"
 #include "engine/setup_validation.h"
+#include "engine/synth_answers.h"
 #include "platform/formats.h"
 #include "platform/os_name.h"
 #include "store/settings_file.h"
@@ -18,12 +20,8 @@ namespace {
 constexpr int kClockFirstMs = 1000;
 constexpr int kClockIntervalMs = 30000;
 
-// The units' own operations, through the station's hooks so a test can make a step fail.
-void applyNoAmState(Station& st) {
-    st.hooks.applyNoAmState();
-}
 void disconnectAmplifiers(Station& st) {
-    st.hooks.selectAmplifier(1);
+    selectAmplifier(st, 1);
 }
 
 // The setup fields as typed, validated and taken over by the mode's rules.
@@ -84,14 +82,14 @@ void starttimerTimer(Station& st) {
     // 1. One shot; "Re Connect" stays hidden while the search runs.
     st.timers.starttimer->setEnabled(false);
     st.panel.reconnectVisible = false;
-    st.panel.notify();
+    st.view().controlsChanged();
 
     // 2. The Details grid forgets the previous search.
     for (size_t row = 1; row <= 20; ++row) {
         for (int col = 0; col < 4; ++col) st.panel.deviceGrid[row][col].clear();
         link.delayUnit(1, false);
     }
-    st.panel.notify();
+    st.view().controlsChanged();
 
     // 3.
     st.sv.diag.append("Time Factor: " + std::to_string(link.timeFactor));
@@ -118,7 +116,7 @@ void starttimerTimer(Station& st) {
 
     // 8.
     if (link.synthPresent) {
-        st.hooks.statusPoll();
+        statusPoll(st);
         st.timers.statustimer->setEnabled(true);
         w.Button1Enabled = w.Button2Enabled = w.Button3Enabled = w.Button4Enabled = true;
         w.Button10Enabled = w.Button6Enabled = w.Button7Enabled = true;
@@ -147,15 +145,14 @@ void starttimerTimer(Station& st) {
 
     // 12.
     w.splashPending = true;
-    w.notify();
-    st.panel.notify();
+    st.view().controlsChanged();
 }
 
 void Button11Click(Station& st) {
     st.window.splashPending = false;
     st.window.splashVisible = true;
     st.timers.starttimer->setEnabled(true);
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 void ClocktimerTimer(Station& st) {
@@ -163,7 +160,7 @@ void ClocktimerTimer(Station& st) {
     st.window.clockTime = now;
     st.window.clockText = fmt::clockText(now);
     st.timers.Clocktimer->setInterval(kClockIntervalMs);
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 bool FormCloseQuery(Station& st) {
@@ -206,7 +203,7 @@ void FormClose(Station& st) {
 void Label14MouseUp(Station& st, bool rightButton) {
     if (!rightButton) return;
     st.window.Panel10Visible = true;
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 bool engineeringPasswordMatches(const std::string& typed) {
@@ -217,9 +214,9 @@ bool engineeringPasswordMatches(const std::string& typed) {
 
 bool Button8Click(Station& st, const std::string& typed) {
     st.window.Panel10Visible = false;
-    st.window.notify();
+    st.view().controlsChanged();
     if (!engineeringPasswordMatches(typed)) return false;
-    if (st.hooks.openTestWindow) st.hooks.openTestWindow();
+    st.view().engineeringTestRequested();
     return true;
 }
 

@@ -30,12 +30,6 @@ struct MainWindowState {
     bool Button10Enabled = false; // "DWELL"
 
     bool mayClose = false; // the last close query allowed the window to close
-
-    // Called after changes so the window can show them.
-    std::function<void()> changed;
-    void notify() const {
-        if (changed) changed();
-    }
 };
 
 // The main window's timers, created with the window (starttimer and Clocktimer running).
@@ -55,16 +49,6 @@ struct MainTimers {
         eutpulse = time.createTimer("eutpulse", 1000, false);
         modtimer = time.createTimer("modtimer", 3000, false);
     }
-};
-
-// Operations of other areas that the start-up and close sequences call; the station wires them
-// when it is put together (the window wires openTestWindow).
-struct LifecycleHooks {
-    std::function<void()> refreshLamps;
-    std::function<void()> statusPoll;
-    std::function<void(int)> selectAmplifier;
-    std::function<void()> applyNoAmState;
-    std::function<void()> openTestWindow; // modal engineering test window
 };
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "engine/modes.h"
 
+#include "engine/run_sequencer.h"
 #include "engine/setup_display.h"
 #include "engine/setup_validation.h"
 #include "engine/station.h"
@@ -63,8 +64,8 @@ void selectMode(Station& st, TestMode requested) {
         break;
     }
     updateModeCaption(st);
-    callHook(st.setupState.hooks.updateRunButtons);
-    callHook(st.setupState.hooks.repaint);
+    updateRunButtons(st);
+    st.view().controlsChanged();
 }
 
 void testTypeClick(Station& st, int index) {

@@ -15,7 +15,7 @@ void versionAnswer(Station& st, const OrvidVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
     st.panel.deviceGrid[st.link.probeInstance % st.panel.deviceGrid.size()][4] = version;
     st.panel.aboutHardwareLabel = "Hardware Version " + version;
-    st.panel.notify();
+    st.view().controlsChanged();
 }
 
 void modeAnswer(Station& st, const OrvidMode& mode) {

@@ -24,7 +24,7 @@ void applyIecPreset(Station& st, IecPreset preset) {
 
     displaySetup(st);
     if (preset == IecPreset::Industrial) standardValidation(st);
-    callHook(st.setupState.hooks.repaint);
+    st.view().controlsChanged();
 }
 
 } // namespace vx

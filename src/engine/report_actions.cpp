@@ -8,7 +8,7 @@ namespace vx {
 namespace {
 
 void repaint(Station& st) {
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 void selectPlotRange(Station& st, int range) {
@@ -58,7 +58,7 @@ void RadioButton3Click(Station& st) {
 
 void Button9Click(Station& st) {
     st.report.showPreScan = !st.report.showPreScan;
-    callHook(st.report.hooks.redraw);
+    st.view().plotChanged();
     repaint(st);
 }
 

@@ -28,10 +28,6 @@ struct ReportState {
     // "Veltrix3 Software Error 1" was shown for the present field range; it is shown again only
     // after a valid field range has been mapped, so a paint cannot raise a box per point.
     bool fieldRangeErrorShown = false;
-
-    struct Hooks {
-        std::function<void()> redraw; // rebuild the plot image (the window's plot)
-    } hooks;
 };
 
 } // namespace vx

@@ -47,17 +47,12 @@ void updateRunButtons(Station& st) {
     // Without the unit no run can start; a run already going keeps its STOP, or a unit lost
     // mid-run would leave it unstoppable.
     if (!st.link.synthPresent && !st.run.running) w.Button1Enabled = w.Button2Enabled = false;
-    w.notify();
+    st.view().controlsChanged();
 }
 
 void attachRunTimers(Station& st) {
     st.timers.eutpulse->onTimeout([&st] { eutpulseTimer(st); });
     st.timers.modtimer->onTimeout([&st] { modtimerTimer(st); });
-    auto& hooks = st.setupState.hooks;
-    hooks.updateRunButtons = [&st] { updateRunButtons(st); };
-    hooks.clearEutFaultLatch = [&st] { st.replies.eutFaultLatch = false; };
-    hooks.singleModulationChanged = [&st] { singleModulationChanged(st); };
-    st.hooks.refreshLamps = [&st] { updateLampsAndPrompt(st); };
     st.link.host.refreshControls = [&st] { updateRunButtons(st); };
 }
 

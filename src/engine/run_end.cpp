@@ -12,7 +12,7 @@ namespace {
 void windUp(Station& st) {
     auto& run = st.run;
     auto& diag = st.sv.diag;
-    callHook(run.hooks.updatePlot);
+    st.view().plotChanged();
     diag.append("Update");
     applyNoAmState(st);
     diag.append("modoff");
@@ -22,7 +22,6 @@ void windUp(Station& st) {
     st.timers.singleplottimer->setEnabled(false);
 
     if (st.setupState.preScanAcquiring) {
-        if (run.preScan.writeAcquisition) run.preScan.writeAcquisition();
         st.setupState.preScanActive = true;
         st.setupPanels.RadioGroup1Enabled = true;
         st.setupPanels.RadioGroup1 = 1;
@@ -70,7 +69,9 @@ void endOfRun(Station& st, RunEndCode code) {
     st.sv.op.beep();
     // 2.
     if (st.setupState.preScanAcquiring) {
-        if (run.preScan.copyFrequencies) run.preScan.copyFrequencies();
+        // The acquired drives belong to the frequencies they were recorded at.
+        for (uint32_t i = 0; i < PreScanTable::kEntries; ++i)
+            st.preScans.entries[i].frequency = st.results.entries[i].frequency;
         st.setupState.preScanAcquiring = false;
     }
     // 3.
@@ -89,10 +90,10 @@ void endOfRun(Station& st, RunEndCode code) {
     const char* text = endOfRunMessage(code, warning);
     run.endMessage = text;
     run.endCode = code;
-    st.window.notify();
+    st.view().controlsChanged();
     st.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
     // 5.
-    callHook(run.hooks.repaint);
+    st.view().controlsChanged();
     run.loopExit = true;
 }
 
@@ -104,7 +105,7 @@ void endState(Station& st) {
         st.sv.diag.append("endrun");
         st.autoIncreaseEnabled = true;
         st.setupPanels.CheckBox2Enabled = true;
-        callHook(run.hooks.repaint);
+        st.view().controlsChanged();
     } catch (const std::exception& e) {
         st.sv.op.message(MessageKind::Plain, "Some sort of error here");
         st.sv.diag.append("Error here");

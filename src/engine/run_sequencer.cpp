@@ -216,7 +216,7 @@ bool nextSingleLevel(Station& st) {
 
 int64_t nextPointState(Station& st) {
     auto& run = st.run;
-    callHook(run.hooks.updatePlot);
+    st.view().plotChanged();
     ++st.results.resultNumber;
     applyNoAmState(st);
     run.previousFrequency = st.setup.currentFrequency;
@@ -306,7 +306,10 @@ int64_t recordState(Station& st) {
     st.replies.eutFaultPending = false;
     const uint32_t n = st.results.resultNumber;
     if (st.setupState.preScanAcquiring) {
-        if (run.preScan.store) run.preScan.store(n, st.replies.driveValue, st.replies.rangeByte);
+        if (n < PreScanTable::kEntries) {
+            st.preScans.entries[n].dacLevel = st.replies.driveValue;
+            st.preScans.entries[n].rangeCode = st.replies.rangeByte;
+        }
         st.sv.diag.setValue("DAC Value", std::to_string(st.replies.driveValue));
         st.sv.diag.setValue("Pre Scan", std::to_string(n));
         if (!st.stopRequest && st.runState == RunState::Record) st.runState = RunState::NextPoint;
@@ -475,7 +478,7 @@ int64_t runPass(Station& st) {
         st.window.totalText = fmt::hhmmss(slotElapsedSeconds(st.ticks, run.total));
     // 9.
     updateLampsAndPrompt(st);
-    st.window.notify();
+    st.view().controlsChanged();
     return due;
 }
 
@@ -535,20 +538,20 @@ void Button1Click(Station& st) {
     run.endMessage.clear();
     st.results.resultNumber = 1;
     clearResults(st);
-    callHook(run.hooks.repaint);
+    st.view().controlsChanged();
     st.runState = RunState::Start;
     updateModeCaption(st);
     // 7.
     runLoop(st);
     d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 void Button10Click(Station& st) {
     auto& run = st.run;
     run.dwellHold = !run.dwellHold;
     run.display.Button10Caption = run.dwellHold ? "RELEASE" : "DWELL";
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 void Button12Click(Station& st) {

@@ -4,28 +4,9 @@
 #include "engine/tick.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace vx {
-
-// Drive value and range byte of one pre-scanned point.
-struct PreScanPoint {
-    uint16_t drive = 0;
-    uint8_t range = 0;
-};
-
-// The run's way to the pre-scan table: a pre-scanned run reads a point per result number, an
-// acquisition stores one, and the end of an acquisition hands the sweep over. The pre-scan store
-// fills these in; unset ones read as 0 and store nothing.
-struct PreScanAccess {
-    std::function<PreScanPoint(uint32_t resultNumber)> point;
-    std::function<void(uint32_t resultNumber, uint16_t drive, uint8_t range)> store;
-    // End of an acquisition that was not stopped: write "tempprescan.psc" as the pre-scan file.
-    std::function<void()> writeAcquisition;
-    // endOfRun after an acquisition: the results' frequencies become the pre-scan frequencies.
-    std::function<void()> copyFrequencies;
-};
 
 // What the main window shows of a run, named after its controls. Edit9 (dwell) is
 // Station::dwellText and Edit10 (total) MainWindowState::totalText.
@@ -52,12 +33,6 @@ struct RunDisplay {
     bool ComboBox2Enabled = true;
 };
 
-// Operations of other areas that a run calls. Unset ones are skipped.
-struct RunHooks {
-    std::function<void()> updatePlot; // results plot (and the single-frequency chart)
-    std::function<void()> repaint;
-};
-
 // The run sequencer's values: flags, counters, levelling values and timer slots.
 struct RunValues {
     bool running = false;
@@ -81,8 +56,6 @@ struct RunValues {
     int64_t dwellSinceMs = 0;         // the point's dwell began (time seam ms)
 
     RunDisplay display;
-    RunHooks hooks;
-    PreScanAccess preScan;
 };
 
 } // namespace vx

@@ -1,6 +1,7 @@
 #include "engine/setup_actions.h"
 
 #include "engine/modes.h"
+#include "engine/modulation.h"
 #include "engine/presets.h"
 #include "engine/setup_display.h"
 #include "engine/setup_validation.h"
@@ -50,7 +51,7 @@ void ComboBox1Change(Station& st, int index) {
 
 void ComboBox2Change(Station& st, int index) {
     st.setupPanels.ComboBox2 = index;
-    callHook(st.setupState.hooks.singleModulationChanged);
+    singleModulationChanged(st);
 }
 
 void RadioGroup1Click(Station& st, int index) {
@@ -61,14 +62,14 @@ void RadioGroup2Click(Station& st, int index) {
     if (index < 0) return;
     st.setupPanels.RadioGroup2 = index;
     st.setup.plotRange = uint8_t(index);
-    callHook(st.setupState.hooks.repaint);
+    st.view().controlsChanged();
 }
 
 void EUTstatusClick(Station& st, int index) {
     if (index < 0) return;
     st.setupPanels.EUTstatus = index;
     st.setup.eutStatus = uint8_t(index);
-    callHook(st.setupState.hooks.clearEutFaultLatch);
+    st.replies.eutFaultLatch = false;
 }
 
 void EUTpromptClick(Station& st, int index) {
@@ -84,7 +85,7 @@ void CheckBox2Click(Station& st, bool checked) {
 
 void setPaType(Station& st, int paType) {
     st.setup.paType = uint8_t(paType);
-    callHook(st.setupState.hooks.repaint);
+    st.view().controlsChanged();
 }
 
 void Button6Click(Station& st) {

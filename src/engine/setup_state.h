@@ -5,8 +5,7 @@
 
 namespace vx {
 
-// Validation and mode values kept beside the test setup, and the operations of other areas that the
-// setup logic triggers. An unset hook does nothing.
+// Validation and mode values kept beside the test setup.
 struct SetupState {
     bool setupValid = false;
     // Finish frequency most recently parsed by Standard validation; snapNear1000 compares with it.
@@ -22,18 +21,6 @@ struct SetupState {
     bool preScanActive = false;
     // A pre-scan is being acquired.
     bool preScanAcquiring = false;
-
-    struct Hooks {
-        std::function<void()> rereadPreScanFile; // the pre-scan guard was declined
-        std::function<void()> updateRunButtons;  // after a mode change
-        std::function<void()> repaint;
-        std::function<void()> clearEutFaultLatch;      // EUT status clicked
-        std::function<void()> singleModulationChanged; // ComboBox2 changed
-    } hooks;
 };
-
-inline void callHook(const std::function<void()>& hook) {
-    if (hook) hook();
-}
 
 } // namespace vx

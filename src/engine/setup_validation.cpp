@@ -133,10 +133,7 @@ void dwellValidation(Station& st) {
 void standardValidation(Station& st) {
     auto& p = st.setupPanels;
     auto& s = st.setup;
-    if (!preScanGuard(st)) {
-        callHook(st.setupState.hooks.rereadPreScanFile);
-        return;
-    }
+    if (!preScanGuard(st)) return;
     st.setupState.setupValid = true;
     dwellValidation(st);
 
@@ -179,10 +176,7 @@ void standardValidation(Station& st) {
 void customValidation(Station& st) {
     auto& p = st.setupPanels;
     auto& s = st.setup;
-    if (!preScanGuard(st)) {
-        callHook(st.setupState.hooks.rereadPreScanFile);
-        return;
-    }
+    if (!preScanGuard(st)) return;
     st.setupState.setupValid = true;
     dwellValidation(st);
     validateStep(st);

@@ -38,7 +38,7 @@ template <typename Step> void repeatWhileHeld(Station& st, Step step) {
     single.arrowRepeating = true;
     do {
         step();
-        st.window.notify();
+        st.view().controlsChanged();
         st.link.delayUnit(kRepeatDelayUnits, true);
     } while (!st.setupState.singleSettingsChanged && single.arrowRepeating);
     single.arrowRepeating = false;
@@ -84,7 +84,7 @@ void BitBtn3MouseDown(Station& st) {
         p.Edit16 = levelText((maxField * 10 - double(i10)) / 10);
         l10 = static_cast<long long>(std::trunc(maxField * 10));
         i10 = 0;
-        st.window.notify();
+        st.view().controlsChanged();
     }
     // Any level above 0 may be raised, also one the level down left at its 0.01 floor.
     if (!(typed > 0 && maxField * 10 >= double(l10 + i10))) return;
@@ -128,7 +128,7 @@ void Edit15Exit(Station& st) {
     // A held point is re-done at the new frequency the way an arrow button's change is: the unit
     // is set to it and the field re-levelled before anything more is recorded.
     if (inDwellOfRun(st)) st.setupState.singleSettingsChanged = true;
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 void Edit16Exit(Station& st) {
@@ -142,7 +142,7 @@ void Edit16Exit(Station& st) {
         // The held point takes the level through Single-frequency validation and re-levels.
         if (inDwellOfRun(st)) st.setupState.singleSettingsChanged = true;
     }
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 void singleplottimerTimer(Station& st) {
@@ -179,14 +179,14 @@ void singleplottimerTimer(Station& st) {
         n = kept;
     }
     // 5.
-    callHook(st.report.hooks.redraw);
-    callHook(st.run.hooks.repaint);
+    st.view().plotChanged();
+    st.view().controlsChanged();
     st.run.display.Edit11 = levelText(field);
     ++n;
     // 6.
     if (st.runState == RunState::Idle || st.runState == RunState::End)
         st.timers.singleplottimer->setEnabled(false);
-    st.window.notify();
+    st.view().controlsChanged();
 }
 
 void attachSingleFrequency(Station& st) {

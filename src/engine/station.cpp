@@ -25,9 +25,7 @@ Station::Station(Services services)
     };
     link.host.orvidStartupExchange = [this] { orvidStartupExchange(*this); };
     link.host.synthStartupDone = [this] { synthStartupDone(*this); };
-    hooks.statusPoll = [this] { statusPoll(*this); };
-    hooks.selectAmplifier = [this](int n) { selectAmplifier(*this, n); };
-    hooks.applyNoAmState = [this] { applyNoAmState(*this); };
+    panel.changed = [this] { view().controlsChanged(); };
     timers.statustimer->onTimeout([this] { statustimerTimer(*this); });
 
     // Run sequencer, EUT monitoring and modulation timers.

@@ -8,6 +8,7 @@
 #include "engine/setup_panels.h"
 #include "engine/setup_state.h"
 #include "engine/single_frequency_state.h"
+#include "engine/station_observer.h"
 #include "engine/synth_answers_state.h"
 #include "engine/tick.h"
 #include "link/adapter_link.h"
@@ -40,6 +41,10 @@ struct Services {
 class Station {
 public:
     explicit Station(Services services);
+
+    // Whoever shows the station: the main window, or a console. Without one, notices go nowhere.
+    void setObserver(StationObserver* observer) { observer_ = observer ? observer : &nobody_; }
+    StationObserver& view() { return *observer_; }
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
 
@@ -74,7 +79,6 @@ public:
     MainTimers timers;
     TickClock ticks;
     MainWindowState window;
-    LifecycleHooks hooks;
 
     // --- setup panels, validation and cell characteristics
     CellCharacteristics cell{settings.probeScale, sv.op, sv.diag};
@@ -90,6 +94,10 @@ public:
 
     // --- single-frequency control: arrow buttons and strip chart
     SingleFrequencyState single;
+
+private:
+    StationObserver nobody_;
+    StationObserver* observer_ = &nobody_;
 };
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "engine/synth_answers.h"
 
+#include "engine/eut_monitor.h"
 #include "engine/frequency_control.h"
 #include "engine/station.h"
 #include "link/packet_string.h"
@@ -26,7 +27,7 @@ void versionAnswer(Station& st, const SynthVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
     st.panel.deviceGrid[st.link.synthInstance % st.panel.deviceGrid.size()][4] = version;
     st.panel.aboutHardwareLabel = "Hardware Version " + version;
-    st.panel.notify();
+    st.view().controlsChanged();
 }
 
 void levelReply(Station& st, const LevelReply& reply) {
@@ -142,7 +143,7 @@ void statusAnswer(Station& st, const SynthStatus& status) {
     r.statusBit5 = status.levelStateB;
     rangeCheck(st, status);
     st.timers.statustimer->setEnabled(true);
-    st.panel.notify();
+    st.view().controlsChanged();
 }
 
 } // namespace
@@ -207,7 +208,7 @@ void requestSynthVersion(Station& st) {
 }
 
 void synthStartupDone(Station& st) {
-    if (st.hooks.refreshLamps) st.hooks.refreshLamps();
+    updateLampsAndPrompt(st);
     sendOutputOff(st);
 }
 

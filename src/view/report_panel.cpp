@@ -18,12 +18,9 @@ ReportPanel::ReportPanel(Station& st, const ReportPanelWidgets& w, QObject* pare
     onClick(w_.RadioButton1, RadioButton1Click);
     onClick(w_.RadioButton2, RadioButton2Click);
     onClick(w_.RadioButton3, RadioButton3Click);
-    st_.report.hooks.redraw = [this] { updatePlot(); };
 }
 
-ReportPanel::~ReportPanel() {
-    st_.report.hooks.redraw = nullptr;
-}
+ReportPanel::~ReportPanel() = default;
 
 void ReportPanel::paint(QPainter& painter) {
     plot_.redraw(st_);

@@ -37,13 +37,24 @@ TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
     std::vector<QString> frequencies;
     std::vector<bool> runningLamp;
     // Watch the monitor box whenever the operator is shown something or the plot is updated.
-    auto plot = bench.st().run.hooks.updatePlot;
-    bench.st().run.hooks.updatePlot = [&, plot] {
-        plot();
+    // Between the core and the window, looking at what each plot update shows.
+    struct Watch : StationObserver {
+        TScreen* screen;
+        std::function<void()> look;
+        void controlsChanged() override { screen->controlsChanged(); }
+        void plotChanged() override {
+            screen->plotChanged();
+            look();
+        }
+    } watch;
+    watch.screen = screen.get();
+    watch.look = [&] {
         screen->refreshFromState();
         frequencies.push_back(find<QLineEdit>("Edit8")->text());
     };
+    bench.st().setObserver(&watch);
     find<QPushButton>("Button1")->click();
+    bench.st().setObserver(screen.get());
 
     ASSERT_FALSE(bench.op.texts().empty());
     EXPECT_EQ(bench.op.texts().back(), "The Run has Ended. ");

@@ -1,6 +1,7 @@
 #include "../store/results_fixture.h"
 #include "engine/file_menu.h"
 #include "engine/station.h"
+#include "observer_fixture.h"
 #include "platform/sim_time.h"
 #include "store/results_file.h"
 
@@ -27,6 +28,7 @@ protected:
     Station st{Services{time, op, adapters, diag}};
     std::string dir;
     std::vector<std::string> calls;
+    test::CountingObserver observer;
 
     void SetUp() override {
         dir = std::string(VELTRIX_BINARY_DIR) + "/test_files/" +
@@ -34,18 +36,9 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         st.settings.resultsPath = dir;
-        auto& h = st.files.hooks;
-        h.resetTestType = [this] { calls.push_back("resetTestType"); };
-        h.showModePanel = [this] {
-            calls.push_back("showModePanel " + std::to_string(int(st.testMode)));
-        };
-        h.displaySetup = [this] { calls.push_back("displaySetup"); };
-        h.refreshModulation = [this] { calls.push_back("refreshModulation"); };
-        h.plotRangeChoice = [] { return 2; };
-        h.standardValidation = [this] { calls.push_back("standardValidation"); };
-        h.singleFrequencyValidation = [this] { calls.push_back("singleFrequencyValidation"); };
-        h.customValidation = [this] { calls.push_back("customValidation"); };
-        st.window.changed = [this] { calls.push_back("repaint"); };
+        st.setupPanels.RadioGroup2 = 2; // the plot range the report panel offers
+        observer.onControls = [this] { calls.push_back("repaint"); };
+        st.setObserver(&observer);
     }
 
     void loadGoldenState() {
@@ -228,9 +221,12 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
     EXPECT_FALSE(st.setupPanels.setuppanelVisible || st.setupPanels.SFPanelVisible ||
                  st.setupPanels.CustompanelVisible);
-    EXPECT_EQ(calls,
-              (std::vector<std::string>{"refreshModulation", "resetTestType", "showModePanel 1",
-                                        "displaySetup", "standardValidation", "repaint"}));
+    // The loaded setup is shown and taken over: Normal test type, the standard panel's fields.
+    EXPECT_EQ(st.setupPanels.RadioGroup1, 0);
+    EXPECT_FALSE(st.setupState.preScanActive);
+    EXPECT_EQ(st.setupPanels.Edit4, "1000");
+    EXPECT_TRUE(st.setupState.setupValid);
+    EXPECT_EQ(calls.back(), "repaint");
 }
 
 TEST_F(FileMenu, OpenFailuresSayWhy) {
@@ -289,8 +285,10 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     EXPECT_FLOAT_EQ(st.results.entries[2].frequency, 80.8f);
     EXPECT_FALSE(st.identity.resultsLoaded);
     EXPECT_EQ(st.files.Label43, dataPath("golden.STP"));
-    EXPECT_EQ(calls, (std::vector<std::string>{"refreshModulation", "resetTestType",
-                                               "showModePanel 1", "displaySetup", "repaint"}));
+    EXPECT_EQ(st.setupPanels.RadioGroup1, 0);
+    EXPECT_TRUE(st.setupPanels.setuppanelVisible) << "the loaded mode's panel";
+    EXPECT_EQ(st.setupPanels.Edit4, "1000");
+    EXPECT_EQ(calls.back(), "repaint");
 }
 
 TEST_F(FileMenu, ClearAndTitle) {

@@ -1,5 +1,6 @@
 #include "../store/settings_test_env.h"
 #include "engine/lifecycle.h"
+#include "observer_fixture.h"
 #include "platform/formats.h"
 #include "platform/sim_time.h"
 
@@ -192,8 +193,12 @@ TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheT
 }
 
 TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
-    st().hooks.selectAmplifier = [](int) { throw std::runtime_error("switch failed"); };
+    // Without an Orvid unit the operator is asked to disconnect the amplifiers: that step fails.
+    op.setEcho([](const ShownItem& item) {
+        if (item.text == "Disconnect Power Amplifiers") throw std::runtime_error("switch failed");
+    });
     FormClose(st());
+    op.setEcho(nullptr);
     EXPECT_FALSE(st().timers.Clocktimer->enabled());
     EXPECT_TRUE(diag.contains("Close failed: switch failed"));
 }
@@ -209,8 +214,9 @@ TEST(EngineeringAccess, ThePasswordMatchesInAnyMixOfCases) {
 }
 
 TEST_F(LifecycleFixture, GoHidesThePanelAndOpensTheTestWindowOnlyForThePassword) {
-    int opened = 0;
-    st().hooks.openTestWindow = [&] { ++opened; };
+    test::CountingObserver observer;
+    st().setObserver(&observer);
+    const int& opened = observer.engineeringTests;
     Label14MouseUp(st(), false);
     EXPECT_FALSE(st().window.Panel10Visible);
     Label14MouseUp(st(), true);

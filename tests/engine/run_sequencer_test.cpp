@@ -1,6 +1,7 @@
 #include "run_fixture.h"
 
 #include "engine/levelling.h"
+#include "engine/modulation.h"
 
 #include <cmath>
 
@@ -204,7 +205,7 @@ TEST(RunSequencer, OutputOffBeforeEachUpwardBoundaryCrossing) {
     st.setup.field = 3;
     st.setup.preScanned = true;
     st.setupState.setupValid = true;
-    st.run.preScan.point = [](uint32_t) { return PreScanPoint{2100, 0}; };
+    for (auto& e : st.preScans.entries) e.dacLevel = 2100;
     b.run();
     auto r = b.results();
     ASSERT_EQ(r.size(), 5u);
@@ -303,7 +304,7 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
             // Held well past the 5 s dwell, the chart sampling it; the operator picks 20 Hz pulse.
             heldLong = st.runState == RunState::Dwell && st.results.resultNumber > 10;
             st.setupPanels.ComboBox2 = 2;
-            callHook(st.setupState.hooks.singleModulationChanged);
+            singleModulationChanged(st);
             b.onState(
                 RunState::Dwell, [](Station& st) { Button1Click(st); },
                 [](Station& st) { return !st.setupState.singleSettingsChanged; });
@@ -374,26 +375,20 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     RunBench b;
     b.standard("100", "200", "10", "5");
     auto& st = b.st();
-    std::vector<std::pair<uint32_t, uint16_t>> stored;
-    int written = 0, copied = 0;
-    st.run.preScan.store = [&](uint32_t n, uint16_t drive, uint8_t) {
-        stored.push_back({n, drive});
-    };
-    st.run.preScan.writeAcquisition = [&] { ++written; };
-    st.run.preScan.copyFrequencies = [&] { ++copied; };
     st.setupState.preScanAcquiring = true;
     bool dwellEnabled = true;
     b.onState(RunState::Settle, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
     b.run();
-    ASSERT_EQ(stored.size(), 9u);
-    for (uint32_t i = 0; i < 9; ++i) {
-        EXPECT_EQ(stored[i].first, i + 1);
-        EXPECT_GT(stored[i].second, 0);
+    // Each point's drive and the frequency it was reached at, in the pre-scan table.
+    const auto r = b.results();
+    ASSERT_EQ(r.size(), 9u);
+    for (uint32_t i = 1; i <= 9; ++i) {
+        EXPECT_GT(st.preScans.entries[i].dacLevel, 0) << i;
+        EXPECT_FLOAT_EQ(st.preScans.entries[i].frequency, r[i - 1].frequency) << i;
     }
+    EXPECT_EQ(st.preScans.entries[10].dacLevel, 0);
     for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83"); // no dwell
     EXPECT_FALSE(dwellEnabled);
-    EXPECT_EQ(written, 1);
-    EXPECT_EQ(copied, 1);
     EXPECT_FALSE(st.setupState.preScanAcquiring);
     EXPECT_TRUE(st.setupState.preScanActive);
     EXPECT_EQ(st.setupPanels.RadioGroup1, 1);
@@ -406,7 +401,7 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     b.standard("100", "200", "10", "5");
     auto& st = b.st();
     st.setup.preScanned = true;
-    st.run.preScan.point = [](uint32_t) { return PreScanPoint{2100, 0}; };
+    for (auto& e : st.preScans.entries) e.dacLevel = 2100;
     int64_t settleAt = -1, runAt = 0;
     b.onState(RunState::Settle, [&](Station&) { settleAt = b.time.nowMs(); });
     runAt = b.time.nowMs();

@@ -11,12 +11,11 @@ namespace {
 class PanelsTest : public SetupFixture {
 protected:
     void SetUp() override {
-        st.setupState.hooks.updateRunButtons = [this] { ++runButtonUpdates; };
+        st.link.synthPresent = true; // the run buttons follow the mode
         selectMode(st, TestMode::Standard);
     }
     SetupPanels& p = st.setupPanels;
     TestSetup& s = st.setup;
-    int runButtonUpdates = 0;
 };
 
 TEST_F(PanelsTest, PresetsFillTheSetup) {
@@ -131,13 +130,14 @@ TEST_F(PanelsTest, ModeSelection) {
     EXPECT_EQ(p.StringGrid1[0][3], "2500.000");
     EXPECT_EQ(p.StringGrid1[0][5], "") << "refill clears the other rows";
     EXPECT_EQ(p.StringGrid1[1][0], "V/m");
+    EXPECT_TRUE(st.window.Button2Enabled) << "PRE-SCAN offered for a custom scan";
 
     Button4Click(st);
     EXPECT_TRUE(p.SFPanelVisible);
     EXPECT_FALSE(p.setuppanelVisible || p.CustompanelVisible || p.ReportpanelVisible);
     EXPECT_EQ(p.Label16, "SINGLE FREQUENCY CONTROL");
     EXPECT_EQ(p.Label46, "Single Frequency");
-    EXPECT_EQ(runButtonUpdates, 3);
+    EXPECT_FALSE(st.window.Button2Enabled) << "no pre-scan of a single frequency";
     EXPECT_EQ(shown(), Texts{});
 }
 
@@ -178,13 +178,12 @@ TEST_F(PanelsTest, ControlActions) {
     EXPECT_EQ(p.Edit21, "20 Hz Pulse");
     EXPECT_EQ(p.ComboBox2, 2);
 
-    int cleared = 0;
-    st.setupState.hooks.clearEutFaultLatch = [&] { ++cleared; };
+    st.replies.eutFaultLatch = true;
     EUTstatusClick(st, 1);
     EUTpromptClick(st, 2);
     RadioGroup2Click(st, 2);
     setPaType(st, 2);
-    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(st.replies.eutFaultLatch) << "a new EUT status choice forgets the latched fault";
     EXPECT_EQ(s.eutStatus, 1);
     EXPECT_EQ(s.eutPrompt, 2);
     EXPECT_EQ(s.plotRange, 2);

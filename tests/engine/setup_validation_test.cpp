@@ -251,8 +251,6 @@ TEST_F(ValidationTest, CustomGrid) {
 }
 
 TEST_F(ValidationTest, PreScanGuard) {
-    int rereads = 0;
-    st.setupState.hooks.rereadPreScanFile = [&] { ++rereads; };
     st.setupState.preScanActive = true;
     st.testMode = TestMode::PreScanStandard;
     p.RadioGroup1 = 1;
@@ -263,7 +261,6 @@ TEST_F(ValidationTest, PreScanGuard) {
     standardValidation(st);
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
-    EXPECT_EQ(rereads, 1);
     EXPECT_EQ(s.step, 1) << "declined: nothing taken from the panel";
     EXPECT_TRUE(st.setupState.preScanActive);
 

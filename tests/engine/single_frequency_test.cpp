@@ -1,5 +1,6 @@
 #include "engine/single_frequency.h"
 
+#include "observer_fixture.h"
 #include "platform/formats.h"
 #include "run_fixture.h"
 #include "virtual/synth_unit.h"
@@ -19,7 +20,9 @@ struct Hold {
 Hold hold(RunBench& b, MouseDown down, int64_t ms) {
     Station& st = b.st();
     Hold h;
-    st.window.changed = [&] {
+    CountingObserver observer;
+    st.setObserver(&observer);
+    observer.onControls = [&] {
         if (h.levels.empty() || h.levels.back() != st.setupPanels.Edit16)
             h.levels.push_back(st.setupPanels.Edit16);
         if (h.frequencies.empty() || h.frequencies.back() != st.setupPanels.Edit15)
@@ -27,7 +30,7 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
     };
     b.at(b.time.nowMs() + ms, [&st] { BitBtnMouseUp(st); });
     down(st);
-    st.window.changed = nullptr;
+    st.setObserver(nullptr);
     return h;
 }
 

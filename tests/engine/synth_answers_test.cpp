@@ -10,8 +10,7 @@ constexpr const char* kOutputOffKx300 = "01,0E,41,81,FF,00,00,00,00,00,00,00,00,
 struct SynthAnswers : ::testing::Test, test::Instruments {};
 
 TEST_F(SynthAnswers, StartUpShowsTheVersionAndSwitchesTheOutputOff) {
-    int lampRefreshes = 0;
-    st.hooks.refreshLamps = [&] { ++lampRefreshes; };
+    st.panel.lamps.fill(LampColour::Off);
     key("synth.version", "4.7");
     key("orvid.version", "2.1");
     fit(SynthModel::KX300);
@@ -19,7 +18,9 @@ TEST_F(SynthAnswers, StartUpShowsTheVersionAndSwitchesTheOutputOff) {
     ASSERT_GE(sent.size(), 4u);
     EXPECT_EQ(sent.back(), kOutputOffKx300);
     EXPECT_EQ(sent[sent.size() - 2], "01,03,3E,A5,04");
-    EXPECT_EQ(lampRefreshes, 1);
+    // The lamps show an idle unit.
+    EXPECT_EQ(st.panel.lamps[LampReady], LampColour::Green);
+    EXPECT_EQ(st.panel.lamps[LampHardware], LampColour::Off);
     EXPECT_EQ(st.panel.deviceGrid[test::kSynthInstance][4], "4.7");
     EXPECT_EQ(st.panel.deviceGrid[test::kOrvidInstance][4], "2.1");
     // The synthesiser answered last.

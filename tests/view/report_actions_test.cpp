@@ -1,5 +1,6 @@
 #include "engine/report_actions.h"
 
+#include "../engine/observer_fixture.h"
 #include "plot_fixture.h"
 
 namespace vx {
@@ -7,11 +8,11 @@ namespace {
 
 class ReportActions : public PlotFixture {
 protected:
-    ReportActions() {
-        st.window.changed = [this] { ++repaints; };
-        st.report.hooks.redraw = [this] { ++redraws; };
-    }
-    int repaints = 0, redraws = 0;
+    ReportActions() { st.setObserver(&observer); }
+    ~ReportActions() override { st.setObserver(nullptr); }
+    test::CountingObserver observer;
+    const int& repaints = observer.controls;
+    const int& redraws = observer.plots;
 };
 
 TEST_F(ReportActions, ReportResultsShowsTheReportPanelWithTheRangeChosen) {

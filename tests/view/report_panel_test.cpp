@@ -1,3 +1,4 @@
+#include "../engine/observer_fixture.h"
 #include "view/report_panel.h"
 
 #include "plot_fixture.h"
@@ -37,7 +38,9 @@ protected:
         panel = std::make_unique<ReportPanel>(
             st, ReportPanelWidgets{box, Button7, Button9, radio[0], radio[1], radio[2]});
         box->onPaint = [this](QPainter& p) { panel->paint(p); };
-        st.window.changed = [this] { panel->reflect(); };
+        observer.onControls = [this] { panel->reflect(); };
+        observer.onPlot = [this] { panel->updatePlot(); };
+        st.setObserver(&observer);
         window.resize(700, 330);
         window.show();
     }
@@ -47,6 +50,7 @@ protected:
     QPushButton *Button7, *Button9;
     QRadioButton* radio[3];
     std::unique_ptr<ReportPanel> panel;
+    test::CountingObserver observer;
 };
 
 TEST_F(ReportPanelWidgetsTest, PaintBoxShowsThePlotAtOneOne) {

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace vx {
+
+// The one way up from the core: what changed, told to whoever shows it (the main window, or the
+// console of a command without a window). A notice carries no values; the observer reads what it
+// shows from the station. Messages and questions go through the operator seam instead.
+class StationObserver {
+public:
+    virtual ~StationObserver() = default;
+    // Lamps, captions, enabling, monitor values, panels: anything the window shows as text or
+    // state.
+    virtual void controlsChanged() {}
+    // The results plot (and the single-frequency chart) are to be drawn again from the results.
+    virtual void plotChanged() {}
+    // The hidden engineering test window is to open, modally.
+    virtual void engineeringTestRequested() {}
+};
+
+} // namespace vx
