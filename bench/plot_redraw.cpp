@@ -1,5 +1,5 @@
 // Redraw of the results plot with a full table: 2000 results and the pre-scan curve.
-#include "engine/report_plot.h"
+#include "engine/report/report_plot.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"

@@ -6,10 +6,10 @@
 //      the same run in simulated time (there the clock moves only while the program waits).
 // Usage: bench_run_bench [--no-real-time]
 
-#include "engine/lifecycle.h"
-#include "engine/presets.h"
-#include "engine/run_sequencer.h"
-#include "engine/setup_validation.h"
+#include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/presets.h"
+#include "engine/run/run_sequencer.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 #include "virtual/installation.h"

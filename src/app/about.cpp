@@ -1,6 +1,6 @@
 #include "app/about.h"
 
-#include "engine/synth_answers.h"
+#include "engine/instruments/synth_answers.h"
 
 #include <QPainter>
 

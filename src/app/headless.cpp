@@ -1,8 +1,8 @@
 #include "app/headless.h"
 
-#include "engine/file_menu.h"
-#include "engine/lifecycle.h"
-#include "engine/run_sequencer.h"
+#include "engine/results/file_menu.h"
+#include "engine/lifecycle/lifecycle.h"
+#include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 #include "platform/diagnostics.h"
 #include "platform/paths.h"

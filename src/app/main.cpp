@@ -1,7 +1,7 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/headless.h"
-#include "engine/lifecycle.h"
+#include "engine/lifecycle/lifecycle.h"
 #include "engine/station.h"
 #include "link/adapter_link.h"
 #include "platform/adapter_library.h"

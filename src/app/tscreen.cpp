@@ -2,8 +2,8 @@
 
 #include "app/about.h"
 #include "app/splash.h"
-#include "engine/lifecycle.h"
-#include "engine/setup_validation.h"
+#include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/setup_validation.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
 #include "service/testunit.h"

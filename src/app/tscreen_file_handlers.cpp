@@ -1,7 +1,7 @@
 // The File menu's handlers, "&Title..." and Display "&Clear": the core runs the dialogs through
 // the operator seam; the window shows what they changed.
 #include "app/tscreen.h"
-#include "engine/file_menu.h"
+#include "engine/results/file_menu.h"
 
 namespace vx {
 

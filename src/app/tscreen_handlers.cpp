@@ -1,7 +1,7 @@
 // The main window's handlers: each hands the operator's action to the core and shows the result.
 #include "app/about.h"
 #include "app/tscreen.h"
-#include "engine/lifecycle.h"
+#include "engine/lifecycle/lifecycle.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
 #include "service/testunit.h"

@@ -2,7 +2,7 @@
 #include "app/about.h"
 #include "app/splash.h"
 #include "app/tscreen.h"
-#include "engine/lifecycle.h"
+#include "engine/lifecycle/lifecycle.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
 #include <algorithm>

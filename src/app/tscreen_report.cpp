@@ -1,6 +1,6 @@
 #include "app/tscreen.h"
 #include "app/tscreen_paintbox.h"
-#include "engine/report_actions.h"
+#include "engine/report/report_actions.h"
 #include "engine/station.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
 #include "app/tscreen.h"
-#include "engine/run_sequencer.h"
+#include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The single-frequency panel's arrow buttons and edit exits. A held arrow button repeats inside
 // its mouse-down handler, letting events run, so the mouse up that ends it arrives meanwhile.
 #include "app/tscreen.h"
-#include "engine/single_frequency.h"
+#include "engine/run/single_frequency.h"
 
 namespace vx {
 

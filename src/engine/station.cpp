@@ -1,10 +1,10 @@
 #include "engine/station.h"
 
-#include "engine/frequency_control.h"
-#include "engine/orvid.h"
-#include "engine/run_sequencer.h"
-#include "engine/single_frequency.h"
-#include "engine/synth_answers.h"
+#include "engine/instruments/frequency_control.h"
+#include "engine/instruments/orvid.h"
+#include "engine/run/run_sequencer.h"
+#include "engine/run/single_frequency.h"
+#include "engine/instruments/synth_answers.h"
 
 namespace vx {
 

@@ -1,7 +1,7 @@
 #include "service/hkeep.h"
 
-#include "engine/orvid.h"
-#include "engine/synth_answers.h"
+#include "engine/instruments/orvid.h"
+#include "engine/instruments/synth_answers.h"
 
 #include <QHeaderView>
 

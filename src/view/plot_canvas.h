@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/report_plot.h"
+#include "engine/report/report_plot.h"
 
 #include <QColor>
 #include <QFont>

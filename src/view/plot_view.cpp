@@ -1,6 +1,6 @@
 #include "view/plot_view.h"
 
-#include "engine/report_plot.h"
+#include "engine/report/report_plot.h"
 #include "engine/station.h"
 #include "view/plot_canvas.h"
 

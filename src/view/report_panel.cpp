@@ -1,6 +1,6 @@
 #include "view/report_panel.h"
 
-#include "engine/report_actions.h"
+#include "engine/report/report_actions.h"
 #include "engine/station.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // The File menu from the main window: files written and read through the scripted dialogs, and
 // what the window shows afterwards (title, file captions, panels, the Save Results entry).
-#include "engine/modes.h"
+#include "engine/setup/modes.h"
 #include "window_fixture.h"
 
 #include <QFile>

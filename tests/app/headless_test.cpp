@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/headless.h"
-#include "engine/file_menu.h"
+#include "engine/results/file_menu.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 #include "store/results_file.h"

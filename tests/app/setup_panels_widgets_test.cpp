@@ -1,6 +1,6 @@
 // The setup panels driven as an operator drives them: typing into the edit boxes and leaving them,
 // clicking the selections, the mode buttons, the Mode menu's presets and the Configure menu.
-#include "engine/modes.h"
+#include "engine/setup/modes.h"
 #include "window_fixture.h"
 
 #include <QTest>

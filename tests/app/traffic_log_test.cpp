@@ -5,8 +5,8 @@
 
 #include "app/command_line.h"
 #include "app/headless.h"
-#include "engine/file_menu.h"
-#include "engine/presets.h"
+#include "engine/results/file_menu.h"
+#include "engine/setup/presets.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 

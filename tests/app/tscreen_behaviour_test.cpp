@@ -2,8 +2,8 @@
 // windows it opens, and closing.
 #include "app/about.h"
 #include "app/splash.h"
-#include "engine/lifecycle.h"
-#include "engine/modes.h"
+#include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/modes.h"
 #include "platform/formats.h"
 #include "platform/qt/qt_operator.h"
 #include "service/diag.h"

@@ -3,7 +3,7 @@
 #include "app/about.h"
 #include "app/application.h"
 #include "app/splash.h"
-#include "engine/lifecycle.h"
+#include "engine/lifecycle/lifecycle.h"
 #include "platform/qt/qt_operator.h"
 #include "window_fixture.h"
 

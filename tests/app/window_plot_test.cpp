@@ -4,7 +4,7 @@
 #include "../engine/run_fixture.h"
 #include "window_fixture.h"
 
-#include "engine/report_plot.h"
+#include "engine/report/report_plot.h"
 #include "view/plot_canvas.h"
 #include "view/plot_view.h"
 

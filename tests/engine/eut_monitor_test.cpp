@@ -1,6 +1,6 @@
 #include "run_fixture.h"
 
-#include "engine/eut_monitor.h"
+#include "engine/run/eut_monitor.h"
 
 namespace vx::test {
 namespace {

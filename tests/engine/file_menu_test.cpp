@@ -1,5 +1,5 @@
 #include "../store/results_fixture.h"
-#include "engine/file_menu.h"
+#include "engine/results/file_menu.h"
 #include "engine/station.h"
 #include "observer_fixture.h"
 #include "platform/sim_time.h"

@@ -3,10 +3,10 @@
 // A station on simulated time with the virtual synthesiser and Orvid units behind virtual
 // adapters, identified the way the start-up sequence does it.
 
-#include "engine/frequency_control.h"
-#include "engine/orvid.h"
+#include "engine/instruments/frequency_control.h"
+#include "engine/instruments/orvid.h"
 #include "engine/station.h"
-#include "engine/synth_answers.h"
+#include "engine/instruments/synth_answers.h"
 #include "platform/sim_time.h"
 #include "virtual/orvid_unit.h"
 #include "virtual/rf_model.h"

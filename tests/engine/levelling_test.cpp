@@ -1,6 +1,6 @@
 #include "run_fixture.h"
 
-#include "engine/levelling.h"
+#include "engine/run/levelling.h"
 
 #include <array>
 #include <cmath>

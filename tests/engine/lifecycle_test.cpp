@@ -1,5 +1,5 @@
 #include "../store/settings_test_env.h"
-#include "engine/lifecycle.h"
+#include "engine/lifecycle/lifecycle.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
 #include "platform/sim_time.h"

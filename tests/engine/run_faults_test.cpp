@@ -3,8 +3,8 @@
 
 #include "run_fixture.h"
 
-#include "engine/frequency_control.h"
-#include "engine/levelling.h"
+#include "engine/instruments/frequency_control.h"
+#include "engine/run/levelling.h"
 
 namespace vx::test {
 namespace {

@@ -3,9 +3,9 @@
 // A station on simulated time with a virtual installation built from a scenario, set up the way
 // the start-up sequence leaves it, ready for RUN.
 
-#include "engine/lifecycle.h"
-#include "engine/run_sequencer.h"
-#include "engine/setup_validation.h"
+#include "engine/lifecycle/lifecycle.h"
+#include "engine/run/run_sequencer.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "link/packet_string.h"
 #include "platform/sim_time.h"

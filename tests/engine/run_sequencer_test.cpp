@@ -1,7 +1,7 @@
 #include "run_fixture.h"
 
-#include "engine/levelling.h"
-#include "engine/modulation.h"
+#include "engine/run/levelling.h"
+#include "engine/run/modulation.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "engine/modes.h"
-#include "engine/presets.h"
-#include "engine/setup_actions.h"
-#include "engine/setup_display.h"
+#include "engine/setup/modes.h"
+#include "engine/setup/presets.h"
+#include "engine/setup/setup_actions.h"
+#include "engine/setup/setup_display.h"
 
 #include "setup_fixture.h"
 

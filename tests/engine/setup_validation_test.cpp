@@ -1,4 +1,4 @@
-#include "engine/setup_validation.h"
+#include "engine/setup/setup_validation.h"
 
 #include "setup_fixture.h"
 

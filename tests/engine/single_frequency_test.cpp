@@ -1,4 +1,4 @@
-#include "engine/single_frequency.h"
+#include "engine/run/single_frequency.h"
 
 #include "observer_fixture.h"
 #include "platform/formats.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/report_plot.h"
+#include "engine/report/report_plot.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"

@@ -1,4 +1,4 @@
-#include "engine/report_actions.h"
+#include "engine/report/report_actions.h"
 
 #include "../engine/observer_fixture.h"
 #include "plot_fixture.h"

@@ -1,7 +1,7 @@
-#include "engine/setup_validation.h"
+#include "engine/setup/setup_validation.h"
 
-#include "engine/frequency_control.h"
-#include "engine/setup_display.h"
+#include "engine/instruments/frequency_control.h"
+#include "engine/setup/setup_display.h"
 #include "engine/station.h"
 #include "platform/formats.h"
 #include "platform/operator.h"

@@ -1,6 +1,6 @@
-#include "engine/orvid.h"
+#include "engine/instruments/orvid.h"
 
-#include "engine/frequency_control.h"
+#include "engine/instruments/frequency_control.h"
 #include "engine/station.h"
 #include "link/orvid_commands.h"
 #include "link/packet_string.h"

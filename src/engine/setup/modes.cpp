@@ -1,8 +1,8 @@
-#include "engine/modes.h"
+#include "engine/setup/modes.h"
 
-#include "engine/run_sequencer.h"
-#include "engine/setup_display.h"
-#include "engine/setup_validation.h"
+#include "engine/run/run_sequencer.h"
+#include "engine/setup/setup_display.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "platform/formats.h"
 

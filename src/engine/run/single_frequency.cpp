@@ -1,7 +1,7 @@
-#include "engine/single_frequency.h"
+#include "engine/run/single_frequency.h"
 
-#include "engine/levelling.h"
-#include "engine/setup_validation.h"
+#include "engine/run/levelling.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "platform/formats.h"
 

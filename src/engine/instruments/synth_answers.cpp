@@ -1,7 +1,7 @@
-#include "engine/synth_answers.h"
+#include "engine/instruments/synth_answers.h"
 
-#include "engine/eut_monitor.h"
-#include "engine/frequency_control.h"
+#include "engine/run/eut_monitor.h"
+#include "engine/instruments/frequency_control.h"
 #include "engine/station.h"
 #include "link/packet_string.h"
 

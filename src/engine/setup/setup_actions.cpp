@@ -1,10 +1,10 @@
-#include "engine/setup_actions.h"
+#include "engine/setup/setup_actions.h"
 
-#include "engine/modes.h"
-#include "engine/modulation.h"
-#include "engine/presets.h"
-#include "engine/setup_display.h"
-#include "engine/setup_validation.h"
+#include "engine/setup/modes.h"
+#include "engine/run/modulation.h"
+#include "engine/setup/presets.h"
+#include "engine/setup/setup_display.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 
 namespace vx {

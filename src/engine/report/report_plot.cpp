@@ -1,4 +1,4 @@
-#include "engine/report_plot.h"
+#include "engine/report/report_plot.h"
 
 #include "engine/station.h"
 #include "platform/formats.h"

@@ -1,6 +1,6 @@
-#include "engine/modulation.h"
+#include "engine/run/modulation.h"
 
-#include "engine/setup_display.h"
+#include "engine/setup/setup_display.h"
 #include "engine/station.h"
 
 namespace vx {

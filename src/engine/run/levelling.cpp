@@ -1,10 +1,10 @@
-#include "engine/levelling.h"
+#include "engine/run/levelling.h"
 
-#include "engine/frequency_control.h"
-#include "engine/run_sequencer.h"
-#include "engine/setup_validation.h"
+#include "engine/instruments/frequency_control.h"
+#include "engine/run/run_sequencer.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
-#include "engine/synth_answers.h"
+#include "engine/instruments/synth_answers.h"
 #include "platform/formats.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "engine/file_menu.h"
+#include "engine/results/file_menu.h"
 
-#include "engine/modes.h"
-#include "engine/setup_display.h"
-#include "engine/setup_validation.h"
+#include "engine/setup/modes.h"
+#include "engine/setup/setup_display.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "platform/formats.h"
 #include "store/results_file.h"

@@ -1,4 +1,4 @@
-#include "engine/setup_display.h"
+#include "engine/setup/setup_display.h"
 
 #include "engine/station.h"
 #include "platform/formats.h"

@@ -1,6 +1,6 @@
-#include "engine/report_actions.h"
+#include "engine/report/report_actions.h"
 
-#include "engine/setup_validation.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 
 namespace vx {

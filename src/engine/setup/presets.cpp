@@ -1,7 +1,7 @@
-#include "engine/presets.h"
+#include "engine/setup/presets.h"
 
-#include "engine/setup_display.h"
-#include "engine/setup_validation.h"
+#include "engine/setup/setup_display.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 
 namespace vx {

@@ -1,6 +1,6 @@
-#include "engine/eut_monitor.h"
-#include "engine/frequency_control.h"
-#include "engine/run_sequencer.h"
+#include "engine/run/eut_monitor.h"
+#include "engine/instruments/frequency_control.h"
+#include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 
 #include <exception>

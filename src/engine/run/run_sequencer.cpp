@@ -1,13 +1,13 @@
-#include "engine/run_sequencer.h"
+#include "engine/run/run_sequencer.h"
 
-#include "engine/eut_monitor.h"
-#include "engine/file_menu.h"
-#include "engine/frequency_control.h"
-#include "engine/levelling.h"
-#include "engine/setup_display.h"
-#include "engine/setup_validation.h"
+#include "engine/run/eut_monitor.h"
+#include "engine/results/file_menu.h"
+#include "engine/instruments/frequency_control.h"
+#include "engine/run/levelling.h"
+#include "engine/setup/setup_display.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
-#include "engine/synth_answers.h"
+#include "engine/instruments/synth_answers.h"
 #include "platform/formats.h"
 
 #include <algorithm>

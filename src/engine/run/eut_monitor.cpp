@@ -1,4 +1,4 @@
-#include "engine/eut_monitor.h"
+#include "engine/run/eut_monitor.h"
 
 #include "engine/station.h"
 

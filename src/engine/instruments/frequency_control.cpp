@@ -1,4 +1,4 @@
-#include "engine/frequency_control.h"
+#include "engine/instruments/frequency_control.h"
 
 #include "engine/station.h"
 #include "link/orvid_commands.h"
