@@ -7,8 +7,8 @@
 // Usage: bench_run_bench [--no-real-time]
 
 #include "engine/lifecycle/lifecycle.h"
-#include "engine/setup/presets.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/setup/presets.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
@@ -70,7 +70,7 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     Outcome o;
     const int64_t clock0 = time.nowMs();
     const double wall0 = wallSeconds(), cpu0 = cpuSeconds();
-    Button1Click(st);
+    startOrStopRun(st);
     o.wall = wallSeconds() - wall0;
     o.cpu = cpuSeconds() - cpu0;
     o.clockSeconds = double(time.nowMs() - clock0) / 1000.0;

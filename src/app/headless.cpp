@@ -1,7 +1,7 @@
 #include "app/headless.h"
 
-#include "engine/results/file_menu.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/results/file_menu.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 #include "platform/diagnostics.h"
@@ -201,8 +201,8 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     programLoad(st);
     attachLifecycleTimers(st);
     // The start-up sequence at once rather than 2.5 s after a window appears.
-    starttimerTimer(st);
-    ClocktimerTimer(st);
+    runStartupSequence(st);
+    updateClock(st);
 
     if (!openSetupOnly(st, cl.setupFile))
         return fail(err, "cannot load setup file " + cl.setupFile, HeadlessCannotStart);
@@ -211,12 +211,12 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         st.files.Label15 = cl.title;
     }
     if (!st.link.synthPresent) {
-        FormClose(st);
+        closeProgram(st);
         return fail(err, "no synthesiser unit answered; the run cannot start",
                     HeadlessNoSynthesiser);
     }
     if (StopSignals::received()) {
-        FormClose(st);
+        closeProgram(st);
         return fail(err,
                     "stopped by signal " + std::to_string(StopSignals::signal()) +
                         " before the run started",
@@ -232,10 +232,10 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "[Signal] %d: stopping the run\n", StopSignals::signal());
         std::fflush(err);
         // RUN during a run is STOP.
-        if (st.run.running || st.run.loopActive) Button1Click(st);
+        if (st.run.running || st.run.loopActive) startOrStopRun(st);
     });
 
-    Button1Click(st);
+    startOrStopRun(st);
     signalWatch->setEnabled(false);
 
     // A run that measured nothing (invalid conditions) leaves an earlier file of that name alone.
@@ -247,7 +247,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         ResultsPlot plot;
         plotSaved = plot.redraw(st).save(QString::fromStdString(cl.plotFile), "PNG");
     }
-    FormClose(st);
+    closeProgram(st);
     const std::string& end = st.run.endMessage;
     std::fprintf(out, "%s\n", end.c_str());
     std::fflush(out);

@@ -16,37 +16,37 @@ void TScreen::connectFileHandlers() {
 }
 
 void TScreen::Results2Click() {
-    vx::Results2Click(st_);
+    vx::chooseAndOpenResults(st_);
     refreshFromState();
 }
 
 void TScreen::SetupOnly1Click() {
-    vx::SetupOnly1Click(st_);
+    vx::chooseAndOpenSetupOnly(st_);
     refreshFromState();
 }
 
 void TScreen::SaveResults1Click() {
-    vx::SaveResults1Click(st_);
+    vx::saveResultsAgain(st_);
     refreshFromState();
 }
 
 void TScreen::Results3Click() {
-    vx::Results3Click(st_);
+    vx::chooseAndSaveResultsAs(st_);
     refreshFromState();
 }
 
 void TScreen::SetupOnly2Click() {
-    vx::SetupOnly2Click(st_);
+    vx::chooseAndSaveSetupOnly(st_);
     refreshFromState();
 }
 
 void TScreen::Title1Click() {
-    vx::Title1Click(st_);
+    vx::enterTestTitle(st_);
     refreshFromState();
 }
 
 void TScreen::Clear1Click() {
-    vx::Clear1Click(st_);
+    vx::clearAllResults(st_);
     refreshFromState();
 }
 

@@ -27,29 +27,29 @@ void TScreen::connectHandlers() {
 }
 
 void TScreen::starttimerTimer() {
-    vx::starttimerTimer(st_);
+    vx::runStartupSequence(st_);
     refreshFromState();
 }
 
 void TScreen::ClocktimerTimer() {
-    vx::ClocktimerTimer(st_);
+    vx::updateClock(st_);
     refreshFromState();
 }
 
 void TScreen::Button11Click() {
-    vx::Button11Click(st_);
+    vx::reconnectUnits(st_);
     refreshFromState();
 }
 
 void TScreen::Label14MouseUp(Qt::MouseButton button) {
-    vx::Label14MouseUp(st_, button == Qt::RightButton);
+    vx::engineeringAccessClick(st_, button == Qt::RightButton);
     refreshFromState();
     if (Panel10->isVisible()) Edit13->setFocus();
 }
 
 void TScreen::Button8Click() {
     // The panel closes before the test window opens; the box keeps what was typed.
-    vx::Button8Click(st_, Edit13->text().toStdString());
+    vx::enterEngineeringPassword(st_, Edit13->text().toStdString());
     refreshFromState();
 }
 
@@ -74,11 +74,11 @@ void TScreen::System1Click() {
 }
 
 bool TScreen::FormCloseQuery() {
-    return vx::FormCloseQuery(st_);
+    return vx::mayCloseProgram(st_);
 }
 
 void TScreen::FormClose() {
-    vx::FormClose(st_);
+    vx::closeProgram(st_);
     Diagform->hide();
 }
 

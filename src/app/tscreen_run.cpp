@@ -16,11 +16,11 @@ void TScreen::connectRunControls() {
             refreshFromState();
         });
     };
-    onClick(Button1, Button1Click);
-    onClick(Button10, Button10Click);
-    onClick(Button12, Button12Click);
-    onClick(Button13, Button13Click);
-    onClick(Button14, Button14Click);
+    onClick(Button1, startOrStopRun);
+    onClick(Button10, toggleDwellHold);
+    onClick(Button12, engineeringStartRun);
+    onClick(Button13, engineeringNextPhase);
+    onClick(Button14, engineeringEndRun);
 }
 
 } // namespace vx

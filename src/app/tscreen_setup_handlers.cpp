@@ -117,37 +117,37 @@ void TScreen::Edit22Exit() {
 }
 
 void TScreen::Edit7Exit() {
-    vx::Edit7Exit(st_);
+    vx::dwellEdited(st_);
     refreshFromState();
 }
 
 void TScreen::ComboBox1Change(int index) {
-    vx::ComboBox1Change(st_, index);
+    vx::chooseModulation(st_, index);
     refreshFromState();
 }
 
 void TScreen::ComboBox2Change(int index) {
-    vx::ComboBox2Change(st_, index);
+    vx::chooseSingleModulation(st_, index);
     refreshFromState();
 }
 
 void TScreen::RadioGroup1Click(int index) {
-    vx::RadioGroup1Click(st_, index);
+    vx::chooseTestType(st_, index);
     refreshFromState();
 }
 
 void TScreen::RadioGroup2Click(int index) {
-    vx::RadioGroup2Click(st_, index);
+    vx::choosePlotRange(st_, index);
     refreshFromState();
 }
 
 void TScreen::EUTstatusClick(int index) {
-    vx::EUTstatusClick(st_, index);
+    vx::chooseEutStatus(st_, index);
     refreshFromState();
 }
 
 void TScreen::EUTpromptClick(int index) {
-    vx::EUTpromptClick(st_, index);
+    vx::chooseEutPrompt(st_, index);
     refreshFromState();
 }
 
@@ -158,32 +158,32 @@ void TScreen::CheckBox1Click(bool checked) {
 }
 
 void TScreen::CheckBox2Click(bool checked) {
-    vx::CheckBox2Click(st_, checked);
+    vx::setAutoIncrease(st_, checked);
     refreshFromState();
 }
 
 void TScreen::Button6Click() {
-    vx::Button6Click(st_);
+    vx::showStandardScan(st_);
     refreshFromState();
 }
 
 void TScreen::Button3Click() {
-    vx::Button3Click(st_);
+    vx::showCustomScan(st_);
     refreshFromState();
 }
 
 void TScreen::Button4Click() {
-    vx::Button4Click(st_);
+    vx::showSingleFrequency(st_);
     refreshFromState();
 }
 
 void TScreen::DomesticCommercial1Click() {
-    vx::DomesticCommercial1Click(st_);
+    vx::applyDomesticCommercialPreset(st_);
     refreshFromState();
 }
 
 void TScreen::Industrial1Click() {
-    vx::Industrial1Click(st_);
+    vx::applyIndustrialPreset(st_);
     refreshFromState();
 }
 

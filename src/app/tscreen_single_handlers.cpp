@@ -14,23 +14,23 @@ void TScreen::connectSingleHandlers() {
 }
 
 void TScreen::BitBtnMouseDown(int button) {
-    void (*const down[])(Station&) = {BitBtn1MouseDown, BitBtn2MouseDown, BitBtn3MouseDown,
-                                      BitBtn4MouseDown};
+    void (*const down[])(Station&) = {holdFrequencyUp, holdFrequencyDown, holdLevelUp,
+                                      holdLevelDown};
     down[button - 1](st_);
     refreshFromState();
 }
 
 void TScreen::BitBtnMouseUp() {
-    vx::BitBtnMouseUp(st_);
+    vx::releaseArrow(st_);
 }
 
 void TScreen::Edit15Exit() {
-    vx::Edit15Exit(st_);
+    vx::singleFrequencyEdited(st_);
     refreshFromState();
 }
 
 void TScreen::Edit16Exit() {
-    vx::Edit16Exit(st_);
+    vx::singleLevelEdited(st_);
     refreshFromState();
 }
 

@@ -2,9 +2,9 @@
 
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/orvid.h"
+#include "engine/instruments/synth_answers.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/run/single_frequency.h"
-#include "engine/instruments/synth_answers.h"
 
 namespace vx {
 
@@ -26,7 +26,7 @@ Station::Station(Services services)
     link.host.orvidStartupExchange = [this] { orvidStartupExchange(*this); };
     link.host.synthStartupDone = [this] { synthStartupDone(*this); };
     panel.changed = [this] { view().controlsChanged(); };
-    timers.statustimer->onTimeout([this] { statustimerTimer(*this); });
+    timers.statustimer->onTimeout([this] { statusTimerTick(*this); });
 
     // Run sequencer, EUT monitoring and modulation timers.
     attachRunTimers(*this);

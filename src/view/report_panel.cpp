@@ -13,11 +13,11 @@ ReportPanel::ReportPanel(Station& st, const ReportPanelWidgets& w, QObject* pare
     const auto onClick = [this](QAbstractButton* b, void (*action)(Station&)) {
         if (b) connect(b, &QAbstractButton::clicked, this, [this, action] { action(st_); });
     };
-    onClick(w_.Button7, Button7Click);
-    onClick(w_.Button9, Button9Click);
-    onClick(w_.RadioButton1, RadioButton1Click);
-    onClick(w_.RadioButton2, RadioButton2Click);
-    onClick(w_.RadioButton3, RadioButton3Click);
+    onClick(w_.Button7, showReportResults);
+    onClick(w_.Button9, togglePreScanPlot);
+    onClick(w_.RadioButton1, plotRangeTo1GHz);
+    onClick(w_.RadioButton2, plotRange1To3GHz);
+    onClick(w_.RadioButton3, plotRangeTo3GHz);
 }
 
 ReportPanel::~ReportPanel() = default;

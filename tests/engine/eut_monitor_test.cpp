@@ -161,7 +161,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
         }
         if (b.time.nowMs() < 40000) return false;
         stopEnabled = st.window.Button1Enabled;
-        Button1Click(st);
+        startOrStopRun(st);
         return true;
     });
     b.run();

@@ -92,7 +92,7 @@ TEST_F(FileMenu, SaveAsWritesTheFileWithTheClockTextAndEnablesSaveResults) {
     st.identity.dateTime = "1 January 2000 00:00";
     const std::string path = dir + "/RUN1.RF";
     op.queueFile(path);
-    Results3Click(st);
+    chooseAndSaveResultsAs(st);
     ASSERT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
     EXPECT_EQ(st.identity.dateTime, "7 March 2024 09:05");
@@ -102,7 +102,7 @@ TEST_F(FileMenu, SaveAsWritesTheFileWithTheClockTextAndEnablesSaveResults) {
 
     // Cancelled: nothing changes but the repaint.
     op.queueFile(std::nullopt);
-    Results3Click(st);
+    chooseAndSaveResultsAs(st);
     EXPECT_EQ(st.identity.lastResultsFile, path);
 }
 
@@ -113,7 +113,7 @@ TEST_F(FileMenu, SaveResultsAsksBeforeOverwriting) {
     spit(path, "previous");
 
     op.queueAnswer(false);
-    SaveResults1Click(st);
+    saveResultsAgain(st);
     EXPECT_EQ(slurp(path), "previous");
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[0].kind, MessageKind::Warning);
@@ -123,7 +123,7 @@ TEST_F(FileMenu, SaveResultsAsksBeforeOverwriting) {
 
     op.clear();
     op.queueAnswer(true);
-    SaveResults1Click(st);
+    saveResultsAgain(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Overwrite " + path + "?"});
     EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
 }
@@ -143,7 +143,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     small.rlim_cur = 100;
     setrlimit(RLIMIT_FSIZE, &small);
     op.queueAnswer(true);
-    SaveResults1Click(st);
+    saveResultsAgain(st);
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(slurp(path), "yesterday's results");
@@ -156,7 +156,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     // Save As into a folder that is a regular file: Save Results keeps its old target.
     op.clear();
     op.queueFile(path + "/RUN2.RF");
-    Results3Click(st);
+    chooseAndSaveResultsAs(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot create file \"" + path +
                                                    "/RUN2.RF\": Not a directory"});
     EXPECT_EQ(st.identity.lastResultsFile, path);
@@ -168,7 +168,7 @@ TEST_F(FileMenu, ASaveThatCouldNotBeReadBackIsRefusedWhole) {
     spit(path, "earlier results");
     st.identity.notes[2] = "Finish";
     op.queueFile(path);
-    Results3Click(st);
+    chooseAndSaveResultsAs(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"\"" + path +
                                                    "\" not saved: Note 3 cannot read \"Finish\": "
                                                    "that line ends the notes of a results file."});
@@ -183,7 +183,7 @@ TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
     text.replace(text.find("     150.500; 10.00"), 19, "     150.500| 10.00");
     spit(dir + "/part.RF", text);
     op.queueFile(dir + "/part.RF");
-    Results2Click(st);
+    chooseAndOpenResults(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{
                               "1 result of \"" + dir +
                               "/part.RF\" was not read whole (the first at line 102): the data "
@@ -201,7 +201,7 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     st.results.entries[7] = {500, 9, 2};
     st.setupPanels.setuppanelVisible = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
-    Results2Click(st);
+    chooseAndOpenResults(st);
 
     ASSERT_EQ(op.texts(), std::vector<std::string>{});
     ASSERT_EQ(op.dialogs().size(), 1u);
@@ -234,7 +234,7 @@ TEST_F(FileMenu, OpenFailuresSayWhy) {
     st.results.resultNumber = 2;
     // A file that cannot be opened costs nothing.
     op.queueFile(dir + "/missing.RF");
-    Results2Click(st);
+    chooseAndOpenResults(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot open file \"" + dir +
                                                    "/missing.RF\": No such file or directory"});
     EXPECT_FLOAT_EQ(st.results.entries[1].frequency, 80);
@@ -247,7 +247,7 @@ TEST_F(FileMenu, OpenFailuresSayWhy) {
     op.clear();
     calls.clear();
     op.queueFile(dir + "/bad.RF");
-    Results2Click(st);
+    chooseAndOpenResults(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot load \"" + dir + "/bad.RF\"\n" +
                                                    "Invalid numeric input at line 18: \"three\""});
     EXPECT_EQ(st.identity.title, "EUT radio RX-7");
@@ -260,7 +260,7 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     loadGoldenState();
     const std::string path = dir + "/EMC.STP";
     op.queueFile(path);
-    SetupOnly2Click(st);
+    chooseAndSaveSetupOnly(st);
     EXPECT_EQ(op.dialogs().back().title, "Save Setup Only");
     EXPECT_EQ(slurp(path), slurp(dataPath("golden.STP")));
 
@@ -273,7 +273,7 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     st.results.resultNumber = 3;
     calls.clear();
     op.queueFile(dataPath("golden.STP"));
-    SetupOnly1Click(st);
+    chooseAndOpenSetupOnly(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
     EXPECT_EQ(st.testMode, TestMode::Standard);
@@ -297,10 +297,10 @@ TEST_F(FileMenu, ClearAndTitle) {
     st.results.resultNumber = 6;
     st.window.totalText = "00:12:34";
     op.queueAnswer(false);
-    Clear1Click(st);
+    clearAllResults(st);
     EXPECT_FLOAT_EQ(st.results.entries[5].frequency, 100);
     op.queueAnswer(true);
-    Clear1Click(st);
+    clearAllResults(st);
     EXPECT_FLOAT_EQ(st.results.entries[5].frequency, 0);
     EXPECT_EQ(st.results.resultNumber, 6u);
     EXPECT_EQ(st.window.totalText, "00:00:00");
@@ -309,9 +309,9 @@ TEST_F(FileMenu, ClearAndTitle) {
 
     op.clear();
     op.queueInput("Radio RX-7 front");
-    Title1Click(st);
+    enterTestTitle(st);
     op.queueInput(std::nullopt);
-    Title1Click(st);
+    enterTestTitle(st);
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[0].text, "KX300 Test Title|Enter Display Title : ");
     EXPECT_EQ(st.identity.title, "Radio RX-7 front");
@@ -321,7 +321,7 @@ TEST_F(FileMenu, ClearAndTitle) {
     // A title of two lines would end the results file's title line early: refused, kept.
     op.clear();
     op.queueInput("Radio RX-7\nrear");
-    Title1Click(st);
+    enterTestTitle(st);
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[1].kind, MessageKind::Warning);
     EXPECT_EQ(op.shown()[1].text, testTitleProblem("Radio RX-7\nrear"));
@@ -338,7 +338,7 @@ TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
     st.setupPanels.RadioGroup1Enabled = true;
     st.setupState.preScanActive = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
-    Results2Click(st);
+    chooseAndOpenResults(st);
 
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(st.testMode, TestMode::Standard);

@@ -97,7 +97,7 @@ TEST_F(LifecycleFixture, AFailedSettingsReadLoadsTheRecoveryValues) {
 TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     time.advanceTo(6000);
     op.clear();
-    Button11Click(st());
+    reconnectUnits(st());
     EXPECT_TRUE(st().window.splashVisible);
     EXPECT_FALSE(st().window.splashPending);
     time.advanceTo(6000 + 2499);
@@ -130,7 +130,7 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     bool writtenBeforeQuestion = false;
     op.setEcho([&](const ShownItem&) { writtenBeforeQuestion = std::filesystem::exists(iniPath); });
     op.queueAnswer(false);
-    EXPECT_FALSE(FormCloseQuery(st()));
+    EXPECT_FALSE(mayCloseProgram(st()));
     EXPECT_TRUE(writtenBeforeQuestion);
     auto keys = keysInFile();
     ASSERT_GE(keys.size(), 12u);
@@ -148,7 +148,7 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     EXPECT_FALSE(st().window.mayClose);
 
     op.queueAnswer(true);
-    EXPECT_TRUE(FormCloseQuery(st()));
+    EXPECT_TRUE(mayCloseProgram(st()));
     EXPECT_TRUE(st().window.mayClose);
 }
 
@@ -157,7 +157,7 @@ TEST_F(LifecycleFixture, ASettingsFileThatCannotBeWrittenIsToldBeforeTheQuestion
     writeFile(root + "/blocker", "x");
     st().settings.path = root + "/blocker/Veltrix.INI";
     op.queueAnswer(false);
-    FormCloseQuery(st());
+    mayCloseProgram(st());
     auto texts = op.texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].rfind("Settings File Not Written : ", 0), 0u);
@@ -173,11 +173,11 @@ TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
     };
     st().runState = RunState::Dwell;
     op.queueAnswer(false);
-    FormCloseQuery(st());
+    mayCloseProgram(st());
     EXPECT_EQ(shownStopped(), 0);
     EXPECT_EQ(st().runState, RunState::Dwell);
     op.queueAnswer(true);
-    FormCloseQuery(st());
+    mayCloseProgram(st());
     EXPECT_EQ(shownStopped(), 1);
     EXPECT_EQ(st().runState, RunState::Idle);
 }
@@ -185,7 +185,7 @@ TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
 TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheTimers) {
     time.advanceTo(6000);
     op.clear();
-    FormClose(st());
+    closeProgram(st());
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Disconnect Power Amplifiers"});
     EXPECT_FALSE(st().timers.Clocktimer->enabled());
     EXPECT_FALSE(st().timers.statustimer->enabled());
@@ -197,7 +197,7 @@ TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
     op.setEcho([](const ShownItem& item) {
         if (item.text == "Disconnect Power Amplifiers") throw std::runtime_error("switch failed");
     });
-    FormClose(st());
+    closeProgram(st());
     op.setEcho(nullptr);
     EXPECT_FALSE(st().timers.Clocktimer->enabled());
     EXPECT_TRUE(diag.contains("Close failed: switch failed"));
@@ -217,15 +217,15 @@ TEST_F(LifecycleFixture, GoHidesThePanelAndOpensTheTestWindowOnlyForThePassword)
     test::CountingObserver observer;
     st().setObserver(&observer);
     const int& opened = observer.engineeringTests;
-    Label14MouseUp(st(), false);
+    engineeringAccessClick(st(), false);
     EXPECT_FALSE(st().window.Panel10Visible);
-    Label14MouseUp(st(), true);
+    engineeringAccessClick(st(), true);
     EXPECT_TRUE(st().window.Panel10Visible);
-    EXPECT_FALSE(Button8Click(st(), "tolqa"));
+    EXPECT_FALSE(enterEngineeringPassword(st(), "tolqa"));
     EXPECT_FALSE(st().window.Panel10Visible);
     EXPECT_EQ(opened, 0);
-    Label14MouseUp(st(), true);
-    EXPECT_TRUE(Button8Click(st(), "tOlQaN"));
+    engineeringAccessClick(st(), true);
+    EXPECT_TRUE(enterEngineeringPassword(st(), "tOlQaN"));
     EXPECT_EQ(opened, 1);
 }
 

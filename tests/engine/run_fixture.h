@@ -82,7 +82,7 @@ public:
     // A click at a simulated moment, as the operator would make it during the run.
     void at(int64_t ms, std::function<void()> event) { time.at(ms, std::move(event)); }
 
-    void run() { Button1Click(st()); }
+    void run() { startOrStopRun(st()); }
 
     // Looks at the station every 50 ms of the run until check returns true, as an operator
     // watching the window would.

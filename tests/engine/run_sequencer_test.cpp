@@ -136,7 +136,7 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
         RunState::Dwell,
         [&](Station& st) {
             clicked = b.time.nowMs();
-            Button1Click(st);
+            startOrStopRun(st);
             EXPECT_EQ(st.run.display.Button1Caption, "STOP");
         },
         [](Station& st) { return st.results.resultNumber == 3; });
@@ -157,7 +157,7 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
     b.onState(
         RunState::Dwell,
         [&](Station& st) {
-            Button10Click(st);
+            toggleDwellHold(st);
             EXPECT_EQ(st.run.display.Button10Caption, "RELEASE");
             heldAt = b.time.nowMs();
             b.watch([&](Station& st) {
@@ -167,7 +167,7 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
                     return false;
                 }
                 secondsShown = st.dwellText;
-                Button10Click(st);
+                toggleDwellHold(st);
                 EXPECT_EQ(st.run.display.Button10Caption, "DWELL");
                 return true;
             });
@@ -306,7 +306,7 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
             st.setupPanels.ComboBox2 = 2;
             singleModulationChanged(st);
             b.onState(
-                RunState::Dwell, [](Station& st) { Button1Click(st); },
+                RunState::Dwell, [](Station& st) { startOrStopRun(st); },
                 [](Station& st) { return !st.setupState.singleSettingsChanged; });
             return true;
         });
@@ -348,11 +348,11 @@ TEST(RunSequencer, TwoThousandResultsEndTheRunAtTheTopOfAPass) {
 TEST(RunSequencer, EngineeringButtonsDriveThePhase) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.onState(RunState::Settle, [](Station& st) { Button14Click(st); });
-    Button12Click(b.st());
+    b.onState(RunState::Settle, [](Station& st) { engineeringEndRun(st); });
+    engineeringStartRun(b.st());
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     EXPECT_EQ(b.st().runState, RunState::Idle);
-    Button13Click(b.st());
+    engineeringNextPhase(b.st());
     EXPECT_EQ(b.st().runState, RunState::Start);
 }
 
@@ -362,7 +362,7 @@ TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
     bool mayClose = false;
     b.onState(RunState::Dwell, [&](Station& st) {
         b.op.queueAnswer(true);
-        mayClose = FormCloseQuery(st);
+        mayClose = mayCloseProgram(st);
     });
     b.run();
     EXPECT_TRUE(mayClose);

@@ -120,7 +120,7 @@ TEST_F(PanelsTest, ModeSelection) {
     s.customPoints[0] = {150, 3};
     s.customPoints[2] = {2500, 12.5f};
     p.StringGrid1[0][5] = "junk";
-    Button3Click(st);
+    showCustomScan(st);
     EXPECT_EQ(st.testMode, TestMode::Custom);
     EXPECT_TRUE(p.setuppanelVisible && p.CustompanelVisible);
     EXPECT_EQ(p.Label16, "CUSTOM");
@@ -132,7 +132,7 @@ TEST_F(PanelsTest, ModeSelection) {
     EXPECT_EQ(p.StringGrid1[1][0], "V/m");
     EXPECT_TRUE(st.window.Button2Enabled) << "PRE-SCAN offered for a custom scan";
 
-    Button4Click(st);
+    showSingleFrequency(st);
     EXPECT_TRUE(p.SFPanelVisible);
     EXPECT_FALSE(p.setuppanelVisible || p.CustompanelVisible || p.ReportpanelVisible);
     EXPECT_EQ(p.Label16, "SINGLE FREQUENCY CONTROL");
@@ -143,7 +143,7 @@ TEST_F(PanelsTest, ModeSelection) {
 
 TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
     st.setupState.preScanActive = true;
-    Button6Click(st); // requests 11 from 1: asks
+    showStandardScan(st); // requests 11 from 1: asks
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
     EXPECT_EQ(st.testMode, TestMode::Standard)
@@ -152,13 +152,13 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
     st.setupState.preScanActive = true;
     st.testMode = TestMode::PreScanStandard;
     p.ReportpanelVisible = true;
-    Button6Click(st);
+    showStandardScan(st);
     EXPECT_EQ(shown(), Texts{}) << "the active mode asks nothing";
     EXPECT_TRUE(p.setuppanelVisible);
     EXPECT_FALSE(p.ReportpanelVisible);
 
     op.queueAnswer(false);
-    Button4Click(st);
+    showSingleFrequency(st);
     EXPECT_EQ(shown().size(), 1u);
     EXPECT_EQ(st.testMode, TestMode::PreScanStandard) << "declined: the mode stays";
     EXPECT_TRUE(p.setuppanelVisible);
@@ -166,22 +166,22 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
 }
 
 TEST_F(PanelsTest, ControlActions) {
-    RadioGroup1Click(st, 1);
+    chooseTestType(st, 1);
     EXPECT_EQ(st.testMode, TestMode::PreScanStandard);
     EXPECT_EQ(p.Label46, "Pre Scan Standard");
-    RadioGroup1Click(st, 0);
+    chooseTestType(st, 0);
     EXPECT_EQ(st.testMode, TestMode::Standard);
 
-    ComboBox1Change(st, 2);
+    chooseModulation(st, 2);
     EXPECT_EQ(s.modulation, 2);
     EXPECT_EQ(p.Label28, "Modulation Depth = 100%");
     EXPECT_EQ(p.Edit21, "20 Hz Pulse");
     EXPECT_EQ(p.ComboBox2, 2);
 
     st.replies.eutFaultLatch = true;
-    EUTstatusClick(st, 1);
-    EUTpromptClick(st, 2);
-    RadioGroup2Click(st, 2);
+    chooseEutStatus(st, 1);
+    chooseEutPrompt(st, 2);
+    choosePlotRange(st, 2);
     setPaType(st, 2);
     EXPECT_FALSE(st.replies.eutFaultLatch) << "a new EUT status choice forgets the latched fault";
     EXPECT_EQ(s.eutStatus, 1);
@@ -189,16 +189,16 @@ TEST_F(PanelsTest, ControlActions) {
     EXPECT_EQ(s.plotRange, 2);
     EXPECT_EQ(s.paType, 2);
 
-    CheckBox2Click(st, true);
+    setAutoIncrease(st, true);
     EXPECT_TRUE(p.CheckBox1Enabled && p.Edit17Enabled && p.Edit20Enabled);
 
     // Dwell edits count in the scan modes only.
     p.Edit7 = "9";
     st.testMode = TestMode::SingleFrequency;
-    Edit7Exit(st);
+    dwellEdited(st);
     EXPECT_EQ(s.dwell, 1u);
     st.testMode = TestMode::Custom;
-    Edit7Exit(st);
+    dwellEdited(st);
     EXPECT_EQ(s.dwell, 9u);
     EXPECT_EQ(shown(), Texts{});
 }

@@ -28,7 +28,7 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
         if (h.frequencies.empty() || h.frequencies.back() != st.setupPanels.Edit15)
             h.frequencies.push_back(st.setupPanels.Edit15);
     };
-    b.at(b.time.nowMs() + ms, [&st] { BitBtnMouseUp(st); });
+    b.at(b.time.nowMs() + ms, [&st] { releaseArrow(st); });
     down(st);
     st.setObserver(nullptr);
     return h;
@@ -46,7 +46,7 @@ TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
     singlePanel(b, "100", "0.3");
     // A release left from an earlier click does not cut this hold short.
     b.st().setupState.singleSettingsChanged = true;
-    const Hold h = hold(b, BitBtn4MouseDown, 1000); // about five steps of 5 delay units
+    const Hold h = hold(b, holdLevelDown, 1000); // about five steps of 5 delay units
     ASSERT_GE(h.levels.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.levels.begin(), h.levels.begin() + 3),
               (std::vector<std::string>{"0.20", "0.10", "0.01"}));
@@ -56,9 +56,9 @@ TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
     EXPECT_TRUE(b.st().setupState.singleSettingsChanged);
     EXPECT_TRUE(b.op.texts().empty());
     // Held at the floor it stays there, and the level up raises it again.
-    hold(b, BitBtn4MouseDown, 10);
+    hold(b, holdLevelDown, 10);
     EXPECT_EQ(b.st().setupPanels.Edit16, "0.01");
-    hold(b, BitBtn3MouseDown, 10);
+    hold(b, holdLevelUp, 10);
     EXPECT_EQ(b.st().setupPanels.Edit16, "0.11");
 }
 
@@ -68,10 +68,10 @@ TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
         std::string SetupPanels::*box;
         const char* expected;
     };
-    const Case cases[] = {{BitBtn1MouseDown, &SetupPanels::Edit15, "102.000"},
-                          {BitBtn2MouseDown, &SetupPanels::Edit15, "98.000"},
-                          {BitBtn3MouseDown, &SetupPanels::Edit16, "3.10"},
-                          {BitBtn4MouseDown, &SetupPanels::Edit16, "2.90"}};
+    const Case cases[] = {{holdFrequencyUp, &SetupPanels::Edit15, "102.000"},
+                          {holdFrequencyDown, &SetupPanels::Edit15, "98.000"},
+                          {holdLevelUp, &SetupPanels::Edit16, "3.10"},
+                          {holdLevelDown, &SetupPanels::Edit16, "2.90"}};
     for (const auto& c : cases) {
         RunBench b;
         singlePanel(b, "100", "3");
@@ -87,7 +87,7 @@ TEST(SingleFrequencyArrows, FrequencyStepsKeepThreeDecimalsWithoutARangeCheck) {
     RunBench b;
     singlePanel(b, "5", "3");
     b.st().setupPanels.Edit1 = "2.5";
-    const Hold h = hold(b, BitBtn2MouseDown, 500);
+    const Hold h = hold(b, holdFrequencyDown, 500);
     ASSERT_GE(h.frequencies.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.frequencies.begin(), h.frequencies.begin() + 3),
               (std::vector<std::string>{"2.500", "0.000", "-2.500"}));
@@ -98,7 +98,7 @@ TEST(SingleFrequencyArrows, HoldingLevelUpNearMaxFieldStopsAtIt) {
     RunBench b;
     const float maxField = b.st().cell.maxField;
     singlePanel(b, "100", fmt::fixed(maxField - 0.05, 0, 2).c_str());
-    const Hold h = hold(b, BitBtn3MouseDown, 1000);
+    const Hold h = hold(b, holdLevelUp, 1000);
     ASSERT_GE(h.levels.size(), 2u);
     EXPECT_EQ(h.levels[0], fmt::fixed(maxField - 0.1, 0, 2));
     EXPECT_EQ(h.levels[1], fmt::fixed(maxField, 0, 2));
@@ -113,13 +113,13 @@ TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
         RunBench b;
         b.st().setup.singleLevel = 3;
         b.st().setupPanels.Edit16 = typed;
-        Edit16Exit(b.st());
+        singleLevelEdited(b.st());
         EXPECT_EQ(b.op.texts(), std::vector<std::string>{"Invalid Field Strength"}) << typed;
         EXPECT_EQ(b.st().setupPanels.Edit16, "3.00") << typed;
     }
     RunBench b;
     b.st().setupPanels.Edit16 = "4.5";
-    Edit16Exit(b.st());
+    singleLevelEdited(b.st());
     EXPECT_EQ(b.st().setupPanels.Edit16, "4.50");
     EXPECT_EQ(b.st().run.display.Edit12, "4.50");
     EXPECT_TRUE(b.op.texts().empty());
@@ -145,7 +145,7 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
         st.replies.probeCount = uint16_t(200 + tick);
         st.window.clockTime = nine + tick / 86400.0;
         labelAt[tick] = fmt::shortTime(st.window.clockTime);
-        singleplottimerTimer(st);
+        sampleSingleFrequencyChart(st);
         if (tick <= kChartPoints) {
             ASSERT_EQ(n, tick);
             stored[tick] = tick < kChartPoints ? st.results.entries[tick].level : 0;
@@ -202,12 +202,12 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
     b.onState(RunState::Dwell, [&](Station&) {
         const int64_t t = b.time.nowMs() + 10000;
         b.at(t, [&] {
-            hold(b, BitBtn3MouseDown, 10);
-            hold(b, BitBtn3MouseDown, 10);
+            hold(b, holdLevelUp, 10);
+            hold(b, holdLevelUp, 10);
             changedAt = st.results.resultNumber;
             b.onState(
                 RunState::Dwell,
-                [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { Button1Click(st); }); },
+                [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { startOrStopRun(st); }); },
                 [](Station& st) { return !st.setupState.singleSettingsChanged; });
         });
     });
@@ -234,14 +234,14 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
     b.onState(RunState::Dwell, [&](Station&) {
         b.at(b.time.nowMs() + 6000, [&] {
             st.setupPanels.Edit15 = "300";
-            Edit15Exit(st);
+            singleFrequencyEdited(st);
             EXPECT_EQ(st.setupPanels.Edit15, "300.000");
             changedAt = st.results.resultNumber;
             b.onState(
                 RunState::Dwell,
                 [&](Station&) {
                     unitDuringHold = synth->frequencyMHz();
-                    b.at(b.time.nowMs() + 6000, [&] { Button1Click(st); });
+                    b.at(b.time.nowMs() + 6000, [&] { startOrStopRun(st); });
                 },
                 [](Station& st) { return !st.setupState.singleSettingsChanged; });
         });

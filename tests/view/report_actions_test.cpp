@@ -21,7 +21,7 @@ TEST_F(ReportActions, ReportResultsShowsTheReportPanelWithTheRangeChosen) {
     st.setupPanels.CustompanelVisible = true;
     st.setupPanels.RadioGroup1Enabled = true; // pre-scan settings: no validation
     st.setupPanels.Edit2 = "abc";
-    Button7Click(st);
+    showReportResults(st);
     EXPECT_EQ(st.setup.plotRange, 2);
     EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
     EXPECT_FALSE(st.setupPanels.SFPanelVisible || st.setupPanels.setuppanelVisible ||
@@ -35,7 +35,7 @@ TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
     st.setupPanels.Edit2 = "abc"; // start frequency of the standard panel
     st.setupPanels.StringGrid1[0][1] = "xyz";
     st.testMode = TestMode::Standard;
-    Button7Click(st);
+    showReportResults(st);
     const auto standard = op.texts();
     ASSERT_FALSE(standard.empty());
     EXPECT_NE(standard.front().find("Invalid String"), std::string::npos) << standard.front();
@@ -43,21 +43,21 @@ TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
     op.clear();
     st.testMode = TestMode::Custom;
     st.setupPanels.Edit2 = "50";
-    Button7Click(st);
+    showReportResults(st);
     const auto custom = op.texts();
     ASSERT_FALSE(custom.empty());
     EXPECT_NE(custom.front().find("xyz"), std::string::npos) << custom.front();
 
     op.clear();
     st.testMode = TestMode::None;
-    Button7Click(st);
+    showReportResults(st);
     EXPECT_TRUE(op.texts().empty());
     EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
 }
 
 TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
     const std::pair<void (*)(Station&), int> buttons[] = {
-        {RadioButton3Click, 2}, {RadioButton2Click, 1}, {RadioButton1Click, 0}};
+        {plotRangeTo3GHz, 2}, {plotRange1To3GHz, 1}, {plotRangeTo1GHz, 0}};
     for (auto [click, range] : buttons) {
         click(st);
         EXPECT_EQ(st.setup.plotRange, range);
@@ -72,14 +72,14 @@ TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
     fill({{100, 0, 0}, {1000, 0, 0}});
     const QRgb green = rgb(st.settings.colours.preScan);
 
-    Button9Click(st);
+    togglePreScanPlot(st);
     EXPECT_TRUE(st.report.showPreScan);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(repaints, 1);
     render();
     EXPECT_GT(count(green, 279, 230, 632, 254), 300); // y 243 from x 279 to 632
 
-    Button9Click(st);
+    togglePreScanPlot(st);
     EXPECT_FALSE(st.report.showPreScan);
     render();
     EXPECT_EQ(count(green, 0, 0, 659, 283), 0);
@@ -87,9 +87,9 @@ TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
 
 TEST_F(ReportActions, FieldWarningCheckMarkToggles) {
     EXPECT_FALSE(st.report.showFieldWarnings);
-    ShowFieldWarningMessages1Click(st);
+    toggleFieldWarnings(st);
     EXPECT_TRUE(st.report.showFieldWarnings);
-    ShowFieldWarningMessages1Click(st);
+    toggleFieldWarnings(st);
     EXPECT_FALSE(st.report.showFieldWarnings);
     EXPECT_EQ(repaints, 2);
 }

@@ -1,7 +1,7 @@
 #include "engine/instruments/synth_answers.h"
 
-#include "engine/run/eut_monitor.h"
 #include "engine/instruments/frequency_control.h"
+#include "engine/run/eut_monitor.h"
 #include "engine/station.h"
 #include "link/packet_string.h"
 
@@ -178,7 +178,7 @@ void statusPoll(Station& st) {
     r.statusPollBusy = false;
 }
 
-void statustimerTimer(Station& st) {
+void statusTimerTick(Station& st) {
     if (st.testWindowOpen) return;
     // The waits inside a poll let timers run; a second poll would mix up the answers.
     if (st.replies.statusPollBusy) return;

@@ -10,7 +10,7 @@ class Station;
 // Asks for one status answer and reads it; a missing answer costs a further wait, not a retry.
 void statusPoll(Station& st);
 // Every 5 s once enabled: polls while no run is active and the test window is closed.
-void statustimerTimer(Station& st);
+void statusTimerTick(Station& st);
 // One complete packet from the unit; last is the index of its end byte.
 void handleSynthAnswer(Station& st, const uint8_t* p, int last);
 // With a synthesiser unit: asks for its hardware version and reads the answer, which shows in the

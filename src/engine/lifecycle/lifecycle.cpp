@@ -1,11 +1,11 @@
 #include "engine/lifecycle/lifecycle.h"
 
-#include "engine/run/eut_monitor.h"
 #include "engine/instruments/frequency_control.h"
+#include "engine/instruments/synth_answers.h"
+#include "engine/run/eut_monitor.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
-#include "engine/instruments/synth_answers.h"
 #include "platform/formats.h"
 #include "platform/os_name.h"
 #include "store/settings_file.h"
@@ -72,11 +72,11 @@ void programLoad(Station& st) {
 }
 
 void attachLifecycleTimers(Station& st) {
-    st.timers.starttimer->onTimeout([&st] { starttimerTimer(st); });
-    st.timers.Clocktimer->onTimeout([&st] { ClocktimerTimer(st); });
+    st.timers.starttimer->onTimeout([&st] { runStartupSequence(st); });
+    st.timers.Clocktimer->onTimeout([&st] { updateClock(st); });
 }
 
-void starttimerTimer(Station& st) {
+void runStartupSequence(Station& st) {
     auto& link = st.link;
     auto& w = st.window;
     // 1. One shot; "Re Connect" stays hidden while the search runs.
@@ -148,14 +148,14 @@ void starttimerTimer(Station& st) {
     st.view().controlsChanged();
 }
 
-void Button11Click(Station& st) {
+void reconnectUnits(Station& st) {
     st.window.splashPending = false;
     st.window.splashVisible = true;
     st.timers.starttimer->setEnabled(true);
     st.view().controlsChanged();
 }
 
-void ClocktimerTimer(Station& st) {
+void updateClock(Station& st) {
     double now = st.sv.time.nowDateTime();
     st.window.clockTime = now;
     st.window.clockText = fmt::clockText(now);
@@ -163,7 +163,7 @@ void ClocktimerTimer(Station& st) {
     st.view().controlsChanged();
 }
 
-bool FormCloseQuery(Station& st) {
+bool mayCloseProgram(Station& st) {
     guarded(st, "Setup", [&] { takeOverSetup(st); });
 
     // Written before the question whatever the answer; a failure is told, not swallowed, since the
@@ -184,7 +184,7 @@ bool FormCloseQuery(Station& st) {
     return yes;
 }
 
-void FormClose(Station& st) {
+void closeProgram(Station& st) {
     auto& link = st.link;
     if (link.synthPresent)
         guarded(st, "Close", [&] {
@@ -200,7 +200,7 @@ void FormClose(Station& st) {
     guarded(st, "Close", [&] { link.closeAll(); });
 }
 
-void Label14MouseUp(Station& st, bool rightButton) {
+void engineeringAccessClick(Station& st, bool rightButton) {
     if (!rightButton) return;
     st.window.Panel10Visible = true;
     st.view().controlsChanged();
@@ -212,7 +212,7 @@ bool engineeringPasswordMatches(const std::string& typed) {
     return upper == kEngineeringPassword;
 }
 
-bool Button8Click(Station& st, const std::string& typed) {
+bool enterEngineeringPassword(Station& st, const std::string& typed) {
     st.window.Panel10Visible = false;
     st.view().controlsChanged();
     if (!engineeringPasswordMatches(typed)) return false;

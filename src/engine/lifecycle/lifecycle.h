@@ -18,19 +18,19 @@ void programLoad(Station& st);
 // Connects starttimer and Clocktimer to their handlers.
 void attachLifecycleTimers(Station& st);
 
-void starttimerTimer(Station& st);
-void Button11Click(Station& st); // "Re Connect"
-void ClocktimerTimer(Station& st);
+void runStartupSequence(Station& st);
+void reconnectUnits(Station& st); // "Re Connect"
+void updateClock(Station& st);
 
 // True when the window may close. The settings are written before the question in every case.
-bool FormCloseQuery(Station& st);
+bool mayCloseProgram(Station& st);
 // Leaves the units safe and closes the adapters, even when a step fails.
-void FormClose(Station& st);
+void closeProgram(Station& st);
 
 // Right button on the clock label shows the "Engineering Access" panel.
-void Label14MouseUp(Station& st, bool rightButton);
+void engineeringAccessClick(Station& st, bool rightButton);
 // "GO!": hides the panel; the typed text in any case opens the test window. True when it matched.
-bool Button8Click(Station& st, const std::string& typed);
+bool enterEngineeringPassword(Station& st, const std::string& typed);
 bool engineeringPasswordMatches(const std::string& typed);
 
 } // namespace vx

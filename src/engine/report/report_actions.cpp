@@ -19,7 +19,7 @@ void selectPlotRange(Station& st, int range) {
 
 } // namespace
 
-void Button7Click(Station& st) {
+void showReportResults(Station& st) {
     st.setup.plotRange = uint8_t(st.setupPanels.RadioGroup2);
     if (!st.setupPanels.RadioGroup1Enabled) {
         switch (st.testMode) {
@@ -44,25 +44,25 @@ void Button7Click(Station& st) {
     repaint(st);
 }
 
-void RadioButton1Click(Station& st) {
+void plotRangeTo1GHz(Station& st) {
     selectPlotRange(st, 0);
 }
 
-void RadioButton2Click(Station& st) {
+void plotRange1To3GHz(Station& st) {
     selectPlotRange(st, 1);
 }
 
-void RadioButton3Click(Station& st) {
+void plotRangeTo3GHz(Station& st) {
     selectPlotRange(st, 2);
 }
 
-void Button9Click(Station& st) {
+void togglePreScanPlot(Station& st) {
     st.report.showPreScan = !st.report.showPreScan;
     st.view().plotChanged();
     repaint(st);
 }
 
-void ShowFieldWarningMessages1Click(Station& st) {
+void toggleFieldWarnings(Station& st) {
     st.report.showFieldWarnings = !st.report.showFieldWarnings;
     repaint(st);
 }

@@ -194,15 +194,15 @@ bool saveSetupOnly(Station& st, const std::string& path) {
     return true;
 }
 
-void Results2Click(Station& st) {
+void chooseAndOpenResults(Station& st) {
     if (auto path = st.sv.op.openFileName(OpenDialog1(st))) openResultsAndSetup(st, *path);
 }
 
-void SetupOnly1Click(Station& st) {
+void chooseAndOpenSetupOnly(Station& st) {
     if (auto path = st.sv.op.openFileName(OpenDialog2())) openSetupOnly(st, *path);
 }
 
-void Results3Click(Station& st) {
+void chooseAndSaveResultsAs(Station& st) {
     if (auto path = st.sv.op.saveFileName(SaveDialog1(st))) {
         // Save Results aims at the last file that was really written.
         if (saveResultsFile(st, *path)) {
@@ -213,7 +213,7 @@ void Results3Click(Station& st) {
     repaint(st);
 }
 
-void SaveResults1Click(Station& st) {
+void saveResultsAgain(Station& st) {
     const std::string& file = st.identity.lastResultsFile;
     if (file.empty()) return; // reachable only after a Save As
     if (st.sv.op.ask(MessageKind::Warning, "Overwrite " + file + "?"))
@@ -223,17 +223,17 @@ void SaveResults1Click(Station& st) {
     repaint(st);
 }
 
-void SetupOnly2Click(Station& st) {
+void chooseAndSaveSetupOnly(Station& st) {
     if (auto path = st.sv.op.saveFileName(SaveDialog2())) saveSetupOnly(st, *path);
     repaint(st);
 }
 
-void Clear1Click(Station& st) {
+void clearAllResults(Station& st) {
     if (st.sv.op.ask(MessageKind::Confirmation, "Clear All Results ?")) clearResults(st);
     repaint(st);
 }
 
-void Title1Click(Station& st) {
+void enterTestTitle(Station& st) {
     if (auto title = st.sv.op.inputBox(st.link.unitName + " Test Title",
                                        "Enter Display Title : ", st.identity.title)) {
         if (std::string problem = testTitleProblem(*title); !problem.empty()) {

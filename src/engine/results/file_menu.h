@@ -19,13 +19,13 @@ FileDialogSpec SaveDialog1(const Station& st); // "Save Results + Setup"
 FileDialogSpec OpenDialog2();                  // "Load Setup Procedure"
 FileDialogSpec SaveDialog2();                  // "Save Setup Only"
 
-void Results2Click(Station& st);     // Open, "Results + Setup..."
-void SetupOnly1Click(Station& st);   // Open, "Setup Only..."
-void SaveResults1Click(Station& st); // "Save Results..."
-void Results3Click(Station& st);     // Save As, "Results + Setup..."
-void SetupOnly2Click(Station& st);   // Save As, "Setup Only..."
-void Clear1Click(Station& st);       // Display, "Clear"
-void Title1Click(Station& st);       // File, "Title..."
+void chooseAndOpenResults(Station& st);   // Open, "Results + Setup..."
+void chooseAndOpenSetupOnly(Station& st); // Open, "Setup Only..."
+void saveResultsAgain(Station& st);       // "Save Results..."
+void chooseAndSaveResultsAs(Station& st); // Save As, "Results + Setup..."
+void chooseAndSaveSetupOnly(Station& st); // Save As, "Setup Only..."
+void clearAllResults(Station& st);        // Display, "Clear"
+void enterTestTitle(Station& st);         // File, "Title..."
 
 // The steps after the dialogs, for callers that already have a path. True on success; a failure
 // has been shown to the operator.

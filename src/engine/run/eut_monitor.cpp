@@ -94,7 +94,7 @@ void updateLampsAndPrompt(Station& st) {
     st.view().controlsChanged();
 }
 
-void eutpulseTimer(Station& st) {
+void endEutPulse(Station& st) {
     st.link.clearOutputLine(OutputLine::EutPrompt);
     st.timers.eutpulse->setEnabled(false);
 }

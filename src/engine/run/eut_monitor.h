@@ -11,6 +11,6 @@ bool eutFaultEndsRun(const Station& st);
 // Lamps and the EUT prompt output (line 12) by the run state; after every pass and at the end.
 void updateLampsAndPrompt(Station& st);
 // eutpulse: the prompt pulse is over.
-void eutpulseTimer(Station& st);
+void endEutPulse(Station& st);
 
 } // namespace vx

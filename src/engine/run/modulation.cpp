@@ -5,7 +5,7 @@
 
 namespace vx {
 
-void modtimerTimer(Station& st) {
+void modulationSettled(Station& st) {
     st.timers.modtimer->setEnabled(false);
     st.timers.singleplottimer->setEnabled(true);
 }

@@ -6,7 +6,7 @@ namespace vx {
 class Station;
 
 // modtimer: the modulation has settled, the strip chart may start.
-void modtimerTimer(Station& st);
+void modulationSettled(Station& st);
 // ComboBox2 changed: the held point is re-done in the new modulation.
 void singleModulationChanged(Station& st);
 

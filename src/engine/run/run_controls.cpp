@@ -51,8 +51,8 @@ void updateRunButtons(Station& st) {
 }
 
 void attachRunTimers(Station& st) {
-    st.timers.eutpulse->onTimeout([&st] { eutpulseTimer(st); });
-    st.timers.modtimer->onTimeout([&st] { modtimerTimer(st); });
+    st.timers.eutpulse->onTimeout([&st] { endEutPulse(st); });
+    st.timers.modtimer->onTimeout([&st] { modulationSettled(st); });
     st.link.host.refreshControls = [&st] { updateRunButtons(st); };
 }
 

@@ -1,13 +1,13 @@
 #include "engine/run/run_sequencer.h"
 
-#include "engine/run/eut_monitor.h"
-#include "engine/results/file_menu.h"
 #include "engine/instruments/frequency_control.h"
+#include "engine/instruments/synth_answers.h"
+#include "engine/results/file_menu.h"
+#include "engine/run/eut_monitor.h"
 #include "engine/run/levelling.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/station.h"
-#include "engine/instruments/synth_answers.h"
 #include "platform/formats.h"
 
 #include <algorithm>
@@ -499,7 +499,7 @@ void runLoop(Station& st) {
     run.loopActive = false;
 }
 
-void Button1Click(Station& st) {
+void startOrStopRun(Station& st) {
     auto& run = st.run;
     if (run.running || run.loopActive) {
         st.dwellText = "0.0";
@@ -547,23 +547,23 @@ void Button1Click(Station& st) {
     st.view().controlsChanged();
 }
 
-void Button10Click(Station& st) {
+void toggleDwellHold(Station& st) {
     auto& run = st.run;
     run.dwellHold = !run.dwellHold;
     run.display.Button10Caption = run.dwellHold ? "RELEASE" : "DWELL";
     st.view().controlsChanged();
 }
 
-void Button12Click(Station& st) {
+void engineeringStartRun(Station& st) {
     st.runState = RunState::Start;
-    Button1Click(st);
+    startOrStopRun(st);
 }
 
-void Button13Click(Station& st) {
+void engineeringNextPhase(Station& st) {
     st.runState = RunState(uint8_t(st.runState) + 1);
 }
 
-void Button14Click(Station& st) {
+void engineeringEndRun(Station& st) {
     st.runState = RunState::End;
 }
 

@@ -12,13 +12,13 @@ class Station;
 
 // RUN / STOP: starts a run when idle and returns when it has ended; during a run it asks the
 // running loop to stop.
-void Button1Click(Station& st);
+void startOrStopRun(Station& st);
 // DWELL / RELEASE.
-void Button10Click(Station& st);
+void toggleDwellHold(Station& st);
 // Hidden engineering buttons: "Start run", "Inc Phase", "end run".
-void Button12Click(Station& st);
-void Button13Click(Station& st);
-void Button14Click(Station& st);
+void engineeringStartRun(Station& st);
+void engineeringNextPhase(Station& st);
+void engineeringEndRun(Station& st);
 
 // The loop of a RUN or PRE-SCAN click: prepares the run and performs passes until End has run.
 void runLoop(Station& st);

@@ -63,15 +63,15 @@ bool inDwellOfRun(const Station& st) {
 
 } // namespace
 
-void BitBtn1MouseDown(Station& st) {
+void holdFrequencyUp(Station& st) {
     stepFrequency(st, 1);
 }
 
-void BitBtn2MouseDown(Station& st) {
+void holdFrequencyDown(Station& st) {
     stepFrequency(st, -1);
 }
 
-void BitBtn3MouseDown(Station& st) {
+void holdLevelUp(Station& st) {
     st.timers.singleplottimer->setEnabled(false);
     auto& p = st.setupPanels;
     const double maxField = st.cell.maxField;
@@ -99,7 +99,7 @@ void BitBtn3MouseDown(Station& st) {
     });
 }
 
-void BitBtn4MouseDown(Station& st) {
+void holdLevelDown(Station& st) {
     st.timers.singleplottimer->setEnabled(false);
     auto& p = st.setupPanels;
     const float typed = parseNumber(p.Edit16, st.sv.op);
@@ -115,12 +115,12 @@ void BitBtn4MouseDown(Station& st) {
     });
 }
 
-void BitBtnMouseUp(Station& st) {
+void releaseArrow(Station& st) {
     st.setupState.singleSettingsChanged = true;
     st.single.arrowRepeating = false;
 }
 
-void Edit15Exit(Station& st) {
+void singleFrequencyEdited(Station& st) {
     auto& p = st.setupPanels;
     const float f = parseNumber(p.Edit15, st.sv.op);
     st.setup.currentFrequency = f;
@@ -131,7 +131,7 @@ void Edit15Exit(Station& st) {
     st.view().controlsChanged();
 }
 
-void Edit16Exit(Station& st) {
+void singleLevelEdited(Station& st) {
     auto& p = st.setupPanels;
     const float v = parseNumber(p.Edit16, st.sv.op);
     if (v <= 0 || v > st.cell.maxField) {
@@ -145,7 +145,7 @@ void Edit16Exit(Station& st) {
     st.view().controlsChanged();
 }
 
-void singleplottimerTimer(Station& st) {
+void sampleSingleFrequencyChart(Station& st) {
     auto& s = st.setup;
     auto& results = st.results;
     auto& labels = st.report.singleTimeLabels;
@@ -190,7 +190,7 @@ void singleplottimerTimer(Station& st) {
 }
 
 void attachSingleFrequency(Station& st) {
-    st.timers.singleplottimer->onTimeout([&st] { singleplottimerTimer(st); });
+    st.timers.singleplottimer->onTimeout([&st] { sampleSingleFrequencyChart(st); });
 }
 
 } // namespace vx

@@ -9,18 +9,18 @@ namespace vx {
 class Station;
 
 // Mouse down on an arrow button: steps at once, then every 5 delay units until the mouse up.
-void BitBtn1MouseDown(Station& st); // frequency up
-void BitBtn2MouseDown(Station& st); // frequency down
-void BitBtn3MouseDown(Station& st); // level up
-void BitBtn4MouseDown(Station& st); // level down
+void holdFrequencyUp(Station& st);   // frequency up
+void holdFrequencyDown(Station& st); // frequency down
+void holdLevelUp(Station& st);       // level up
+void holdLevelDown(Station& st);     // level down
 // Mouse up on any arrow button: ends the repeat; a held point is re-levelled at the new values.
-void BitBtnMouseUp(Station& st);
+void releaseArrow(Station& st);
 
-void Edit15Exit(Station& st);
-void Edit16Exit(Station& st);
+void singleFrequencyEdited(Station& st);
+void singleLevelEdited(Station& st);
 
 // One sample of the strip chart.
-void singleplottimerTimer(Station& st);
+void sampleSingleFrequencyChart(Station& st);
 
 // Connects singleplottimer.
 void attachSingleFrequency(Station& st);

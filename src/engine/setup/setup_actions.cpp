@@ -1,7 +1,7 @@
 #include "engine/setup/setup_actions.h"
 
-#include "engine/setup/modes.h"
 #include "engine/run/modulation.h"
+#include "engine/setup/modes.h"
 #include "engine/setup/presets.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
@@ -29,7 +29,7 @@ void toleranceEditExit(Station& st) {
     validateForMode(st);
 }
 
-void Edit7Exit(Station& st) {
+void dwellEdited(Station& st) {
     switch (st.testMode) {
     case TestMode::Standard:
     case TestMode::Custom:
@@ -43,42 +43,42 @@ void Edit7Exit(Station& st) {
     }
 }
 
-void ComboBox1Change(Station& st, int index) {
+void chooseModulation(Station& st, int index) {
     if (index < 0) return; // no item selected
     st.setup.modulation = uint8_t(index);
     updateModulationCaption(st);
 }
 
-void ComboBox2Change(Station& st, int index) {
+void chooseSingleModulation(Station& st, int index) {
     st.setupPanels.ComboBox2 = index;
     singleModulationChanged(st);
 }
 
-void RadioGroup1Click(Station& st, int index) {
+void chooseTestType(Station& st, int index) {
     testTypeClick(st, index);
 }
 
-void RadioGroup2Click(Station& st, int index) {
+void choosePlotRange(Station& st, int index) {
     if (index < 0) return;
     st.setupPanels.RadioGroup2 = index;
     st.setup.plotRange = uint8_t(index);
     st.view().controlsChanged();
 }
 
-void EUTstatusClick(Station& st, int index) {
+void chooseEutStatus(Station& st, int index) {
     if (index < 0) return;
     st.setupPanels.EUTstatus = index;
     st.setup.eutStatus = uint8_t(index);
     st.replies.eutFaultLatch = false;
 }
 
-void EUTpromptClick(Station& st, int index) {
+void chooseEutPrompt(Station& st, int index) {
     if (index < 0) return;
     st.setupPanels.EUTprompt = index;
     st.setup.eutPrompt = uint8_t(index);
 }
 
-void CheckBox2Click(Station& st, bool checked) {
+void setAutoIncrease(Station& st, bool checked) {
     st.setupPanels.CheckBox2 = checked;
     displaySetup(st);
 }
@@ -88,20 +88,20 @@ void setPaType(Station& st, int paType) {
     st.view().controlsChanged();
 }
 
-void Button6Click(Station& st) {
+void showStandardScan(Station& st) {
     selectMode(st, standardModeRequest(st));
 }
-void Button3Click(Station& st) {
+void showCustomScan(Station& st) {
     selectMode(st, customModeRequest(st));
 }
-void Button4Click(Station& st) {
+void showSingleFrequency(Station& st) {
     selectMode(st, TestMode::SingleFrequency);
 }
 
-void DomesticCommercial1Click(Station& st) {
+void applyDomesticCommercialPreset(Station& st) {
     applyIecPreset(st, IecPreset::DomesticCommercial);
 }
-void Industrial1Click(Station& st) {
+void applyIndustrialPreset(Station& st) {
     applyIecPreset(st, IecPreset::Industrial);
 }
 

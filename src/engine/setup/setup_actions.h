@@ -12,28 +12,28 @@ void setupEditExit(Station& st);
 // Edit14, Edit22 left: the validation of the mode only.
 void toleranceEditExit(Station& st);
 // Edit7 left: the dwell and the estimated time in the scan modes.
-void Edit7Exit(Station& st);
+void dwellEdited(Station& st);
 
-void ComboBox1Change(Station& st, int index);
+void chooseModulation(Station& st, int index);
 // Single-frequency modulation; the change itself belongs to the single-frequency control.
-void ComboBox2Change(Station& st, int index);
-void RadioGroup1Click(Station& st, int index);
-void RadioGroup2Click(Station& st, int index);
-void EUTstatusClick(Station& st, int index);
-void EUTpromptClick(Station& st, int index);
-void CheckBox2Click(Station& st, bool checked);
+void chooseSingleModulation(Station& st, int index);
+void chooseTestType(Station& st, int index);
+void choosePlotRange(Station& st, int index);
+void chooseEutStatus(Station& st, int index);
+void chooseEutPrompt(Station& st, int index);
+void setAutoIncrease(Station& st, bool checked);
 
 // Configure menu's PA types: "&KX Series" 1, "&Tolva10" 2, "&PA Other" 0.
 void setPaType(Station& st, int paType);
 
 // Mode buttons and menu entries: STANDARD SCAN / "&Standard Mode", CUSTOM SCAN / "&Custom Scan",
 // SINGLE POINT / "Single &Frequency Mode".
-void Button6Click(Station& st);
-void Button3Click(Station& st);
-void Button4Click(Station& st);
+void showStandardScan(Station& st);
+void showCustomScan(Station& st);
+void showSingleFrequency(Station& st);
 
 // "&IEC Tests..." entries.
-void DomesticCommercial1Click(Station& st);
-void Industrial1Click(Station& st);
+void applyDomesticCommercialPreset(Station& st);
+void applyIndustrialPreset(Station& st);
 
 } // namespace vx
