@@ -8,11 +8,13 @@
 #include "platform/paths.h"
 #include "platform/qt/qt_time_source.h"
 #include "platform/sim_time.h"
+#include "store/atomic_file.h"
 #include "store/results_file.h"
 #include "virtual/installation.h"
 
 #include "view/plot_view.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -245,7 +247,12 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     if (!cl.plotFile.empty()) {
         // The plot as the report panel shows it once the run has ended.
         ResultsPlot plot;
-        plotSaved = plot.redraw(st).save(QString::fromStdString(cl.plotFile), "PNG");
+        QByteArray png;
+        QBuffer buffer(&png);
+        plotSaved =
+            buffer.open(QIODevice::WriteOnly) && plot.redraw(st).save(&buffer, "PNG") &&
+            writeFileAtomically(cl.plotFile, std::string_view(png.constData(), size_t(png.size())))
+                .empty();
     }
     closeProgram(st);
     const std::string& end = st.run.endMessage;

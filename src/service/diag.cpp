@@ -1,10 +1,10 @@
 #include "service/diag.h"
 
+#include "store/atomic_file.h"
+
 #include <QFrame>
 #include <QScrollBar>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace vx {
@@ -148,20 +148,10 @@ void TDiagform::Button4Click() {
     const auto path = st_.sv.op.saveFileName(spec);
     if (!path) return;
     // Every line is written, however long the log.
-    std::FILE* f = std::fopen(path->c_str(), "wb");
-    if (!f) {
-        st_.sv.op.message(MessageKind::Error, std::strerror(errno));
-        return;
-    }
+    std::string text;
+    for (const auto& line : st_.sv.diag.lines()) text.append(line).append("\r\n");
     int err = 0;
-    for (const auto& line : st_.sv.diag.lines()) {
-        if (std::fwrite(line.data(), 1, line.size(), f) != line.size() ||
-            std::fwrite("\r\n", 1, 2, f) != 2) {
-            err = errno ? errno : EIO;
-            break;
-        }
-    }
-    if (std::fclose(f) != 0 && err == 0) err = errno ? errno : EIO;
+    writeFileAtomically(*path, text, &err);
     if (err != 0) st_.sv.op.message(MessageKind::Error, std::strerror(err));
 }
 

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 
 namespace vx {
@@ -351,17 +350,12 @@ bool CellCharacteristics::install(const std::string& source, const std::string& 
         }
         in.reset({});
     }
-    const std::string temp = destination + ".tmp";
     if (ok) {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        TextWriter out;
         do {
-            out << nextLine(in) << "\r\n";
+            out.line(nextLine(in));
         } while (!in.eof());
-        out.close();
-        ok = bool(out);
-        // Renaming over the target replaces it whole, so a failed copy never leaves half a file.
-        if (ok) ok = std::rename(temp.c_str(), destination.c_str()) == 0;
-        if (!ok) std::remove(temp.c_str());
+        ok = writeFileAtomically(destination, out.text()).empty();
     }
     if (ok) {
         op.message(MessageKind::Information,

@@ -1,18 +1,15 @@
 #include "store/ini_file.h"
 
+#include "store/atomic_file.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vx {
 
@@ -189,51 +186,9 @@ std::string IniFile::text() const {
 }
 
 void IniFile::save(const std::string& path) const {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    // Replace the file a link points to, not the link.
-    fs::path target = path;
-    if (fs::is_symlink(target, ec)) target = fs::weakly_canonical(target, ec);
-    if (ec) target = path;
-
-    fs::path folder = target.parent_path();
-    std::string tmpl =
-        (folder.empty() ? fs::path(".") : folder) / ("." + target.filename().string() + ".XXXXXX");
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) throw IniFileError(systemError("Cannot write", path, errno));
-
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-
-    const std::string data = text();
-    const char* p = data.data();
-    size_t left = data.size();
     int err = 0;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            break;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    if (!err && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    if (!err && ::rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
-    if (err) {
-        ::unlink(tmpl.c_str());
+    if (!writeFileAtomically(path, text(), &err).empty())
         throw IniFileError(systemError("Cannot write", path, err));
-    }
 }
 
 std::optional<int64_t> parseProfileInteger(std::string_view text) {

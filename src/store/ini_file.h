@@ -43,8 +43,8 @@ public:
     // The file's text, lines ended by CR LF.
     std::string text() const;
 
-    // Writes a temporary file in the target's folder and renames it over the target, so a failed
-    // save leaves the previous file whole. Throws IniFileError.
+    // Saves through writeFileAtomically, so a failed save leaves the previous file whole. Throws
+    // IniFileError.
     void save(const std::string& path) const;
 
 private:

@@ -4,11 +4,8 @@
 #include <charconv>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace vx {
 
@@ -38,71 +35,6 @@ bool isDigit(char c) {
 }
 
 } // namespace
-
-std::string writeFileAtomically(const std::string& path, const std::string& content) {
-    // Replace the file a symbolic link points to, not the link.
-    std::string target = path;
-    struct stat linkInfo {};
-    if (lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-        if (char* real = realpath(path.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    if (name.empty()) return systemError("Cannot create file", path, EISDIR);
-
-    static unsigned counter = 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + (slash == std::string::npos ? "/" : "") + "." + name + "." +
-               std::to_string(getpid()) + "." + std::to_string(++counter) + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return systemError("Cannot create file", path, errno);
-    }
-    if (fd < 0) return systemError("Cannot create file", path, EEXIST);
-
-    auto fail = [&](const char* what, int err) {
-        close(fd);
-        unlink(temp.c_str());
-        return systemError(what, path, err);
-    };
-    struct stat old {};
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) fchmod(fd, old.st_mode & 07777);
-
-    const char* p = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return fail("Cannot write file", errno);
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    if (fsync(fd) != 0) return fail("Cannot write file", errno);
-    if (close(fd) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return systemError("Cannot write file", path, err);
-    }
-    if (rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        unlink(temp.c_str());
-        return systemError("Cannot replace file", path, err);
-    }
-    // Make the new name durable too; a failure here leaves a complete file either way.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
-    return {};
-}
 
 std::string LineReader::open(const std::string& path) {
     text_.clear();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "store/atomic_file.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace vx {
 
-// Collects the lines of a text file in memory, each ended with CR LF, for one atomic write.
+// Collects the lines of a text file in memory, each ended with CR LF, for writeFileAtomically.
 class TextWriter {
 public:
     void line(std::string_view text) {
@@ -18,11 +20,6 @@ public:
 private:
     std::string text_;
 };
-
-// Writes content to path through a temporary file in the same folder that is renamed over the
-// target, so a failed save never destroys what was there. Returns an empty string on success,
-// otherwise the reason ("Cannot create file ...: <system error text>").
-std::string writeFileAtomically(const std::string& path, const std::string& content);
 
 // Reads an 8-bit text file line by line; lines end in CR LF or LF (a lone CR is kept as text).
 class LineReader {

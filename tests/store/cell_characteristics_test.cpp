@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace vx {
 namespace {
@@ -319,11 +322,35 @@ TEST_F(CellTest, FailedInstallLeavesThePreviousFile) {
                      "Error Reading/Writing Cell Data File", "No Cell Data has been Installed"}));
     EXPECT_EQ(read(dst), "previous\r\n");
 
-    // The copy cannot be written (its temporary name is taken by a folder): the target stays.
-    fs::create_directories(dst + ".tmp/keep");
-    EXPECT_FALSE(
-        CellCharacteristics::install(write("good.csv", "h\n1,2,3,4,5\n"), dst, "0001", op));
+    // The copy cannot be written (the disk is full, as a file size limit shows it): the target
+    // stays and nothing is left beside it.
+    std::string rows = "h\n";
+    for (int f = 100; f < 300; ++f) rows += std::to_string(f) + ",1,2,3,4\n";
+    const std::string good = write("good.csv", rows);
+    op.clear();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool installed = CellCharacteristics::install(good, dst, "0001", op);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(installed);
+    EXPECT_EQ(op.texts(),
+              (Texts{"Error Reading/Writing Cell Data File", "No Cell Data has been Installed"}));
     EXPECT_EQ(read(dst), "previous\r\n");
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir)) ++entries;
+    EXPECT_EQ(entries, 3u) << "the two sources and the cell file";
+}
+
+TEST_F(CellTest, InstallIsNotHeldUpByAFileOfAnyFixedTemporaryName) {
+    const std::string dst = write("cell0001.csv", "previous\r\n");
+    fs::create_directories(dst + ".tmp/keep");
+    EXPECT_TRUE(CellCharacteristics::install(write("good.csv", "h\n1,2,3,4,5\n"), dst, "0001", op));
+    EXPECT_EQ(read(dst), "h\r\n1,2,3,4,5\r\n");
+    EXPECT_TRUE(fs::exists(dst + ".tmp/keep"));
 }
 
 } // namespace

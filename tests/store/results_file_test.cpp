@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <filesystem>
-#include <sys/resource.h>
-
 using namespace vx;
 using namespace vx::testing;
 
@@ -390,56 +386,4 @@ TEST(ResultsFile, NeverStoresBeyondTheTable) {
     l.table.resultNumber = 4000; // the writer bounds it too
     EXPECT_EQ(save(l, ';').size(),
               slurp(dataPath("golden_semicolon.RF")).find("      80.000") + 2000 * (26 + 2));
-}
-
-namespace {
-
-std::string freshFolder(const std::string& name) {
-    const std::string dir = std::string(VELTRIX_BINARY_DIR) + "/test_files/" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
-size_t filesIn(const std::string& dir) {
-    return size_t(std::distance(std::filesystem::directory_iterator(dir), {}));
-}
-
-} // namespace
-
-TEST(AtomicSave, ReplacesTheFileAndLeavesNothingElse) {
-    const std::string dir = freshFolder("atomic_replace");
-    const std::string path = dir + "/RUN1.RF";
-    spit(path, "old");
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
-                                           std::filesystem::perms::owner_write |
-                                           std::filesystem::perms::group_read);
-    EXPECT_EQ(writeFileAtomically(path, "new\r\n"), "");
-    EXPECT_EQ(slurp(path), "new\r\n");
-    EXPECT_EQ(filesIn(dir), 1u);
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                  std::filesystem::perms::group_read);
-}
-
-TEST(AtomicSave, AFailedWriteKeepsTheOldFile) {
-    const std::string dir = freshFolder("atomic_fail");
-    const std::string path = dir + "/RUN1.RF";
-    spit(path, "old results");
-    // A file size limit makes the write fail as a full disk would, even for root.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &small);
-    const std::string error = writeFileAtomically(path, std::string(5000, 'x'));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(error, "Cannot write file \"" + path + "\": File too large");
-    EXPECT_EQ(slurp(path), "old results");
-    EXPECT_EQ(filesIn(dir), 1u);
-
-    // A folder that is a regular file.
-    EXPECT_EQ(writeFileAtomically(path + "/X.RF", "x"),
-              "Cannot create file \"" + path + "/X.RF\": Not a directory");
 }

@@ -5,6 +5,7 @@
 #include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "platform/formats.h"
+#include "store/atomic_file.h"
 #include "store/results_file.h"
 #include "store/setup_block.h"
 #include "store/text_file.h"

@@ -1,0 +1,159 @@
+#include "store/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(VELTRIX_BINARY_DIR) / "test_files" /
+              ("atomic_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    static void spit(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Every name in the folder, so a temporary file left behind shows up.
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    static fs::perms permissions(const std::string& path) {
+        return fs::status(path).permissions() & fs::perms::all;
+    }
+
+    fs::path dir;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(AtomicFile, ReplacesTheFileKeepingItsPermissionsAndLeavesNothingElse) {
+    for (const fs::perms mode : {fs::perms(0640), fs::perms(0604), fs::perms(0600)}) {
+        const std::string target = path("RUN1.RF");
+        spit(target, "old");
+        fs::permissions(target, mode);
+        int err = -1;
+        EXPECT_EQ(writeFileAtomically(target, "new\r\n", &err), "");
+        EXPECT_EQ(err, 0);
+        EXPECT_EQ(slurp(target), "new\r\n");
+        EXPECT_EQ(permissions(target), mode);
+        EXPECT_EQ(names(), Names{"RUN1.RF"});
+    }
+}
+
+TEST_F(AtomicFile, ANewFileGetsTheUsualPermissions) {
+    const mode_t mask = ::umask(022);
+    const std::string target = path("new.STP");
+    EXPECT_EQ(writeFileAtomically(target, "setup"), "");
+    ::umask(mask);
+    EXPECT_EQ(slurp(target), "setup");
+    EXPECT_EQ(permissions(target), fs::perms(0644));
+    EXPECT_EQ(names(), Names{"new.STP"});
+}
+
+TEST_F(AtomicFile, TwoSavesInARowEachReplaceTheFileWhole) {
+    const std::string target = path("Veltrix.INI");
+    EXPECT_EQ(writeFileAtomically(target, std::string(10000, 'a')), "");
+    fs::permissions(target, fs::perms(0640));
+    EXPECT_EQ(writeFileAtomically(target, "short"), "");
+    EXPECT_EQ(slurp(target), "short");
+    EXPECT_EQ(writeFileAtomically(target, ""), "");
+    EXPECT_EQ(slurp(target), "");
+    EXPECT_EQ(permissions(target), fs::perms(0640));
+    EXPECT_EQ(names(), Names{"Veltrix.INI"});
+}
+
+TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    const std::string target = path("RUN1.RF");
+    spit(target, "old results");
+    // A file size limit makes the write fail as a full disk would, even for root.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    int err = 0;
+    const std::string error = writeFileAtomically(target, std::string(5000, 'x'), &err);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(error, "Cannot write file \"" + target + "\": File too large");
+    EXPECT_EQ(err, EFBIG);
+    EXPECT_EQ(slurp(target), "old results");
+    EXPECT_EQ(names(), Names{"RUN1.RF"});
+}
+
+TEST_F(AtomicFile, PlacesThatCannotTakeTheFileAreRefusedAndLeftAsTheyWere) {
+    const std::string file = path("RUN1.RF");
+    spit(file, "old");
+    const std::string folder = path("folder");
+    fs::create_directories(folder + "/inside");
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    const struct {
+        std::string target;
+        std::string error;
+        int err;
+    } cases[] = {
+        {file + "/X.RF", "Cannot create file \"" + file + "/X.RF\": Not a directory", ENOTDIR},
+        {path("none/X.RF"),
+         "Cannot create file \"" + path("none/X.RF") + "\": No such file or directory", ENOENT},
+        {folder, "Cannot replace file \"" + folder + "\": Is a directory", EISDIR},
+        // A device or a pipe is never replaced by a plain file.
+        {pipe, "Cannot replace file \"" + pipe + "\": Not a regular file", EINVAL},
+    };
+    for (const auto& c : cases) {
+        int err = 0;
+        EXPECT_EQ(writeFileAtomically(c.target, "x", &err), c.error);
+        EXPECT_EQ(err, c.err) << c.target;
+    }
+    EXPECT_EQ(names(), (Names{"RUN1.RF", "folder", "pipe"}));
+    EXPECT_EQ(slurp(file), "old");
+    EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST_F(AtomicFile, ALinkIsFollowedAndKept) {
+    const std::string target = path("cell0012.csv");
+    spit(target, "old");
+    fs::permissions(target, fs::perms(0640));
+    const std::string link = path("link.csv");
+    fs::create_symlink("cell0012.csv", link);
+    EXPECT_EQ(writeFileAtomically(link, "new"), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(slurp(target), "new");
+    EXPECT_EQ(permissions(target), fs::perms(0640));
+    EXPECT_EQ(names(), (Names{"cell0012.csv", "link.csv"}));
+}
+
+} // namespace
+} // namespace vx
