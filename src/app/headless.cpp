@@ -1,16 +1,12 @@
 #include "app/headless.h"
 
+#include "app/program_setup.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/file_menu.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
-#include "platform/diagnostics.h"
-#include "platform/paths.h"
-#include "platform/qt/qt_time_source.h"
-#include "platform/sim_time.h"
 #include "store/atomic_file.h"
 #include "store/results_file.h"
-#include "virtual/installation.h"
 
 #include "view/plot_view.h"
 
@@ -152,10 +148,9 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         }
     }
 
-    Diagnostics diag;
-    std::string error;
-    if (!cl.logFile.empty() && !diag.openLogFile(cl.logFile, error))
-        return fail(err, "cannot open log file " + cl.logFile + ": " + error, HeadlessCannotStart);
+    ProgramSetup setup(cl);
+    if (std::string problem = setup.openLog(); !problem.empty())
+        return fail(err, problem, HeadlessCannotStart);
     if (std::string problem = testTitleProblem(cl.title); !problem.empty())
         return fail(err, "--title refused: " + problem, HeadlessCannotStart);
     if (std::string problem = resultsPlaceProblem(cl.resultsFile); !problem.empty())
@@ -163,45 +158,15 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                     HeadlessResultsNotSaved);
     StopSignals stopSignalsInstalled;
 
-    std::unique_ptr<TimeSource> time;
-    if (cl.simulatedTime)
-        time = std::make_unique<SimTime>(QtTimeSource().nowDateTime());
-    else
-        time = std::make_unique<QtTimeSource>();
-
-    std::unique_ptr<sim::Installation> installation;
-    std::unique_ptr<AdapterLibrary> adapters;
-    switch (cl.adapters) {
-    case CommandLine::Adapters::None:
-        adapters = std::make_unique<NoAdapters>();
-        break;
-    case CommandLine::Adapters::Library:
-        adapters = loadAdapterLibrary(cl.libraryPath, error);
-        if (!adapters)
-            return fail(err, "cannot load " + cl.libraryPath + ": " + error, HeadlessCannotStart);
-        break;
-    case CommandLine::Adapters::Virtual: {
-        TimeSource* clock = time.get();
-        installation = sim::makeInstallation(
-            cl.scenario, [clock] { return clock->nowMs(); }, error);
-        if (!installation) return fail(err, "virtual installation: " + error, HeadlessCannotStart);
-        break;
-    }
-    case CommandLine::Adapters::Default:
-        adapters = loadAdapterLibrary(kDefaultAdapterLibrary, error);
-        if (!adapters)
-            return fail(err, std::string("cannot load ") + kDefaultAdapterLibrary + ": " + error,
-                        HeadlessCannotStart);
-        break;
-    }
+    if (std::string problem = setup.makeSeams(ProgramSetup::SimulatedClock::OnlyByWaits,
+                                              ProgramSetup::MissingDefaultLibrary::Refuse);
+        !problem.empty())
+        return fail(err, problem, HeadlessCannotStart);
 
     ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
     op.setEcho([err](const ShownItem& item) { echo(err, item); });
-    AdapterLibrary& library = installation ? installation->adapters : *adapters;
-    Station st({*time, op, library, diag});
-    st.settings.path = settingsFilePath(cl.settingsFile);
-    programLoad(st);
-    attachLifecycleTimers(st);
+    const std::unique_ptr<Station> station = setup.makeStation(op);
+    Station& st = *station;
     // The start-up sequence at once rather than 2.5 s after a window appears.
     runStartupSequence(st);
     updateClock(st);

@@ -1,0 +1,74 @@
+#include "app/program_setup.h"
+
+#include "engine/lifecycle/lifecycle.h"
+#include "engine/station.h"
+#include "platform/paths.h"
+#include "platform/qt/qt_sim_time.h"
+#include "platform/qt/qt_time_source.h"
+#include "virtual/installation.h"
+
+namespace vx {
+
+ProgramSetup::ProgramSetup(const CommandLine& cl) : cl_(cl) {}
+
+ProgramSetup::~ProgramSetup() = default;
+
+std::string ProgramSetup::openLog() {
+    std::string error;
+    if (!cl_.logFile.empty() && !diag_.openLogFile(cl_.logFile, error))
+        return "cannot open log file " + cl_.logFile + ": " + error;
+    return {};
+}
+
+std::string ProgramSetup::makeSeams(SimulatedClock clock, MissingDefaultLibrary missing) {
+    if (!cl_.simulatedTime) {
+        time_ = std::make_unique<QtTimeSource>();
+    } else {
+        // Today's local date-time, the start of a simulated day.
+        const double start = QtTimeSource().nowDateTime();
+        if (clock == SimulatedClock::DrivenByTheEventLoop)
+            time_ = std::make_unique<QtSimTime>(start);
+        else
+            time_ = std::make_unique<SimTime>(start);
+    }
+
+    std::string error;
+    switch (cl_.adapters) {
+    case CommandLine::Adapters::None:
+        adapters_ = std::make_unique<NoAdapters>();
+        break;
+    case CommandLine::Adapters::Library:
+        adapters_ = loadAdapterLibrary(cl_.libraryPath, error);
+        if (!adapters_) return "cannot load " + cl_.libraryPath + ": " + error;
+        break;
+    case CommandLine::Adapters::Virtual: {
+        // In process, on the program's own clock, so simulated time drives the units too.
+        TimeSource* time = time_.get();
+        installation_ = sim::makeInstallation(
+            cl_.scenario, [time] { return time->nowMs(); }, error);
+        if (!installation_) return "virtual installation: " + error;
+        break;
+    }
+    case CommandLine::Adapters::Default:
+        adapters_ = loadAdapterLibrary(kDefaultAdapterLibrary, error);
+        if (adapters_) break;
+        if (missing == MissingDefaultLibrary::Refuse)
+            return std::string("cannot load ") + kDefaultAdapterLibrary + ": " + error;
+        adapters_ = std::make_unique<NoAdapters>();
+        diag_.append(std::string("Adapter library ") + kDefaultAdapterLibrary +
+                     " not loaded: " + error);
+        break;
+    }
+    return {};
+}
+
+std::unique_ptr<Station> ProgramSetup::makeStation(Operator& op) {
+    AdapterLibrary& adapters = installation_ ? installation_->adapters : *adapters_;
+    auto station = std::make_unique<Station>(Services{*time_, op, adapters, diag_});
+    station->settings.path = settingsFilePath(cl_.settingsFile);
+    programLoad(*station);
+    attachLifecycleTimers(*station);
+    return station;
+}
+
+} // namespace vx
