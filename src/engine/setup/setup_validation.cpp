@@ -121,7 +121,8 @@ void dwellValidation(Station& st) {
         long long dwell = fmt::roundEven(v);
         if (dwell < 3) {
             dwell = 3;
-            st.setupPanels.Edit7 = "3";
+            // Not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) about assigning it.
+            st.setupPanels.Edit7 = std::to_string(dwell);
         }
         st.setup.dwell = uint32_t(dwell);
     } else {
