@@ -17,7 +17,6 @@ namespace vx {
 
 namespace {
 
-constexpr int kClockFirstMs = 1000;
 constexpr int kClockIntervalMs = 30000;
 
 void disconnectAmplifiers(Station& st) {

@@ -37,7 +37,8 @@ struct SetupPanels {
     // Custom grid over the standard panel, Cells[column][row] as the grid addresses them; row 0
     // holds the headings.
     std::array<std::array<std::string, 31>, 2> StringGrid1 = [] {
-        std::array<std::array<std::string, 31>, 2> g{};
+        // Default-initialised (empty strings) rather than g{}, which crashes clang 14 in C++20.
+        std::array<std::array<std::string, 31>, 2> g;
         g[0][0] = "MHz";
         g[1][0] = "V/m";
         return g;
