@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running need, on Debian, only when something is missing.
+# Under CI (CI=true) also what the format check and the fuzz build need: clang-format, and clang
+# with its sanitizer and libFuzzer runtimes.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6
           libgl-dev libjpeg-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation xvfb xauth)
+if [ "${CI:-}" = "true" ]; then
+  packages+=(clang-format clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
