@@ -1,17 +1,18 @@
 #include "platform/formats.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 
 namespace vx::fmt {
 
 namespace {
-const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
-                               "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[] = {"January",   "February", "March",    "April",
+                               "May",       "June",     "July",     "August",
+                               "September", "October",  "November", "December"};
 
 std::string pad2(long long v) {
     char b[32];
@@ -127,7 +128,8 @@ DateTimeParts splitDateTime(double days) {
     return p;
 }
 
-double makeDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+double makeDateTime(int year, int month, int day, int hour, int minute, int second,
+                    int millisecond) {
     return double(daysFromCivil(year, month, day) + 25569) +
            (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + millisecond) / 86400000.0;
 }

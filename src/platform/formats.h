@@ -8,10 +8,11 @@ namespace vx::fmt {
 
 // d decimals, right-aligned in w characters, wider when the number needs more room (never cut).
 std::string fixed(double v, int w, int d);
-// Decimal digits with a leading "-" when negative; right-aligned in w characters (w = 0: no padding).
+// Decimal digits with a leading "-" when negative; right-aligned in w characters (w = 0: no
+// padding).
 std::string integer(long long v, int w = 0);
-// 23 characters: sign position ("-" or blank), one digit, ".", 14 digits, "E", exponent sign and four
-// exponent digits. Floats are widened first, so 0.1f is " 1.00000001490116E-0001".
+// 23 characters: sign position ("-" or blank), one digit, ".", 14 digits, "E", exponent sign and
+// four exponent digits. Floats are widened first, so 0.1f is " 1.00000001490116E-0001".
 std::string scientific(double v);
 // General form with up to 15 significant digits (0.1f widened gives "0.100000001490116"); fixed
 // notation unless the value is below 0.00001 or needs more than 15 digits left of the point.

@@ -14,10 +14,10 @@ enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
 // An open or save dialog as the windows configure it.
 struct FileDialogSpec {
     std::string title;
-    std::string filterName;    // "Results Files"
-    std::string filterPattern; // "*.RF"
+    std::string filterName;       // "Results Files"
+    std::string filterPattern;    // "*.RF"
     std::string defaultExtension; // "RF", appended when the typed name has none
-    std::string startFolder;   // empty: wherever the dialog was last
+    std::string startFolder;      // empty: wherever the dialog was last
     bool overwritePrompt = false;
     bool pathMustExist = false;
     bool hideReadOnly = false;     // no "open as read-only" choice
@@ -36,8 +36,8 @@ public:
     // A box with Yes and No; true for Yes.
     virtual bool ask(MessageKind kind, const std::string& text) = 0;
     // An input box; std::nullopt when cancelled.
-    virtual std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
-                                                const std::string& initial) = 0;
+    virtual std::optional<std::string>
+    inputBox(const std::string& caption, const std::string& prompt, const std::string& initial) = 0;
     // Open and save dialogs; std::nullopt when cancelled.
     virtual std::optional<std::string> openFileName(const FileDialogSpec& spec) = 0;
     virtual std::optional<std::string> saveFileName(const FileDialogSpec& spec) = 0;
@@ -54,7 +54,15 @@ public:
 
 // One thing the operator was shown, for tests and headless runs.
 struct ShownItem {
-    enum class Type { Message, Question, Input, OpenDialog, SaveDialog, FolderDialog, ColourDialog };
+    enum class Type {
+        Message,
+        Question,
+        Input,
+        OpenDialog,
+        SaveDialog,
+        FolderDialog,
+        ColourDialog
+    };
     Type type;
     MessageKind kind = MessageKind::Plain;
     std::string text; // message or question text, input caption + "|" + prompt, dialog title
@@ -66,8 +74,8 @@ class ScriptedOperator : public Operator {
 public:
     struct Defaults {
         bool yes = true;
-        std::optional<std::string> input;  // nullopt: cancel input boxes
-        std::optional<std::string> file;   // nullopt: cancel file dialogs
+        std::optional<std::string> input; // nullopt: cancel input boxes
+        std::optional<std::string> file;  // nullopt: cancel file dialogs
     };
     ScriptedOperator() = default;
     explicit ScriptedOperator(Defaults d) : defaults_(std::move(d)) {}

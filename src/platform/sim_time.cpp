@@ -9,7 +9,8 @@ struct SimTime::TimerEntry {
     std::string name;
     int interval = 0;
     bool enabled = false;
-    bool running = false; // a timer is not re-entered while its handler waits, as with window timers
+    bool running =
+        false; // a timer is not re-entered while its handler waits, as with window timers
     int64_t due = 0;
     std::function<void()> handler;
 };
@@ -47,7 +48,9 @@ SimTime::~SimTime() {
     for (auto* t : timers_) t->owner = nullptr;
 }
 
-double SimTime::nowDateTime() const { return startDateTime_ + double(now_) / kMsPerDay; }
+double SimTime::nowDateTime() const {
+    return startDateTime_ + double(now_) / kMsPerDay;
+}
 
 std::unique_ptr<WindowTimer> SimTime::createTimer(const std::string& name, int intervalMs,
                                                   bool enabled) {
@@ -74,8 +77,8 @@ int64_t SimTime::nextDue() const {
     return best;
 }
 
-// Runs the earliest thing due now (events before timers at the same moment, each in the order it was
-// queued). Handlers may wait and so re-enter; everything is looked up afresh after each one.
+// Runs the earliest thing due now (events before timers at the same moment, each in the order it
+// was queued). Handlers may wait and so re-enter; everything is looked up afresh after each one.
 bool SimTime::runOneDue() {
     auto ev = std::min_element(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
         return a.at != b.at ? a.at < b.at : a.seq < b.seq;
@@ -88,7 +91,8 @@ bool SimTime::runOneDue() {
     }
     TimerEntry* due = nullptr;
     for (auto* t : timers_)
-        if (t->enabled && !t->running && t->handler && t->due <= now_ && (!due || t->due < due->due))
+        if (t->enabled && !t->running && t->handler && t->due <= now_ &&
+            (!due || t->due < due->due))
             due = t;
     if (!due) return false;
     due->due = now_ + due->interval;
@@ -100,7 +104,9 @@ bool SimTime::runOneDue() {
     return true;
 }
 
-void SimTime::pumpEvents() { waitUntil(now_ + kPumpQuantumMs, true); }
+void SimTime::pumpEvents() {
+    waitUntil(now_ + kPumpQuantumMs, true);
+}
 
 void SimTime::waitUntil(int64_t deadlineMs, bool pump) {
     if (!pump) {

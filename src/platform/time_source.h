@@ -7,8 +7,8 @@
 
 namespace vx {
 
-// A window timer as the main window has them (starttimer, statustimer, eutpulse, ...). It fires on the
-// one thread, from inside the event pump or a wait, never concurrently with other code.
+// A window timer as the main window has them (starttimer, statustimer, eutpulse, ...). It fires on
+// the one thread, from inside the event pump or a wait, never concurrently with other code.
 class WindowTimer {
 public:
     virtual ~WindowTimer() = default;

@@ -16,9 +16,15 @@ public:
     // (the adapter pads the rest of the block with zeros).
     virtual int i2cRead(uint8_t* data, int count, int64_t nowMs) = 0;
     // The adapter's output lines changed (bit n = I/O line n).
-    virtual void outputLines(uint32_t lines, int64_t nowMs) { (void)lines; (void)nowMs; }
+    virtual void outputLines(uint32_t lines, int64_t nowMs) {
+        (void)lines;
+        (void)nowMs;
+    }
     // Input line levels the unit drives (bit n = I/O line n), such as the power-amplifier status.
-    virtual uint32_t inputLines(int64_t nowMs) { (void)nowMs; return 0; }
+    virtual uint32_t inputLines(int64_t nowMs) {
+        (void)nowMs;
+        return 0;
+    }
 };
 
 } // namespace vx::sim

@@ -5,8 +5,8 @@
 
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/orvid.h"
-#include "engine/station.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/station.h"
 #include "platform/sim_time.h"
 #include "virtual/orvid_unit.h"
 #include "virtual/rf_model.h"

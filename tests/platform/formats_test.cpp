@@ -8,7 +8,11 @@
 using namespace vx::fmt;
 
 TEST(Formats, Fixed) {
-    struct Case { double v; int w, d; const char* out; };
+    struct Case {
+        double v;
+        int w, d;
+        const char* out;
+    };
     for (auto c : std::initializer_list<Case>{{80, 12, 3, "      80.000"},
                                               {3.05, 6, 2, "  3.05"},
                                               {1234567.5, 6, 2, "1234567.50"},
@@ -24,7 +28,10 @@ TEST(Formats, Integer) {
 }
 
 TEST(Formats, Scientific) {
-    struct Case { double v; const char* out; };
+    struct Case {
+        double v;
+        const char* out;
+    };
     for (auto c : std::initializer_list<Case>{{80.0f, " 8.00000000000000E+0001"},
                                               {0.1f, " 1.00000001490116E-0001"},
                                               {0.0, " 0.00000000000000E+0000"},
@@ -35,7 +42,10 @@ TEST(Formats, Scientific) {
 }
 
 TEST(Formats, General15) {
-    struct Case { double v; const char* out; };
+    struct Case {
+        double v;
+        const char* out;
+    };
     for (auto c : std::initializer_list<Case>{{0.1f, "0.100000001490116"},
                                               {100, "100"},
                                               {26214, "26214"},

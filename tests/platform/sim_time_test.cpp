@@ -52,7 +52,10 @@ TEST(SimTime, DisabledTimerStaysQuietAndReEnableRestartsInterval) {
     SimTime t;
     int n = 0;
     auto timer = t.createTimer("starttimer", 2500, false);
-    timer->onTimeout([&] { ++n; timer->setEnabled(false); });
+    timer->onTimeout([&] {
+        ++n;
+        timer->setEnabled(false);
+    });
     t.waitUntil(5000, true);
     EXPECT_EQ(n, 0);
     timer->setEnabled(true);

@@ -12,14 +12,29 @@ TEST(PlotMapping, FrequencyToXByRange) {
         int range, x;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const Case& c : std::initializer_list<Case>{
-             {20, 0, 32},    {1000, 0, 632}, {100, 0, 279},  {500, 0, 526}, // range 0 ends and grid
-             {1000, 1, 32},  {3000, 1, 632}, {1500, 1, 253}, {2000, 1, 411}, {20, 2, 32},
-             {3000, 2, 632}, {100, 2, 225},  {1000, 2, 500}, {500, 1, 32},   {5000, 1, 632},
-             {3000, 0, 632}, // clamped to the plot area
-             {5, 0, 32},     {0, 2, 32},     {-3, 0, 32},    {nan, 0, 32}, // below 10 MHz counts as
-                                                                           // 10
-             {500, 3, 32},   {500, -1, 32},  {500, 255, 32}})              // no such plot range
+    for (const Case& c : std::initializer_list<Case>{{20, 0, 32},
+                                                     {1000, 0, 632},
+                                                     {100, 0, 279},
+                                                     {500, 0, 526}, // range 0 ends and grid
+                                                     {1000, 1, 32},
+                                                     {3000, 1, 632},
+                                                     {1500, 1, 253},
+                                                     {2000, 1, 411},
+                                                     {20, 2, 32},
+                                                     {3000, 2, 632},
+                                                     {100, 2, 225},
+                                                     {1000, 2, 500},
+                                                     {500, 1, 32},
+                                                     {5000, 1, 632},
+                                                     {3000, 0, 632}, // clamped to the plot area
+                                                     {5, 0, 32},
+                                                     {0, 2, 32},
+                                                     {-3, 0, 32},
+                                                     {nan, 0, 32}, // below 10 MHz counts as
+                                                                   // 10
+                                                     {500, 3, 32},
+                                                     {500, -1, 32},
+                                                     {500, 255, 32}}) // no such plot range
         EXPECT_EQ(frequencyToX(c.mhz, c.range), c.x) << c.mhz << " MHz, range " << c.range;
 }
 

@@ -1,10 +1,10 @@
 #include "engine/run/levelling.h"
 
 #include "engine/instruments/frequency_control.h"
+#include "engine/instruments/synth_answers.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/station.h"
-#include "engine/instruments/synth_answers.h"
 #include "platform/formats.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "engine/run/eut_monitor.h"
 #include "engine/instruments/frequency_control.h"
+#include "engine/run/eut_monitor.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 
@@ -10,7 +10,6 @@ namespace vx {
 namespace {
 
 void windUp(Station& st) {
-    auto& run = st.run;
     auto& diag = st.sv.diag;
     st.view().plotChanged();
     diag.append("Update");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/run/run_state.h"
 #include "engine/lifecycle/tick.h"
+#include "engine/run/run_state.h"
 
 #include <cstdint>
 #include <string>
