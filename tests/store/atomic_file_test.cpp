@@ -92,6 +92,14 @@ TEST_F(AtomicFile, TwoSavesInARowEachReplaceTheFileWhole) {
     EXPECT_EQ(names(), Names{"Veltrix.INI"});
 }
 
+TEST_F(AtomicFile, ANameAsLongAsTheSystemAllowsIsSaved) {
+    const std::string name = std::string(251, 'R') + ".RF";
+    spit(path(name), "old");
+    EXPECT_EQ(writeFileAtomically(path(name), "new"), "");
+    EXPECT_EQ(slurp(path(name)), "new");
+    EXPECT_EQ(names(), Names{name});
+}
+
 TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     const std::string target = path("RUN1.RF");
     spit(target, "old results");
