@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.resultNumber = 7;
     vx::TestIdentity identity;
     vx::TestSetup setup;
-    uint8_t mode = 0;
+    vx::TestMode mode = vx::TestMode::None;
     const vx::ResultsReadStatus status =
         vx::readResultsFile(in, table, identity, setup, mode, delimiter);
     require(table.resultNumber < vx::ResultsTable::kEntries, "result number inside the table");
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::LineReader reread(first.text());
     vx::TestIdentity againIdentity;
     vx::TestSetup againSetup;
-    uint8_t againMode = 0;
+    vx::TestMode againMode = vx::TestMode::None;
     const vx::ResultsReadStatus again =
         vx::readResultsFile(reread, table, againIdentity, againSetup, againMode, delimiter);
     require(again.error.empty(), "written results file reads back");

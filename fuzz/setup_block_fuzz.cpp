@@ -9,17 +9,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using vx::fuzz::require;
     vx::LineReader in(std::string(reinterpret_cast<const char*>(data), size));
     vx::TestSetup setup;
-    uint8_t mode = 0;
+    vx::TestMode mode = vx::TestMode::None;
     const std::string error = vx::readSetupBlock(in, setup, mode);
     if (!error.empty()) return 0;
-    require(mode == 1 || mode == 2 || mode == 3 || mode == 11 || mode == 12 || mode == 13,
+    require(mode != vx::TestMode::None && vx::validTestMode(int(mode)),
             "test mode one of the known");
 
     vx::TextWriter first;
     vx::writeSetupBlock(first, setup, mode);
     vx::LineReader reread(first.text());
     vx::TestSetup again;
-    uint8_t againMode = 0;
+    vx::TestMode againMode = vx::TestMode::None;
     require(vx::readSetupBlock(reread, again, againMode).empty(), "written block reads back");
     vx::TextWriter second;
     vx::writeSetupBlock(second, again, againMode);
