@@ -24,17 +24,18 @@ struct PlotBench {
     vx::ResultsPlot plot;
 
     explicit PlotBench(bool preScan) {
-        st.testMode = vx::TestMode::Standard;
-        st.setup.startFrequency = 20;
-        st.setup.finishFrequency = 1000;
-        st.cell.fieldRange = 1;
-        st.cell.plotTop = 25;
+        st.setup.mode = vx::TestMode::Standard;
+        st.setup.values.startFrequency = 20;
+        st.setup.values.finishFrequency = 1000;
+        st.setup.cell.fieldRange = 1;
+        st.setup.cell.plotTop = 25;
         double f = 20;
         for (uint32_t i = 1; i <= 2000; ++i, f *= 1.00196) {
-            st.results.entries[i] = {float(f), 10 + std::sin(i * 0.1), uint16_t(i % 50 ? 1 : 2)};
-            st.preScans.entries[i] = {float(f), uint16_t(20000 + i * 10), uint8_t(i % 4)};
+            st.results.table.entries[i] = {float(f), 10 + std::sin(i * 0.1),
+                                           uint16_t(i % 50 ? 1 : 2)};
+            st.results.preScans.entries[i] = {float(f), uint16_t(20000 + i * 10), uint8_t(i % 4)};
         }
-        st.results.resultNumber = 2000;
+        st.results.table.resultNumber = 2000;
         st.report.showPreScan = preScan;
     }
 };

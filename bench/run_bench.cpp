@@ -61,10 +61,10 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     Diagnostics diag;
     Station st{Services{time, op, inst->adapters, diag}};
     programLoad(st);
-    st.settings.cellFilePath = cellFile;
-    st.link.identifyUnits();
+    st.setup.settings.cellFilePath = cellFile;
+    st.instruments.link.identifyUnits();
     loadCellFile(st);
-    st.testMode = TestMode::Standard;
+    st.setup.mode = TestMode::Standard;
     setup(st);
 
     Outcome o;
@@ -75,19 +75,19 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     o.cpu = cpuSeconds() - cpu0;
     o.clockSeconds = double(time.nowMs() - clock0) / 1000.0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-        if (st.results.entries[i].frequency != 0) ++o.points;
+        if (st.results.table.entries[i].frequency != 0) ++o.points;
     o.end = st.run.endMessage;
     return o;
 }
 
 void industrial(Station& st) {
     applyIecPreset(st, IecPreset::Industrial);
-    st.setupPanels.Stepedit = "1";
-    st.setupPanels.Edit7 = "3";
+    st.setup.panels.Stepedit = "1";
+    st.setup.panels.Edit7 = "3";
 }
 
 void minuteScan(Station& st) {
-    auto& p = st.setupPanels;
+    auto& p = st.setup.panels;
     p.Edit2 = "100";
     p.Edit4 = "160";
     p.Stepedit = "10";

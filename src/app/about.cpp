@@ -75,12 +75,12 @@ TAboutBox::TAboutBox(Station& station, QWidget* parent) : QDialog(parent), st_(s
 }
 
 void TAboutBox::refreshFromState() {
-    const std::string& hw = st_.panel.aboutHardwareLabel;
+    const std::string& hw = st_.instruments.panel.aboutHardwareLabel;
     Label9->setText(hw.empty() ? QString("Version") : QString::fromStdString(hw));
 }
 
 void TAboutBox::FormActivate() {
-    setWindowTitle("About " + QString::fromStdString(st_.link.appTitle));
+    setWindowTitle("About " + QString::fromStdString(st_.instruments.link.appTitle));
     Version->setText("Software Version 2.80g 8th April 2016");
     requestSynthVersion(st_);
     refreshFromState();

@@ -124,7 +124,8 @@ std::string resultsPlaceProblem(const std::string& path) {
 
 int recordedPoints(const Station& st) {
     int n = 0;
-    for (uint32_t i = 1; i < ResultsTable::kEntries; ++i) n += st.results.entries[i].frequency != 0;
+    for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
+        n += st.results.table.entries[i].frequency != 0;
     return n;
 }
 
@@ -174,10 +175,10 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     if (!openSetupOnly(st, cl.setupFile))
         return fail(err, "cannot load setup file " + cl.setupFile, HeadlessCannotStart);
     if (!cl.title.empty()) {
-        st.identity.title = cl.title;
-        st.files.Label15 = cl.title;
+        st.results.identity.title = cl.title;
+        st.results.files.Label15 = cl.title;
     }
-    if (!st.link.synthPresent) {
+    if (!st.instruments.link.synthPresent) {
         closeProgram(st);
         return fail(err, "no synthesiser unit answered; the run cannot start",
                     HeadlessNoSynthesiser);

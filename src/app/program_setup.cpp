@@ -65,7 +65,7 @@ std::string ProgramSetup::makeSeams(SimulatedClock clock, MissingDefaultLibrary 
 std::unique_ptr<Station> ProgramSetup::makeStation(Operator& op) {
     AdapterLibrary& adapters = installation_ ? installation_->adapters : *adapters_;
     auto station = std::make_unique<Station>(Services{*time_, op, adapters, diag_});
-    station->settings.path = settingsFilePath(cl_.settingsFile);
+    station->setup.settings.path = settingsFilePath(cl_.settingsFile);
     programLoad(*station);
     attachLifecycleTimers(*station);
     return station;

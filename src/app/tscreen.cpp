@@ -60,8 +60,8 @@ TScreen::~TScreen() {
     // The station outlives the window: leave it no calls into a window that is gone.
     st_.setObserver(nullptr);
     st_.sv.diag.onChange(nullptr);
-    if (st_.timers.starttimer) st_.timers.starttimer->onTimeout(nullptr);
-    if (st_.timers.Clocktimer) st_.timers.Clocktimer->onTimeout(nullptr);
+    if (st_.lifecycle.starttimer) st_.lifecycle.starttimer->onTimeout(nullptr);
+    if (st_.lifecycle.Clocktimer) st_.lifecycle.Clocktimer->onTimeout(nullptr);
 }
 
 void TScreen::plotChanged() {

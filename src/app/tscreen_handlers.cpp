@@ -13,8 +13,8 @@ namespace vx {
 void TScreen::connectHandlers() {
     // The lifecycle timers belong to the station; the window runs their handlers so it can show
     // what they changed.
-    st_.timers.starttimer->onTimeout([this] { starttimerTimer(); });
-    st_.timers.Clocktimer->onTimeout([this] { ClocktimerTimer(); });
+    st_.lifecycle.starttimer->onTimeout([this] { starttimerTimer(); });
+    st_.lifecycle.Clocktimer->onTimeout([this] { ClocktimerTimer(); });
 
     connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
     connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });

@@ -38,8 +38,8 @@ QString fromLocal8Bit(const std::string& s) {
 } // namespace
 
 void TScreen::refreshFromState() {
-    const FrontPanel& fp = st_.panel;
-    const MainWindowState& w = st_.window;
+    const FrontPanel& fp = st_.instruments.panel;
+    const MainWindowState& w = st_.lifecycle.window;
 
     // Fault panel and lamps.
     for (int i = 0; i < LampCount; ++i) lamps[size_t(i)]->setColour(fp.lamps[size_t(i)]);
@@ -48,18 +48,19 @@ void TScreen::refreshFromState() {
     Button11->setVisible(fp.reconnectVisible);
 
     // Captions.
-    setWindowTitle(st_.link.appTitle.empty() ? QString(kApplicationTitle)
-                                             : QString::fromStdString(st_.link.appTitle));
+    setWindowTitle(st_.instruments.link.appTitle.empty()
+                       ? QString(kApplicationTitle)
+                       : QString::fromStdString(st_.instruments.link.appTitle));
     setText(Label14, w.clockText);
     // Titles are 8-bit text; file names come from the file dialogs in the system's encoding.
-    const FileMenuState& files = st_.files;
+    const FileMenuState& files = st_.results.files;
     setText(Label15, fromLatin1(files.Label15));
     setText(Label50, files.Label50.empty() ? QString("File : ") : fromLocal8Bit(files.Label50));
     setText(Label43, fromLocal8Bit(files.Label43));
     SaveResults1->setEnabled(files.SaveResults1Enabled);
     ShowFieldWarningMessages1->setChecked(st_.report.showFieldWarnings);
     if (reportPanel_) reportPanel_->reflect();
-    setText(Edit10, w.totalText);
+    setText(Edit10, st_.results.elapsedText);
 
     // One central panel at a time (the custom grid lies over the setup panel), their controls, and
     // the mode and modulation shown in the monitor.
@@ -72,7 +73,7 @@ void TScreen::refreshFromState() {
     // The run as the monitor shows it.
     const RunDisplay& run = st_.run.display;
     setText(Edit8, run.Edit8);
-    setText(Edit9, st_.dwellText);
+    setText(Edit9, st_.run.dwellText);
     setText(Edit11, run.Edit11);
     setText(Edit12, run.Edit12);
     Button1->setText(QString::fromStdString(run.Button1Caption));
@@ -94,18 +95,18 @@ void TScreen::refreshFromState() {
     ComboBox2->setEnabled(run.ComboBox2Enabled);
 
     // Run and mode buttons.
-    Button1->setEnabled(w.Button1Enabled);
-    Button2->setEnabled(w.Button2Enabled);
-    Button3->setEnabled(w.Button3Enabled);
-    Button4->setEnabled(w.Button4Enabled);
-    Button6->setEnabled(w.Button6Enabled);
-    Button7->setEnabled(w.Button7Enabled);
-    Button10->setEnabled(w.Button10Enabled);
+    Button1->setEnabled(run.Button1Enabled);
+    Button2->setEnabled(run.Button2Enabled);
+    Button3->setEnabled(run.Button3Enabled);
+    Button4->setEnabled(run.Button4Enabled);
+    Button6->setEnabled(run.Button6Enabled);
+    Button7->setEnabled(run.Button7Enabled);
+    Button10->setEnabled(run.Button10Enabled);
 
     // Menus: the PA type check marks, and the analogue entries that are never offered.
-    KXSeries1->setChecked(st_.setup.paType == 1);
-    Tolva101->setChecked(st_.setup.paType == 2);
-    PAOther1->setChecked(st_.setup.paType == 0);
+    KXSeries1->setChecked(st_.setup.values.paType == 1);
+    Tolva101->setChecked(st_.setup.values.paType == 2);
+    PAOther1->setChecked(st_.setup.values.paType == 0);
     Analogue1->menuAction()->setVisible(false);
     AnalogueValues1->setVisible(false);
     AnalogueValues2->setVisible(false);

@@ -153,7 +153,7 @@ void TScreen::EUTpromptClick(int index) {
 
 void TScreen::CheckBox1Click(bool checked) {
     // "Stop on EUT Fault" is read by the run; it only has to be kept.
-    st_.setupPanels.CheckBox1 = checked;
+    st_.setup.panels.CheckBox1 = checked;
     refreshFromState();
 }
 

@@ -49,18 +49,18 @@ std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> TScreen::setupEdi
 void TScreen::connectSetupMirror() {
     for (auto [edit, member] : setupEdits()) {
         connect(edit, &QLineEdit::textEdited, this, [this, member = member](const QString& text) {
-            st_.setupPanels.*member = text.toStdString();
+            st_.setup.panels.*member = text.toStdString();
         });
     }
     connect(StringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         const int row = item->row(), col = item->column();
         if (row >= 1 && row <= 30 && col >= 0 && col <= 1)
-            st_.setupPanels.StringGrid1[size_t(col)][size_t(row)] = item->text().toStdString();
+            st_.setup.panels.StringGrid1[size_t(col)][size_t(row)] = item->text().toStdString();
     });
 }
 
 void TScreen::refreshSetupPanels() {
-    const SetupPanels& p = st_.setupPanels;
+    const SetupPanels& p = st_.setup.panels;
     for (auto [edit, member] : setupEdits()) showValue(edit, p.*member);
 
     setuppanel->setVisible(p.setuppanelVisible);

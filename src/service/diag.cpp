@@ -126,7 +126,7 @@ void TDiagform::refreshFromState() {
 
 void TDiagform::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    setWindowTitle(QString::fromStdString(st_.link.unitName) + " Diagnostics");
+    setWindowTitle(QString::fromStdString(st_.instruments.link.unitName) + " Diagnostics");
     refreshFromState();
 }
 

@@ -105,17 +105,17 @@ THkeeping::THkeeping(Station& station, QWidget* parent) : QDialog(parent), st_(s
 }
 
 void THkeeping::refreshFromState() {
-    const auto& grid = st_.panel.deviceGrid;
+    const auto& grid = st_.instruments.panel.deviceGrid;
     for (int r = 0; r < kGridRows; ++r)
         for (int c = 0; c < kGridColumns; ++c)
             StringGrid1->item(r, c)->setText(QString::fromLatin1(grid[size_t(r)][size_t(c)]));
 }
 
 void THkeeping::FormActivate() {
-    Edit2->setText(QString::fromStdString(st_.settings.serialNumber));
-    setWindowTitle(QString::fromStdString(st_.link.unitName) + " Details");
-    Edit3->setText(QString::fromStdString(st_.settings.resultsPath));
-    Edit4->setText(QString::fromStdString(st_.settings.appsDataPath));
+    Edit2->setText(QString::fromStdString(st_.setup.settings.serialNumber));
+    setWindowTitle(QString::fromStdString(st_.instruments.link.unitName) + " Details");
+    Edit3->setText(QString::fromStdString(st_.setup.settings.resultsPath));
+    Edit4->setText(QString::fromStdString(st_.setup.settings.appsDataPath));
     StringGrid1->setColumnWidth(2, 88);
     StringGrid1->setColumnWidth(4, 40);
     // Asking the units for their versions refreshes the Version column.
@@ -131,12 +131,12 @@ void THkeeping::showEvent(QShowEvent* event) {
 
 void THkeeping::Button3Click() {
     Edit3->setText(QString::fromStdString(
-        st_.sv.op.chooseFolder("Veltrix Results Path", st_.settings.resultsPath, true)));
+        st_.sv.op.chooseFolder("Veltrix Results Path", st_.setup.settings.resultsPath, true)));
 }
 
 void THkeeping::Button4Click() {
-    Edit4->setText(QString::fromStdString(
-        st_.sv.op.chooseFolder("Veltrix Application Data Path", st_.settings.appsDataPath, true)));
+    Edit4->setText(QString::fromStdString(st_.sv.op.chooseFolder(
+        "Veltrix Application Data Path", st_.setup.settings.appsDataPath, true)));
 }
 
 void THkeeping::OKBtnClick() {
@@ -144,16 +144,16 @@ void THkeeping::OKBtnClick() {
     if (delimiter == " ")
         st_.sv.op.message(MessageKind::Warning, "Invalid delimitor");
     else if (!delimiter.empty()) // an empty box keeps the delimiter in use
-        st_.settings.fileDelimiter = delimiter[0];
+        st_.setup.settings.fileDelimiter = delimiter[0];
 
-    st_.settings.serialNumber = Edit2->text().toStdString();
+    st_.setup.settings.serialNumber = Edit2->text().toStdString();
     if (reloadCell) reloadCell();
 
     // An empty path would put the results at the root of the file system: keep the folder in use.
     const std::string results = Edit3->text().toStdString();
-    if (!results.empty()) st_.settings.resultsPath = withSeparator(results);
+    if (!results.empty()) st_.setup.settings.resultsPath = withSeparator(results);
     const std::string appsData = Edit4->text().toStdString();
-    if (!appsData.empty()) st_.settings.appsDataPath = withSeparator(appsData);
+    if (!appsData.empty()) st_.setup.settings.appsDataPath = withSeparator(appsData);
 
     if (repaintMain) repaintMain();
     done(1);

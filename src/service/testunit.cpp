@@ -14,16 +14,16 @@ TTestform::TTestform(Station& station, QWidget* parent) : QDialog(parent), st_(s
 
 void TTestform::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    st_.testWindowOpen = true;
+    st_.instruments.testWindowOpen = true;
 }
 
 void TTestform::done(int result) {
-    st_.testWindowOpen = false;
+    st_.instruments.testWindowOpen = false;
     QDialog::done(result);
 }
 
 void TTestform::hideEvent(QHideEvent* event) {
-    st_.testWindowOpen = false;
+    st_.instruments.testWindowOpen = false;
     QDialog::hideEvent(event);
 }
 

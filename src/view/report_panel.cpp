@@ -29,7 +29,7 @@ void ReportPanel::paint(QPainter& painter) {
 
 void ReportPanel::reflect() {
     QAbstractButton* buttons[] = {w_.RadioButton1, w_.RadioButton2, w_.RadioButton3};
-    const int range = st_.setup.plotRange;
+    const int range = st_.setup.values.plotRange;
     for (int i = 0; i < 3; ++i) {
         QAbstractButton* b = buttons[i];
         if (!b || b->isChecked() == (i == range)) continue;

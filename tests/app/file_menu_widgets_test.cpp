@@ -18,7 +18,7 @@ class FileMenuWidgets : public WindowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        station.link.unitName = "Veltrix3";
+        station.instruments.link.unitName = "Veltrix3";
         selectMode(station, TestMode::Standard);
         screen->refreshFromState();
     }
@@ -41,8 +41,8 @@ protected:
 
 TEST_F(FileMenuWidgets, SaveAsWritesTheFileAndOffersSaveResults) {
     EXPECT_FALSE(find<QAction>("SaveResults1")->isEnabled());
-    station.results.resultNumber = 2;
-    station.results.entries[1] = {80, 3.05, 1};
+    station.results.table.resultNumber = 2;
+    station.results.table.entries[1] = {80, 3.05, 1};
     op.queueFile(path("run.RF"));
     trigger("Results3");
     ASSERT_EQ(op.dialogs().size(), 1u);
@@ -53,7 +53,7 @@ TEST_F(FileMenuWidgets, SaveAsWritesTheFileAndOffersSaveResults) {
     EXPECT_TRUE(find<QAction>("SaveResults1")->isEnabled());
 
     // Save Results asks before overwriting; No leaves the file as it was.
-    station.results.entries[1].level = 9;
+    station.results.table.entries[1].level = 9;
     op.queueAnswer(false);
     trigger("SaveResults1");
     EXPECT_EQ(shown(),
@@ -85,7 +85,7 @@ TEST_F(FileMenuWidgets, TitleIsEightBitTextShownInTheTitleStrip) {
     ASSERT_EQ(op.shown().size(), 1u);
     EXPECT_EQ(op.shown()[0].text, "Veltrix3 Test Title|Enter Display Title : ");
     EXPECT_EQ(label("Label15"), QString::fromUtf8("Essai \u00e9t\u00e9"));
-    EXPECT_EQ(station.identity.title, "Essai \xE9t\xE9");
+    EXPECT_EQ(station.results.identity.title, "Essai \xE9t\xE9");
 
     op.queueInput(std::nullopt);
     trigger("Title1");
@@ -93,17 +93,17 @@ TEST_F(FileMenuWidgets, TitleIsEightBitTextShownInTheTitleStrip) {
 }
 
 TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
-    station.identity.title = "Cabinet A";
-    station.setup.startFrequency = 150;
-    station.results.resultNumber = 2;
-    station.results.entries[1] = {150, 2.5, 2};
+    station.results.identity.title = "Cabinet A";
+    station.setup.values.startFrequency = 150;
+    station.results.table.resultNumber = 2;
+    station.results.table.entries[1] = {150, 2.5, 2};
     op.queueFile(path("cabinet.RF"));
     trigger("Results3");
 
     // Another test in between.
-    station.identity.title = "Other";
-    station.setup.startFrequency = 90;
-    station.results.entries[1] = {};
+    station.results.identity.title = "Other";
+    station.setup.values.startFrequency = 90;
+    station.results.table.entries[1] = {};
     find<QPushButton>("Button4")->click();
     op.clear();
 
@@ -118,21 +118,21 @@ TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
     EXPECT_EQ(label("Label50"), "File : cabinet.RF");
     EXPECT_EQ(label("Label46"), "Standard");
     EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "150");
-    EXPECT_EQ(station.results.entries[1].level, 2.5);
-    EXPECT_EQ(station.results.entries[1].eutStatus, 2);
+    EXPECT_EQ(station.results.table.entries[1].level, 2.5);
+    EXPECT_EQ(station.results.table.entries[1].eutStatus, 2);
 }
 
 TEST_F(FileMenuWidgets, SetupOnlyFilesCarryTheSetupAlone) {
-    station.setup.startFrequency = 120;
-    station.setup.modulation = 4;
+    station.setup.values.startFrequency = 120;
+    station.setup.values.modulation = 4;
     op.queueFile(path("proc.STP"));
     trigger("SetupOnly2");
     EXPECT_EQ(op.dialogs().back().title, "Save Setup Only");
 
-    station.setup.startFrequency = 60;
-    station.setup.modulation = 0;
-    station.results.resultNumber = 3;
-    station.results.entries[2] = {300, 1.5, 1};
+    station.setup.values.startFrequency = 60;
+    station.setup.values.modulation = 0;
+    station.results.table.resultNumber = 3;
+    station.results.table.entries[2] = {300, 1.5, 1};
     op.queueFile(path("proc.STP"));
     trigger("SetupOnly1");
     EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
@@ -140,26 +140,26 @@ TEST_F(FileMenuWidgets, SetupOnlyFilesCarryTheSetupAlone) {
     EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "120");
     EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "1 KHz AM");
     EXPECT_TRUE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
-    EXPECT_EQ(station.results.entries[2].level, 1.5) << "the results are not touched";
+    EXPECT_EQ(station.results.table.entries[2].level, 1.5) << "the results are not touched";
     EXPECT_EQ(label("Label50"), "File : ");
 }
 
 TEST_F(FileMenuWidgets, ClearAsksAndKeepsTheResultNumber) {
-    station.results.resultNumber = 5;
-    station.results.entries[3] = {100, 3, 1};
-    station.window.totalText = "00:07:00";
+    station.results.table.resultNumber = 5;
+    station.results.table.entries[3] = {100, 3, 1};
+    station.results.elapsedText = "00:07:00";
     screen->refreshFromState();
 
     op.queueAnswer(false);
     trigger("Clear1");
-    EXPECT_EQ(station.results.entries[3].level, 3);
+    EXPECT_EQ(station.results.table.entries[3].level, 3);
     EXPECT_EQ(find<QLineEdit>("Edit10")->text(), "00:07:00");
 
     op.queueAnswer(true);
     trigger("Clear1");
     EXPECT_EQ(shown(), (Texts{"Clear All Results ?", "Clear All Results ?"}));
-    EXPECT_EQ(station.results.entries[3].level, 0);
-    EXPECT_EQ(station.results.resultNumber, 5u);
+    EXPECT_EQ(station.results.table.entries[3].level, 0);
+    EXPECT_EQ(station.results.table.resultNumber, 5u);
     EXPECT_EQ(find<QLineEdit>("Edit10")->text(), "00:00:00");
 }
 

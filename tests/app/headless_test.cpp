@@ -52,13 +52,13 @@ protected:
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.testMode = TestMode::Standard;
-        st.setup.startFrequency = start;
-        st.setup.finishFrequency = finish;
-        st.setup.step = step;
-        st.setup.field = field;
-        st.setup.dwell = dwell;
-        st.setup.eutStatus = eutStatus;
+        st.setup.mode = TestMode::Standard;
+        st.setup.values.startFrequency = start;
+        st.setup.values.finishFrequency = finish;
+        st.setup.values.step = step;
+        st.setup.values.field = field;
+        st.setup.values.dwell = dwell;
+        st.setup.values.eutStatus = eutStatus;
         ASSERT_TRUE(saveSetupOnly(st, (dir / name).string()));
     }
 
@@ -114,15 +114,15 @@ TEST_F(HeadlessRun, RunsTheSetupAndWritesTheResults) {
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     ASSERT_TRUE(openResultsAndSetup(st, results.string())) << fileText(results);
-    EXPECT_EQ(st.identity.title, "Radio 7");
+    EXPECT_EQ(st.results.identity.title, "Radio 7");
     int points = 0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-        if (st.results.entries[i].frequency != 0) {
+        if (st.results.table.entries[i].frequency != 0) {
             ++points;
-            EXPECT_NEAR(st.results.entries[i].level, 5, 0.1);
+            EXPECT_NEAR(st.results.table.entries[i].level, 5, 0.1);
         }
     EXPECT_EQ(points, 9);
-    EXPECT_FLOAT_EQ(st.results.entries[9].frequency, 200);
+    EXPECT_FLOAT_EQ(st.results.table.entries[9].frequency, 200);
 }
 
 TEST_F(HeadlessRun, PlotOptionSavesThePlotAsDrawnAtTheEnd) {
@@ -236,12 +236,12 @@ TEST_F(HeadlessRun, CustomLevelsAboveTheCellInASetupFileAreInvalidConditions) {
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.testMode = TestMode::Custom;
-        st.setup.step = 10;
-        st.setup.field = 5;
-        st.setup.dwell = 3;
-        st.setup.customPoints[0] = {100, 35};
-        st.setup.customPoints[1] = {200, 35};
+        st.setup.mode = TestMode::Custom;
+        st.setup.values.step = 10;
+        st.setup.values.field = 5;
+        st.setup.values.dwell = 3;
+        st.setup.values.customPoints[0] = {100, 35};
+        st.setup.values.customPoints[1] = {200, 35};
         ASSERT_TRUE(saveSetupOnly(st, (dir / "custom.STP").string()));
     }
     auto o = run({"--setup", (dir / "custom.STP").string(), "--results",
@@ -267,8 +267,9 @@ TEST_F(HeadlessRun, SettleLimitOptionEndsAPointThatNeverSettles) {
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     ASSERT_TRUE(openResultsAndSetup(st, results.string()));
-    EXPECT_FLOAT_EQ(st.results.entries[2].frequency, 110) << "the points before the silence kept";
-    EXPECT_NEAR(st.results.entries[2].level, 5, 0.1);
+    EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 110)
+        << "the points before the silence kept";
+    EXPECT_NEAR(st.results.table.entries[2].level, 5, 0.1);
 }
 
 // The program itself in real time, stopped by SIGTERM as a lab's script or a shutdown would.
@@ -316,8 +317,8 @@ TEST_F(HeadlessRun, SigtermStopsARealTimeRunAsStopDoesAndKeepsWhatWasMeasured) {
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     ASSERT_TRUE(openResultsAndSetup(st, results.string()));
-    EXPECT_FLOAT_EQ(st.results.entries[1].frequency, 100);
-    EXPECT_NEAR(st.results.entries[1].level, 5, 0.1);
+    EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 100);
+    EXPECT_NEAR(st.results.table.entries[1].level, 5, 0.1);
 }
 
 TEST(HeadlessCommandLine, RunNeedsItsFilesAndItsOptionsNeedRun) {

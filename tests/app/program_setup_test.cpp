@@ -105,7 +105,7 @@ TEST_F(ProgramSetupTest, TheStationRunsOnTheChosenClockAndSettingsFile) {
         ProgramSetup setup(cl);
         ASSERT_EQ(setup.makeSeams(clock, Missing::Refuse), "");
         const auto station = setup.makeStation(op);
-        EXPECT_EQ(station->settings.path, cl.settingsFile);
+        EXPECT_EQ(station->setup.settings.path, cl.settingsFile);
         EXPECT_NE(dynamic_cast<SimTime*>(&station->sv.time), nullptr);
         EXPECT_EQ(dynamic_cast<QtSimTime*>(&station->sv.time) != nullptr,
                   clock == Clock::DrivenByTheEventLoop);

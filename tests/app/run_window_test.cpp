@@ -19,7 +19,7 @@ protected:
 
     void SetUp() override {
         // The bench has identified the units itself; no start-up sequence in the middle of a run.
-        bench.st().timers.starttimer->setEnabled(false);
+        bench.st().lifecycle.starttimer->setEnabled(false);
     }
 
     template <class T> T* find(const char* name) {
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
     bench.standard("100", "121", "10", "3", "3");
-    bench.st().window.Button1Enabled = true;
+    bench.st().run.display.Button1Enabled = true;
     screen->show();
     screen->refreshFromState();
     std::vector<QString> frequencies;
@@ -64,12 +64,12 @@ TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
     EXPECT_EQ(frequencies[1].toDouble(), 110.0);
     EXPECT_EQ(find<QPushButton>("Button1")->text(), "RUN");
     EXPECT_EQ(find<QLineEdit>("Edit9")->text(), "0.0");
-    EXPECT_EQ(bench.st().results.entries[3].frequency, 121.0f);
+    EXPECT_EQ(bench.st().results.table.entries[3].frequency, 121.0f);
 }
 
 TEST_F(RunWindow, StopDuringTheDwellEndsTheRunByTheUser) {
     bench.standard("100", "200", "10", "3", "30");
-    bench.st().window.Button1Enabled = true;
+    bench.st().run.display.Button1Enabled = true;
     screen->show();
     screen->refreshFromState();
     // The operator presses STOP 20 s into the run, while the first point dwells.

@@ -37,13 +37,13 @@ struct TrafficCase {
 };
 
 void standard(Station& st, float start, float finish, float step, float field, uint8_t eut = 0) {
-    st.testMode = TestMode::Standard;
-    st.setup.startFrequency = start;
-    st.setup.finishFrequency = finish;
-    st.setup.step = step;
-    st.setup.field = field;
-    st.setup.dwell = 3;
-    st.setup.eutStatus = eut;
+    st.setup.mode = TestMode::Standard;
+    st.setup.values.startFrequency = start;
+    st.setup.values.finishFrequency = finish;
+    st.setup.values.step = step;
+    st.setup.values.field = field;
+    st.setup.values.dwell = 3;
+    st.setup.values.eutStatus = eut;
 }
 
 const std::vector<TrafficCase>& cases() {
@@ -59,13 +59,13 @@ const std::vector<TrafficCase>& cases() {
          {}},
         {"custom",
          [](Station& st) {
-             st.testMode = TestMode::Custom;
-             st.setup.step = 10;
-             st.setup.field = 5;
-             st.setup.dwell = 3;
-             st.setup.customPoints[0] = {100, 3};
-             st.setup.customPoints[1] = {300, 5};
-             st.setup.customPoints[2] = {900, 8};
+             st.setup.mode = TestMode::Custom;
+             st.setup.values.step = 10;
+             st.setup.values.field = 5;
+             st.setup.values.dwell = 3;
+             st.setup.values.customPoints[0] = {100, 3};
+             st.setup.values.customPoints[1] = {300, 5};
+             st.setup.values.customPoints[2] = {900, 8};
          },
          "virtual",
          {}},
@@ -80,7 +80,7 @@ const std::vector<TrafficCase>& cases() {
         {"pafault",
          [](Station& st) {
              standard(st, 100, 200, 10, 5);
-             st.setup.paType = 1; // PA status watched
+             st.setup.values.paType = 1; // PA status watched
          },
          "virtual:pa.fault=band:140-150",
          {}},

@@ -61,13 +61,13 @@ TEST_F(TScreenBehaviour, StartsInSimulationWithoutAdapters) {
     EXPECT_TRUE(find<QWidget>("setuppanel")->isVisible());
     EXPECT_FALSE(find<QWidget>("SFPanel")->isVisible());
     EXPECT_FALSE(find<QWidget>("Reportpanel")->isVisible());
-    EXPECT_EQ(find<QLineEdit>("Edit10")->text().toStdString(), station.window.totalText);
+    EXPECT_EQ(find<QLineEdit>("Edit10")->text().toStdString(), station.results.elapsedText);
     EXPECT_FALSE(splash.isVisible()) << "the first pass hides the splash window";
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
 
     // The fault panel's Hardware lamp shows what the link set.
-    station.panel.lamps[LampHardware] = LampColour::Red;
-    station.panel.notify();
+    station.instruments.panel.lamps[LampHardware] = LampColour::Red;
+    station.instruments.panel.notify();
     processEvents();
     EXPECT_EQ(find<LampShape>("Shape9")->fill(), QColor(255, 0, 0));
     EXPECT_EQ(find<LampShape>("Shape1")->fill(),
@@ -91,7 +91,7 @@ TEST_F(TScreenBehaviour, ClockShowsTheDateOneSecondAfterStartThenEveryHalfMinute
     processEvents();
     const QString first = QString::fromStdString(fmt::clockText(time.nowDateTime()));
     EXPECT_EQ(clock->text(), first);
-    EXPECT_EQ(station.timers.Clocktimer->interval(), 30000);
+    EXPECT_EQ(station.lifecycle.Clocktimer->interval(), 30000);
     time.advanceTo(1000 + 30000 * 4);
     processEvents();
     EXPECT_EQ(clock->text(), QString::fromStdString(fmt::clockText(time.nowDateTime())));
@@ -115,12 +115,12 @@ TEST_F(TScreenBehaviour, EngineeringAccessMasksThePasswordAndOpensTheTestWindow)
     whileModal(screen->testForm(), [&] {
         opened = screen->testForm()->isVisible();
         EXPECT_EQ(screen->testForm()->windowTitle(), "Veltrix3 Test Form");
-        EXPECT_TRUE(station.testWindowOpen);
+        EXPECT_TRUE(station.instruments.testWindowOpen);
         EXPECT_FALSE(panel->isVisible()) << "the panel closes first";
     });
     find<QPushButton>("Button8")->click();
     EXPECT_TRUE(opened) << "the password in any mix of cases";
-    EXPECT_FALSE(station.testWindowOpen);
+    EXPECT_FALSE(station.instruments.testWindowOpen);
     EXPECT_EQ(edit->text(), "tolQan") << "the box keeps its text";
 
     releaseMouse(clock, Qt::RightButton);
@@ -159,8 +159,8 @@ TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
 }
 
 TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser) {
-    station.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
-    station.panel.aboutHardwareLabel = "Hardware Version 3.1";
+    station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
+    station.instruments.panel.aboutHardwareLabel = "Hardware Version 3.1";
     TAboutBox* about = screen->aboutBox();
     whileModal(about, [&] {
         EXPECT_EQ(about->windowTitle(), "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
@@ -175,9 +175,9 @@ TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser
 }
 
 TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
-    station.panel.deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
-    station.panel.deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
-    station.settings.serialNumber = "0815";
+    station.instruments.panel.deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
+    station.instruments.panel.deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
+    station.setup.settings.serialNumber = "0815";
     THkeeping* details = screen->hkeeping();
     whileModal(details, [&] {
         EXPECT_EQ(details->windowTitle(), "Veltrix3 Details");
@@ -212,9 +212,9 @@ TEST_F(TScreenBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
 }
 
 TEST_F(TScreenBehaviour, WindowCaptionIsTheApplicationTitle) {
-    EXPECT_EQ(screen->windowTitle().toStdString(), station.link.appTitle);
-    station.link.appTitle = AdapterLink::makeAppTitle("KX300");
-    station.panel.notify();
+    EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link.appTitle);
+    station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
+    station.instruments.panel.notify();
     processEvents();
     EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g");
 }
@@ -309,7 +309,7 @@ TEST_F(TScreenBehaviour, DialogsOpenInFrontOfTheSplash) {
         });
         boxes.message(MessageKind::Warning, "inner");
         splashUp = splashUp || splash.isVisible();
-        station.window.splashVisible = false;
+        station.lifecycle.window.splashVisible = false;
         screen->refreshFromState();
         QApplication::activeModalWidget()->close();
     });
@@ -335,7 +335,7 @@ TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
     auto* edit2 = find<QLineEdit>("Edit2");
     edit2->selectAll();
     type(edit2, "80");
-    EXPECT_EQ(station.setupPanels.Edit2, "80") << "typing reaches the state at once";
+    EXPECT_EQ(station.setup.panels.Edit2, "80") << "typing reaches the state at once";
     diag.append("a line arrives while the operator types");
     processEvents();
     EXPECT_EQ(edit2->text(), "80");
@@ -352,10 +352,10 @@ TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
     EXPECT_FALSE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Single Frequency");
 
-    station.setupPanels.ComboBox1 = 4;
-    station.setupPanels.Edit21 = "1 KHz AM";
-    station.setupPanels.Label28 = "Modulation Depth = 80%";
-    station.setupPanels.StringGrid1[0][3] = "500.000";
+    station.setup.panels.ComboBox1 = 4;
+    station.setup.panels.Edit21 = "1 KHz AM";
+    station.setup.panels.Label28 = "Modulation Depth = 80%";
+    station.setup.panels.StringGrid1[0][3] = "500.000";
     screen->refreshFromState();
     EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "1 KHz AM");
     EXPECT_EQ(find<QLineEdit>("Edit21")->text(), "1 KHz AM");
@@ -373,9 +373,9 @@ TEST_F(TScreenBehaviour, ReportResultsShowsThePlotOfTheResults) {
     screen->show();
     time.advanceTo(2600);
     processEvents();
-    station.results.entries[1] = {100, 10, 1};
-    station.results.entries[2] = {500, 10, 2};
-    station.results.resultNumber = 2;
+    station.results.table.entries[1] = {100, 10, 1};
+    station.results.table.entries[2] = {500, 10, 2};
+    station.results.table.resultNumber = 2;
     find<QPushButton>("Button7")->click();
     processEvents();
     auto* box = find<QWidget>("PaintBox1");

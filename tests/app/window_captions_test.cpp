@@ -62,7 +62,7 @@ TEST_F(WindowCaptions, AreTheProgramsOwn) {
 
     Tsplashform splash;
     EXPECT_EQ(captionShown(splash.windowTitle()), "Halvorn Vuvezeriziv Ltd");
-    station.link.appTitle = "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g";
+    station.instruments.link.appTitle = "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g";
     screen->refreshFromState();
     EXPECT_EQ(captionShown(screen->windowTitle()), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
     EXPECT_EQ(modalCaption([&] { screen->aboutBox()->exec(); }),

@@ -26,9 +26,9 @@ protected:
     std::unique_ptr<TScreen> screen = std::make_unique<TScreen>(bench.st());
 
     void SetUp() override {
-        bench.st().timers.starttimer->setEnabled(false);
+        bench.st().lifecycle.starttimer->setEnabled(false);
         bench.standard("100", "400", "20", "3", "3");
-        bench.st().window.Button1Enabled = bench.st().window.Button7Enabled = true;
+        bench.st().run.display.Button1Enabled = bench.st().run.display.Button7Enabled = true;
         screen->show();
         screen->refreshFromState();
         screen->Button7->click(); // REPORT RESULTS: the plot in view
@@ -51,7 +51,7 @@ protected:
     }
     // Pixels of the levels-reached line inside the plot area.
     int curvePixels(const QImage& image) {
-        const QRgb achieve = colourOf(bench.st().settings.colours.achieve).rgb() & 0xFFFFFF;
+        const QRgb achieve = colourOf(bench.st().setup.settings.colours.achieve).rgb() & 0xFFFFFF;
         int n = 0;
         for (int y = 5; y < 254; ++y)
             for (int x = 33; x < 632; ++x) n += (image.pixel(x, y) & 0xFFFFFF) == achieve;
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(WindowPlot, ASecondRunClearsTheOldCurveAtOnce) {
-    bench.st().setup.plotRange = 0;
+    bench.st().setup.values.plotRange = 0;
     screen->Button1->click();
     settle();
     ASSERT_EQ(bench.lastMessage(), "The Run has Ended. ");
@@ -76,7 +76,7 @@ TEST_F(WindowPlot, ASecondRunClearsTheOldCurveAtOnce) {
     bench.onState(RunState::Settle, [&](Station& st) {
         settle();
         during = shown();
-        EXPECT_EQ(st.results.resultNumber, 1u);
+        EXPECT_EQ(st.results.table.resultNumber, 1u);
         EXPECT_TRUE(during == current());
     });
     screen->Button1->click();

@@ -22,8 +22,8 @@ TEST_P(EutDecision, LatchedFaultEndsTheRunOnlyWhenAsked) {
     const auto& c = GetParam();
     RunBench b(kFaultAt121);
     b.standard("100", "200", "10", "5");
-    b.st().setup.eutStatus = c.eutStatus;
-    b.st().setupPanels.CheckBox1 = c.stopOnEutFault;
+    b.st().setup.values.eutStatus = c.eutStatus;
+    b.st().setup.panels.CheckBox1 = c.stopOnEutFault;
     b.run();
     auto r = b.results();
     ASSERT_GE(r.size(), 3u);
@@ -39,7 +39,8 @@ TEST_P(EutDecision, LatchedFaultEndsTheRunOnlyWhenAsked) {
         for (size_t i = 3; i < r.size(); ++i) EXPECT_EQ(r[i].eutStatus, 1) << r[i].frequency;
         EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     }
-    EXPECT_EQ(b.st().panel.lamps[LampEutFault], c.ends ? LampColour::Red : LampColour::Off);
+    EXPECT_EQ(b.st().instruments.panel.lamps[LampEutFault],
+              c.ends ? LampColour::Red : LampColour::Off);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, EutDecision,
@@ -60,9 +61,9 @@ TEST(RunFaults, PaFaultStopsTheRun) {
         EXPECT_EQ(b.op.texts(), std::vector<std::string>{"PA STATUS ERROR. Run Stopped. "})
             << fault;
         EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
-        EXPECT_EQ(b.st().panel.lamps[LampPA], LampColour::Red);
+        EXPECT_EQ(b.st().instruments.panel.lamps[LampPA], LampColour::Red);
         EXPECT_LE(b.results().size(), 4u);
-        EXPECT_EQ(b.st().runState, RunState::Idle);
+        EXPECT_EQ(b.st().run.state, RunState::Idle);
     }
 }
 
@@ -84,7 +85,7 @@ TEST(RunFaults, UnreachableSetPointAnsweredYesStopsTheRun) {
     EXPECT_EQ(b.op.texts(),
               (std::vector<std::string>{"Veltrix3 Cannot Reach Set Point. Abandon Test ?",
                                         "The Run has been Stopped by User. "}));
-    EXPECT_TRUE(b.st().autoIncreaseEnabled);
+    EXPECT_TRUE(b.st().run.autoIncreaseEnabled);
 }
 
 TEST(RunFaults, UnreachableSetPointAnsweredNoMovesOn) {
@@ -96,21 +97,21 @@ TEST(RunFaults, UnreachableSetPointAnsweredNoMovesOn) {
     EXPECT_GE(asked, 2); // asked again at later points
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     // The run went on through the sweep to its finish.
-    EXPECT_FLOAT_EQ(b.st().setup.currentFrequency, 200);
+    EXPECT_FLOAT_EQ(b.st().setup.values.currentFrequency, 200);
 }
 
 TEST(Lamps, FollowTheRunState) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.st().setup.modulation = 2;
-    b.st().setup.eutPrompt = 2; // On
+    b.st().setup.values.modulation = 2;
+    b.st().setup.values.eutPrompt = 2; // On
     std::array<LampColour, LampCount> settling{}, dwelling{};
     bool promptOutDuringDwell = false;
     b.onState(RunState::Settle, [&](Station& st) {
-        settling = st.panel.lamps;
+        settling = st.instruments.panel.lamps;
         b.onState(RunState::Dwell, [&](Station& st) {
-            dwelling = st.panel.lamps;
-            promptOutDuringDwell = st.link.outputShadow & (1u << 12);
+            dwelling = st.instruments.panel.lamps;
+            promptOutDuringDwell = st.instruments.link.outputShadow & (1u << 12);
         });
     });
     b.run();
@@ -122,17 +123,17 @@ TEST(Lamps, FollowTheRunState) {
     EXPECT_EQ(dwelling[LampPrompt], LampColour::Green);
     EXPECT_EQ(dwelling[LampSettling], LampColour::Off);
     EXPECT_TRUE(promptOutDuringDwell);
-    const auto& l = b.st().panel.lamps;
+    const auto& l = b.st().instruments.panel.lamps;
     EXPECT_EQ(l[LampReady], LampColour::Green);
     EXPECT_EQ(l[LampStandby], LampColour::Green);
     EXPECT_EQ(l[LampRunning], LampColour::Off);
-    EXPECT_FALSE(b.st().link.outputShadow & (1u << 12));
+    EXPECT_FALSE(b.st().instruments.link.outputShadow & (1u << 12));
 }
 
 TEST(Lamps, PromptPulseLastsOneSecondOncePerPoint) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.st().setup.eutPrompt = 1; // Pulse
+    b.st().setup.values.eutPrompt = 1; // Pulse
     b.run();
     // Line 12 set and cleared once per point, a second apart.
     std::vector<int64_t> sets, clears;
@@ -156,28 +157,28 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
     b.watch([&](Station& st) {
         if (!given && b.time.nowMs() >= 30000) {
             // Write faults in a row: the link gives the unit up.
-            for (int i = 0; i < 3; ++i) st.link.reportLinkFault(FaultI2cWrite, 0);
+            for (int i = 0; i < 3; ++i) st.instruments.link.reportLinkFault(FaultI2cWrite, 0);
             given = true;
         }
         if (b.time.nowMs() < 40000) return false;
-        stopEnabled = st.window.Button1Enabled;
+        stopEnabled = st.run.display.Button1Enabled;
         startOrStopRun(st);
         return true;
     });
     b.run();
-    EXPECT_FALSE(b.st().link.synthPresent);
+    EXPECT_FALSE(b.st().instruments.link.synthPresent);
     EXPECT_TRUE(stopEnabled);
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
-    EXPECT_FALSE(b.st().window.Button1Enabled); // no new run without the unit
+    EXPECT_FALSE(b.st().run.display.Button1Enabled); // no new run without the unit
 }
 
 TEST(Lamps, NoSynthesiserShowsHardwareFault) {
     RunBench b("adapter=none");
     updateLampsAndPrompt(b.st());
-    EXPECT_EQ(b.st().panel.lamps[LampHardware], LampColour::Red);
+    EXPECT_EQ(b.st().instruments.panel.lamps[LampHardware], LampColour::Red);
     updateRunButtons(b.st());
-    EXPECT_FALSE(b.st().window.Button1Enabled);
-    EXPECT_FALSE(b.st().window.Button2Enabled);
+    EXPECT_FALSE(b.st().run.display.Button1Enabled);
+    EXPECT_FALSE(b.st().run.display.Button2Enabled);
 }
 
 } // namespace

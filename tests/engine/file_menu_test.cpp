@@ -35,17 +35,17 @@ protected:
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        st.settings.resultsPath = dir;
-        st.setupPanels.RadioGroup2 = 2; // the plot range the report panel offers
+        st.setup.settings.resultsPath = dir;
+        st.setup.panels.RadioGroup2 = 2; // the plot range the report panel offers
         observer.onControls = [this] { calls.push_back("repaint"); };
         st.setObserver(&observer);
     }
 
     void loadGoldenState() {
-        st.setup = goldenSetup();
-        st.testMode = TestMode::Standard;
-        st.identity = goldenIdentity();
-        fillGoldenResults(st.results);
+        st.setup.values = goldenSetup();
+        st.setup.mode = TestMode::Standard;
+        st.results.identity = goldenIdentity();
+        fillGoldenResults(st.results.table);
     }
 
     std::vector<ShownItem::Type> shownTypes() const {
@@ -58,7 +58,7 @@ protected:
 } // namespace
 
 TEST_F(FileMenu, DialogsAsTheMainWindowConfiguresThem) {
-    st.settings.resultsPath = "/data/results";
+    st.setup.settings.resultsPath = "/data/results";
     const FileDialogSpec o1 = OpenDialog1(st), s1 = SaveDialog1(st), o2 = OpenDialog2(),
                          s2 = SaveDialog2();
     EXPECT_EQ(o1.title, "Open Existing Results Files");
@@ -89,27 +89,27 @@ TEST_F(FileMenu, DialogsAsTheMainWindowConfiguresThem) {
 
 TEST_F(FileMenu, SaveAsWritesTheFileWithTheClockTextAndEnablesSaveResults) {
     loadGoldenState();
-    st.identity.dateTime = "1 January 2000 00:00";
+    st.results.identity.dateTime = "1 January 2000 00:00";
     const std::string path = dir + "/RUN1.RF";
     op.queueFile(path);
     chooseAndSaveResultsAs(st);
     ASSERT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
-    EXPECT_EQ(st.identity.dateTime, "7 March 2024 09:05");
-    EXPECT_EQ(st.identity.lastResultsFile, path);
-    EXPECT_TRUE(st.files.SaveResults1Enabled);
+    EXPECT_EQ(st.results.identity.dateTime, "7 March 2024 09:05");
+    EXPECT_EQ(st.results.identity.lastResultsFile, path);
+    EXPECT_TRUE(st.results.files.SaveResults1Enabled);
     EXPECT_EQ(calls, std::vector<std::string>{"repaint"});
 
     // Cancelled: nothing changes but the repaint.
     op.queueFile(std::nullopt);
     chooseAndSaveResultsAs(st);
-    EXPECT_EQ(st.identity.lastResultsFile, path);
+    EXPECT_EQ(st.results.identity.lastResultsFile, path);
 }
 
 TEST_F(FileMenu, SaveResultsAsksBeforeOverwriting) {
     loadGoldenState();
     const std::string path = dir + "/RUN1.RF";
-    st.identity.lastResultsFile = path;
+    st.results.identity.lastResultsFile = path;
     spit(path, "previous");
 
     op.queueAnswer(false);
@@ -132,8 +132,8 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     loadGoldenState();
     const std::string path = dir + "/RUN1.RF";
     spit(path, "yesterday's results");
-    st.identity.lastResultsFile = path;
-    st.identity.dateTime = "6 March 2024 17:00";
+    st.results.identity.lastResultsFile = path;
+    st.results.identity.dateTime = "6 March 2024 17:00";
 
     // A full disk, made by a file size limit (tests run as root, so permissions cannot do it).
     std::signal(SIGXFSZ, SIG_IGN);
@@ -150,7 +150,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[1].kind, MessageKind::Error);
     EXPECT_EQ(op.shown()[1].text, "Cannot write file \"" + path + "\": File too large");
-    EXPECT_EQ(st.identity.dateTime, "6 March 2024 17:00");
+    EXPECT_EQ(st.results.identity.dateTime, "6 March 2024 17:00");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 
     // Save As into a folder that is a regular file: Save Results keeps its old target.
@@ -159,14 +159,14 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     chooseAndSaveResultsAs(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot create file \"" + path +
                                                    "/RUN2.RF\": Not a directory"});
-    EXPECT_EQ(st.identity.lastResultsFile, path);
+    EXPECT_EQ(st.results.identity.lastResultsFile, path);
 }
 
 TEST_F(FileMenu, ASaveThatCouldNotBeReadBackIsRefusedWhole) {
     loadGoldenState();
     const std::string path = dir + "/RUN1.RF";
     spit(path, "earlier results");
-    st.identity.notes[2] = "Finish";
+    st.results.identity.notes[2] = "Finish";
     op.queueFile(path);
     chooseAndSaveResultsAs(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"\"" + path +
@@ -174,8 +174,8 @@ TEST_F(FileMenu, ASaveThatCouldNotBeReadBackIsRefusedWhole) {
                                                    "that line ends the notes of a results file."});
     EXPECT_EQ(op.shown().back().kind, MessageKind::Error);
     EXPECT_EQ(slurp(path), "earlier results");
-    EXPECT_EQ(st.identity.lastResultsFile, "");
-    EXPECT_FALSE(st.files.SaveResults1Enabled);
+    EXPECT_EQ(st.results.identity.lastResultsFile, "");
+    EXPECT_FALSE(st.results.files.SaveResults1Enabled);
 }
 
 TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
@@ -190,16 +190,16 @@ TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
                               "does not hold a frequency, a level and an EUT status separated by "
                               "\";\"; what did not convert was loaded as 0."});
     EXPECT_EQ(op.shown().back().kind, MessageKind::Warning);
-    EXPECT_EQ(st.results.resultNumber, 4u);
-    EXPECT_FLOAT_EQ(st.results.entries[2].frequency, 80.8f);
+    EXPECT_EQ(st.results.table.resultNumber, 4u);
+    EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 80.8f);
 }
 
 TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
-    st.setup.plusTolerance = 4;
-    st.setup.minusTolerance = 6;
-    st.testMode = TestMode::Custom;
-    st.results.entries[7] = {500, 9, 2};
-    st.setupPanels.setuppanelVisible = true;
+    st.setup.values.plusTolerance = 4;
+    st.setup.values.minusTolerance = 6;
+    st.setup.mode = TestMode::Custom;
+    st.results.table.entries[7] = {500, 9, 2};
+    st.setup.panels.setuppanelVisible = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     chooseAndOpenResults(st);
 
@@ -207,38 +207,38 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     ASSERT_EQ(op.dialogs().size(), 1u);
     EXPECT_EQ(op.dialogs()[0].title, "Open Existing Results Files");
     EXPECT_EQ(op.dialogs()[0].startFolder, dir);
-    EXPECT_TRUE(st.identity.resultsLoaded);
-    EXPECT_EQ(st.identity.title, "EUT radio RX-7");
-    EXPECT_EQ(st.files.Label15, "EUT radio RX-7");
-    EXPECT_EQ(st.files.Label50, "File : golden_semicolon.RF");
-    EXPECT_EQ(st.window.totalText, "00:00:00");
-    EXPECT_EQ(st.results.resultNumber, 4u);
-    EXPECT_FLOAT_EQ(st.results.entries[7].frequency, 0); // cleared before the load
-    EXPECT_FLOAT_EQ(st.setup.plusTolerance, 4);
-    EXPECT_FLOAT_EQ(st.setup.minusTolerance, 6);
-    EXPECT_EQ(st.setup.plotRange, 2);
-    EXPECT_EQ(st.testMode, TestMode::Standard);
-    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
-    EXPECT_FALSE(st.setupPanels.setuppanelVisible || st.setupPanels.SFPanelVisible ||
-                 st.setupPanels.CustompanelVisible);
+    EXPECT_TRUE(st.results.identity.resultsLoaded);
+    EXPECT_EQ(st.results.identity.title, "EUT radio RX-7");
+    EXPECT_EQ(st.results.files.Label15, "EUT radio RX-7");
+    EXPECT_EQ(st.results.files.Label50, "File : golden_semicolon.RF");
+    EXPECT_EQ(st.results.elapsedText, "00:00:00");
+    EXPECT_EQ(st.results.table.resultNumber, 4u);
+    EXPECT_FLOAT_EQ(st.results.table.entries[7].frequency, 0); // cleared before the load
+    EXPECT_FLOAT_EQ(st.setup.values.plusTolerance, 4);
+    EXPECT_FLOAT_EQ(st.setup.values.minusTolerance, 6);
+    EXPECT_EQ(st.setup.values.plotRange, 2);
+    EXPECT_EQ(st.setup.mode, TestMode::Standard);
+    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
+    EXPECT_FALSE(st.setup.panels.setuppanelVisible || st.setup.panels.SFPanelVisible ||
+                 st.setup.panels.CustompanelVisible);
     // The loaded setup is shown and taken over: Normal test type, the standard panel's fields.
-    EXPECT_EQ(st.setupPanels.RadioGroup1, 0);
-    EXPECT_FALSE(st.setupState.preScanActive);
-    EXPECT_EQ(st.setupPanels.Edit4, "1000");
-    EXPECT_TRUE(st.setupState.setupValid);
+    EXPECT_EQ(st.setup.panels.RadioGroup1, 0);
+    EXPECT_FALSE(st.setup.state.preScanActive);
+    EXPECT_EQ(st.setup.panels.Edit4, "1000");
+    EXPECT_TRUE(st.setup.state.setupValid);
     EXPECT_EQ(calls.back(), "repaint");
 }
 
 TEST_F(FileMenu, OpenFailuresSayWhy) {
-    st.results.entries[1] = {80, 3, 1};
-    st.results.resultNumber = 2;
+    st.results.table.entries[1] = {80, 3, 1};
+    st.results.table.resultNumber = 2;
     // A file that cannot be opened costs nothing.
     op.queueFile(dir + "/missing.RF");
     chooseAndOpenResults(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot open file \"" + dir +
                                                    "/missing.RF\": No such file or directory"});
-    EXPECT_FLOAT_EQ(st.results.entries[1].frequency, 80);
-    EXPECT_FALSE(st.identity.resultsLoaded);
+    EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 80);
+    EXPECT_FALSE(st.results.identity.resultsLoaded);
 
     // An unreadable number in the setup block stops the load with the lines before applied.
     std::string text = slurp(dataPath("golden_semicolon.RF"));
@@ -250,9 +250,9 @@ TEST_F(FileMenu, OpenFailuresSayWhy) {
     chooseAndOpenResults(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot load \"" + dir + "/bad.RF\"\n" +
                                                    "Invalid numeric input at line 18: \"three\""});
-    EXPECT_EQ(st.identity.title, "EUT radio RX-7");
-    EXPECT_FLOAT_EQ(st.setup.dwell, 3);
-    EXPECT_EQ(st.results.resultNumber, 0u);
+    EXPECT_EQ(st.results.identity.title, "EUT radio RX-7");
+    EXPECT_FLOAT_EQ(st.setup.values.dwell, 3);
+    EXPECT_EQ(st.results.table.resultNumber, 0u);
     EXPECT_EQ(calls, std::vector<std::string>{"repaint"});
 }
 
@@ -265,45 +265,45 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     EXPECT_EQ(slurp(path), slurp(dataPath("golden.STP")));
 
     // Loaded into a station with other results, title and notes: only the setup changes.
-    st.setup = TestSetup{};
-    st.setup.plusTolerance = 9;
-    st.testMode = TestMode::SingleFrequency;
-    st.identity.title = "kept";
-    st.identity.notes[0] = "kept note";
-    st.results.resultNumber = 3;
+    st.setup.values = TestSetup{};
+    st.setup.values.plusTolerance = 9;
+    st.setup.mode = TestMode::SingleFrequency;
+    st.results.identity.title = "kept";
+    st.results.identity.notes[0] = "kept note";
+    st.results.table.resultNumber = 3;
     calls.clear();
     op.queueFile(dataPath("golden.STP"));
     chooseAndOpenSetupOnly(st);
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
-    EXPECT_EQ(st.testMode, TestMode::Standard);
-    EXPECT_FLOAT_EQ(st.setup.finishFrequency, 1000);
-    EXPECT_FLOAT_EQ(st.setup.plusTolerance, 9);
-    EXPECT_EQ(st.identity.title, "kept");
-    EXPECT_EQ(st.identity.notes[0], "kept note");
-    EXPECT_EQ(st.results.resultNumber, 3u);
-    EXPECT_FLOAT_EQ(st.results.entries[2].frequency, 80.8f);
-    EXPECT_FALSE(st.identity.resultsLoaded);
-    EXPECT_EQ(st.files.Label43, dataPath("golden.STP"));
-    EXPECT_EQ(st.setupPanels.RadioGroup1, 0);
-    EXPECT_TRUE(st.setupPanels.setuppanelVisible) << "the loaded mode's panel";
-    EXPECT_EQ(st.setupPanels.Edit4, "1000");
+    EXPECT_EQ(st.setup.mode, TestMode::Standard);
+    EXPECT_FLOAT_EQ(st.setup.values.finishFrequency, 1000);
+    EXPECT_FLOAT_EQ(st.setup.values.plusTolerance, 9);
+    EXPECT_EQ(st.results.identity.title, "kept");
+    EXPECT_EQ(st.results.identity.notes[0], "kept note");
+    EXPECT_EQ(st.results.table.resultNumber, 3u);
+    EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 80.8f);
+    EXPECT_FALSE(st.results.identity.resultsLoaded);
+    EXPECT_EQ(st.results.files.Label43, dataPath("golden.STP"));
+    EXPECT_EQ(st.setup.panels.RadioGroup1, 0);
+    EXPECT_TRUE(st.setup.panels.setuppanelVisible) << "the loaded mode's panel";
+    EXPECT_EQ(st.setup.panels.Edit4, "1000");
     EXPECT_EQ(calls.back(), "repaint");
 }
 
 TEST_F(FileMenu, ClearAndTitle) {
-    st.link.unitName = "KX300";
-    st.results.entries[5] = {100, 3, 2};
-    st.results.resultNumber = 6;
-    st.window.totalText = "00:12:34";
+    st.instruments.link.unitName = "KX300";
+    st.results.table.entries[5] = {100, 3, 2};
+    st.results.table.resultNumber = 6;
+    st.results.elapsedText = "00:12:34";
     op.queueAnswer(false);
     clearAllResults(st);
-    EXPECT_FLOAT_EQ(st.results.entries[5].frequency, 100);
+    EXPECT_FLOAT_EQ(st.results.table.entries[5].frequency, 100);
     op.queueAnswer(true);
     clearAllResults(st);
-    EXPECT_FLOAT_EQ(st.results.entries[5].frequency, 0);
-    EXPECT_EQ(st.results.resultNumber, 6u);
-    EXPECT_EQ(st.window.totalText, "00:00:00");
+    EXPECT_FLOAT_EQ(st.results.table.entries[5].frequency, 0);
+    EXPECT_EQ(st.results.table.resultNumber, 6u);
+    EXPECT_EQ(st.results.elapsedText, "00:00:00");
     EXPECT_EQ(op.shown()[0].kind, MessageKind::Confirmation);
     EXPECT_EQ(op.texts(), (std::vector<std::string>{"Clear All Results ?", "Clear All Results ?"}));
 
@@ -314,8 +314,8 @@ TEST_F(FileMenu, ClearAndTitle) {
     enterTestTitle(st);
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[0].text, "KX300 Test Title|Enter Display Title : ");
-    EXPECT_EQ(st.identity.title, "Radio RX-7 front");
-    EXPECT_EQ(st.files.Label15, "Radio RX-7 front");
+    EXPECT_EQ(st.results.identity.title, "Radio RX-7 front");
+    EXPECT_EQ(st.results.files.Label15, "Radio RX-7 front");
     EXPECT_EQ(calls.size(), 4u); // every one repaints
 
     // A title of two lines would end the results file's title line early: refused, kept.
@@ -325,7 +325,7 @@ TEST_F(FileMenu, ClearAndTitle) {
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[1].kind, MessageKind::Warning);
     EXPECT_EQ(op.shown()[1].text, testTitleProblem("Radio RX-7\nrear"));
-    EXPECT_EQ(st.identity.title, "Radio RX-7 front");
+    EXPECT_EQ(st.results.identity.title, "Radio RX-7 front");
 }
 
 TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
@@ -334,19 +334,19 @@ TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
     NoAdapters adapters;
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
-    st.testMode = TestMode::Custom;
-    st.setupPanels.RadioGroup1Enabled = true;
-    st.setupState.preScanActive = true;
+    st.setup.mode = TestMode::Custom;
+    st.setup.panels.RadioGroup1Enabled = true;
+    st.setup.state.preScanActive = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     chooseAndOpenResults(st);
 
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
-    EXPECT_EQ(st.testMode, TestMode::Standard);
-    EXPECT_FALSE(st.setupPanels.RadioGroup1Enabled);
-    EXPECT_FALSE(st.setupState.preScanActive);
-    EXPECT_EQ(st.setupPanels.Label16, "STANDARD");
-    EXPECT_EQ(st.setupPanels.Edit4, "1000");
-    EXPECT_EQ(st.setupPanels.ComboBox1Text, "1 KHz AM");
-    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
-    EXPECT_FALSE(st.setupPanels.setuppanelVisible);
+    EXPECT_EQ(st.setup.mode, TestMode::Standard);
+    EXPECT_FALSE(st.setup.panels.RadioGroup1Enabled);
+    EXPECT_FALSE(st.setup.state.preScanActive);
+    EXPECT_EQ(st.setup.panels.Label16, "STANDARD");
+    EXPECT_EQ(st.setup.panels.Edit4, "1000");
+    EXPECT_EQ(st.setup.panels.ComboBox1Text, "1 KHz AM");
+    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
+    EXPECT_FALSE(st.setup.panels.setuppanelVisible);
 }

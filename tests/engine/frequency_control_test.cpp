@@ -29,8 +29,8 @@ TEST_F(FrequencyCommands, Kx200At1000MHzSelectsAnAmplifierByTheScansTop) {
     for (auto c : {Case{1000, 0, "01,03,40,02,04"}, Case{2000, 0, "01,03,40,03,04"},
                    Case{1000, 1100, "01,03,40,03,04"}}) {
         test::Instruments in;
-        in.st.setup.finishFrequency = c.finish;
-        in.st.setup.customPoints[7].frequency = c.customTop;
+        in.st.setup.values.finishFrequency = c.finish;
+        in.st.setup.values.customPoints[7].frequency = c.customTop;
         in.fit(SynthModel::KX200);
         in.clearRecords();
         setFrequency(in.st, 1000);
@@ -82,17 +82,17 @@ TEST_F(FrequencyCommands, Kx300At100And1000MHz) {
     EXPECT_EQ(sent[0], "01,03,44,01,04");
     EXPECT_EQ(sent[1], "01,0D,43,2C,CC,CC,CD,00,FA,01,21,CE,41,FF,04");
     EXPECT_NEAR(synth->frequencyMHz(), 1000, 0.125);
-    EXPECT_EQ(st.link.amplifierSelection, 2);
+    EXPECT_EQ(st.instruments.link.amplifierSelection, 2);
 }
 
 TEST_F(FrequencyCommands, Kx300SingleFrequencyBelow1000UsesAmplifier1) {
     fit(SynthModel::KX300);
-    st.testMode = TestMode::SingleFrequency;
+    st.setup.mode = TestMode::SingleFrequency;
     clearRecords();
     setFrequency(st, 500);
     EXPECT_EQ(orvidPackets(), (std::vector<std::string>{"01,03,40,02,04", "01,03,21,00,04"}));
     // Other modes leave the routing below 1000 MHz to the run's start.
-    st.testMode = TestMode::Standard;
+    st.setup.mode = TestMode::Standard;
     selectAmplifier(st, 1);
     clearRecords();
     setFrequency(st, 500);
@@ -121,16 +121,16 @@ TEST_F(FrequencyCommands, BandChangeCostsNineDelayUnits) {
 TEST_F(FrequencyCommands, SingleFrequencyAbove1000TakesAmplifier2WhateverTheScansFinish) {
     for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
         test::Instruments in;
-        in.st.setup.finishFrequency = 1040; // a standard scan that amplifier 1 covers
+        in.st.setup.values.finishFrequency = 1040; // a standard scan that amplifier 1 covers
         in.fit(model);
-        in.st.testMode = TestMode::SingleFrequency;
+        in.st.setup.mode = TestMode::SingleFrequency;
         in.clearRecords();
         EXPECT_TRUE(setFrequency(in.st, 1234.5678));
-        EXPECT_EQ(in.st.link.amplifierSelection, 3);
+        EXPECT_EQ(in.st.instruments.link.amplifierSelection, 3);
         // The standard rule is unchanged: that scan keeps amplifier 1 above 1000 MHz.
-        in.st.testMode = TestMode::Standard;
+        in.st.setup.mode = TestMode::Standard;
         EXPECT_TRUE(setFrequency(in.st, 1020));
-        EXPECT_EQ(in.st.link.amplifierSelection, 2);
+        EXPECT_EQ(in.st.instruments.link.amplifierSelection, 2);
     }
 }
 
@@ -171,7 +171,7 @@ TEST_F(FrequencyCommands, OutOfRangeFrequenciesAreWarnedAndRefused) {
     for (const auto& c : cases) {
         test::Instruments in;
         in.fit(c.model);
-        in.st.testMode = c.mode;
+        in.st.setup.mode = c.mode;
         in.clearRecords();
         EXPECT_EQ(setFrequency(in.st, c.f), c.packets > 0) << c.f;
         EXPECT_EQ(in.op.texts(), c.texts) << c.f;
@@ -216,19 +216,19 @@ TEST_F(FrequencyCommands, DriveCommandWithoutTargetWhileALinkFaultStands) {
                    Case{SynthModel::KX300, "01,0E,41,80,FF,00,05,12,34,00,00,00,00,00,00,04"}}) {
         test::Instruments in;
         in.fit(c.model);
-        in.st.link.faultFlag = true;
+        in.st.instruments.link.faultFlag = true;
         in.clearRecords();
         sendDriveCommand(in.st, {DriveCommand::kLevelFirst, 0x1234, 0, 0x0ABC, 5, 0});
         EXPECT_EQ(in.synthPackets(), std::vector<std::string>{c.packet});
         EXPECT_EQ(in.synth->rejectedPackets(), 0);
         // The command kept for a resend still holds the target.
-        EXPECT_EQ(in.st.frequencyControl.lastDrive.target, 0x0ABC);
+        EXPECT_EQ(in.st.instruments.frequency.lastDrive.target, 0x0ABC);
     }
 }
 
 TEST_F(FrequencyCommands, SelectAmplifierThroughTheOrvidUnit) {
     fit(SynthModel::KX300);
-    ASSERT_EQ(st.link.amplifierSelection, 1);
+    ASSERT_EQ(st.instruments.link.amplifierSelection, 1);
     clearRecords();
     bool busyDuringSwitch = false;
     time.at(time.nowMs() + 1000, [&] { busyDuringSwitch = op.busyCursor(); });
@@ -275,8 +275,9 @@ TEST_F(FrequencyCommands, NoAmStateByModel) {
     for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
         test::Instruments in;
         in.fit(model);
-        in.st.link.setOutputLine(OutputLine::AmSelect);
-        if (model == SynthModel::KX300) in.st.link.clearOutputLine(OutputLine::AmSelect);
+        in.st.instruments.link.setOutputLine(OutputLine::AmSelect);
+        if (model == SynthModel::KX300)
+            in.st.instruments.link.clearOutputLine(OutputLine::AmSelect);
         applyNoAmState(in.st);
         EXPECT_EQ(bool(in.adapters.outputLines(test::kSynthInstance) & kLine11),
                   model == SynthModel::KX300);

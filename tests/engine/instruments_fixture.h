@@ -67,7 +67,7 @@ struct Instruments {
         } else {
             path->setSwitchedByOperator(true);
         }
-        st.link.identifyUnits();
+        st.instruments.link.identifyUnits();
     }
 
     // What a test looks at from here on.
@@ -106,11 +106,11 @@ struct Instruments {
     // Amplifier, frequency and level command, as a run's first point does it.
     void levelAt(double f, double field) {
         selectAmplifier(st, f < 1000 ? 2 : 3);
-        st.setup.currentFrequency = float(f);
+        st.setup.values.currentFrequency = float(f);
         setFrequency(st, f);
         sendDriveCommand(st, DriveCommand::level(targetFor(field, f), true));
         // The run loop reads the unit's answers on every pass.
-        st.link.pollSynthAnswers();
+        st.instruments.link.pollSynthAnswers();
     }
 
     // Polls the status until the unit reports the point settled; false after limitMs.
@@ -118,7 +118,7 @@ struct Instruments {
         const int64_t end = time.nowMs() + limitMs;
         while (time.nowMs() < end) {
             statusPoll(st);
-            if (st.replies.settled()) return true;
+            if (st.instruments.replies.settled()) return true;
             time.advanceTo(time.nowMs() + 100);
         }
         return false;

@@ -58,18 +58,18 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
     for (const char* adapter : {"adapter=0:36;adapter=1:8", "adapter=0:0;adapter=1:8"}) {
         RunBench b(adapter);
         auto& st = b.st();
-        const bool kx300 = st.link.synthModel == 3;
+        const bool kx300 = st.instruments.link.synthModel == 3;
         struct Case {
             int modulation, mode;
             const char* code;
         };
         // A pre-scanned test holds the drive through the dwell: bit 0 clear.
         for (auto c : {Case{0, 1, "83"}, Case{4, 1, "83"}, Case{2, 11, "22"}, Case{4, 13, "82"}}) {
-            st.setup.modulation = uint8_t(c.modulation);
-            st.testMode = TestMode(c.mode);
+            st.setup.values.modulation = uint8_t(c.modulation);
+            st.setup.mode = TestMode(c.mode);
             sendDwellCommand(st);
             EXPECT_EQ(driveCode(b.synthPackets().back()), c.code) << adapter << c.modulation;
-            const bool line = st.link.outputShadow & (1u << 11);
+            const bool line = st.instruments.link.outputShadow & (1u << 11);
             // KX200 family: set = AM; KX300: clear = AM.
             EXPECT_EQ(line, kx300 ? c.modulation != 4 : c.modulation == 4)
                 << adapter << c.modulation;
@@ -82,11 +82,11 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
 TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     RunBench b;
     auto& st = b.st();
-    st.testMode = TestMode::Custom;
-    st.setup.sweepList = {};
-    st.setup.sweepList[0] = {500, 5};
-    st.setup.sweepList[1] = {1000, 10};
-    st.setup.currentFrequency = 700;
+    st.setup.mode = TestMode::Custom;
+    st.setup.values.sweepList = {};
+    st.setup.values.sweepList[0] = {500, 5};
+    st.setup.values.sweepList[1] = {1000, 10};
+    st.setup.values.currentFrequency = 700;
     applyPoint(st, true, false);
     EXPECT_EQ(st.run.display.Edit12, "7.43");
     const uint16_t target = st.run.probeTarget;
@@ -95,7 +95,7 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     ASSERT_FALSE(packets.empty());
     EXPECT_EQ(driveCode(packets.back()), "80");
 
-    st.setup.currentFrequency = 1200; // beyond the last point: no target there
+    st.setup.values.currentFrequency = 1200; // beyond the last point: no target there
     applyPoint(st, false, false);
     EXPECT_EQ(st.run.probeTarget, target);
     EXPECT_NEAR(st.run.setpoint, 7.427, 0.001);
@@ -105,8 +105,8 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
 TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsWhatItHas) {
     RunBench b("synth.silent=0");
     auto& st = b.st();
-    st.results.resultNumber = 4;
-    st.setup.currentFrequency = 150;
+    st.results.table.resultNumber = 4;
+    st.setup.values.currentFrequency = 150;
     const int64_t before = b.time.nowMs();
     EXPECT_FALSE(readLevel(st));
     int requests = 0;
@@ -114,8 +114,8 @@ TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsWhatItHas) {
     EXPECT_EQ(requests, 1);
     // One wait of five delay units, then 51 more.
     EXPECT_GE(b.time.nowMs() - before, 52 * 5 * 44);
-    EXPECT_FLOAT_EQ(st.results.entries[4].frequency, 150);
-    EXPECT_EQ(st.replies.probeCount, 0);
+    EXPECT_FLOAT_EQ(st.results.table.entries[4].frequency, 150);
+    EXPECT_EQ(st.instruments.replies.probeCount, 0);
 }
 
 } // namespace

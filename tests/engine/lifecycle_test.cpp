@@ -28,7 +28,7 @@ struct LifecycleFixture : SettingsEnv {
     void SetUp() override {
         SettingsEnv::SetUp();
         station = std::make_unique<Station>(Services{time, op, adapters, diag});
-        st().settings.path = iniPath;
+        st().setup.settings.path = iniPath;
         programLoad(st());
         attachLifecycleTimers(st());
     }
@@ -50,12 +50,12 @@ struct LifecycleFixture : SettingsEnv {
 
 TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulation) {
     time.advanceTo(2499);
-    EXPECT_EQ(st().testMode, TestMode::None);
-    EXPECT_TRUE(st().window.splashVisible);
+    EXPECT_EQ(st().setup.mode, TestMode::None);
+    EXPECT_TRUE(st().lifecycle.window.splashVisible);
     time.advanceTo(6000);
 
-    EXPECT_EQ(st().testMode, TestMode::Standard);
-    const auto& p = st().setupPanels;
+    EXPECT_EQ(st().setup.mode, TestMode::Standard);
+    const auto& p = st().setup.panels;
     EXPECT_EQ(p.Label46, "Standard");
     EXPECT_TRUE(p.setuppanelVisible);
     EXPECT_FALSE(p.SFPanelVisible || p.ReportpanelVisible || p.CustompanelVisible);
@@ -63,21 +63,21 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     // The setup read from the (default) settings is shown in the panel.
     EXPECT_EQ(p.Edit2, "100");
     EXPECT_EQ(p.Edit4, "200");
-    EXPECT_EQ(st().window.totalText, "00:00:00");
-    EXPECT_TRUE(st().panel.warnLabelVisible);
-    EXPECT_EQ(st().panel.warnLabel, "Simulation");
-    EXPECT_TRUE(st().panel.reconnectVisible);
-    EXPECT_FALSE(st().window.Button1Enabled); // RUN
-    EXPECT_FALSE(st().window.Button2Enabled); // PRE-SCAN
-    EXPECT_TRUE(st().window.Button6Enabled);  // STANDARD SCAN
-    EXPECT_FALSE(st().timers.statustimer->enabled());
-    EXPECT_FALSE(st().timers.starttimer->enabled());
-    EXPECT_FALSE(st().window.splashVisible);
-    EXPECT_TRUE(st().window.splashPending);
+    EXPECT_EQ(st().results.elapsedText, "00:00:00");
+    EXPECT_TRUE(st().instruments.panel.warnLabelVisible);
+    EXPECT_EQ(st().instruments.panel.warnLabel, "Simulation");
+    EXPECT_TRUE(st().instruments.panel.reconnectVisible);
+    EXPECT_FALSE(st().run.display.Button1Enabled); // RUN
+    EXPECT_FALSE(st().run.display.Button2Enabled); // PRE-SCAN
+    EXPECT_TRUE(st().run.display.Button6Enabled);  // STANDARD SCAN
+    EXPECT_FALSE(st().instruments.statustimer->enabled());
+    EXPECT_FALSE(st().lifecycle.starttimer->enabled());
+    EXPECT_FALSE(st().lifecycle.window.splashVisible);
+    EXPECT_TRUE(st().lifecycle.window.splashPending);
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
     EXPECT_EQ(diag.lines()[1].rfind("OS : Linux ", 0), 0u);
     // No settings file: the defaults, both folders made, and the cell file of serial 0.
-    EXPECT_EQ(st().settings.cellFileName, "cell0000.csv");
+    EXPECT_EQ(st().setup.settings.cellFileName, "cell0000.csv");
     EXPECT_TRUE(std::filesystem::is_directory(resultsDefault));
     EXPECT_TRUE(std::filesystem::is_directory(appDataDefault));
     EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
@@ -89,39 +89,39 @@ TEST_F(LifecycleFixture, AFailedSettingsReadLoadsTheRecoveryValues) {
     time.advanceTo(6000);
     EXPECT_EQ(op.texts(), (std::vector<std::string>{
                               "INI File Missing or Corrupt. Default Values Loaded", kNoCellFile}));
-    EXPECT_EQ(st().settings.colours.border, 0xFFFF00u);
-    EXPECT_EQ(st().settings.cellFileName, "cell0012.csv");
-    EXPECT_EQ(st().testMode, TestMode::Standard);
+    EXPECT_EQ(st().setup.settings.colours.border, 0xFFFF00u);
+    EXPECT_EQ(st().setup.settings.cellFileName, "cell0012.csv");
+    EXPECT_EQ(st().setup.mode, TestMode::Standard);
 }
 
 TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     time.advanceTo(6000);
     op.clear();
     reconnectUnits(st());
-    EXPECT_TRUE(st().window.splashVisible);
-    EXPECT_FALSE(st().window.splashPending);
+    EXPECT_TRUE(st().lifecycle.window.splashVisible);
+    EXPECT_FALSE(st().lifecycle.window.splashPending);
     time.advanceTo(6000 + 2499);
     EXPECT_TRUE(op.texts().empty());
     // The settings are read again: a serial changed in the file meanwhile is taken.
     writeFile(iniPath, "[Data]\r\nserialno=7\r\n");
     time.advanceTo(12000);
-    EXPECT_EQ(st().settings.cellFileName, "cell0007.csv");
+    EXPECT_EQ(st().setup.settings.cellFileName, "cell0007.csv");
     EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
-    EXPECT_FALSE(st().window.splashVisible);
-    EXPECT_TRUE(st().panel.reconnectVisible);
+    EXPECT_FALSE(st().lifecycle.window.splashVisible);
+    EXPECT_TRUE(st().instruments.panel.reconnectVisible);
 }
 
 TEST_F(LifecycleFixture, TheClockShowsAfterOneSecondThenEveryThirtySeconds) {
     time.advanceTo(999);
-    EXPECT_EQ(st().window.clockText, "");
+    EXPECT_EQ(st().lifecycle.window.clockText, "");
     time.advanceTo(1000);
-    EXPECT_EQ(st().window.clockText, "7 March 2024 09:05");
-    EXPECT_EQ(st().timers.Clocktimer->interval(), 30000);
+    EXPECT_EQ(st().lifecycle.window.clockText, "7 March 2024 09:05");
+    EXPECT_EQ(st().lifecycle.Clocktimer->interval(), 30000);
     time.advanceTo(60999);
-    EXPECT_EQ(st().window.clockText, "7 March 2024 09:05");
+    EXPECT_EQ(st().lifecycle.window.clockText, "7 March 2024 09:05");
     time.advanceTo(61000); // 1 s + 2 x 30 s
-    EXPECT_EQ(st().window.clockText, "7 March 2024 09:06");
-    EXPECT_DOUBLE_EQ(st().window.clockTime, time.nowDateTime());
+    EXPECT_EQ(st().lifecycle.window.clockText, "7 March 2024 09:06");
+    EXPECT_DOUBLE_EQ(st().lifecycle.window.clockTime, time.nowDateTime());
 }
 
 TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
@@ -144,18 +144,18 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     EXPECT_EQ(op.shown()[0].type, ShownItem::Type::Question);
     EXPECT_EQ(op.shown()[0].text, "Close Veltrix3 ?");
     // No leaves everything running.
-    EXPECT_TRUE(st().timers.Clocktimer->enabled());
-    EXPECT_FALSE(st().window.mayClose);
+    EXPECT_TRUE(st().lifecycle.Clocktimer->enabled());
+    EXPECT_FALSE(st().lifecycle.window.mayClose);
 
     op.queueAnswer(true);
     EXPECT_TRUE(mayCloseProgram(st()));
-    EXPECT_TRUE(st().window.mayClose);
+    EXPECT_TRUE(st().lifecycle.window.mayClose);
 }
 
 TEST_F(LifecycleFixture, ASettingsFileThatCannotBeWrittenIsToldBeforeTheQuestion) {
     // A settings path under a regular file cannot be written, even as root.
     writeFile(root + "/blocker", "x");
-    st().settings.path = root + "/blocker/Veltrix.INI";
+    st().setup.settings.path = root + "/blocker/Veltrix.INI";
     op.queueAnswer(false);
     mayCloseProgram(st());
     auto texts = op.texts();
@@ -171,15 +171,15 @@ TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
         auto t = op.texts();
         return std::count(t.begin(), t.end(), stopped);
     };
-    st().runState = RunState::Dwell;
+    st().run.state = RunState::Dwell;
     op.queueAnswer(false);
     mayCloseProgram(st());
     EXPECT_EQ(shownStopped(), 0);
-    EXPECT_EQ(st().runState, RunState::Dwell);
+    EXPECT_EQ(st().run.state, RunState::Dwell);
     op.queueAnswer(true);
     mayCloseProgram(st());
     EXPECT_EQ(shownStopped(), 1);
-    EXPECT_EQ(st().runState, RunState::Idle);
+    EXPECT_EQ(st().run.state, RunState::Idle);
 }
 
 TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheTimers) {
@@ -187,9 +187,9 @@ TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheT
     op.clear();
     closeProgram(st());
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Disconnect Power Amplifiers"});
-    EXPECT_FALSE(st().timers.Clocktimer->enabled());
-    EXPECT_FALSE(st().timers.statustimer->enabled());
-    EXPECT_FALSE(st().timers.starttimer->enabled());
+    EXPECT_FALSE(st().lifecycle.Clocktimer->enabled());
+    EXPECT_FALSE(st().instruments.statustimer->enabled());
+    EXPECT_FALSE(st().lifecycle.starttimer->enabled());
 }
 
 TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
@@ -199,7 +199,7 @@ TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
     });
     closeProgram(st());
     op.setEcho(nullptr);
-    EXPECT_FALSE(st().timers.Clocktimer->enabled());
+    EXPECT_FALSE(st().lifecycle.Clocktimer->enabled());
     EXPECT_TRUE(diag.contains("Close failed: switch failed"));
 }
 
@@ -218,11 +218,11 @@ TEST_F(LifecycleFixture, GoHidesThePanelAndOpensTheTestWindowOnlyForThePassword)
     st().setObserver(&observer);
     const int& opened = observer.engineeringTests;
     engineeringAccessClick(st(), false);
-    EXPECT_FALSE(st().window.Panel10Visible);
+    EXPECT_FALSE(st().lifecycle.window.Panel10Visible);
     engineeringAccessClick(st(), true);
-    EXPECT_TRUE(st().window.Panel10Visible);
+    EXPECT_TRUE(st().lifecycle.window.Panel10Visible);
     EXPECT_FALSE(enterEngineeringPassword(st(), "tolqa"));
-    EXPECT_FALSE(st().window.Panel10Visible);
+    EXPECT_FALSE(st().lifecycle.window.Panel10Visible);
     EXPECT_EQ(opened, 0);
     engineeringAccessClick(st(), true);
     EXPECT_TRUE(enterEngineeringPassword(st(), "tOlQaN"));

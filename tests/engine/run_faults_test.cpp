@@ -29,8 +29,8 @@ std::vector<std::string> withCode(const std::vector<std::string>& packets, const
 TEST(RunTrust, ALinkFaultBeforeTheRunDoesNotZeroItsTargets) {
     RunBench b;
     // A routing answer that did not match, at start-up: a fault of the moment, since put right.
-    b.st().link.reportLinkFault(FaultOrvidRange, 1);
-    ASSERT_TRUE(b.st().link.faultFlag);
+    b.st().instruments.link.reportLinkFault(FaultOrvidRange, 1);
+    ASSERT_TRUE(b.st().instruments.link.faultFlag);
     b.op.clear();
     b.standard("100", "150", "10", "5");
     b.run();
@@ -43,7 +43,7 @@ TEST(RunTrust, ALinkFaultBeforeTheRunDoesNotZeroItsTargets) {
 
 TEST(RunTrust, AUnitThatFallsSilentEndsAtTheSettleLimitWithEarlierPointsKept) {
     RunBench b("synth.silent=60");
-    b.st().settings.settleLimitSeconds = 30;
+    b.st().setup.settings.settleLimitSeconds = 30;
     b.standard("100", "200", "10", "5");
     b.run();
     // Yes (the scripted default) abandons the run.
@@ -61,7 +61,7 @@ TEST(RunTrust, AUnitThatFallsSilentEndsAtTheSettleLimitWithEarlierPointsKept) {
 
 TEST(RunTrust, NoToTheSettleLimitQuestionGoesOnAndAsksAgainAtTheNextPoint) {
     RunBench b("synth.silent=0");
-    b.st().settings.settleLimitSeconds = 5;
+    b.st().setup.settings.settleLimitSeconds = 5;
     b.op.queueAnswer(false);
     b.standard("100", "200", "10", "5");
     b.run();
@@ -114,7 +114,7 @@ TEST(RunTrust, AUnitThatStaysBusyStopsTheRunAndItsDwellPointIsNotAResult) {
     int64_t secondDwell = -1;
     probe.onState(
         RunState::Dwell, [&](Station& st) { secondDwell = st.run.dwellSinceMs; },
-        [](Station& st) { return st.results.resultNumber == 2; });
+        [](Station& st) { return st.results.table.resultNumber == 2; });
     probe.run();
     ASSERT_GT(secondDwell, 0);
 
@@ -153,14 +153,14 @@ TEST(RunTrust, CustomLevelsAboveTheCellsCeilingMakeTheSetupInvalid) {
 TEST(RunTrust, AFrequencyTheUnitRefusesDuringARunIsNotRecorded) {
     RunBench b; // a KX300
     auto& st = b.st();
-    ASSERT_EQ(st.link.synthModel, 3);
+    ASSERT_EQ(st.instruments.link.synthModel, 3);
     // Beyond the synthesiser: the run ends instead of measuring at the old frequency.
-    st.runState = RunState::Settle;
-    st.setup.currentFrequency = 3400;
+    st.run.state = RunState::Settle;
+    st.setup.values.currentFrequency = 3400;
     b.inst->adapters.clearWireLog();
     applyPoint(st, false, true);
-    EXPECT_EQ(st.runState, RunState::End);
-    EXPECT_EQ(st.runEndCode, RunEndCode::InvalidConditions);
+    EXPECT_EQ(st.run.state, RunState::End);
+    EXPECT_EQ(st.run.pendingEndCode, RunEndCode::InvalidConditions);
     EXPECT_TRUE(b.synthPackets().empty()) << "neither frequency nor level sent";
     EXPECT_EQ(b.countShown("Frequency too High"), 1);
 }

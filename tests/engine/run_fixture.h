@@ -41,12 +41,12 @@ public:
         station = std::make_unique<Station>(Services{time, op, inst->adapters, diag});
         Station& st = *station;
         programLoad(st);
-        st.settings.cellFilePath = kVirtualCell;
+        st.setup.settings.cellFilePath = kVirtualCell;
         // The close question writes the settings first: never the user's own file.
-        st.settings.path = ::testing::TempDir() + "run_test_Veltrix.INI";
-        st.link.identifyUnits();
+        st.setup.settings.path = ::testing::TempDir() + "run_test_Veltrix.INI";
+        st.instruments.link.identifyUnits();
         loadCellFile(st);
-        st.testMode = TestMode::Standard;
+        st.setup.mode = TestMode::Standard;
         op.clear();
         diag.clearLines();
         inst->adapters.clearWireLog();
@@ -56,8 +56,8 @@ public:
 
     void standard(const char* start, const char* finish, const char* step, const char* field,
                   const char* dwell = "3") {
-        auto& p = st().setupPanels;
-        st().testMode = TestMode::Standard;
+        auto& p = st().setup.panels;
+        st().setup.mode = TestMode::Standard;
         p.Edit2 = start;
         p.Edit4 = finish;
         p.Stepedit = step;
@@ -68,8 +68,8 @@ public:
     // Rows of the custom grid, frequency and level.
     void custom(const std::vector<std::pair<const char*, const char*>>& rows,
                 const char* step = "10", const char* dwell = "3") {
-        auto& p = st().setupPanels;
-        st().testMode = TestMode::Custom;
+        auto& p = st().setup.panels;
+        st().setup.mode = TestMode::Custom;
         p.Stepedit = step;
         p.Edit5 = "5";
         p.Edit7 = dwell;
@@ -94,7 +94,7 @@ public:
     void onState(RunState s, std::function<void(Station&)> action,
                  std::function<bool(Station&)> when = nullptr) {
         watch([s, action, when](Station& st) {
-            if (st.runState != s || (when && !when(st))) return false;
+            if (st.run.state != s || (when && !when(st))) return false;
             action(st);
             return true;
         });
@@ -106,7 +106,8 @@ public:
     std::vector<ResultRecord> results() {
         std::vector<ResultRecord> r;
         for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-            if (st().results.entries[i].frequency != 0) r.push_back(st().results.entries[i]);
+            if (st().results.table.entries[i].frequency != 0)
+                r.push_back(st().results.table.entries[i]);
         return r;
     }
 

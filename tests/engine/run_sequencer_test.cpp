@@ -50,17 +50,17 @@ TEST(RunSequencer, StandardScanRecordsEveryStepAndEnds) {
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
     auto& st = b.st();
-    EXPECT_EQ(st.runState, RunState::Idle);
+    EXPECT_EQ(st.run.state, RunState::Idle);
     EXPECT_FALSE(st.run.running);
     EXPECT_EQ(st.run.display.Button1Caption, "RUN");
-    EXPECT_TRUE(st.window.Button1Enabled);
-    EXPECT_FALSE(st.window.Button10Enabled);
-    EXPECT_EQ(st.dwellText, "0.0");
+    EXPECT_TRUE(st.run.display.Button1Enabled);
+    EXPECT_FALSE(st.run.display.Button10Enabled);
+    EXPECT_EQ(st.run.dwellText, "0.0");
     EXPECT_EQ(st.run.display.Edit11, "0.0");
-    EXPECT_EQ(st.panel.lamps[LampReady], LampColour::Green);
+    EXPECT_EQ(st.instruments.panel.lamps[LampReady], LampColour::Green);
     // Amplifier enable line set again, amplifiers disconnected, RF off last.
-    EXPECT_TRUE(st.link.outputShadow & (1u << 8));
-    EXPECT_EQ(st.link.amplifierSelection, 1);
+    EXPECT_TRUE(st.instruments.link.outputShadow & (1u << 8));
+    EXPECT_EQ(st.instruments.link.amplifierSelection, 1);
     EXPECT_TRUE(b.diag.contains("endrun"));
     // Nine points of 2.75 s settle, 2 s re-level and 3 s dwell, after the 9.9 s start wait.
     const int64_t least = 9900 + 9 * (2750 + 2035 + 3000);
@@ -115,12 +115,12 @@ TEST(RunSequencer, StartPositionWaitShowsItsPanelAndProgress) {
     bool panelShown = false;
     int progress = -1;
     b.watch([&](Station& st) {
-        if (st.runState == RunState::Start && st.run.firstPointSent) {
+        if (st.run.state == RunState::Start && st.run.firstPointSent) {
             panelShown = panelShown || st.run.display.Panel8Visible;
             progress = st.run.display.ProgressBar1;
             return false;
         }
-        return st.runState == RunState::Settle;
+        return st.run.state == RunState::Settle;
     });
     b.run();
     EXPECT_TRUE(panelShown);
@@ -139,13 +139,13 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
             startOrStopRun(st);
             EXPECT_EQ(st.run.display.Button1Caption, "STOP");
         },
-        [](Station& st) { return st.results.resultNumber == 3; });
+        [](Station& st) { return st.results.table.resultNumber == 3; });
     b.run();
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has been Stopped by User. "});
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
     EXPECT_EQ(b.results().size(), 3u);
     EXPECT_LT(b.time.nowMs() - clicked, 3000); // the amplifier switch at the end takes 2.5 s
-    EXPECT_EQ(b.st().runState, RunState::Idle);
+    EXPECT_EQ(b.st().run.state, RunState::Idle);
     EXPECT_EQ(b.st().run.display.Button1Caption, "RUN");
 }
 
@@ -162,17 +162,17 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
             heldAt = b.time.nowMs();
             b.watch([&](Station& st) {
                 if (b.time.nowMs() < heldAt + 12000) {
-                    EXPECT_EQ(st.runState, RunState::Dwell);
-                    EXPECT_EQ(st.results.resultNumber, 2u);
+                    EXPECT_EQ(st.run.state, RunState::Dwell);
+                    EXPECT_EQ(st.results.table.resultNumber, 2u);
                     return false;
                 }
-                secondsShown = st.dwellText;
+                secondsShown = st.run.dwellText;
                 toggleDwellHold(st);
                 EXPECT_EQ(st.run.display.Button10Caption, "DWELL");
                 return true;
             });
         },
-        [](Station& st) { return st.results.resultNumber == 2; });
+        [](Station& st) { return st.results.table.resultNumber == 2; });
     b.run();
     EXPECT_GE(std::stoi(secondsShown), 11); // the dwell seconds kept counting
     EXPECT_EQ(b.results().size(), 9u);
@@ -198,14 +198,14 @@ TEST(RunSequencer, OutputOffBeforeEachUpwardBoundaryCrossing) {
     // Steps of 100 % are beyond what the setup panel accepts; a pre-scanned run replays its
     // setup as it stands, so the sweep runs as given.
     auto& st = b.st();
-    st.testMode = TestMode::Standard;
-    st.setup.startFrequency = 150;
-    st.setup.finishFrequency = 1500;
-    st.setup.step = 100;
-    st.setup.field = 3;
-    st.setup.preScanned = true;
-    st.setupState.setupValid = true;
-    for (auto& e : st.preScans.entries) e.dacLevel = 2100;
+    st.setup.mode = TestMode::Standard;
+    st.setup.values.startFrequency = 150;
+    st.setup.values.finishFrequency = 1500;
+    st.setup.values.step = 100;
+    st.setup.values.field = 3;
+    st.setup.values.preScanned = true;
+    st.setup.state.setupValid = true;
+    for (auto& e : st.results.preScans.entries) e.dacLevel = 2100;
     b.run();
     auto r = b.results();
     ASSERT_EQ(r.size(), 5u);
@@ -249,7 +249,7 @@ TEST(RunSequencer, CustomScanFollowsTheLogFrequencyLine) {
     std::string targetAt700;
     b.onState(
         RunState::Dwell, [&](Station& st) { targetAt700 = st.run.display.Edit12; },
-        [](Station& st) { return st.results.resultNumber == 2; });
+        [](Station& st) { return st.results.table.resultNumber == 2; });
     b.run();
     auto r = b.results();
     ASSERT_GE(r.size(), 3u);
@@ -265,8 +265,8 @@ TEST(RunSequencer, CustomScanFollowsTheLogFrequencyLine) {
 TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     RunBench b;
     auto& st = b.st();
-    auto& p = st.setupPanels;
-    st.testMode = TestMode::SingleFrequency;
+    auto& p = st.setup.panels;
+    st.setup.mode = TestMode::SingleFrequency;
     p.Edit15 = "100";
     p.Edit16 = "3";
     p.CheckBox2 = true;
@@ -275,7 +275,7 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     p.Edit19 = "1";
     p.Edit20 = "3";
     bool dwellEnabled = false;
-    b.onState(RunState::Dwell, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
+    b.onState(RunState::Dwell, [&](Station& st) { dwellEnabled = st.run.display.Button10Enabled; });
     b.run();
     auto r = b.results();
     ASSERT_EQ(r.size(), 3u);
@@ -290,24 +290,24 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
 TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
     RunBench b;
     auto& st = b.st();
-    st.testMode = TestMode::SingleFrequency;
-    st.setupPanels.Edit15 = "150";
-    st.setupPanels.Edit16 = "4";
+    st.setup.mode = TestMode::SingleFrequency;
+    st.setup.panels.Edit15 = "150";
+    st.setup.panels.Edit16 = "4";
     int64_t dwellFrom = 0;
     bool chartStarted = false, heldLong = false;
     b.onState(RunState::Dwell, [&](Station&) {
         dwellFrom = b.time.nowMs();
         b.watch([&](Station& st) {
             const int64_t in = b.time.nowMs() - dwellFrom;
-            if (in > 3200 && st.timers.singleplottimer->enabled()) chartStarted = true;
+            if (in > 3200 && st.run.singleplottimer->enabled()) chartStarted = true;
             if (in < 20000) return false;
             // Held well past the 5 s dwell, the chart sampling it; the operator picks 20 Hz pulse.
-            heldLong = st.runState == RunState::Dwell && st.results.resultNumber > 10;
-            st.setupPanels.ComboBox2 = 2;
+            heldLong = st.run.state == RunState::Dwell && st.results.table.resultNumber > 10;
+            st.setup.panels.ComboBox2 = 2;
             singleModulationChanged(st);
             b.onState(
                 RunState::Dwell, [](Station& st) { startOrStopRun(st); },
-                [](Station& st) { return !st.setupState.singleSettingsChanged; });
+                [](Station& st) { return !st.setup.state.singleSettingsChanged; });
             return true;
         });
     });
@@ -331,8 +331,8 @@ TEST(RunSequencer, ResultsLimitEndsTheRunAt1996) {
     RunBench b;
     b.standard("30", "3000", "0.2", "1");
     b.run();
-    EXPECT_EQ(b.st().results.entries[1996].frequency != 0, true);
-    EXPECT_EQ(b.st().results.entries[1997].frequency, 0);
+    EXPECT_EQ(b.st().results.table.entries[1996].frequency != 0, true);
+    EXPECT_EQ(b.st().results.table.entries[1997].frequency, 0);
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. (Maximum Results Allowed).");
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
 }
@@ -340,7 +340,7 @@ TEST(RunSequencer, ResultsLimitEndsTheRunAt1996) {
 TEST(RunSequencer, TwoThousandResultsEndTheRunAtTheTopOfAPass) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.onState(RunState::Dwell, [](Station& st) { st.results.resultNumber = 2000; });
+    b.onState(RunState::Dwell, [](Station& st) { st.results.table.resultNumber = 2000; });
     b.run();
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. (Maximum Results Allowed).");
 }
@@ -351,9 +351,9 @@ TEST(RunSequencer, EngineeringButtonsDriveThePhase) {
     b.onState(RunState::Settle, [](Station& st) { engineeringEndRun(st); });
     engineeringStartRun(b.st());
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
-    EXPECT_EQ(b.st().runState, RunState::Idle);
+    EXPECT_EQ(b.st().run.state, RunState::Idle);
     engineeringNextPhase(b.st());
-    EXPECT_EQ(b.st().runState, RunState::Start);
+    EXPECT_EQ(b.st().run.state, RunState::Start);
 }
 
 TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
@@ -367,7 +367,7 @@ TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
     b.run();
     EXPECT_TRUE(mayClose);
     EXPECT_EQ(b.countShown("The Run has been Stopped by User. "), 1);
-    EXPECT_EQ(b.st().runState, RunState::Idle);
+    EXPECT_EQ(b.st().run.state, RunState::Idle);
     EXPECT_FALSE(b.st().run.running);
 }
 
@@ -375,24 +375,25 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     RunBench b;
     b.standard("100", "200", "10", "5");
     auto& st = b.st();
-    st.setupState.preScanAcquiring = true;
+    st.setup.state.preScanAcquiring = true;
     bool dwellEnabled = true;
-    b.onState(RunState::Settle, [&](Station& st) { dwellEnabled = st.window.Button10Enabled; });
+    b.onState(RunState::Settle,
+              [&](Station& st) { dwellEnabled = st.run.display.Button10Enabled; });
     b.run();
     // Each point's drive and the frequency it was reached at, in the pre-scan table.
     const auto r = b.results();
     ASSERT_EQ(r.size(), 9u);
     for (uint32_t i = 1; i <= 9; ++i) {
-        EXPECT_GT(st.preScans.entries[i].dacLevel, 0) << i;
-        EXPECT_FLOAT_EQ(st.preScans.entries[i].frequency, r[i - 1].frequency) << i;
+        EXPECT_GT(st.results.preScans.entries[i].dacLevel, 0) << i;
+        EXPECT_FLOAT_EQ(st.results.preScans.entries[i].frequency, r[i - 1].frequency) << i;
     }
-    EXPECT_EQ(st.preScans.entries[10].dacLevel, 0);
+    EXPECT_EQ(st.results.preScans.entries[10].dacLevel, 0);
     for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83"); // no dwell
     EXPECT_FALSE(dwellEnabled);
-    EXPECT_FALSE(st.setupState.preScanAcquiring);
-    EXPECT_TRUE(st.setupState.preScanActive);
-    EXPECT_EQ(st.setupPanels.RadioGroup1, 1);
-    EXPECT_TRUE(st.setupPanels.Button9Visible);
+    EXPECT_FALSE(st.setup.state.preScanAcquiring);
+    EXPECT_TRUE(st.setup.state.preScanActive);
+    EXPECT_EQ(st.setup.panels.RadioGroup1, 1);
+    EXPECT_TRUE(st.setup.panels.Button9Visible);
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
 }
 
@@ -400,8 +401,8 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     RunBench b;
     b.standard("100", "200", "10", "5");
     auto& st = b.st();
-    st.setup.preScanned = true;
-    for (auto& e : st.preScans.entries) e.dacLevel = 2100;
+    st.setup.values.preScanned = true;
+    for (auto& e : st.results.preScans.entries) e.dacLevel = 2100;
     int64_t settleAt = -1, runAt = 0;
     b.onState(RunState::Settle, [&](Station&) { settleAt = b.time.nowMs(); });
     runAt = b.time.nowMs();
@@ -409,7 +410,7 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     b.run();
     EXPECT_GE(settleAt, 0);
     EXPECT_LT(settleAt - runAt, 9900);
-    EXPECT_EQ(st.testMode, TestMode::PreScanStandard);
+    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
     // Every point is held at the stored drive, and the dwell codes have no bit 0.
     int holds = 0, dwells = 0;
     for (const auto& p : b.synthPackets()) {

@@ -11,11 +11,11 @@ namespace {
 class PanelsTest : public SetupFixture {
 protected:
     void SetUp() override {
-        st.link.synthPresent = true; // the run buttons follow the mode
+        st.instruments.link.synthPresent = true; // the run buttons follow the mode
         selectMode(st, TestMode::Standard);
     }
-    SetupPanels& p = st.setupPanels;
-    TestSetup& s = st.setup;
+    SetupPanels& p = st.setup.panels;
+    TestSetup& s = st.setup.values;
 };
 
 TEST_F(PanelsTest, PresetsFillTheSetup) {
@@ -34,7 +34,7 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
         selectMode(st, TestMode::SingleFrequency);
         applyIecPreset(st, c.preset);
         EXPECT_EQ(shown(), Texts{});
-        EXPECT_EQ(st.testMode, TestMode::Standard);
+        EXPECT_EQ(st.setup.mode, TestMode::Standard);
         EXPECT_TRUE(p.SFPanelVisible) << "the panel shown stays";
         EXPECT_EQ(s.startFrequency, 80);
         EXPECT_EQ(s.finishFrequency, c.finish);
@@ -53,7 +53,7 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
 }
 
 TEST_F(PanelsTest, PresetAsksBeforeDroppingPreScanSettings) {
-    st.setupState.preScanActive = true;
+    st.setup.state.preScanActive = true;
     op.queueAnswer(false);
     applyIecPreset(st, IecPreset::DomesticCommercial);
     EXPECT_EQ(shown(),
@@ -77,7 +77,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     EXPECT_EQ(sweepPointCount(100, 3000, 0.2f), 1001) << "1000 steps short of the finish";
     EXPECT_EQ(sweepPointCount(100, 200, 100), 3) << "a step landing on the finish goes on";
 
-    st.testMode = TestMode::Custom;
+    st.setup.mode = TestMode::Custom;
     s.customStartFrequency = 100;
     s.customEndFrequency = 200;
     estimatedTime(st);
@@ -85,7 +85,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     s.customEndFrequency = 0;
     estimatedTime(st);
     EXPECT_EQ(p.Edit6, "00:00:00");
-    st.testMode = TestMode::SingleFrequency;
+    st.setup.mode = TestMode::SingleFrequency;
     estimatedTime(st);
     EXPECT_EQ(s.estimatedTime, 0);
 }
@@ -121,7 +121,7 @@ TEST_F(PanelsTest, ModeSelection) {
     s.customPoints[2] = {2500, 12.5f};
     p.StringGrid1[0][5] = "junk";
     showCustomScan(st);
-    EXPECT_EQ(st.testMode, TestMode::Custom);
+    EXPECT_EQ(st.setup.mode, TestMode::Custom);
     EXPECT_TRUE(p.setuppanelVisible && p.CustompanelVisible);
     EXPECT_EQ(p.Label16, "CUSTOM");
     EXPECT_EQ(p.Label46, "Custom");
@@ -130,27 +130,27 @@ TEST_F(PanelsTest, ModeSelection) {
     EXPECT_EQ(p.StringGrid1[0][3], "2500.000");
     EXPECT_EQ(p.StringGrid1[0][5], "") << "refill clears the other rows";
     EXPECT_EQ(p.StringGrid1[1][0], "V/m");
-    EXPECT_TRUE(st.window.Button2Enabled) << "PRE-SCAN offered for a custom scan";
+    EXPECT_TRUE(st.run.display.Button2Enabled) << "PRE-SCAN offered for a custom scan";
 
     showSingleFrequency(st);
     EXPECT_TRUE(p.SFPanelVisible);
     EXPECT_FALSE(p.setuppanelVisible || p.CustompanelVisible || p.ReportpanelVisible);
     EXPECT_EQ(p.Label16, "SINGLE FREQUENCY CONTROL");
     EXPECT_EQ(p.Label46, "Single Frequency");
-    EXPECT_FALSE(st.window.Button2Enabled) << "no pre-scan of a single frequency";
+    EXPECT_FALSE(st.run.display.Button2Enabled) << "no pre-scan of a single frequency";
     EXPECT_EQ(shown(), Texts{});
 }
 
 TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
-    st.setupState.preScanActive = true;
+    st.setup.state.preScanActive = true;
     showStandardScan(st); // requests 11 from 1: asks
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
-    EXPECT_EQ(st.testMode, TestMode::Standard)
+    EXPECT_EQ(st.setup.mode, TestMode::Standard)
         << "given up pre-scan settings leave no pre-scanned mode";
 
-    st.setupState.preScanActive = true;
-    st.testMode = TestMode::PreScanStandard;
+    st.setup.state.preScanActive = true;
+    st.setup.mode = TestMode::PreScanStandard;
     p.ReportpanelVisible = true;
     showStandardScan(st);
     EXPECT_EQ(shown(), Texts{}) << "the active mode asks nothing";
@@ -160,17 +160,17 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
     op.queueAnswer(false);
     showSingleFrequency(st);
     EXPECT_EQ(shown().size(), 1u);
-    EXPECT_EQ(st.testMode, TestMode::PreScanStandard) << "declined: the mode stays";
+    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard) << "declined: the mode stays";
     EXPECT_TRUE(p.setuppanelVisible);
     EXPECT_EQ(p.Label46, "Pre Scan Standard");
 }
 
 TEST_F(PanelsTest, ControlActions) {
     chooseTestType(st, 1);
-    EXPECT_EQ(st.testMode, TestMode::PreScanStandard);
+    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
     EXPECT_EQ(p.Label46, "Pre Scan Standard");
     chooseTestType(st, 0);
-    EXPECT_EQ(st.testMode, TestMode::Standard);
+    EXPECT_EQ(st.setup.mode, TestMode::Standard);
 
     chooseModulation(st, 2);
     EXPECT_EQ(s.modulation, 2);
@@ -178,12 +178,13 @@ TEST_F(PanelsTest, ControlActions) {
     EXPECT_EQ(p.Edit21, "20 Hz Pulse");
     EXPECT_EQ(p.ComboBox2, 2);
 
-    st.replies.eutFaultLatch = true;
+    st.instruments.replies.eutFaultLatch = true;
     chooseEutStatus(st, 1);
     chooseEutPrompt(st, 2);
     choosePlotRange(st, 2);
     setPaType(st, 2);
-    EXPECT_FALSE(st.replies.eutFaultLatch) << "a new EUT status choice forgets the latched fault";
+    EXPECT_FALSE(st.instruments.replies.eutFaultLatch)
+        << "a new EUT status choice forgets the latched fault";
     EXPECT_EQ(s.eutStatus, 1);
     EXPECT_EQ(s.eutPrompt, 2);
     EXPECT_EQ(s.plotRange, 2);
@@ -194,10 +195,10 @@ TEST_F(PanelsTest, ControlActions) {
 
     // Dwell edits count in the scan modes only.
     p.Edit7 = "9";
-    st.testMode = TestMode::SingleFrequency;
+    st.setup.mode = TestMode::SingleFrequency;
     dwellEdited(st);
     EXPECT_EQ(s.dwell, 1u);
-    st.testMode = TestMode::Custom;
+    st.setup.mode = TestMode::Custom;
     dwellEdited(st);
     EXPECT_EQ(s.dwell, 9u);
     EXPECT_EQ(shown(), Texts{});

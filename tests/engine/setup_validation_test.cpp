@@ -10,9 +10,9 @@ namespace {
 
 class ValidationTest : public SetupFixture {
 protected:
-    void SetUp() override { st.testMode = TestMode::Standard; }
-    SetupPanels& p = st.setupPanels;
-    TestSetup& s = st.setup;
+    void SetUp() override { st.setup.mode = TestMode::Standard; }
+    SetupPanels& p = st.setup.panels;
+    TestSetup& s = st.setup.values;
 };
 
 TEST_F(ValidationTest, ParseNumber) {
@@ -57,7 +57,7 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
     p.Edit22 = "3";
     standardValidation(st);
     EXPECT_EQ(shown(), Texts{});
-    EXPECT_TRUE(st.setupState.setupValid);
+    EXPECT_TRUE(st.setup.state.setupValid);
     EXPECT_EQ(s.startFrequency, 150);
     EXPECT_EQ(s.finishFrequency, 999.9f) << "a finish of 1000 MHz snaps below";
     EXPECT_EQ(s.step, 0.2f);
@@ -74,16 +74,16 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
 
 TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     // The cell reaches 3000.1 MHz; the KX300's synthesiser stops at 3000.
-    st.cell.maxFrequency = 3000.1f;
+    st.setup.cell.maxFrequency = 3000.1f;
     p.Edit2 = "2000", p.Edit4 = "3000.05", p.Stepedit = "1", p.Edit5 = "3", p.Edit7 = "3";
     p.Edit14 = "2", p.Edit22 = "2";
-    st.link.synthModel = 2;
+    st.instruments.link.synthModel = 2;
     standardValidation(st);
     EXPECT_EQ(shown(), Texts{});
-    st.link.synthModel = 3;
+    st.instruments.link.synthModel = 3;
     standardValidation(st);
     EXPECT_EQ(shown(), Texts{"Invalid End Frequency"});
-    EXPECT_FALSE(st.setupState.setupValid);
+    EXPECT_FALSE(st.setup.state.setupValid);
     p.Edit4 = "3000";
     standardValidation(st);
     EXPECT_EQ(shown(), Texts{});
@@ -120,7 +120,7 @@ TEST_F(ValidationTest, StandardRejectionsKeepStoredValues) {
         p.*c.box = c.text;
         standardValidation(st);
         EXPECT_EQ(shown(), Texts{c.message});
-        EXPECT_FALSE(st.setupState.setupValid);
+        EXPECT_FALSE(st.setup.state.setupValid);
         EXPECT_EQ(p.*c.box, c.text) << "a rejected box is not rewritten";
     }
     EXPECT_EQ(s.field, 5) << "the field -5 left the stored field as it was";
@@ -134,7 +134,7 @@ TEST_F(ValidationTest, EndBelowStart) {
     p.Edit4 = "400";
     standardValidation(st);
     EXPECT_EQ(shown(), Texts{"End Frequency Less than Start Frequency !"});
-    EXPECT_FALSE(st.setupState.setupValid);
+    EXPECT_FALSE(st.setup.state.setupValid);
 }
 
 TEST_F(ValidationTest, DwellCases) {
@@ -154,18 +154,18 @@ TEST_F(ValidationTest, DwellCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        st.setupState.setupValid = true;
+        st.setup.state.setupValid = true;
         p.Edit7 = c.text;
         dwellValidation(st);
         EXPECT_EQ(s.dwell, c.stored);
         EXPECT_EQ(p.Edit7, c.box);
         EXPECT_EQ(shown(), c.message ? Texts{c.message} : Texts{});
-        EXPECT_EQ(st.setupState.setupValid, c.message == nullptr);
+        EXPECT_EQ(st.setup.state.setupValid, c.message == nullptr);
     }
 }
 
 TEST_F(ValidationTest, SingleFrequency) {
-    st.testMode = TestMode::SingleFrequency;
+    st.setup.mode = TestMode::SingleFrequency;
     p.Edit15 = "19.97";
     p.Edit16 = "4";
     singleFrequencyValidation(st);
@@ -179,7 +179,7 @@ TEST_F(ValidationTest, SingleFrequency) {
     p.Edit16 = "16";
     singleFrequencyValidation(st);
     EXPECT_EQ(shown(), (Texts{"Invalid Single Frequency", "Invalid Level"}));
-    EXPECT_FALSE(st.setupState.setupValid);
+    EXPECT_FALSE(st.setup.state.setupValid);
 
     p.Edit15 = "100";
     p.Edit16 = "0";
@@ -187,7 +187,7 @@ TEST_F(ValidationTest, SingleFrequency) {
     singleFrequencyValidation(st);
     EXPECT_EQ(shown(), Texts{"KX300M Not Calibrated at This Level"}) << "warned once";
     EXPECT_EQ(s.singleLevel, 0);
-    EXPECT_TRUE(st.setupState.setupValid);
+    EXPECT_TRUE(st.setup.state.setupValid);
 }
 
 TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
@@ -197,11 +197,11 @@ TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
     p.Edit18 = "2";
     p.Edit19 = "16";
     p.Edit20 = "-1";
-    st.setupState.singleSettingsChanged = true;
+    st.setup.state.singleSettingsChanged = true;
     singleFrequencyValidation(st);
     EXPECT_EQ(shown(),
               (Texts{"Invalid End Level", "Invalid Step Size", "Invalid Single Dwell Time "}));
-    EXPECT_FALSE(st.setupState.singleSettingsChanged);
+    EXPECT_FALSE(st.setup.state.singleSettingsChanged);
 
     p.Edit18 = "8";
     p.Edit19 = "0.5";
@@ -216,7 +216,7 @@ TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
 }
 
 TEST_F(ValidationTest, CustomGrid) {
-    st.testMode = TestMode::Custom;
+    st.setup.mode = TestMode::Custom;
     auto& g = p.StringGrid1;
     g[0][1] = "100", g[1][1] = "0";
     g[0][2] = "300", g[1][2] = "5";
@@ -233,7 +233,7 @@ TEST_F(ValidationTest, CustomGrid) {
     EXPECT_EQ(s.sweepList[3].level, 7);
     EXPECT_EQ(s.customStartFrequency, 100);
     EXPECT_EQ(s.customEndFrequency, 400);
-    EXPECT_FALSE(st.setupState.setupValid) << "a wrong grid cannot be run";
+    EXPECT_FALSE(st.setup.state.setupValid) << "a wrong grid cannot be run";
 
     g[0][4] = "600";
     g[0][5] = "3000.1", g[1][5] = "1"; // equal to maxFrequency: strict
@@ -241,18 +241,18 @@ TEST_F(ValidationTest, CustomGrid) {
     EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct (row 5: frequency 3000.1 MHz is "
                              "outside the range of the cell and unit)"});
     EXPECT_EQ(s.customPoints[4].frequency, 0) << "a rejected cell keeps the stored value";
-    EXPECT_FALSE(st.setupState.setupValid);
+    EXPECT_FALSE(st.setup.state.setupValid);
     g[0][5] = "";
     customValidation(st);
     EXPECT_EQ(shown(), Texts{});
-    EXPECT_TRUE(st.setupState.setupValid);
+    EXPECT_TRUE(st.setup.state.setupValid);
     EXPECT_EQ(g[0][4], "600.000") << "the grid shows what is stored";
     EXPECT_EQ(g[1][4], "7.0");
 }
 
 TEST_F(ValidationTest, PreScanGuard) {
-    st.setupState.preScanActive = true;
-    st.testMode = TestMode::PreScanStandard;
+    st.setup.state.preScanActive = true;
+    st.setup.mode = TestMode::PreScanStandard;
     p.RadioGroup1 = 1;
     p.RadioGroup1Enabled = p.Button9Visible = true;
     p.Stepedit = "10";
@@ -262,21 +262,21 @@ TEST_F(ValidationTest, PreScanGuard) {
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
     EXPECT_EQ(s.step, 1) << "declined: nothing taken from the panel";
-    EXPECT_TRUE(st.setupState.preScanActive);
+    EXPECT_TRUE(st.setup.state.preScanActive);
 
-    st.runState = RunState::Dwell;
+    st.run.state = RunState::Dwell;
     EXPECT_TRUE(preScanGuard(st)) << "during a run the guard passes silently";
     EXPECT_EQ(shown(), Texts{});
-    st.runState = RunState::Idle;
+    st.run.state = RunState::Idle;
 
     op.queueAnswer(true);
     standardValidation(st);
     shown();
     EXPECT_EQ(s.step, 10);
-    EXPECT_FALSE(st.setupState.preScanActive);
+    EXPECT_FALSE(st.setup.state.preScanActive);
     EXPECT_FALSE(p.Button9Visible || p.RadioGroup1Enabled);
     EXPECT_EQ(p.RadioGroup1, 0);
-    EXPECT_EQ(st.testMode, TestMode::Standard)
+    EXPECT_EQ(st.setup.mode, TestMode::Standard)
         << "test type Normal: no pre-scanned mode left behind";
     EXPECT_EQ(p.Label46, "Standard");
 }
@@ -286,10 +286,10 @@ TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
     const auto path = fs::temp_directory_path() / "vx_setup_cell_test.csv";
     std::ofstream(path, std::ios::binary) << "h\r\nDATA,200,2,10000,0.1\r\n50,1,2,3,4\r\n"
                                              "150,1,2,3,4\r\n";
-    st.settings.cellFilePath = path.string();
+    st.setup.settings.cellFilePath = path.string();
     loadCellFile(st);
     fs::remove(path);
-    EXPECT_EQ(st.cell.maxFrequency, 150.1f);
+    EXPECT_EQ(st.setup.cell.maxFrequency, 150.1f);
 
     p.Edit2 = "60";
     p.Edit4 = "150";
@@ -299,7 +299,7 @@ TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(s.field, 25);
     // 25 V/m at 100 MHz: 5 V/m above F4 = 20 -> 4 + 0.125 x 5 / 1.5 V.
-    EXPECT_EQ(st.setupState.initialDriveValue, 40000 + 4167);
+    EXPECT_EQ(st.setup.state.initialDriveValue, 40000 + 4167);
 
     p.Edit4 = "200";
     standardValidation(st);

@@ -23,10 +23,10 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
     CountingObserver observer;
     st.setObserver(&observer);
     observer.onControls = [&] {
-        if (h.levels.empty() || h.levels.back() != st.setupPanels.Edit16)
-            h.levels.push_back(st.setupPanels.Edit16);
-        if (h.frequencies.empty() || h.frequencies.back() != st.setupPanels.Edit15)
-            h.frequencies.push_back(st.setupPanels.Edit15);
+        if (h.levels.empty() || h.levels.back() != st.setup.panels.Edit16)
+            h.levels.push_back(st.setup.panels.Edit16);
+        if (h.frequencies.empty() || h.frequencies.back() != st.setup.panels.Edit15)
+            h.frequencies.push_back(st.setup.panels.Edit15);
     };
     b.at(b.time.nowMs() + ms, [&st] { releaseArrow(st); });
     down(st);
@@ -36,30 +36,30 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
 
 void singlePanel(RunBench& b, const char* frequency, const char* level) {
     Station& st = b.st();
-    st.testMode = TestMode::SingleFrequency;
-    st.setupPanels.Edit15 = frequency;
-    st.setupPanels.Edit16 = level;
+    st.setup.mode = TestMode::SingleFrequency;
+    st.setup.panels.Edit15 = frequency;
+    st.setup.panels.Edit16 = level;
 }
 
 TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
     RunBench b;
     singlePanel(b, "100", "0.3");
     // A release left from an earlier click does not cut this hold short.
-    b.st().setupState.singleSettingsChanged = true;
+    b.st().setup.state.singleSettingsChanged = true;
     const Hold h = hold(b, holdLevelDown, 1000); // about five steps of 5 delay units
     ASSERT_GE(h.levels.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.levels.begin(), h.levels.begin() + 3),
               (std::vector<std::string>{"0.20", "0.10", "0.01"}));
-    EXPECT_EQ(b.st().setupPanels.Edit16, "0.01");
+    EXPECT_EQ(b.st().setup.panels.Edit16, "0.01");
     EXPECT_EQ(b.st().run.display.Edit12, "0.01");
-    EXPECT_FLOAT_EQ(b.st().setup.singleLevel, 0.01f);
-    EXPECT_TRUE(b.st().setupState.singleSettingsChanged);
+    EXPECT_FLOAT_EQ(b.st().setup.values.singleLevel, 0.01f);
+    EXPECT_TRUE(b.st().setup.state.singleSettingsChanged);
     EXPECT_TRUE(b.op.texts().empty());
     // Held at the floor it stays there, and the level up raises it again.
     hold(b, holdLevelDown, 10);
-    EXPECT_EQ(b.st().setupPanels.Edit16, "0.01");
+    EXPECT_EQ(b.st().setup.panels.Edit16, "0.01");
     hold(b, holdLevelUp, 10);
-    EXPECT_EQ(b.st().setupPanels.Edit16, "0.11");
+    EXPECT_EQ(b.st().setup.panels.Edit16, "0.11");
 }
 
 TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
@@ -77,7 +77,7 @@ TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
         singlePanel(b, "100", "3");
         const int64_t from = b.time.nowMs();
         hold(b, c.down, 20);
-        EXPECT_EQ(b.st().setupPanels.*c.box, c.expected);
+        EXPECT_EQ(b.st().setup.panels.*c.box, c.expected);
         // The repeat ended after its first wait of 5 delay units.
         EXPECT_LT(b.time.nowMs() - from, 2 * 5 * AdapterLink::kDelayPassMs);
     }
@@ -86,7 +86,7 @@ TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
 TEST(SingleFrequencyArrows, FrequencyStepsKeepThreeDecimalsWithoutARangeCheck) {
     RunBench b;
     singlePanel(b, "5", "3");
-    b.st().setupPanels.Edit1 = "2.5";
+    b.st().setup.panels.Edit1 = "2.5";
     const Hold h = hold(b, holdFrequencyDown, 500);
     ASSERT_GE(h.frequencies.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.frequencies.begin(), h.frequencies.begin() + 3),
@@ -96,36 +96,36 @@ TEST(SingleFrequencyArrows, FrequencyStepsKeepThreeDecimalsWithoutARangeCheck) {
 
 TEST(SingleFrequencyArrows, HoldingLevelUpNearMaxFieldStopsAtIt) {
     RunBench b;
-    const float maxField = b.st().cell.maxField;
+    const float maxField = b.st().setup.cell.maxField;
     singlePanel(b, "100", fmt::fixed(maxField - 0.05, 0, 2).c_str());
     const Hold h = hold(b, holdLevelUp, 1000);
     ASSERT_GE(h.levels.size(), 2u);
     EXPECT_EQ(h.levels[0], fmt::fixed(maxField - 0.1, 0, 2));
     EXPECT_EQ(h.levels[1], fmt::fixed(maxField, 0, 2));
     EXPECT_EQ(h.levels.back(), fmt::fixed(maxField, 0, 2));
-    EXPECT_NEAR(b.st().setup.singleLevel, maxField, 1e-4);
+    EXPECT_NEAR(b.st().setup.values.singleLevel, maxField, 1e-4);
 }
 
 TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
-    const float maxField = RunBench().st().cell.maxField;
+    const float maxField = RunBench().st().setup.cell.maxField;
     const std::string tooHigh = fmt::fixed(maxField + 1, 0, 1);
     for (const std::string& typed : {std::string("0"), std::string("-1"), tooHigh}) {
         RunBench b;
-        b.st().setup.singleLevel = 3;
-        b.st().setupPanels.Edit16 = typed;
+        b.st().setup.values.singleLevel = 3;
+        b.st().setup.panels.Edit16 = typed;
         singleLevelEdited(b.st());
         EXPECT_EQ(b.op.texts(), std::vector<std::string>{"Invalid Field Strength"}) << typed;
-        EXPECT_EQ(b.st().setupPanels.Edit16, "3.00") << typed;
+        EXPECT_EQ(b.st().setup.panels.Edit16, "3.00") << typed;
     }
     RunBench b;
-    b.st().setupPanels.Edit16 = "4.5";
+    b.st().setup.panels.Edit16 = "4.5";
     singleLevelEdited(b.st());
-    EXPECT_EQ(b.st().setupPanels.Edit16, "4.50");
+    EXPECT_EQ(b.st().setup.panels.Edit16, "4.50");
     EXPECT_EQ(b.st().run.display.Edit12, "4.50");
     EXPECT_TRUE(b.op.texts().empty());
     // Outside a held point an exit restarts nothing.
-    EXPECT_EQ(b.st().runState, RunState::Idle);
-    EXPECT_FALSE(b.st().setupState.singleSettingsChanged);
+    EXPECT_EQ(b.st().run.state, RunState::Idle);
+    EXPECT_FALSE(b.st().setup.state.singleSettingsChanged);
 }
 
 // --- the strip chart
@@ -134,32 +134,32 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     RunBench b;
     Station& st = b.st();
     singlePanel(b, "150", "3");
-    st.setup.currentFrequency = 150;
-    st.setup.singleLevel = 3;
-    st.results.resultNumber = 1;
+    st.setup.values.currentFrequency = 150;
+    st.setup.values.singleLevel = 3;
+    st.results.table.resultNumber = 1;
     std::vector<double> stored(kChartPoints + 2, 0);
     std::vector<std::string> labelAt(kChartPoints + 2);
     const double nine = fmt::makeDateTime(2026, 3, 2, 9, 0, 0);
     for (uint32_t tick = 1; tick <= kChartPoints + 1; ++tick) {
-        const uint32_t n = st.results.resultNumber;
-        st.replies.probeCount = uint16_t(200 + tick);
-        st.window.clockTime = nine + tick / 86400.0;
-        labelAt[tick] = fmt::shortTime(st.window.clockTime);
+        const uint32_t n = st.results.table.resultNumber;
+        st.instruments.replies.probeCount = uint16_t(200 + tick);
+        st.lifecycle.window.clockTime = nine + tick / 86400.0;
+        labelAt[tick] = fmt::shortTime(st.lifecycle.window.clockTime);
         sampleSingleFrequencyChart(st);
         if (tick <= kChartPoints) {
             ASSERT_EQ(n, tick);
-            stored[tick] = tick < kChartPoints ? st.results.entries[tick].level : 0;
+            stored[tick] = tick < kChartPoints ? st.results.table.entries[tick].level : 0;
         }
-        if (tick == kChartPoints) stored[tick] = st.results.entries[450].level;
+        if (tick == kChartPoints) stored[tick] = st.results.table.entries[450].level;
     }
     // Points 151..600 are now 1..450; the next sample went to 451.
     for (uint32_t i = 1; i <= 450; ++i)
-        ASSERT_DOUBLE_EQ(st.results.entries[i].level, stored[i + 150]) << i;
-    EXPECT_NE(st.results.entries[451].level, 0);
-    EXPECT_FLOAT_EQ(st.results.entries[451].frequency, 150);
+        ASSERT_DOUBLE_EQ(st.results.table.entries[i].level, stored[i + 150]) << i;
+    EXPECT_NE(st.results.table.entries[451].level, 0);
+    EXPECT_FLOAT_EQ(st.results.table.entries[451].frequency, 150);
     for (uint32_t i = 452; i <= kChartPoints; ++i)
-        ASSERT_EQ(st.results.entries[i].frequency, 0) << i;
-    EXPECT_EQ(st.results.resultNumber, 452u);
+        ASSERT_EQ(st.results.table.entries[i].frequency, 0) << i;
+    EXPECT_EQ(st.results.table.resultNumber, 452u);
     // Labels moved with their points: the one of point 150 is now label 1.
     const auto& l = st.report.singleTimeLabels;
     EXPECT_EQ(l[0], labelAt[150]);
@@ -172,7 +172,7 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     ASSERT_GE(packets.size(), 2u);
     EXPECT_EQ(packets[0], "01,03,21,00,04");
     EXPECT_EQ(packets[1], "01,03,22,00,04");
-    EXPECT_EQ(st.run.display.Edit11, fmt::fixed(st.results.entries[451].level, 0, 2));
+    EXPECT_EQ(st.run.display.Edit11, fmt::fixed(st.results.table.entries[451].level, 0, 2));
 }
 
 // --- a held point on the virtual installation
@@ -186,9 +186,9 @@ std::shared_ptr<sim::SynthUnit> synthOf(RunBench& b) {
 // Samples of the chart recorded after the moment of a change, at least settle + re-level later.
 std::vector<ResultRecord> samplesFrom(RunBench& b, uint32_t firstNumber) {
     std::vector<ResultRecord> r;
-    for (uint32_t i = firstNumber; i < b.st().results.resultNumber && i < ResultsTable::kEntries;
-         ++i)
-        r.push_back(b.st().results.entries[i]);
+    for (uint32_t i = firstNumber;
+         i < b.st().results.table.resultNumber && i < ResultsTable::kEntries; ++i)
+        r.push_back(b.st().results.table.entries[i]);
     return r;
 }
 
@@ -196,7 +196,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
     RunBench b;
     Station& st = b.st();
     singlePanel(b, "150", "3");
-    st.setupPanels.Edit3 = "1";
+    st.setup.panels.Edit3 = "1";
     uint32_t changedAt = 0;
     // 10 s into the hold the operator clicks level up twice.
     b.onState(RunState::Dwell, [&](Station&) {
@@ -204,20 +204,20 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
         b.at(t, [&] {
             hold(b, holdLevelUp, 10);
             hold(b, holdLevelUp, 10);
-            changedAt = st.results.resultNumber;
+            changedAt = st.results.table.resultNumber;
             b.onState(
                 RunState::Dwell,
                 [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { startOrStopRun(st); }); },
-                [](Station& st) { return !st.setupState.singleSettingsChanged; });
+                [](Station& st) { return !st.setup.state.singleSettingsChanged; });
         });
     });
     b.run();
     ASSERT_GT(changedAt, 5u);
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
-    EXPECT_FLOAT_EQ(st.setup.singleLevel, 5);
+    EXPECT_FLOAT_EQ(st.setup.values.singleLevel, 5);
     // Before the change the chart shows 3 V/m, after the re-levelling 5 V/m.
     for (uint32_t i = 2; i < changedAt - 1; ++i)
-        EXPECT_NEAR(st.results.entries[i].level, 3, 0.1) << i;
+        EXPECT_NEAR(st.results.table.entries[i].level, 3, 0.1) << i;
     const auto after = samplesFrom(b, changedAt + 2);
     ASSERT_GE(after.size(), 5u);
     for (size_t i = 1; i < after.size(); ++i) EXPECT_NEAR(after[i].level, 5, 0.15) << i;
@@ -233,17 +233,17 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
     double unitDuringHold = 0;
     b.onState(RunState::Dwell, [&](Station&) {
         b.at(b.time.nowMs() + 6000, [&] {
-            st.setupPanels.Edit15 = "300";
+            st.setup.panels.Edit15 = "300";
             singleFrequencyEdited(st);
-            EXPECT_EQ(st.setupPanels.Edit15, "300.000");
-            changedAt = st.results.resultNumber;
+            EXPECT_EQ(st.setup.panels.Edit15, "300.000");
+            changedAt = st.results.table.resultNumber;
             b.onState(
                 RunState::Dwell,
                 [&](Station&) {
                     unitDuringHold = synth->frequencyMHz();
                     b.at(b.time.nowMs() + 6000, [&] { startOrStopRun(st); });
                 },
-                [](Station& st) { return !st.setupState.singleSettingsChanged; });
+                [](Station& st) { return !st.setup.state.singleSettingsChanged; });
         });
     });
     b.run();

@@ -10,7 +10,7 @@ constexpr const char* kOutputOffKx300 = "01,0E,41,81,FF,00,00,00,00,00,00,00,00,
 struct SynthAnswers : ::testing::Test, test::Instruments {};
 
 TEST_F(SynthAnswers, StartUpShowsTheVersionAndSwitchesTheOutputOff) {
-    st.panel.lamps.fill(LampColour::Off);
+    st.instruments.panel.lamps.fill(LampColour::Off);
     key("synth.version", "4.7");
     key("orvid.version", "2.1");
     fit(SynthModel::KX300);
@@ -19,13 +19,13 @@ TEST_F(SynthAnswers, StartUpShowsTheVersionAndSwitchesTheOutputOff) {
     EXPECT_EQ(sent.back(), kOutputOffKx300);
     EXPECT_EQ(sent[sent.size() - 2], "01,03,3E,A5,04");
     // The lamps show an idle unit.
-    EXPECT_EQ(st.panel.lamps[LampReady], LampColour::Green);
-    EXPECT_EQ(st.panel.lamps[LampHardware], LampColour::Off);
-    EXPECT_EQ(st.panel.deviceGrid[test::kSynthInstance][4], "4.7");
-    EXPECT_EQ(st.panel.deviceGrid[test::kOrvidInstance][4], "2.1");
+    EXPECT_EQ(st.instruments.panel.lamps[LampReady], LampColour::Green);
+    EXPECT_EQ(st.instruments.panel.lamps[LampHardware], LampColour::Off);
+    EXPECT_EQ(st.instruments.panel.deviceGrid[test::kSynthInstance][4], "4.7");
+    EXPECT_EQ(st.instruments.panel.deviceGrid[test::kOrvidInstance][4], "2.1");
     // The synthesiser answered last.
-    EXPECT_EQ(st.panel.aboutHardwareLabel, "Hardware Version 4.7");
-    EXPECT_FALSE(st.panel.warnLabelVisible);
+    EXPECT_EQ(st.instruments.panel.aboutHardwareLabel, "Hardware Version 4.7");
+    EXPECT_FALSE(st.instruments.panel.warnLabelVisible);
     EXPECT_TRUE(op.texts().empty());
 }
 
@@ -38,29 +38,30 @@ TEST_F(SynthAnswers, LevelCommandSettlesAndTheLevelReplyIsDecodedInBothLayouts) 
     for (auto c : {Case{SynthModel::KX200, 100, 0}, Case{SynthModel::KX300, 100, 1},
                    Case{SynthModel::KX300, 1500, 3}}) {
         test::Instruments in;
-        in.st.setup.finishFrequency = 2000; // amplifier 2 above 1000 MHz
+        in.st.setup.values.finishFrequency = 2000; // amplifier 2 above 1000 MHz
         in.fit(c.model);
         in.levelAt(c.f, 3);
         statusPoll(in.st);
         // Freshly commanded: levelling, not settled.
-        EXPECT_TRUE(in.st.replies.statusReplyArrived);
-        EXPECT_TRUE(in.st.replies.statusBit4);
-        EXPECT_FALSE(in.st.replies.settled());
-        EXPECT_TRUE(in.st.replies.levelReplyArrived); // the drive command's own reply
+        EXPECT_TRUE(in.st.instruments.replies.statusReplyArrived);
+        EXPECT_TRUE(in.st.instruments.replies.statusBit4);
+        EXPECT_FALSE(in.st.instruments.replies.settled());
+        EXPECT_TRUE(in.st.instruments.replies.levelReplyArrived); // the drive command's own reply
         ASSERT_TRUE(in.pollUntilSettled()) << c.f;
 
-        in.st.replies.levelReplyArrived = false;
-        in.st.link.sendSynthPacket("01,03,21,00,04");
-        in.st.link.delayUnit(5, true);
-        in.st.link.pollSynthAnswers();
-        ASSERT_TRUE(in.st.replies.levelReplyArrived);
+        in.st.instruments.replies.levelReplyArrived = false;
+        in.st.instruments.link.sendSynthPacket("01,03,21,00,04");
+        in.st.instruments.link.delayUnit(5, true);
+        in.st.instruments.link.pollSynthAnswers();
+        ASSERT_TRUE(in.st.instruments.replies.levelReplyArrived);
         const uint16_t target = in.targetFor(3, c.f);
-        EXPECT_NEAR(in.st.replies.probeCount, target, target * 0.03) << c.f;
-        EXPECT_GT(in.st.replies.driveValue, 0);
-        EXPECT_LE(in.st.replies.driveValue, 4095);
-        EXPECT_EQ(in.st.replies.rangeByte, c.range) << c.f;
-        EXPECT_EQ(in.diag.value("Probe Value"), std::to_string(in.st.replies.probeCount));
-        EXPECT_EQ(in.diag.value("DAC Value"), std::to_string(in.st.replies.driveValue));
+        EXPECT_NEAR(in.st.instruments.replies.probeCount, target, target * 0.03) << c.f;
+        EXPECT_GT(in.st.instruments.replies.driveValue, 0);
+        EXPECT_LE(in.st.instruments.replies.driveValue, 4095);
+        EXPECT_EQ(in.st.instruments.replies.rangeByte, c.range) << c.f;
+        EXPECT_EQ(in.diag.value("Probe Value"),
+                  std::to_string(in.st.instruments.replies.probeCount));
+        EXPECT_EQ(in.diag.value("DAC Value"), std::to_string(in.st.instruments.replies.driveValue));
         if (c.model == SynthModel::KX300) {
             EXPECT_EQ(in.diag.value("Label16"), std::to_string(c.range));
         }
@@ -71,17 +72,17 @@ TEST_F(SynthAnswers, EutLampsWhileIdle) {
     key("eut.fault", "at:10-11");
     fit(SynthModel::KX300);
     setFrequency(st, 100);
-    st.setup.currentFrequency = 100;
+    st.setup.values.currentFrequency = 100;
     time.advanceTo(10100);
     statusPoll(st); // 0x41 and settled bits: fault lamp, and the range check passes
-    EXPECT_EQ(st.panel.lamps[LampEutFault], LampColour::Red);
-    EXPECT_EQ(st.panel.lamps[LampEutOk], LampColour::Off);
-    EXPECT_FALSE(st.replies.rangeMismatchPending);
+    EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Red);
+    EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Off);
+    EXPECT_FALSE(st.instruments.replies.rangeMismatchPending);
     time.advanceTo(12000);
     statusPoll(st);
-    EXPECT_EQ(st.panel.lamps[LampEutFault], LampColour::Off);
-    EXPECT_EQ(st.panel.lamps[LampEutOk], LampColour::Green);
-    EXPECT_FALSE(st.replies.eutFaultLatch);
+    EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Off);
+    EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Green);
+    EXPECT_FALSE(st.instruments.replies.eutFaultLatch);
 }
 
 TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
@@ -89,39 +90,39 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     key("eut.fault", "at:10-10.2, at:20-21");
     fit(SynthModel::KX300);
     levelAt(100, 3);
-    st.runState = RunState::Dwell;
-    st.results.resultNumber = 4;
+    st.run.state = RunState::Dwell;
+    st.results.table.resultNumber = 4;
 
     time.advanceTo(9000);
     statusPoll(st);
-    EXPECT_EQ(st.results.entries[4].eutStatus, 1);
+    EXPECT_EQ(st.results.table.entries[4].eutStatus, 1);
     time.advanceTo(10050);
     statusPoll(st);
-    EXPECT_TRUE(st.replies.eutFaultPending);
-    EXPECT_EQ(st.panel.lamps[LampEutFault], LampColour::Off);
+    EXPECT_TRUE(st.instruments.replies.eutFaultPending);
+    EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Off);
     time.advanceTo(11000);
     statusPoll(st);
-    EXPECT_EQ(st.results.entries[4].eutStatus, 1);
-    EXPECT_FALSE(st.replies.eutFaultLatch);
+    EXPECT_EQ(st.results.table.entries[4].eutStatus, 1);
+    EXPECT_FALSE(st.instruments.replies.eutFaultLatch);
 
     // The next point: the sequencer clears the pre-warning in Record.
-    st.results.resultNumber = 5;
-    st.replies.eutFaultPending = false;
+    st.results.table.resultNumber = 5;
+    st.instruments.replies.eutFaultPending = false;
     time.advanceTo(20050);
     statusPoll(st);
-    EXPECT_EQ(st.results.entries[5].eutStatus, 0);
+    EXPECT_EQ(st.results.table.entries[5].eutStatus, 0);
     time.advanceTo(20500);
     statusPoll(st);
-    EXPECT_EQ(st.results.entries[5].eutStatus, 2);
-    EXPECT_TRUE(st.replies.eutFaultLatch);
-    EXPECT_EQ(st.panel.lamps[LampEutFault], LampColour::Red);
-    EXPECT_EQ(st.panel.lamps[LampEutOk], LampColour::Off);
+    EXPECT_EQ(st.results.table.entries[5].eutStatus, 2);
+    EXPECT_TRUE(st.instruments.replies.eutFaultLatch);
+    EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Red);
+    EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Off);
     // A later good reading clears the latch but keeps the fault recorded.
     time.advanceTo(22000);
     statusPoll(st);
-    EXPECT_FALSE(st.replies.eutFaultLatch);
-    EXPECT_EQ(st.results.entries[5].eutStatus, 2);
-    EXPECT_EQ(st.panel.lamps[LampEutOk], LampColour::Green);
+    EXPECT_FALSE(st.instruments.replies.eutFaultLatch);
+    EXPECT_EQ(st.results.table.entries[5].eutStatus, 2);
+    EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Green);
 }
 
 TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
@@ -138,22 +139,23 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         test::Instruments in;
         in.key("pa.fault", "band:90-110");
         in.fit(SynthModel::KX300);
-        in.st.setup.paType = c.pastatus;
+        in.st.setup.values.paType = c.pastatus;
         in.levelAt(100, 3);
-        in.st.runState = c.state;
-        in.st.dwellText = "12";
+        in.st.run.state = c.state;
+        in.st.run.dwellText = "12";
         statusPoll(in.st);
-        EXPECT_EQ(in.st.panel.lamps[LampPA], c.lamp) << int(c.pastatus);
-        EXPECT_EQ(in.st.stopRequest, c.stops);
-        EXPECT_EQ(in.st.runState, c.stops ? RunState::End : c.state);
-        EXPECT_EQ(in.st.runEndCode, c.stops ? RunEndCode::PaStatusError : RunEndCode::Ended);
-        EXPECT_EQ(in.st.dwellText, c.stops ? "0.0" : "12");
+        EXPECT_EQ(in.st.instruments.panel.lamps[LampPA], c.lamp) << int(c.pastatus);
+        EXPECT_EQ(in.st.run.stopRequest, c.stops);
+        EXPECT_EQ(in.st.run.state, c.stops ? RunState::End : c.state);
+        EXPECT_EQ(in.st.run.pendingEndCode,
+                  c.stops ? RunEndCode::PaStatusError : RunEndCode::Ended);
+        EXPECT_EQ(in.st.run.dwellText, c.stops ? "0.0" : "12");
 
         // Away from the faulty band the lamp goes out.
-        in.st.runState = RunState::Idle;
+        in.st.run.state = RunState::Idle;
         in.levelAt(300, 3);
         statusPoll(in.st);
-        EXPECT_EQ(in.st.panel.lamps[LampPA], LampColour::Off);
+        EXPECT_EQ(in.st.instruments.panel.lamps[LampPA], LampColour::Off);
     }
 }
 
@@ -161,64 +163,64 @@ struct RangeCheck : SynthAnswers {
     void SetUp() override {
         fit(SynthModel::KX300);
         levelAt(100, 3);
-        st.testMode = TestMode::Standard;
-        st.runState = RunState::Settle;
-        st.replies.rangeCheckArmed = true;
-        st.timers.singleplottimer->setEnabled(true);
+        st.setup.mode = TestMode::Standard;
+        st.run.state = RunState::Settle;
+        st.instruments.replies.rangeCheckArmed = true;
+        st.run.singleplottimer->setEnabled(true);
         clearRecords();
     }
     // The unit reports the low range at 100 MHz; the program believes it is at f.
     void pollAt(float f) {
-        st.setup.currentFrequency = f;
+        st.setup.values.currentFrequency = f;
         statusPoll(st);
     }
 };
 
 TEST_F(RangeCheck, MismatchStopsOnTheSecondReadingOnly) {
     pollAt(300);
-    EXPECT_TRUE(st.replies.rangeMismatchPending);
-    EXPECT_EQ(st.runState, RunState::Settle);
+    EXPECT_TRUE(st.instruments.replies.rangeMismatchPending);
+    EXPECT_EQ(st.run.state, RunState::Settle);
     pollAt(100); // a good reading in between starts the count again
-    EXPECT_FALSE(st.replies.rangeMismatchPending);
+    EXPECT_FALSE(st.instruments.replies.rangeMismatchPending);
     pollAt(300);
-    EXPECT_EQ(st.runState, RunState::Settle);
-    EXPECT_FALSE(st.stopRequest);
+    EXPECT_EQ(st.run.state, RunState::Settle);
+    EXPECT_FALSE(st.run.stopRequest);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 0);
 
     pollAt(300);
-    EXPECT_EQ(st.runState, RunState::End);
-    EXPECT_TRUE(st.stopRequest);
-    EXPECT_EQ(st.runEndCode, RunEndCode::RangeChange);
-    EXPECT_TRUE(st.replies.rangeFaultHandled);
-    EXPECT_FALSE(st.timers.singleplottimer->enabled());
+    EXPECT_EQ(st.run.state, RunState::End);
+    EXPECT_TRUE(st.run.stopRequest);
+    EXPECT_EQ(st.run.pendingEndCode, RunEndCode::RangeChange);
+    EXPECT_TRUE(st.instruments.replies.rangeFaultHandled);
+    EXPECT_FALSE(st.run.singleplottimer->enabled());
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
     EXPECT_EQ(synth->levelMode(), sim::SynthUnit::LevelMode::Off);
 
     // Handled once per run.
-    st.runState = RunState::Dwell;
+    st.run.state = RunState::Dwell;
     pollAt(300);
     pollAt(300);
-    EXPECT_EQ(st.runState, RunState::Dwell);
+    EXPECT_EQ(st.run.state, RunState::Dwell);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
 }
 
 TEST_F(RangeCheck, NothingHappensWhileDisarmedOrIdle) {
-    st.replies.rangeCheckArmed = false;
+    st.instruments.replies.rangeCheckArmed = false;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.runState, RunState::Settle);
+    EXPECT_EQ(st.run.state, RunState::Settle);
     // Armed but no run: a check left armed by the last run must not act.
-    st.replies.rangeCheckArmed = true;
-    st.runState = RunState::Idle;
+    st.instruments.replies.rangeCheckArmed = true;
+    st.run.state = RunState::Idle;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.runState, RunState::Idle);
-    EXPECT_FALSE(st.stopRequest);
+    EXPECT_EQ(st.run.state, RunState::Idle);
+    EXPECT_FALSE(st.run.stopRequest);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 0);
 }
 
 TEST_F(RangeCheck, SingleFrequencyPreScanChecksOnlyThatOneRangeBitIsSet) {
-    st.testMode = TestMode::PreScanSingleFrequency;
+    st.setup.mode = TestMode::PreScanSingleFrequency;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.runState, RunState::Settle);
+    EXPECT_EQ(st.run.state, RunState::Settle);
 }
 
 TEST(RangeBits, BothOrNeitherFailInEveryMode) {
@@ -230,13 +232,13 @@ TEST(RangeBits, BothOrNeitherFailInEveryMode) {
             in.key("synth.rangebits", bits);
             in.fit(SynthModel::KX300);
             in.levelAt(100, 3);
-            in.st.testMode = mode;
-            in.st.runState = RunState::Measure;
-            in.st.replies.rangeCheckArmed = true;
+            in.st.setup.mode = mode;
+            in.st.run.state = RunState::Measure;
+            in.st.instruments.replies.rangeCheckArmed = true;
             statusPoll(in.st);
-            EXPECT_EQ(in.st.runState, RunState::Measure);
+            EXPECT_EQ(in.st.run.state, RunState::Measure);
             statusPoll(in.st);
-            EXPECT_EQ(in.st.runEndCode, RunEndCode::RangeChange) << bits << int(mode);
+            EXPECT_EQ(in.st.run.pendingEndCode, RunEndCode::RangeChange) << bits << int(mode);
         }
     }
 }
@@ -249,7 +251,7 @@ TEST_F(SynthAnswers, BusyAnswer) {
     statusPoll(st);
     EXPECT_TRUE(diag.contains("RF Busy 7"));
     EXPECT_EQ(diag.value("Status"), "7");
-    EXPECT_FALSE(st.replies.levelReplyArrived);
+    EXPECT_FALSE(st.instruments.replies.levelReplyArrived);
 }
 
 // A set point the amplifier cannot reach: the unit gives up and says so.
@@ -257,7 +259,7 @@ struct DriveLimit : SynthAnswers {
     void SetUp() override {
         key("amp1.maxfield", "2");
         fit(SynthModel::KX300);
-        st.runState = RunState::Settle;
+        st.run.state = RunState::Settle;
     }
     void unreachablePoint() {
         sendDriveCommand(st, DriveCommand::level(targetFor(10, 100), false));
@@ -271,17 +273,17 @@ struct DriveLimit : SynthAnswers {
 
 TEST_F(DriveLimit, YesAbandonsTheRun) {
     levelAt(100, 10);
-    st.autoIncreaseEnabled = false;
+    st.run.autoIncreaseEnabled = false;
     op.queueAnswer(true);
     time.advanceTo(time.nowMs() + 5000);
     statusPoll(st);
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(diag.contains("Unable to set DAC level"));
-    EXPECT_EQ(st.runState, RunState::End);
-    EXPECT_TRUE(st.stopRequest);
-    EXPECT_EQ(st.runEndCode, RunEndCode::StoppedByUser);
-    EXPECT_EQ(st.dwellText, "0.0");
-    EXPECT_TRUE(st.autoIncreaseEnabled);
+    EXPECT_EQ(st.run.state, RunState::End);
+    EXPECT_TRUE(st.run.stopRequest);
+    EXPECT_EQ(st.run.pendingEndCode, RunEndCode::StoppedByUser);
+    EXPECT_EQ(st.run.dwellText, "0.0");
+    EXPECT_TRUE(st.run.autoIncreaseEnabled);
 }
 
 TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
@@ -290,12 +292,12 @@ TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
     time.advanceTo(time.nowMs() + 5000);
     statusPoll(st);
     EXPECT_EQ(questions(), 1);
-    EXPECT_EQ(st.runState, RunState::NextPoint);
-    EXPECT_FALSE(st.stopRequest);
+    EXPECT_EQ(st.run.state, RunState::NextPoint);
+    EXPECT_FALSE(st.run.stopRequest);
 
     // The next point's level command is answered, then the unit gives up again.
     op.queueAnswer(false);
-    st.runState = RunState::Settle;
+    st.run.state = RunState::Settle;
     unreachablePoint();
     EXPECT_EQ(questions(), 2);
 }
@@ -306,16 +308,16 @@ TEST_F(DriveLimit, TwoAnswersInARowAskOnce) {
     adapters.attachUnit(test::kSynthInstance, unit);
     unit->queue({0x01, 0x03, 0xD0, 0x00, 0x04, 0x01, 0x03, 0xD0, 0x00, 0x04});
     op.queueAnswer(false);
-    st.link.pollSynthAnswers();
+    st.instruments.link.pollSynthAnswers();
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(count(std::vector<std::string>(diag.lines().begin(), diag.lines().end()),
                     "Unable to set DAC level"),
               2);
-    EXPECT_EQ(st.runState, RunState::NextPoint);
+    EXPECT_EQ(st.run.state, RunState::NextPoint);
 }
 
 TEST_F(DriveLimit, OutsideARunOnlyLogged) {
-    st.runState = RunState::Idle;
+    st.run.state = RunState::Idle;
     levelAt(100, 10);
     time.advanceTo(time.nowMs() + 5000);
     statusPoll(st);
@@ -325,7 +327,7 @@ TEST_F(DriveLimit, OutsideARunOnlyLogged) {
 
 TEST_F(SynthAnswers, StatusTimerPollsOnlyWhileIdleOrEndAndTheTestWindowIsClosed) {
     fit(SynthModel::KX300);
-    st.timers.statustimer->setEnabled(true);
+    st.instruments.statustimer->setEnabled(true);
     struct Case {
         RunState state;
         bool testWindow;
@@ -334,8 +336,8 @@ TEST_F(SynthAnswers, StatusTimerPollsOnlyWhileIdleOrEndAndTheTestWindowIsClosed)
     for (auto c : {Case{RunState::Idle, false, true}, Case{RunState::End, false, true},
                    Case{RunState::Dwell, false, false}, Case{RunState::Settle, false, false},
                    Case{RunState::Idle, true, false}}) {
-        st.runState = c.state;
-        st.testWindowOpen = c.testWindow;
+        st.run.state = c.state;
+        st.instruments.testWindowOpen = c.testWindow;
         clearRecords();
         time.advanceTo(time.nowMs() + 5100);
         EXPECT_EQ(count(synthPackets(), "01,03,22,00,04") > 0, c.polls) << int(c.state);
@@ -352,7 +354,7 @@ TEST_F(SynthAnswers, MissingStatusAnswerWaitsTenMoreDelayUnits) {
     time.advanceTo(6000);
     const int64_t t0 = time.nowMs();
     statusPoll(st);
-    EXPECT_FALSE(st.replies.statusReplyArrived);
+    EXPECT_FALSE(st.instruments.replies.statusReplyArrived);
     EXPECT_EQ(time.nowMs() - t0 - quick, 10 * AdapterLink::kDelayPassMs);
 }
 
@@ -361,9 +363,9 @@ TEST_F(SynthAnswers, ShortAnswersAreLoggedNotRead) {
     auto unit = std::make_shared<sim::ByteQueueUnit>();
     adapters.attachUnit(test::kSynthInstance, unit);
     unit->queue({0x01, 0x04, 0xC3, 0x00, 0x00, 0x04, 0x01, 0x05, 0xC1, 0, 0, 0, 0x04});
-    st.link.pollSynthAnswers();
-    EXPECT_FALSE(st.replies.statusReplyArrived);
-    EXPECT_FALSE(st.replies.levelReplyArrived);
+    st.instruments.link.pollSynthAnswers();
+    EXPECT_FALSE(st.instruments.replies.statusReplyArrived);
+    EXPECT_FALSE(st.instruments.replies.levelReplyArrived);
     EXPECT_TRUE(diag.contains("Short Answer : 01,04,C3,00,00,04"));
 }
 

@@ -12,7 +12,7 @@ TEST_F(THkeepingTest, AcceptTakesTheFieldsAndAppendsTheFolderSeparator) {
     std::string serialAtReload;
     form.reloadCell = [&] {
         ++reloads;
-        serialAtReload = station.settings.serialNumber;
+        serialAtReload = station.setup.settings.serialNumber;
     };
     form.Edit1->setText(",");
     form.Edit2->setText("0042");
@@ -20,37 +20,38 @@ TEST_F(THkeepingTest, AcceptTakesTheFieldsAndAppendsTheFolderSeparator) {
     form.Edit4->setText("/data/apps/");
     form.OKBtnClick();
     EXPECT_EQ(form.result(), 1);
-    EXPECT_EQ(station.settings.fileDelimiter, ',');
-    EXPECT_EQ(station.settings.serialNumber, "0042");
+    EXPECT_EQ(station.setup.settings.fileDelimiter, ',');
+    EXPECT_EQ(station.setup.settings.serialNumber, "0042");
     EXPECT_EQ(reloads, 1);
     EXPECT_EQ(serialAtReload, "0042") << "the cell of the new number is loaded";
-    EXPECT_EQ(station.settings.resultsPath, "/data/results/");
-    EXPECT_EQ(station.settings.appsDataPath, "/data/apps/");
+    EXPECT_EQ(station.setup.settings.resultsPath, "/data/results/");
+    EXPECT_EQ(station.setup.settings.appsDataPath, "/data/apps/");
     EXPECT_TRUE(op.texts().empty());
 }
 
 TEST_F(THkeepingTest, ABlankDelimiterIsRefusedAndEmptyFieldsKeepTheirValues) {
     THkeeping form(station);
-    station.settings.resultsPath = "/r/";
-    station.settings.appsDataPath = "/a/";
+    station.setup.settings.resultsPath = "/r/";
+    station.setup.settings.appsDataPath = "/a/";
     form.Edit1->setText(" ");
     form.Edit3->setText("");
     form.Edit4->setText("");
     form.Edit3->setText("/new/results");
     form.OKBtnClick();
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Invalid delimitor"});
-    EXPECT_EQ(station.settings.fileDelimiter, ';');
-    EXPECT_EQ(station.settings.resultsPath, "/new/results/") << "the other fields still apply";
-    EXPECT_EQ(station.settings.appsDataPath, "/a/") << "never the root folder";
+    EXPECT_EQ(station.setup.settings.fileDelimiter, ';');
+    EXPECT_EQ(station.setup.settings.resultsPath, "/new/results/")
+        << "the other fields still apply";
+    EXPECT_EQ(station.setup.settings.appsDataPath, "/a/") << "never the root folder";
 
     form.Edit1->setText("");
     form.OKBtnClick();
-    EXPECT_EQ(station.settings.fileDelimiter, ';');
+    EXPECT_EQ(station.setup.settings.fileDelimiter, ';');
 }
 
 TEST_F(THkeepingTest, BrowseOffersTheFolderAndACancelEmptiesTheBox) {
     THkeeping form(station);
-    station.settings.resultsPath = "/r/";
+    station.setup.settings.resultsPath = "/r/";
     op.queueFolder("/chosen");
     form.Button3Click();
     EXPECT_EQ(form.Edit3->text(), "/chosen");

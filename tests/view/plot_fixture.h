@@ -39,7 +39,7 @@ protected:
     static void SetUpTestSuite() { ensureGuiApplication(); }
 
     PlotFixture() {
-        Colours& c = st.settings.colours;
+        Colours& c = st.setup.settings.colours;
         c.border = 0xC0C0C0;
         c.grid = 0x000000;
         c.screen = 0xFFFFFF;
@@ -48,31 +48,31 @@ protected:
         c.eutOk = 0x00FF00;    // green
         c.eutFail = 0x00FFFF;  // yellow
         c.preScan = 0x008000;  // dark green
-        st.cell.fieldRange = 1;
-        st.cell.plotTop = 25;
-        st.testMode = TestMode::Standard;
-        st.setup.plotRange = 0;
-        st.setup.field = 10;
-        st.setup.startFrequency = 80;
-        st.setup.finishFrequency = 1000;
+        st.setup.cell.fieldRange = 1;
+        st.setup.cell.plotTop = 25;
+        st.setup.mode = TestMode::Standard;
+        st.setup.values.plotRange = 0;
+        st.setup.values.field = 10;
+        st.setup.values.startFrequency = 80;
+        st.setup.values.finishFrequency = 1000;
     }
 
     // Results 1..n; resultNumber points at the last one, as after a finished scan.
     void fill(std::initializer_list<Result> rs) {
         uint32_t i = 0;
-        for (const Result& r : rs) st.results.entries[++i] = {r.frequency, r.level, r.eut};
-        st.results.resultNumber = i;
+        for (const Result& r : rs) st.results.table.entries[++i] = {r.frequency, r.level, r.eut};
+        st.results.table.resultNumber = i;
     }
 
     const QImage& render() { return plot.redraw(st); }
 
     QRgb at(int x, int y) { return plot.image().pixel(x, y) & 0xFFFFFF; }
     static QRgb rgb(uint32_t colour) { return colourOf(colour).rgb() & 0xFFFFFF; }
-    QRgb achieve() const { return rgb(st.settings.colours.achieve); }
-    QRgb ok() const { return rgb(st.settings.colours.eutOk); }
-    QRgb fail() const { return rgb(st.settings.colours.eutFail); }
-    QRgb border() const { return rgb(st.settings.colours.border); }
-    QRgb setpoint() const { return rgb(st.settings.colours.setpoint); }
+    QRgb achieve() const { return rgb(st.setup.settings.colours.achieve); }
+    QRgb ok() const { return rgb(st.setup.settings.colours.eutOk); }
+    QRgb fail() const { return rgb(st.setup.settings.colours.eutFail); }
+    QRgb border() const { return rgb(st.setup.settings.colours.border); }
+    QRgb setpoint() const { return rgb(st.setup.settings.colours.setpoint); }
 
     // Count of pixels in a colour over a rectangle (inclusive bounds).
     int count(QRgb colour, int x1, int y1, int x2, int y2) {

@@ -82,7 +82,7 @@ TEST(PlotMapping, PreScanToY) {
 class StationMapping : public PlotFixture {};
 
 TEST_F(StationMapping, InvalidFieldRangeWarnsOnceAndPlacesAtZero) {
-    st.cell.fieldRange = 5;
+    st.setup.cell.fieldRange = 5;
     EXPECT_EQ(fieldToY(st, 3), 0);
     EXPECT_EQ(fieldToY(st, 4), 0);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Veltrix3 Software Error 1"});
@@ -92,9 +92,9 @@ TEST_F(StationMapping, InvalidFieldRangeWarnsOnceAndPlacesAtZero) {
     render();
     EXPECT_EQ(op.texts().size(), 1u);
 
-    st.cell.fieldRange = 2;
+    st.setup.cell.fieldRange = 2;
     EXPECT_EQ(fieldToY(st, 0), 254);
-    st.cell.fieldRange = 0;
+    st.setup.cell.fieldRange = 0;
     EXPECT_EQ(fieldToY(st, 1), 0);
     EXPECT_EQ(op.texts().size(), 2u);
 }

@@ -16,43 +16,43 @@ protected:
 };
 
 TEST_F(ReportActions, ReportResultsShowsTheReportPanelWithTheRangeChosen) {
-    st.setupPanels.RadioGroup2 = 2;
-    st.setupPanels.SFPanelVisible = st.setupPanels.setuppanelVisible = true;
-    st.setupPanels.CustompanelVisible = true;
-    st.setupPanels.RadioGroup1Enabled = true; // pre-scan settings: no validation
-    st.setupPanels.Edit2 = "abc";
+    st.setup.panels.RadioGroup2 = 2;
+    st.setup.panels.SFPanelVisible = st.setup.panels.setuppanelVisible = true;
+    st.setup.panels.CustompanelVisible = true;
+    st.setup.panels.RadioGroup1Enabled = true; // pre-scan settings: no validation
+    st.setup.panels.Edit2 = "abc";
     showReportResults(st);
-    EXPECT_EQ(st.setup.plotRange, 2);
-    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
-    EXPECT_FALSE(st.setupPanels.SFPanelVisible || st.setupPanels.setuppanelVisible ||
-                 st.setupPanels.CustompanelVisible);
+    EXPECT_EQ(st.setup.values.plotRange, 2);
+    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
+    EXPECT_FALSE(st.setup.panels.SFPanelVisible || st.setup.panels.setuppanelVisible ||
+                 st.setup.panels.CustompanelVisible);
     EXPECT_TRUE(op.texts().empty());
     EXPECT_EQ(repaints, 1);
 }
 
 TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
-    st.setupPanels.RadioGroup1Enabled = false;
-    st.setupPanels.Edit2 = "abc"; // start frequency of the standard panel
-    st.setupPanels.StringGrid1[0][1] = "xyz";
-    st.testMode = TestMode::Standard;
+    st.setup.panels.RadioGroup1Enabled = false;
+    st.setup.panels.Edit2 = "abc"; // start frequency of the standard panel
+    st.setup.panels.StringGrid1[0][1] = "xyz";
+    st.setup.mode = TestMode::Standard;
     showReportResults(st);
     const auto standard = op.texts();
     ASSERT_FALSE(standard.empty());
     EXPECT_NE(standard.front().find("Invalid String"), std::string::npos) << standard.front();
 
     op.clear();
-    st.testMode = TestMode::Custom;
-    st.setupPanels.Edit2 = "50";
+    st.setup.mode = TestMode::Custom;
+    st.setup.panels.Edit2 = "50";
     showReportResults(st);
     const auto custom = op.texts();
     ASSERT_FALSE(custom.empty());
     EXPECT_NE(custom.front().find("xyz"), std::string::npos) << custom.front();
 
     op.clear();
-    st.testMode = TestMode::None;
+    st.setup.mode = TestMode::None;
     showReportResults(st);
     EXPECT_TRUE(op.texts().empty());
-    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
+    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
 }
 
 TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
@@ -60,17 +60,17 @@ TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
         {plotRangeTo3GHz, 2}, {plotRange1To3GHz, 1}, {plotRangeTo1GHz, 0}};
     for (auto [click, range] : buttons) {
         click(st);
-        EXPECT_EQ(st.setup.plotRange, range);
-        EXPECT_EQ(st.setupPanels.RadioGroup2, range);
+        EXPECT_EQ(st.setup.values.plotRange, range);
+        EXPECT_EQ(st.setup.panels.RadioGroup2, range);
     }
     EXPECT_EQ(repaints, 3);
 }
 
 TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
-    st.preScans.entries[1] = {100, 0, 0};
-    st.preScans.entries[2] = {1000, 0, 0};
+    st.results.preScans.entries[1] = {100, 0, 0};
+    st.results.preScans.entries[2] = {1000, 0, 0};
     fill({{100, 0, 0}, {1000, 0, 0}});
-    const QRgb green = rgb(st.settings.colours.preScan);
+    const QRgb green = rgb(st.setup.settings.colours.preScan);
 
     togglePreScanPlot(st);
     EXPECT_TRUE(st.report.showPreScan);

@@ -64,33 +64,34 @@ TEST_F(ReportPanelWidgetsTest, PaintBoxShowsThePlotAtOneOne) {
 
 TEST_F(ReportPanelWidgetsTest, ControlsReachTheirActions) {
     radio[2]->click();
-    EXPECT_EQ(st.setup.plotRange, 2);
+    EXPECT_EQ(st.setup.values.plotRange, 2);
     radio[1]->click();
-    EXPECT_EQ(st.setup.plotRange, 1);
+    EXPECT_EQ(st.setup.values.plotRange, 1);
 
-    st.setupPanels.RadioGroup1Enabled = true;
-    st.setupPanels.RadioGroup2 = 0;
+    st.setup.panels.RadioGroup1Enabled = true;
+    st.setup.panels.RadioGroup2 = 0;
     Button7->click();
-    EXPECT_EQ(st.setup.plotRange, 0);
-    EXPECT_TRUE(st.setupPanels.ReportpanelVisible);
+    EXPECT_EQ(st.setup.values.plotRange, 0);
+    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
     EXPECT_TRUE(radio[0]->isChecked());
 
     // "Plot Pre-Scan" redraws at once: the curve is in the image before any paint is asked for.
     fill({{100, 0, 0}, {1000, 0, 0}});
-    st.preScans.entries[1] = {100, 0, 0};
-    st.preScans.entries[2] = {1000, 0, 0};
+    st.results.preScans.entries[1] = {100, 0, 0};
+    st.results.preScans.entries[2] = {1000, 0, 0};
     Button9->click();
     EXPECT_TRUE(st.report.showPreScan);
-    EXPECT_EQ(panel->plot().image().pixel(500, 243) & 0xFFFFFF, rgb(st.settings.colours.preScan));
+    EXPECT_EQ(panel->plot().image().pixel(500, 243) & 0xFFFFFF,
+              rgb(st.setup.settings.colours.preScan));
 }
 
 TEST_F(ReportPanelWidgetsTest, RadioButtonsFollowThePlotRange) {
     for (int range : {1, 2, 0}) {
-        st.setup.plotRange = uint8_t(range);
+        st.setup.values.plotRange = uint8_t(range);
         panel->reflect();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(radio[i]->isChecked(), i == range) << range;
     }
-    st.setup.plotRange = 9; // a settings file may hold any value up to 255
+    st.setup.values.plotRange = 9; // a settings file may hold any value up to 255
     panel->reflect();
     for (auto* r : radio) EXPECT_FALSE(r->isChecked());
 }

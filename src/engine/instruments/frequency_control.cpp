@@ -19,35 +19,36 @@ float highestCustomFrequency(const TestSetup& s) {
 }
 
 void warnBelowMinimum(Station& st, double f) {
-    const double minimum = st.link.minFrequency;
+    const double minimum = st.instruments.link.minFrequency;
     if (f >= minimum) return;
-    const bool single =
-        st.testMode == TestMode::SingleFrequency || st.testMode == TestMode::PreScanSingleFrequency;
+    const bool single = st.setup.mode == TestMode::SingleFrequency ||
+                        st.setup.mode == TestMode::PreScanSingleFrequency;
     st.sv.op.message(MessageKind::Warning, std::string(single ? "Single Frequency Less than "
                                                               : "Start Frequency Less than ") +
                                                fmt::fixed(minimum, 6, 1) + " MHz.");
 }
 
 void transmitDrive(Station& st, DriveCommand c) {
-    if (st.link.faultFlag) c.target = 0;
-    st.link.sendSynthPacket(st.link.synthCommands().drive(c));
+    if (st.instruments.link.faultFlag) c.target = 0;
+    st.instruments.link.sendSynthPacket(st.instruments.link.synthCommands().drive(c));
 }
 
 // Band byte change and amplifier, once a frequency command has gone out.
 void afterFrequencyCommand(Station& st, double f, bool highBand) {
-    auto& fc = st.frequencyControl;
+    auto& fc = st.instruments.frequency;
     // The unit re-tunes its output stage on a band change and needs the time.
-    if (highBand != fc.highBand) st.link.delayUnit(kBandChangeDelay, true);
+    if (highBand != fc.highBand) st.instruments.link.delayUnit(kBandChangeDelay, true);
     fc.highBand = highBand;
-    const bool single =
-        st.testMode == TestMode::SingleFrequency || st.testMode == TestMode::PreScanSingleFrequency;
-    if (st.link.synthModel == 3 && f < 1000 && st.testMode == TestMode::SingleFrequency)
+    const bool single = st.setup.mode == TestMode::SingleFrequency ||
+                        st.setup.mode == TestMode::PreScanSingleFrequency;
+    if (st.instruments.link.synthModel == 3 && f < 1000 &&
+        st.setup.mode == TestMode::SingleFrequency)
         selectAmplifier(st, 2);
     if (f >= 1000) {
         // A sweep keeps amplifier 1 when it ends within its reach; a single frequency has no
         // sweep, so it takes amplifier 2 from 1000 MHz as RUN chose it.
-        const bool wide = single || st.setup.finishFrequency > kAmplifier2Above ||
-                          highestCustomFrequency(st.setup) > kAmplifier2Above;
+        const bool wide = single || st.setup.values.finishFrequency > kAmplifier2Above ||
+                          highestCustomFrequency(st.setup.values) > kAmplifier2Above;
         selectAmplifier(st, wide ? 3 : 2);
     }
 }
@@ -56,9 +57,9 @@ void afterFrequencyCommand(Station& st, double f, bool highBand) {
 
 bool setFrequency(Station& st, double f) {
     warnBelowMinimum(st, f);
-    auto& link = st.link;
+    auto& link = st.instruments.link;
     const Tuning t = link.synthCommands().tune(
-        f, {link.minFrequency, st.cell.maxFrequency, st.cell.bandSplitFrequency});
+        f, {link.minFrequency, st.setup.cell.maxFrequency, st.setup.cell.bandSplitFrequency});
     if (t.refusal != TuningRefusal::None) {
         st.sv.op.message(MessageKind::Plain, t.refusal == TuningRefusal::TooHigh
                                                  ? "Frequency too High"
@@ -72,7 +73,7 @@ bool setFrequency(Station& st, double f) {
         else
             link.clearOutputLine(l.line);
     }
-    if (t.frequencyWord) st.frequencyControl.frequencyWord = *t.frequencyWord;
+    if (t.frequencyWord) st.instruments.frequency.frequencyWord = *t.frequencyWord;
     for (size_t i = 0; i < t.packets.size(); ++i) {
         if (i > 0) link.delayUnit(1, true);
         link.sendSynthPacket(t.packets[i]);
@@ -83,18 +84,18 @@ bool setFrequency(Station& st, double f) {
 }
 
 bool synthesiserCovers(const Station& st, double f) {
-    return st.link.synthCommands().covers(f);
+    return st.instruments.link.synthCommands().covers(f);
 }
 
 void sendDriveCommand(Station& st, const DriveCommand& command) {
-    auto& fc = st.frequencyControl;
+    auto& fc = st.instruments.frequency;
     fc.lastDrive = command;
     fc.busyResends = 0;
     transmitDrive(st, fc.lastDrive);
 }
 
 void resendDriveCommand(Station& st) {
-    auto& fc = st.frequencyControl;
+    auto& fc = st.instruments.frequency;
     ++fc.busyResends;
     transmitDrive(st, fc.lastDrive);
 }
@@ -116,13 +117,13 @@ void waitTicks(Station& st, uint32_t n) {
 }
 
 void selectAmplifier(Station& st, int n) {
-    auto& link = st.link;
+    auto& link = st.instruments.link;
     if (n < 1 || n > 3 || n == link.amplifierSelection) return;
     // Never switch relays with RF on them. A handle of 0 means the search found no unit this time.
     if (link.synthPresent && link.synthHandle != 0) sendOutputOff(st);
     link.amplifierSelection = uint8_t(n);
     if (link.probePresent) {
-        st.panel.busyCursor = true;
+        st.instruments.panel.busyCursor = true;
         st.sv.op.setBusyCursor(true);
         st.view().controlsChanged();
         waitTicks(st, 36);
@@ -133,7 +134,7 @@ void selectAmplifier(Station& st, int n) {
         // switch and be judged against that switch's routing.
         link.delayUnit(1, true);
         link.pollProbeAnswers();
-        st.panel.busyCursor = false;
+        st.instruments.panel.busyCursor = false;
         st.sv.op.setBusyCursor(false);
         st.view().controlsChanged();
         return;
@@ -144,10 +145,10 @@ void selectAmplifier(Station& st, int n) {
 }
 
 void applyAmState(Station& st, bool am) {
-    if (st.link.synthCommands().amLineSet(am))
-        st.link.setOutputLine(OutputLine::AmSelect);
+    if (st.instruments.link.synthCommands().amLineSet(am))
+        st.instruments.link.setOutputLine(OutputLine::AmSelect);
     else
-        st.link.clearOutputLine(OutputLine::AmSelect);
+        st.instruments.link.clearOutputLine(OutputLine::AmSelect);
 }
 
 void applyNoAmState(Station& st) {

@@ -13,18 +13,21 @@ namespace {
 
 void versionAnswer(Station& st, const OrvidVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
-    st.panel.deviceGrid[st.link.probeInstance % st.panel.deviceGrid.size()][4] = version;
-    st.panel.aboutHardwareLabel = "Hardware Version " + version;
+    st.instruments.panel
+        .deviceGrid[st.instruments.link.probeInstance % st.instruments.panel.deviceGrid.size()][4] =
+        version;
+    st.instruments.panel.aboutHardwareLabel = "Hardware Version " + version;
     st.view().controlsChanged();
 }
 
 void modeAnswer(Station& st, const OrvidMode& mode) {
     if (!mode.automatic) {
-        st.link.reportLinkFault(FaultOrvidManual, 1);
-        if (st.runState != RunState::Idle)
+        st.instruments.link.reportLinkFault(FaultOrvidManual, 1);
+        if (st.run.state != RunState::Idle)
             st.sv.op.message(MessageKind::Warning, "Stop Test and switch Orvid to Auto");
     }
-    if (mode.routing != st.link.amplifierSelection) st.link.reportLinkFault(FaultOrvidRange, 1);
+    if (mode.routing != st.instruments.link.amplifierSelection)
+        st.instruments.link.reportLinkFault(FaultOrvidRange, 1);
 }
 
 } // namespace
@@ -42,13 +45,13 @@ void handleProbeAnswer(Station& st, const uint8_t* p, int last) {
 }
 
 void requestOrvidVersion(Station& st) {
-    if (!st.link.probePresent) return;
-    st.link.sendProbePacket(OrvidCommandSet::versionRequest());
-    st.link.pollProbeAnswers();
+    if (!st.instruments.link.probePresent) return;
+    st.instruments.link.sendProbePacket(OrvidCommandSet::versionRequest());
+    st.instruments.link.pollProbeAnswers();
 }
 
 void orvidStartupExchange(Station& st) {
-    auto& link = st.link;
+    auto& link = st.instruments.link;
     link.sendProbePacket(OrvidCommandSet::versionRequest());
     link.delayUnit(5, true);
     link.pollProbeAnswers();

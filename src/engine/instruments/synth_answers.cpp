@@ -12,26 +12,28 @@ namespace vx {
 namespace {
 
 void setEutLamps(Station& st, bool fault) {
-    st.panel.lamps[LampEutFault] = fault ? LampColour::Red : LampColour::Off;
-    st.panel.lamps[LampEutOk] = fault ? LampColour::Off : LampColour::Green;
+    st.instruments.panel.lamps[LampEutFault] = fault ? LampColour::Red : LampColour::Off;
+    st.instruments.panel.lamps[LampEutOk] = fault ? LampColour::Off : LampColour::Green;
 }
 
 // The run sequencer's End state takes it from here.
 void stopRun(Station& st, RunEndCode code) {
-    st.stopRequest = true;
-    st.runState = RunState::End;
-    st.runEndCode = code;
+    st.run.stopRequest = true;
+    st.run.state = RunState::End;
+    st.run.pendingEndCode = code;
 }
 
 void versionAnswer(Station& st, const SynthVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
-    st.panel.deviceGrid[st.link.synthInstance % st.panel.deviceGrid.size()][4] = version;
-    st.panel.aboutHardwareLabel = "Hardware Version " + version;
+    st.instruments.panel
+        .deviceGrid[st.instruments.link.synthInstance % st.instruments.panel.deviceGrid.size()][4] =
+        version;
+    st.instruments.panel.aboutHardwareLabel = "Hardware Version " + version;
     st.view().controlsChanged();
 }
 
 void levelReply(Station& st, const LevelReply& reply) {
-    auto& r = st.replies;
+    auto& r = st.instruments.replies;
     if (reply.range) r.rangeByte = *reply.range;
     r.driveValue = reply.drive;
     r.probeCount = reply.probeCount;
@@ -45,26 +47,26 @@ void levelReply(Station& st, const LevelReply& reply) {
 void busyAnswer(Station& st, const BusyAnswer& busy) {
     st.sv.diag.setValue("Status", std::to_string(busy.code));
     st.sv.diag.append("RF Busy " + std::to_string(busy.code));
-    st.replies.busyPending = true;
-    st.replies.busyCode = busy.code;
+    st.instruments.replies.busyPending = true;
+    st.instruments.replies.busyCode = busy.code;
 }
 
 void driveLimitAnswer(Station& st) {
     st.sv.diag.append("Unable to set DAC level");
-    auto& r = st.replies;
+    auto& r = st.instruments.replies;
     if (!runInProgress(st) || r.setPointQuestion) return;
     askAbandonSetPoint(st);
 }
 
 void eutReading(Station& st, bool fault) {
-    auto& r = st.replies;
-    if (st.runState == RunState::Idle || st.runState == RunState::End) {
+    auto& r = st.instruments.replies;
+    if (st.run.state == RunState::Idle || st.run.state == RunState::End) {
         setEutLamps(st, fault);
         return;
     }
-    if (st.runState != RunState::Dwell) return;
-    const uint32_t n = st.results.resultNumber;
-    ResultRecord* record = n < ResultsTable::kEntries ? &st.results.entries[n] : nullptr;
+    if (st.run.state != RunState::Dwell) return;
+    const uint32_t n = st.results.table.resultNumber;
+    ResultRecord* record = n < ResultsTable::kEntries ? &st.results.table.entries[n] : nullptr;
     if (!record) st.sv.diag.append("Result number out of range: " + std::to_string(n));
     if (fault) {
         // One fault reading may be a glitch on the line: a fault needs two in one dwell.
@@ -83,22 +85,22 @@ void eutReading(Station& st, bool fault) {
 }
 
 void paReading(Station& st, bool fault) {
-    const bool watched = st.setup.paType == 1 || st.setup.paType == 2;
+    const bool watched = st.setup.values.paType == 1 || st.setup.values.paType == 2;
     if (!watched || !fault) {
-        st.panel.lamps[LampPA] = LampColour::Off;
+        st.instruments.panel.lamps[LampPA] = LampColour::Off;
         return;
     }
-    st.panel.lamps[LampPA] = LampColour::Red;
+    st.instruments.panel.lamps[LampPA] = LampColour::Red;
     if (runInProgress(st)) {
         stopRun(st, RunEndCode::PaStatusError);
-        st.dwellText = "0.0";
+        st.run.dwellText = "0.0";
     }
 }
 
 bool rangeBitsAgree(const Station& st, const SynthStatus& status) {
     const bool low = status.lowRange, high = status.highRange;
     if (low == high) return false;
-    switch (st.testMode) {
+    switch (st.setup.mode) {
     case TestMode::Standard:
     case TestMode::SingleFrequency:
     case TestMode::Custom:
@@ -108,14 +110,14 @@ bool rangeBitsAgree(const Station& st, const SynthStatus& status) {
     default:
         return true;
     }
-    const double f = st.setup.currentFrequency, split = st.cell.bandSplitFrequency;
+    const double f = st.setup.values.currentFrequency, split = st.setup.cell.bandSplitFrequency;
     if (f < split && high) return false;
     if (f > split && low) return false;
     return true;
 }
 
 void rangeCheck(Station& st, const SynthStatus& status) {
-    auto& r = st.replies;
+    auto& r = st.instruments.replies;
     if (rangeBitsAgree(st, status)) {
         r.rangeMismatchPending = false;
         return;
@@ -127,22 +129,22 @@ void rangeCheck(Station& st, const SynthStatus& status) {
         r.rangeMismatchPending = true;
         return;
     }
-    st.timers.singleplottimer->setEnabled(false);
+    st.run.singleplottimer->setEnabled(false);
     r.rangeFaultHandled = true;
     sendOutputOff(st);
     stopRun(st, RunEndCode::RangeChange);
 }
 
 void statusAnswer(Station& st, const SynthStatus& status) {
-    auto& r = st.replies;
+    auto& r = st.instruments.replies;
     r.statusReplyArrived = true;
-    st.timers.statustimer->setEnabled(false);
+    st.instruments.statustimer->setEnabled(false);
     eutReading(st, status.eutFault);
     paReading(st, status.paFault);
     r.statusBit4 = status.levelStateA;
     r.statusBit5 = status.levelStateB;
     rangeCheck(st, status);
-    st.timers.statustimer->setEnabled(true);
+    st.instruments.statustimer->setEnabled(true);
     st.view().controlsChanged();
 }
 
@@ -152,41 +154,41 @@ void askAbandonSetPoint(Station& st) {
     // Set before asking: the question is modal and more answers may arrive while it is open. The
     // flag stays set until the next level reply, so further answers about the same point do not
     // ask again.
-    st.replies.setPointQuestion = true;
+    st.instruments.replies.setPointQuestion = true;
     if (st.sv.op.ask(MessageKind::Confirmation,
                      "Veltrix3 Cannot Reach Set Point. Abandon Test ?")) {
         stopRun(st, RunEndCode::StoppedByUser);
-        st.dwellText = "0.0";
-        st.autoIncreaseEnabled = true;
+        st.run.dwellText = "0.0";
+        st.run.autoIncreaseEnabled = true;
     } else {
-        st.runState = RunState::NextPoint;
+        st.run.state = RunState::NextPoint;
     }
 }
 
 bool runInProgress(const Station& st) {
-    return st.runState >= RunState::Start && st.runState <= RunState::Dwell;
+    return st.run.state >= RunState::Start && st.run.state <= RunState::Dwell;
 }
 
 void statusPoll(Station& st) {
-    auto& r = st.replies;
+    auto& r = st.instruments.replies;
     r.statusPollBusy = true;
     r.statusReplyArrived = false;
-    st.link.sendSynthPacket(st.link.synthCommands().statusRequest());
-    st.link.delayUnit(5, true);
-    st.link.pollSynthAnswers();
-    if (!r.statusReplyArrived) st.link.delayUnit(10, true);
+    st.instruments.link.sendSynthPacket(st.instruments.link.synthCommands().statusRequest());
+    st.instruments.link.delayUnit(5, true);
+    st.instruments.link.pollSynthAnswers();
+    if (!r.statusReplyArrived) st.instruments.link.delayUnit(10, true);
     r.statusPollBusy = false;
 }
 
 void statusTimerTick(Station& st) {
-    if (st.testWindowOpen) return;
+    if (st.instruments.testWindowOpen) return;
     // The waits inside a poll let timers run; a second poll would mix up the answers.
-    if (st.replies.statusPollBusy) return;
-    if (st.runState == RunState::Idle || st.runState == RunState::End) statusPoll(st);
+    if (st.instruments.replies.statusPollBusy) return;
+    if (st.run.state == RunState::Idle || st.run.state == RunState::End) statusPoll(st);
 }
 
 void handleSynthAnswer(Station& st, const uint8_t* p, int last) {
-    const SynthAnswer answer = st.link.synthCommands().decode(p, last);
+    const SynthAnswer answer = st.instruments.link.synthCommands().decode(p, last);
     if (std::holds_alternative<ShortAnswer>(answer))
         st.sv.diag.append("Short Answer : " + formatPacketString(p, last + 1));
     else if (auto* v = std::get_if<SynthVersion>(&answer))
@@ -202,9 +204,9 @@ void handleSynthAnswer(Station& st, const uint8_t* p, int last) {
 }
 
 void requestSynthVersion(Station& st) {
-    if (!st.link.synthPresent) return;
-    st.link.sendSynthPacket(st.link.synthCommands().versionRequest());
-    st.link.pollSynthAnswers();
+    if (!st.instruments.link.synthPresent) return;
+    st.instruments.link.sendSynthPacket(st.instruments.link.synthCommands().versionRequest());
+    st.instruments.link.pollSynthAnswers();
 }
 
 void synthStartupDone(Station& st) {

@@ -25,7 +25,7 @@ void disconnectAmplifiers(Station& st) {
 
 // The setup fields as typed, validated and taken over by the mode's rules.
 void takeOverSetup(Station& st) {
-    switch (st.testMode) {
+    switch (st.setup.mode) {
     case TestMode::Standard:
     case TestMode::PreScanStandard:
         standardValidation(st);
@@ -55,37 +55,38 @@ template <class F> void guarded(Station& st, const char* step, F&& f) {
 } // namespace
 
 void programLoad(Station& st) {
-    auto& link = st.link;
+    auto& link = st.instruments.link;
     link.faultCount = 1;
     link.timeFactor = 1000;
     link.synthModel = 2;
     link.unitName = "Veltrix3";
     link.minFrequency = 19.97f;
     link.faultFlag = false;
-    st.testMode = TestMode::None;
-    st.runState = RunState::Idle;
-    st.window.splashPending = false;
-    st.window.splashVisible = true;
+    st.setup.mode = TestMode::None;
+    st.run.state = RunState::Idle;
+    st.lifecycle.window.splashPending = false;
+    st.lifecycle.window.splashVisible = true;
     std::string failure;
     if (!st.ticks.start(failure)) st.sv.op.message(MessageKind::Plain, failure);
 }
 
 void attachLifecycleTimers(Station& st) {
-    st.timers.starttimer->onTimeout([&st] { runStartupSequence(st); });
-    st.timers.Clocktimer->onTimeout([&st] { updateClock(st); });
+    st.lifecycle.starttimer->onTimeout([&st] { runStartupSequence(st); });
+    st.lifecycle.Clocktimer->onTimeout([&st] { updateClock(st); });
 }
 
 void runStartupSequence(Station& st) {
-    auto& link = st.link;
-    auto& w = st.window;
+    auto& link = st.instruments.link;
+    auto& w = st.lifecycle.window;
+    auto& d = st.run.display;
     // 1. One shot; "Re Connect" stays hidden while the search runs.
-    st.timers.starttimer->setEnabled(false);
-    st.panel.reconnectVisible = false;
+    st.lifecycle.starttimer->setEnabled(false);
+    st.instruments.panel.reconnectVisible = false;
     st.view().controlsChanged();
 
     // 2. The Details grid forgets the previous search.
     for (size_t row = 1; row <= 20; ++row) {
-        for (int col = 0; col < 4; ++col) st.panel.deviceGrid[row][col].clear();
+        for (int col = 0; col < 4; ++col) st.instruments.panel.deviceGrid[row][col].clear();
         link.delayUnit(1, false);
     }
     st.view().controlsChanged();
@@ -96,15 +97,15 @@ void runStartupSequence(Station& st) {
 
     // 4. Any failure of the read gives the recovery values.
     try {
-        readSettings(st.settings, st.setup);
+        readSettings(st.setup.settings, st.setup.values);
     } catch (const std::exception& e) {
         st.sv.diag.append(std::string("Settings: ") + e.what());
-        loadRecoveryDefaults(st.settings, st.setup, st.sv.op);
+        loadRecoveryDefaults(st.setup.settings, st.setup.values, st.sv.op);
     }
 
     // 5. Events run during the reading (the recovery question); a "Re Connect" may have re-armed
     // it.
-    st.timers.starttimer->setEnabled(false);
+    st.lifecycle.starttimer->setEnabled(false);
 
     // 6.
     link.identifyUnits();
@@ -116,15 +117,15 @@ void runStartupSequence(Station& st) {
     // 8.
     if (link.synthPresent) {
         statusPoll(st);
-        st.timers.statustimer->setEnabled(true);
-        w.Button1Enabled = w.Button2Enabled = w.Button3Enabled = w.Button4Enabled = true;
-        w.Button10Enabled = w.Button6Enabled = w.Button7Enabled = true;
+        st.instruments.statustimer->setEnabled(true);
+        d.Button1Enabled = d.Button2Enabled = d.Button3Enabled = d.Button4Enabled = true;
+        d.Button10Enabled = d.Button6Enabled = d.Button7Enabled = true;
     }
 
     // 9. Standard mode.
-    w.totalText = fmt::hhmmss(0);
-    st.testMode = TestMode::Standard;
-    auto& p = st.setupPanels;
+    st.results.elapsedText = fmt::hhmmss(0);
+    st.setup.mode = TestMode::Standard;
+    auto& p = st.setup.panels;
     p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
     p.setuppanelVisible = true;
     p.Label16 = "STANDARD";
@@ -148,17 +149,17 @@ void runStartupSequence(Station& st) {
 }
 
 void reconnectUnits(Station& st) {
-    st.window.splashPending = false;
-    st.window.splashVisible = true;
-    st.timers.starttimer->setEnabled(true);
+    st.lifecycle.window.splashPending = false;
+    st.lifecycle.window.splashVisible = true;
+    st.lifecycle.starttimer->setEnabled(true);
     st.view().controlsChanged();
 }
 
 void updateClock(Station& st) {
     double now = st.sv.time.nowDateTime();
-    st.window.clockTime = now;
-    st.window.clockText = fmt::clockText(now);
-    st.timers.Clocktimer->setInterval(kClockIntervalMs);
+    st.lifecycle.window.clockTime = now;
+    st.lifecycle.window.clockText = fmt::clockText(now);
+    st.lifecycle.Clocktimer->setInterval(kClockIntervalMs);
     st.view().controlsChanged();
 }
 
@@ -168,23 +169,24 @@ bool mayCloseProgram(Station& st) {
     // Written before the question whatever the answer; a failure is told, not swallowed, since the
     // setup and colours would otherwise be lost without notice.
     try {
-        writeSettings(st.settings, st.setup);
+        writeSettings(st.setup.settings, st.setup.values);
     } catch (const std::exception& e) {
         st.sv.op.message(MessageKind::Warning,
                          std::string("Settings File Not Written : ") + e.what());
     }
 
-    bool yes = st.sv.op.ask(MessageKind::Confirmation, "Close " + st.link.unitName + " ?");
+    bool yes =
+        st.sv.op.ask(MessageKind::Confirmation, "Close " + st.instruments.link.unitName + " ?");
     if (yes) {
         if (runActive(st)) endOfRun(st, RunEndCode::StoppedByUser);
-        st.runState = RunState::Idle;
+        st.run.state = RunState::Idle;
     }
-    st.window.mayClose = yes;
+    st.lifecycle.window.mayClose = yes;
     return yes;
 }
 
 void closeProgram(Station& st) {
-    auto& link = st.link;
+    auto& link = st.instruments.link;
     if (link.synthPresent)
         guarded(st, "Close", [&] {
             applyNoAmState(st);
@@ -192,16 +194,16 @@ void closeProgram(Station& st) {
         });
     guarded(st, "Close", [&] { disconnectAmplifiers(st); });
     // Every timer stops, so nothing talks to the units once their handles are closed.
-    for (auto* t : {&st.timers.starttimer, &st.timers.Clocktimer, &st.timers.statustimer,
-                    &st.timers.singleplottimer, &st.timers.eutpulse, &st.timers.modtimer})
+    for (auto* t : {&st.lifecycle.starttimer, &st.lifecycle.Clocktimer, &st.instruments.statustimer,
+                    &st.run.singleplottimer, &st.run.eutpulse, &st.run.modtimer})
         if (*t) (*t)->setEnabled(false);
-    st.runState = RunState::Idle;
+    st.run.state = RunState::Idle;
     guarded(st, "Close", [&] { link.closeAll(); });
 }
 
 void engineeringAccessClick(Station& st, bool rightButton) {
     if (!rightButton) return;
-    st.window.Panel10Visible = true;
+    st.lifecycle.window.Panel10Visible = true;
     st.view().controlsChanged();
 }
 
@@ -212,7 +214,7 @@ bool engineeringPasswordMatches(const std::string& typed) {
 }
 
 bool enterEngineeringPassword(Station& st, const std::string& typed) {
-    st.window.Panel10Visible = false;
+    st.lifecycle.window.Panel10Visible = false;
     st.view().controlsChanged();
     if (!engineeringPasswordMatches(typed)) return false;
     st.view().engineeringTestRequested();

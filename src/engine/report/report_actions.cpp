@@ -12,17 +12,17 @@ void repaint(Station& st) {
 }
 
 void selectPlotRange(Station& st, int range) {
-    st.setup.plotRange = uint8_t(range);
-    st.setupPanels.RadioGroup2 = range;
+    st.setup.values.plotRange = uint8_t(range);
+    st.setup.panels.RadioGroup2 = range;
     repaint(st);
 }
 
 } // namespace
 
 void showReportResults(Station& st) {
-    st.setup.plotRange = uint8_t(st.setupPanels.RadioGroup2);
-    if (!st.setupPanels.RadioGroup1Enabled) {
-        switch (st.testMode) {
+    st.setup.values.plotRange = uint8_t(st.setup.panels.RadioGroup2);
+    if (!st.setup.panels.RadioGroup1Enabled) {
+        switch (st.setup.mode) {
         case TestMode::Standard:
         case TestMode::PreScanStandard:
             standardValidation(st);
@@ -38,7 +38,7 @@ void showReportResults(Station& st) {
             break;
         }
     }
-    auto& p = st.setupPanels;
+    auto& p = st.setup.panels;
     p.setuppanelVisible = p.CustompanelVisible = p.SFPanelVisible = false;
     p.ReportpanelVisible = true;
     repaint(st);

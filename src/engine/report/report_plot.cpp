@@ -45,10 +45,10 @@ template <typename F> void eachFrequency(int first, int last, int step, F&& f) {
 }
 
 void drawGrid(Station& st, PlotCanvas& c, uint32_t grid) {
-    const int range = st.setup.plotRange;
+    const int range = st.setup.values.plotRange;
     const auto x = [range](double f) { return frequencyToX(f, range); };
     std::vector<int> verticals, ticks;
-    if (isSingleFrequency(st.testMode)) {
+    if (isSingleFrequency(st.setup.mode)) {
         verticals = ticks = {182, 332, 482};
     } else if (range == 0) {
         eachFrequency(30, 100, 10, [&](int m) { verticals.push_back(x(m)); });
@@ -70,7 +70,7 @@ void drawGrid(Station& st, PlotCanvas& c, uint32_t grid) {
 }
 
 void drawLabels(Station& st, PlotCanvas& c, uint32_t grid) {
-    const double top = st.cell.plotTop;
+    const double top = st.setup.cell.plotTop;
     c.text(5, 4, fmt::fixed(top, 5, 1), grid);
     c.text(5, 20, "V/m", grid);
     const std::array<std::pair<double, int>, 4> fractions = {
@@ -78,8 +78,8 @@ void drawLabels(Station& st, PlotCanvas& c, uint32_t grid) {
     for (auto [fraction, y] : fractions) c.text(5, y, fmt::fixed(top * fraction, 5, 1), grid);
     c.text(5, 245, "  0.0", grid);
 
-    if (isSingleFrequency(st.testMode)) return;
-    const int range = st.setup.plotRange;
+    if (isSingleFrequency(st.setup.mode)) return;
+    const int range = st.setup.values.plotRange;
     const auto label = [&](double f, const char* s, int shift = 0) {
         c.text(frequencyToX(f, range) - shift, 260, s, grid);
     };
@@ -131,7 +131,7 @@ int preScanToY(uint16_t dacLevel, uint8_t rangeCode) {
 }
 
 int fieldToY(Station& st, double level) {
-    if (auto y = fieldToY(level, st.cell.plotTop, st.cell.fieldRange)) {
+    if (auto y = fieldToY(level, st.setup.cell.plotTop, st.setup.cell.fieldRange)) {
         st.report.fieldRangeErrorShown = false;
         return *y;
     }
@@ -143,7 +143,7 @@ int fieldToY(Station& st, double level) {
 }
 
 void drawAxes(Station& st, PlotCanvas& c) {
-    const Colours& col = st.settings.colours;
+    const Colours& col = st.setup.settings.colours;
     c.begin(col.border);
     c.setPen(col.grid, 1);
     c.setFill(col.border);
@@ -164,10 +164,10 @@ void drawAxes(Station& st, PlotCanvas& c) {
 }
 
 void drawSetPointLine(Station& st, PlotCanvas& c) {
-    const TestSetup& s = st.setup;
+    const TestSetup& s = st.setup.values;
     const int range = s.plotRange;
-    c.setPen(st.settings.colours.setpoint, 2);
-    switch (st.testMode) {
+    c.setPen(st.setup.settings.colours.setpoint, 2);
+    switch (st.setup.mode) {
     case TestMode::Standard:
     case TestMode::PreScanStandard: {
         const int y = fieldToY(st, s.field);
@@ -202,14 +202,14 @@ void drawSetPointLine(Station& st, PlotCanvas& c) {
     default:
         break;
     }
-    c.setPen(st.settings.colours.setpoint, 1);
+    c.setPen(st.setup.settings.colours.setpoint, 1);
 }
 
 void drawScanResult(Station& st, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
-    const auto& r = st.results.entries;
-    const Colours& col = st.settings.colours;
-    const int range = st.setup.plotRange;
+    const auto& r = st.results.table.entries;
+    const Colours& col = st.setup.settings.colours;
+    const int range = st.setup.values.plotRange;
     PlotCursors& k = st.report.cursors;
     if (i == 1) {
         const int x = frequencyToX(r[1].frequency, range);
@@ -242,10 +242,10 @@ void drawScanResult(Station& st, PlotCanvas& c, uint32_t i) {
 
 void drawPreScanPoint(Station& st, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= PreScanTable::kEntries) return;
-    const auto& p = st.preScans.entries;
-    const int range = st.setup.plotRange;
+    const auto& p = st.results.preScans.entries;
+    const int range = st.setup.values.plotRange;
     PlotCursors& k = st.report.cursors;
-    c.setPen(st.settings.colours.preScan, 2);
+    c.setPen(st.setup.settings.colours.preScan, 2);
     if (i == 1) {
         const int x = frequencyToX(p[1].frequency, range);
         k.previousX = k.currentX = x;
@@ -258,16 +258,16 @@ void drawPreScanPoint(Station& st, PlotCanvas& c, uint32_t i) {
         k.preScanPreviousY = k.currentY;
         k.previousX = k.currentX;
     }
-    c.setPen(st.settings.colours.preScan, 1);
+    c.setPen(st.setup.settings.colours.preScan, 1);
 }
 
 void drawSingleSample(Station& st, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
-    const auto& r = st.results.entries;
-    const Colours& col = st.settings.colours;
+    const auto& r = st.results.table.entries;
+    const Colours& col = st.setup.settings.colours;
     PlotCursors& k = st.report.cursors;
     if (i == 1) {
-        c.moveTo(int(st.results.resultNumber) + 32, k.currentY);
+        c.moveTo(int(st.results.table.resultNumber) + 32, k.currentY);
     } else {
         k.previousX = int(i) + 31;
         k.currentX = int(i) + 32;
@@ -293,17 +293,17 @@ void redrawPlot(Station& st, PlotCanvas& c) {
     st.report.cursors.pendingFault = false;
     drawAxes(st, c);
     drawSetPointLine(st, c);
-    const uint32_t n = boundedCount(st.results.resultNumber);
-    if (isSingleFrequency(st.testMode)) {
+    const uint32_t n = boundedCount(st.results.table.resultNumber);
+    if (isSingleFrequency(st.setup.mode)) {
         const uint32_t samples =
-            st.results.resultNumber > 1 ? boundedCount(st.results.resultNumber - 1) : 0;
+            st.results.table.resultNumber > 1 ? boundedCount(st.results.table.resultNumber - 1) : 0;
         for (uint32_t i = 1; i <= samples; ++i) drawSingleSample(st, c, i);
     } else {
-        st.results.entries[0] = st.results.entries[1];
+        st.results.table.entries[0] = st.results.table.entries[1];
         for (uint32_t i = 1; i <= n; ++i) drawScanResult(st, c, i);
     }
     if (st.report.showPreScan) {
-        st.report.cursors.preScanPreviousY = preScanY(st.preScans.entries[1]);
+        st.report.cursors.preScanPreviousY = preScanY(st.results.preScans.entries[1]);
         for (uint32_t i = 1; i <= n; ++i) drawPreScanPoint(st, c, i);
     }
 }

@@ -17,14 +17,14 @@ namespace {
 // A hook the window set overrides the setup area's own operation.
 // Load step 4: test type "Normal", its group disabled, pre-scan settings off.
 void resetTestType(Station& st) {
-    st.setupPanels.RadioGroup1 = 0;
-    st.setupPanels.RadioGroup1Enabled = false;
-    st.setupState.preScanActive = false;
-    st.setup.preScanned = false;
+    st.setup.panels.RadioGroup1 = 0;
+    st.setup.panels.RadioGroup1Enabled = false;
+    st.setup.state.preScanActive = false;
+    st.setup.values.preScanned = false;
 }
 
 void showLoadedModePanel(Station& st) {
-    selectMode(st, st.testMode);
+    selectMode(st, st.setup.mode);
 }
 
 void repaint(Station& st) {
@@ -42,21 +42,21 @@ void showLoadError(Station& st, const std::string& path, const std::string& erro
 
 // Load steps 4 and 5: a plain mode leaves pre-scan settings behind; then its panel shows.
 void takeLoadedMode(Station& st) {
-    if (!isPreScanned(st.testMode)) resetTestType(st);
+    if (!isPreScanned(st.setup.mode)) resetTestType(st);
     showLoadedModePanel(st);
 }
 
 // The clock text the main window shows is the date and time a saved file carries.
 std::string clockTextNow(const Station& st) {
-    return st.window.clockText.empty() ? fmt::clockText(st.sv.time.nowDateTime())
-                                       : st.window.clockText;
+    return st.lifecycle.window.clockText.empty() ? fmt::clockText(st.sv.time.nowDateTime())
+                                                 : st.lifecycle.window.clockText;
 }
 
 } // namespace
 
 void clearResults(Station& st) {
-    st.results.clear();
-    st.window.totalText = "00:00:00";
+    st.results.table.clear();
+    st.results.elapsedText = "00:00:00";
 }
 
 FileDialogSpec OpenDialog1(const Station& st) {
@@ -65,7 +65,7 @@ FileDialogSpec OpenDialog1(const Station& st) {
     d.filterName = "Results Files";
     d.filterPattern = "*.RF";
     d.defaultExtension = "RF";
-    d.startFolder = st.settings.resultsPath;
+    d.startFolder = st.setup.settings.resultsPath;
     d.hideReadOnly = true;
     d.pathMustExist = true;
     return d;
@@ -77,7 +77,7 @@ FileDialogSpec SaveDialog1(const Station& st) {
     d.filterName = "Results Files";
     d.filterPattern = "*.RF";
     d.defaultExtension = "RF";
-    d.startFolder = st.settings.resultsPath;
+    d.startFolder = st.setup.settings.resultsPath;
     d.overwritePrompt = true;
     d.hideReadOnly = true;
     d.pathMustExist = true;
@@ -115,10 +115,11 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
         return false;
     }
     clearResults(st);
-    st.identity.resultsLoaded = true;
-    const ResultsReadStatus status = readResultsFile(in, st.results, st.identity, st.setup,
-                                                     st.testMode, st.settings.fileDelimiter);
-    st.files.Label15 = st.identity.title;
+    st.results.identity.resultsLoaded = true;
+    const ResultsReadStatus status =
+        readResultsFile(in, st.results.table, st.results.identity, st.setup.values, st.setup.mode,
+                        st.setup.settings.fileDelimiter);
+    st.results.files.Label15 = st.results.identity.title;
     if (!status.error.empty()) {
         repaint(st);
         showLoadError(st, path, status.error);
@@ -133,15 +134,15 @@ bool openResultsAndSetup(Station& st, const std::string& path) {
         st.sv.op.message(MessageKind::Warning, warning);
 
     takeLoadedMode(st);
-    st.files.Label50 = "File : " + fileNameOf(path);
+    st.results.files.Label50 = "File : " + fileNameOf(path);
     displaySetup(st);
-    st.setup.plotRange = uint8_t(st.setupPanels.RadioGroup2);
-    if (!st.setupPanels.RadioGroup1Enabled) {
-        if (st.testMode == TestMode::Standard) standardValidation(st);
-        if (st.testMode == TestMode::SingleFrequency) singleFrequencyValidation(st);
-        if (st.testMode == TestMode::Custom) customValidation(st);
+    st.setup.values.plotRange = uint8_t(st.setup.panels.RadioGroup2);
+    if (!st.setup.panels.RadioGroup1Enabled) {
+        if (st.setup.mode == TestMode::Standard) standardValidation(st);
+        if (st.setup.mode == TestMode::SingleFrequency) singleFrequencyValidation(st);
+        if (st.setup.mode == TestMode::Custom) customValidation(st);
     }
-    auto& p = st.setupPanels;
+    auto& p = st.setup.panels;
     p.setuppanelVisible = p.SFPanelVisible = p.CustompanelVisible = false;
     p.ReportpanelVisible = true;
     repaint(st);
@@ -154,25 +155,25 @@ bool openSetupOnly(Station& st, const std::string& path) {
         st.sv.op.message(MessageKind::Error, error);
         return false;
     }
-    if (std::string error = readSetupBlock(in, st.setup, st.testMode); !error.empty()) {
+    if (std::string error = readSetupBlock(in, st.setup.values, st.setup.mode); !error.empty()) {
         showLoadError(st, path, error);
         return false;
     }
     updateModulationCaption(st);
     takeLoadedMode(st);
-    st.files.Label43 = path;
+    st.results.files.Label43 = path;
     displaySetup(st);
     repaint(st);
     return true;
 }
 
 bool saveResultsFile(Station& st, const std::string& path) {
-    TestIdentity identity = st.identity;
+    TestIdentity identity = st.results.identity;
     identity.dateTime = clockTextNow(st);
     TextWriter out;
     // A file that could not be read back is not written at all; the one in place stays.
-    if (std::string problem = writeResultsFile(out, st.results, identity, st.setup, st.testMode,
-                                               st.settings.fileDelimiter);
+    if (std::string problem = writeResultsFile(out, st.results.table, identity, st.setup.values,
+                                               st.setup.mode, st.setup.settings.fileDelimiter);
         !problem.empty()) {
         st.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
         return false;
@@ -181,13 +182,13 @@ bool saveResultsFile(Station& st, const std::string& path) {
         st.sv.op.message(MessageKind::Error, error);
         return false;
     }
-    st.identity.dateTime = identity.dateTime;
+    st.results.identity.dateTime = identity.dateTime;
     return true;
 }
 
 bool saveSetupOnly(Station& st, const std::string& path) {
     TextWriter out;
-    writeSetupBlock(out, st.setup, st.testMode);
+    writeSetupBlock(out, st.setup.values, st.setup.mode);
     if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
         st.sv.op.message(MessageKind::Error, error);
         return false;
@@ -207,15 +208,15 @@ void chooseAndSaveResultsAs(Station& st) {
     if (auto path = st.sv.op.saveFileName(SaveDialog1(st))) {
         // Save Results aims at the last file that was really written.
         if (saveResultsFile(st, *path)) {
-            st.identity.lastResultsFile = *path;
-            st.files.SaveResults1Enabled = true;
+            st.results.identity.lastResultsFile = *path;
+            st.results.files.SaveResults1Enabled = true;
         }
     }
     repaint(st);
 }
 
 void saveResultsAgain(Station& st) {
-    const std::string& file = st.identity.lastResultsFile;
+    const std::string& file = st.results.identity.lastResultsFile;
     if (file.empty()) return; // reachable only after a Save As
     if (st.sv.op.ask(MessageKind::Warning, "Overwrite " + file + "?"))
         saveResultsFile(st, file);
@@ -235,14 +236,14 @@ void clearAllResults(Station& st) {
 }
 
 void enterTestTitle(Station& st) {
-    if (auto title = st.sv.op.inputBox(st.link.unitName + " Test Title",
-                                       "Enter Display Title : ", st.identity.title)) {
+    if (auto title = st.sv.op.inputBox(st.instruments.link.unitName + " Test Title",
+                                       "Enter Display Title : ", st.results.identity.title)) {
         if (std::string problem = testTitleProblem(*title); !problem.empty()) {
             // The title stays as it was: this one would make the results file unreadable.
             st.sv.op.message(MessageKind::Warning, problem);
         } else {
-            st.identity.title = *title;
-            st.files.Label15 = *title;
+            st.results.identity.title = *title;
+            st.results.files.Label15 = *title;
         }
     }
     repaint(st);

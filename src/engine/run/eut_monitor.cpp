@@ -11,15 +11,15 @@ constexpr uint8_t kPromptPulse = 1, kPromptOn = 2;
 
 // The line is written only when it changes, so a pass does not repeat the same port write.
 void promptLine(Station& st, bool on) {
-    if (on == st.link.outputLineSet(OutputLine::EutPrompt)) return;
+    if (on == st.instruments.link.outputLineSet(OutputLine::EutPrompt)) return;
     if (on)
-        st.link.setOutputLine(OutputLine::EutPrompt);
+        st.instruments.link.setOutputLine(OutputLine::EutPrompt);
     else
-        st.link.clearOutputLine(OutputLine::EutPrompt);
+        st.instruments.link.clearOutputLine(OutputLine::EutPrompt);
 }
 
 void statusLamps(Station& st, bool ready, bool running, bool settling, bool standby) {
-    auto& l = st.panel.lamps;
+    auto& l = st.instruments.panel.lamps;
     l[LampReady] = ready ? LampColour::Green : LampColour::Off;
     l[LampRunning] = running ? LampColour::Green : LampColour::Off;
     l[LampSettling] = settling ? LampColour::Blue : LampColour::Off;
@@ -29,20 +29,21 @@ void statusLamps(Station& st, bool ready, bool running, bool settling, bool stan
 } // namespace
 
 bool eutFaultEndsRun(const Station& st) {
-    return st.replies.eutFaultLatch &&
-           (st.setup.eutStatus == kEutHalt || st.setupPanels.CheckBox1 || st.setup.stopOnEutFault);
+    return st.instruments.replies.eutFaultLatch &&
+           (st.setup.values.eutStatus == kEutHalt || st.setup.panels.CheckBox1 ||
+            st.setup.values.stopOnEutFault);
 }
 
 void updateLampsAndPrompt(Station& st) {
-    auto& l = st.panel.lamps;
-    if (!st.link.synthPresent) {
+    auto& l = st.instruments.panel.lamps;
+    if (!st.instruments.link.synthPresent) {
         l[LampHardware] = LampColour::Red;
         st.view().controlsChanged();
         return;
     }
     l[LampHardware] = LampColour::Off;
-    const bool acquiring = st.setupState.preScanAcquiring;
-    switch (st.runState) {
+    const bool acquiring = st.setup.state.preScanAcquiring;
+    switch (st.run.state) {
     case RunState::Idle:
     case RunState::End:
         statusLamps(st, true, false, false, true);
@@ -64,16 +65,16 @@ void updateLampsAndPrompt(Station& st) {
     case RunState::Record:
     case RunState::Dwell: {
         statusLamps(st, false, true, false, false);
-        const bool single = st.testMode == TestMode::SingleFrequency ||
-                            st.testMode == TestMode::PreScanSingleFrequency;
-        const bool modulated = st.setup.modulation != 0 && (single || !acquiring);
+        const bool single = st.setup.mode == TestMode::SingleFrequency ||
+                            st.setup.mode == TestMode::PreScanSingleFrequency;
+        const bool modulated = st.setup.values.modulation != 0 && (single || !acquiring);
         l[LampModulation] = modulated ? LampColour::Green : LampColour::Off;
-        switch (st.setup.eutPrompt) {
+        switch (st.setup.values.eutPrompt) {
         case kPromptPulse:
             if (!acquiring && !st.run.pulseGiven) {
                 st.run.pulseGiven = true;
                 promptLine(st, true);
-                st.timers.eutpulse->setEnabled(true);
+                st.run.eutpulse->setEnabled(true);
             }
             l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
             break;
@@ -95,8 +96,8 @@ void updateLampsAndPrompt(Station& st) {
 }
 
 void endEutPulse(Station& st) {
-    st.link.clearOutputLine(OutputLine::EutPrompt);
-    st.timers.eutpulse->setEnabled(false);
+    st.instruments.link.clearOutputLine(OutputLine::EutPrompt);
+    st.run.eutpulse->setEnabled(false);
 }
 
 } // namespace vx

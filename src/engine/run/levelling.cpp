@@ -30,7 +30,7 @@ void showTarget(Station& st, double t) {
 } // namespace
 
 void takeTarget(Station& st) {
-    const float f = st.setup.currentFrequency;
+    const float f = st.setup.values.currentFrequency;
     const double t = targetLevel(st, f);
     if (t > 0 && t < kLevelCeiling) {
         st.run.probeTarget = cellLookup(st, float(t), f);
@@ -52,13 +52,14 @@ double targetLevelIn(const FrequencyLevel* list, int entries, float x) {
 }
 
 double targetLevel(Station& st, float x) {
-    const double t = targetLevelIn(st.setup.sweepList.data(), kListWalk, x);
+    const double t = targetLevelIn(st.setup.values.sweepList.data(), kListWalk, x);
     showTarget(st, t);
     return t;
 }
 
 std::string levelRequestPacket(const Station& st) {
-    return st.link.synthCommands().levelRequest(st.setup.modulation == kModulationAm);
+    return st.instruments.link.synthCommands().levelRequest(st.setup.values.modulation ==
+                                                            kModulationAm);
 }
 
 void sendLevelCommand(Station& st, bool first) {
@@ -70,17 +71,17 @@ void sendHoldCommand(Station& st, uint16_t drive, uint8_t range) {
 }
 
 void applyPoint(Station& st, bool first, bool setFrequencyToo) {
-    auto& s = st.setup;
+    auto& s = st.setup.values;
     auto& run = st.run;
     if (setFrequencyToo && !setFrequency(st, s.currentFrequency) && runInProgress(st)) {
         // The unit stays on its previous frequency: levelling and measuring now would record
         // the field there under this frequency.
-        st.stopRequest = true;
-        st.runEndCode = RunEndCode::InvalidConditions;
-        st.runState = RunState::End;
+        st.run.stopRequest = true;
+        st.run.pendingEndCode = RunEndCode::InvalidConditions;
+        st.run.state = RunState::End;
         return;
     }
-    const TestMode mode = st.testMode;
+    const TestMode mode = st.setup.mode;
     if (standardOrCustom(mode)) {
         takeTarget(st);
         sendLevelCommand(st, first);
@@ -95,8 +96,8 @@ void applyPoint(Station& st, bool first, bool setFrequencyToo) {
     } else if ((isPreScanned(mode) && !isSingleFrequency(mode))) {
         takeTarget(st);
         // The drive that reached this point's field when it was pre-scanned.
-        const uint32_t n = std::min(st.results.resultNumber, PreScanTable::kEntries - 1);
-        const PreScanEntry& p = st.preScans.entries[n];
+        const uint32_t n = std::min(st.results.table.resultNumber, PreScanTable::kEntries - 1);
+        const PreScanEntry& p = st.results.preScans.entries[n];
         sendHoldCommand(st, p.dacLevel, p.rangeCode);
     }
     showTarget(st, run.setpoint);
@@ -110,7 +111,7 @@ float bandCrossingGuard(Station& st, float f, bool snap) {
         sendOutputOff(st);
         waitTicks(st, kCrossingWaitTicks);
     }
-    const float split = st.cell.bandSplitFrequency;
+    const float split = st.setup.cell.bandSplitFrequency;
     if (previous < split && f > split) {
         sendOutputOff(st);
         waitTicks(st, kCrossingWaitTicks);
@@ -119,8 +120,8 @@ float bandCrossingGuard(Station& st, float f, bool snap) {
 }
 
 bool readLevel(Station& st) {
-    auto& r = st.replies;
-    auto& link = st.link;
+    auto& r = st.instruments.replies;
+    auto& link = st.instruments.link;
     r.probeCount = 0;
     r.driveValue = 0;
     r.levelReplyArrived = false;
@@ -131,12 +132,12 @@ bool readLevel(Station& st) {
         link.delayUnit(5, true);
         link.pollSynthAnswers();
     }
-    const double field = st.cell.probeToField(r.probeCount, st.run.setpoint);
+    const double field = st.setup.cell.probeToField(r.probeCount, st.run.setpoint);
     st.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    const uint32_t n = st.results.resultNumber;
+    const uint32_t n = st.results.table.resultNumber;
     if (n < ResultsTable::kEntries) {
-        st.results.entries[n].frequency = st.setup.currentFrequency;
-        st.results.entries[n].level = field;
+        st.results.table.entries[n].frequency = st.setup.values.currentFrequency;
+        st.results.table.entries[n].level = field;
     } else {
         st.sv.diag.append("Result number out of range: " + std::to_string(n));
     }
@@ -144,11 +145,12 @@ bool readLevel(Station& st) {
 }
 
 void sendDwellCommand(Station& st) {
-    applyAmState(st, st.setup.modulation == kModulationAm);
+    applyAmState(st, st.setup.values.modulation == kModulationAm);
     // A normal test keeps the unit levelling through the dwell; a pre-scanned one holds the drive.
-    const bool closedLoop = !isPreScanned(st.testMode);
-    sendDriveCommand(st, DriveCommand::dwell(st.setup.modulation, closedLoop, st.replies.driveValue,
-                                             st.run.probeTarget, st.replies.rangeByte));
+    const bool closedLoop = !isPreScanned(st.setup.mode);
+    sendDriveCommand(st, DriveCommand::dwell(st.setup.values.modulation, closedLoop,
+                                             st.instruments.replies.driveValue, st.run.probeTarget,
+                                             st.instruments.replies.rangeByte));
 }
 
 } // namespace vx

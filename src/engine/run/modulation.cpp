@@ -6,16 +6,16 @@
 namespace vx {
 
 void modulationSettled(Station& st) {
-    st.timers.modtimer->setEnabled(false);
-    st.timers.singleplottimer->setEnabled(true);
+    st.run.modtimer->setEnabled(false);
+    st.run.singleplottimer->setEnabled(true);
 }
 
 void singleModulationChanged(Station& st) {
-    st.timers.singleplottimer->setEnabled(false);
-    const int index = st.setupPanels.ComboBox2;
-    if (index >= 0) st.setup.modulation = uint8_t(index);
+    st.run.singleplottimer->setEnabled(false);
+    const int index = st.setup.panels.ComboBox2;
+    if (index >= 0) st.setup.values.modulation = uint8_t(index);
     updateModulationCaption(st);
-    st.setupState.singleSettingsChanged = true;
+    st.setup.state.singleSettingsChanged = true;
 }
 
 } // namespace vx

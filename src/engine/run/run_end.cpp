@@ -15,17 +15,17 @@ void windUp(Station& st) {
     diag.append("Update");
     applyNoAmState(st);
     diag.append("modoff");
-    st.link.setOutputLine(OutputLine::AmplifierEnable);
+    st.instruments.link.setOutputLine(OutputLine::AmplifierEnable);
     diag.append("ampon");
-    st.timers.modtimer->setEnabled(false);
-    st.timers.singleplottimer->setEnabled(false);
+    st.run.modtimer->setEnabled(false);
+    st.run.singleplottimer->setEnabled(false);
 
-    if (st.setupState.preScanAcquiring) {
-        st.setupState.preScanActive = true;
-        st.setupPanels.RadioGroup1Enabled = true;
-        st.setupPanels.RadioGroup1 = 1;
-        st.setup.preScanned = true;
-        st.setupPanels.Button9Visible = true;
+    if (st.setup.state.preScanAcquiring) {
+        st.setup.state.preScanActive = true;
+        st.setup.panels.RadioGroup1Enabled = true;
+        st.setup.panels.RadioGroup1 = 1;
+        st.setup.values.preScanned = true;
+        st.setup.panels.Button9Visible = true;
     }
 }
 
@@ -63,15 +63,15 @@ void endOfRun(Station& st, RunEndCode code) {
     run.endReported = true;
     // 1.
     sendOutputOff(st);
-    st.stopRequest = true;
+    st.run.stopRequest = true;
     run.running = false;
     st.sv.op.beep();
     // 2.
-    if (st.setupState.preScanAcquiring) {
+    if (st.setup.state.preScanAcquiring) {
         // The acquired drives belong to the frequencies they were recorded at.
         for (uint32_t i = 0; i < PreScanTable::kEntries; ++i)
-            st.preScans.entries[i].frequency = st.results.entries[i].frequency;
-        st.setupState.preScanAcquiring = false;
+            st.results.preScans.entries[i].frequency = st.results.table.entries[i].frequency;
+        st.setup.state.preScanAcquiring = false;
     }
     // 3.
     auto& d = run.display;
@@ -100,10 +100,10 @@ void endState(Station& st) {
     auto& run = st.run;
     try {
         windUp(st);
-        endOfRun(st, st.runEndCode);
+        endOfRun(st, st.run.pendingEndCode);
         st.sv.diag.append("endrun");
-        st.autoIncreaseEnabled = true;
-        st.setupPanels.CheckBox2Enabled = true;
+        st.run.autoIncreaseEnabled = true;
+        st.setup.panels.CheckBox2Enabled = true;
         st.view().controlsChanged();
     } catch (const std::exception& e) {
         st.sv.op.message(MessageKind::Plain, "Some sort of error here");
@@ -114,8 +114,8 @@ void endState(Station& st) {
         run.display.Button1Caption = "RUN";
         updateRunButtons(st);
     }
-    st.runState = RunState::Idle;
-    st.dwellText = "0.0";
+    st.run.state = RunState::Idle;
+    st.run.dwellText = "0.0";
     run.loopExit = true;
 }
 

@@ -9,7 +9,7 @@
 namespace vx {
 
 // What the main window shows of a run, named after its controls. Edit9 (dwell) is
-// Station::dwellText and Edit10 (total) MainWindowState::totalText.
+// Run::dwellText.
 struct RunDisplay {
     std::string Edit8 = "0.0";  // frequency
     std::string Edit11 = "0.0"; // actual field
@@ -20,6 +20,15 @@ struct RunDisplay {
     bool Panel8Visible = false; // "Finding Start Position", "Please Wait"
     int ProgressBar1 = 0;
     int ProgressBar1Max = 10;
+
+    // Run and mode buttons; all disabled until the start-up sequence has run.
+    bool Button1Enabled = false;  // "RUN"
+    bool Button2Enabled = false;  // "PRE-SCAN"
+    bool Button3Enabled = false;  // "CUSTOM SCAN"
+    bool Button4Enabled = false;  // "SINGLE POINT"
+    bool Button6Enabled = false;  // "STANDARD SCAN"
+    bool Button7Enabled = false;  // "REPORT RESULTS"
+    bool Button10Enabled = false; // "DWELL"
 
     // Menu entries held back while a run owns the results.
     bool DisplayOneGraph1Enabled = true;

@@ -22,7 +22,7 @@ std::string levelText(double v) {
 }
 
 void showLevel(Station& st, double level) {
-    st.setupPanels.Edit16 = levelText(level);
+    st.setup.panels.Edit16 = levelText(level);
     st.run.display.Edit12 = levelText(level);
 }
 
@@ -30,35 +30,35 @@ void showLevel(Station& st, double level) {
 // change) sets singleSettingsChanged, which ends the repeat; a short click so makes exactly one
 // step.
 template <typename Step> void repeatWhileHeld(Station& st, Step step) {
-    auto& single = st.single;
+    auto& single = st.run.single;
     if (single.arrowRepeating) return; // a second press while one repeat runs: the first goes on
     // Each press starts its own repeat: a change left from an earlier release must not cut the hold
     // short. The release sets the flag again, so the held point still sees the change.
-    st.setupState.singleSettingsChanged = false;
+    st.setup.state.singleSettingsChanged = false;
     single.arrowRepeating = true;
     do {
         step();
         st.view().controlsChanged();
-        st.link.delayUnit(kRepeatDelayUnits, true);
-    } while (!st.setupState.singleSettingsChanged && single.arrowRepeating);
+        st.instruments.link.delayUnit(kRepeatDelayUnits, true);
+    } while (!st.setup.state.singleSettingsChanged && single.arrowRepeating);
     single.arrowRepeating = false;
 }
 
 void stepFrequency(Station& st, float sign) {
-    st.timers.singleplottimer->setEnabled(false);
-    auto& p = st.setupPanels;
+    st.run.singleplottimer->setEnabled(false);
+    auto& p = st.setup.panels;
     float f = parseNumber(p.Edit15, st.sv.op);
     const float increment = parseNumber(p.Edit1, st.sv.op);
     // No range check here: Single-frequency validation judges the value when it is taken.
     repeatWhileHeld(st, [&] {
         f += sign * increment;
-        st.setup.currentFrequency = f;
+        st.setup.values.currentFrequency = f;
         p.Edit15 = fmt::fixed(f, 0, 3);
     });
 }
 
 bool inDwellOfRun(const Station& st) {
-    return st.run.loopActive && st.runState == RunState::Dwell;
+    return st.run.loopActive && st.run.state == RunState::Dwell;
 }
 
 } // namespace
@@ -72,9 +72,9 @@ void holdFrequencyDown(Station& st) {
 }
 
 void holdLevelUp(Station& st) {
-    st.timers.singleplottimer->setEnabled(false);
-    auto& p = st.setupPanels;
-    const double maxField = st.cell.maxField;
+    st.run.singleplottimer->setEnabled(false);
+    auto& p = st.setup.panels;
+    const double maxField = st.setup.cell.maxField;
     const float typed = parseNumber(p.Edit16, st.sv.op);
     const float increment = parseNumber(p.Edit3, st.sv.op);
     long long l10 = static_cast<long long>(std::trunc(double(typed) * 10));
@@ -94,14 +94,14 @@ void holdLevelUp(Station& st) {
         // The box never shows more than the cell can give: the hold stops rising at maxField.
         if (next > maxField + kLevelTolerance) return;
         level = next;
-        st.setup.singleLevel = float(level);
+        st.setup.values.singleLevel = float(level);
         showLevel(st, level);
     });
 }
 
 void holdLevelDown(Station& st) {
-    st.timers.singleplottimer->setEnabled(false);
-    auto& p = st.setupPanels;
+    st.run.singleplottimer->setEnabled(false);
+    auto& p = st.setup.panels;
     const float typed = parseNumber(p.Edit16, st.sv.op);
     if (typed <= kLevelDownFrom) return;
     const float increment = parseNumber(p.Edit3, st.sv.op);
@@ -110,60 +110,62 @@ void holdLevelDown(Station& st) {
         level -= increment;
         // Steps of a float increment leave a residue of a few millionths where the level reaches 0.
         if (level < kShownAsZero) level = kLevelFloor;
-        st.setup.singleLevel = float(level);
+        st.setup.values.singleLevel = float(level);
         showLevel(st, level);
     });
 }
 
 void releaseArrow(Station& st) {
-    st.setupState.singleSettingsChanged = true;
-    st.single.arrowRepeating = false;
+    st.setup.state.singleSettingsChanged = true;
+    st.run.single.arrowRepeating = false;
 }
 
 void singleFrequencyEdited(Station& st) {
-    auto& p = st.setupPanels;
+    auto& p = st.setup.panels;
     const float f = parseNumber(p.Edit15, st.sv.op);
-    st.setup.currentFrequency = f;
+    st.setup.values.currentFrequency = f;
     p.Edit15 = fmt::fixed(f, 0, 3);
     // A held point is re-done at the new frequency the way an arrow button's change is: the unit
     // is set to it and the field re-levelled before anything more is recorded.
-    if (inDwellOfRun(st)) st.setupState.singleSettingsChanged = true;
+    if (inDwellOfRun(st)) st.setup.state.singleSettingsChanged = true;
     st.view().controlsChanged();
 }
 
 void singleLevelEdited(Station& st) {
-    auto& p = st.setupPanels;
+    auto& p = st.setup.panels;
     const float v = parseNumber(p.Edit16, st.sv.op);
-    if (v <= 0 || v > st.cell.maxField) {
+    if (v <= 0 || v > st.setup.cell.maxField) {
         st.sv.op.message(MessageKind::Warning, "Invalid Field Strength");
-        p.Edit16 = levelText(st.setup.singleLevel);
+        p.Edit16 = levelText(st.setup.values.singleLevel);
     } else {
         showLevel(st, v);
         // The held point takes the level through Single-frequency validation and re-levels.
-        if (inDwellOfRun(st)) st.setupState.singleSettingsChanged = true;
+        if (inDwellOfRun(st)) st.setup.state.singleSettingsChanged = true;
     }
     st.view().controlsChanged();
 }
 
 void sampleSingleFrequencyChart(Station& st) {
-    auto& s = st.setup;
-    auto& results = st.results;
+    auto& s = st.setup.values;
+    auto& results = st.results.table;
     auto& labels = st.report.singleTimeLabels;
     // 1. Refreshes the probe table for the level held.
     cellLookup(st, s.singleLevel, s.currentFrequency);
     // 2. The run loop reads the replies; this sample uses the probe count of an earlier one.
-    st.link.sendSynthPacket(st.single.levelRequestNext ? levelRequestPacket(st)
-                                                       : st.link.synthCommands().statusRequest());
-    st.single.levelRequestNext = !st.single.levelRequestNext;
+    st.instruments.link.sendSynthPacket(st.run.single.levelRequestNext
+                                            ? levelRequestPacket(st)
+                                            : st.instruments.link.synthCommands().statusRequest());
+    st.run.single.levelRequestNext = !st.run.single.levelRequestNext;
     // 3.
-    const double field = st.cell.probeToField(st.replies.probeCount, st.run.setpoint);
+    const double field =
+        st.setup.cell.probeToField(st.instruments.replies.probeCount, st.run.setpoint);
     uint32_t& n = results.resultNumber;
     if (n >= 1 && n < ResultsTable::kEntries) {
         results.entries[n].frequency = s.currentFrequency;
         results.entries[n].level = field;
     }
     // 4. Time labels, and the scroll once the chart is full.
-    const std::string now = fmt::shortTime(st.window.clockTime);
+    const std::string now = fmt::shortTime(st.lifecycle.window.clockTime);
     if (n >= 1 && n <= 3) labels[0] = now;
     if (n == kChartScroll) labels[1] = now;
     if (n == 2 * kChartScroll) labels[2] = now;
@@ -184,13 +186,13 @@ void sampleSingleFrequencyChart(Station& st) {
     st.run.display.Edit11 = levelText(field);
     ++n;
     // 6.
-    if (st.runState == RunState::Idle || st.runState == RunState::End)
-        st.timers.singleplottimer->setEnabled(false);
+    if (st.run.state == RunState::Idle || st.run.state == RunState::End)
+        st.run.singleplottimer->setEnabled(false);
     st.view().controlsChanged();
 }
 
 void attachSingleFrequency(Station& st) {
-    st.timers.singleplottimer->onTimeout([&st] { sampleSingleFrequencyChart(st); });
+    st.run.singleplottimer->onTimeout([&st] { sampleSingleFrequencyChart(st); });
 }
 
 } // namespace vx

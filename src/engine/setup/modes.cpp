@@ -9,20 +9,20 @@
 namespace vx {
 
 TestMode standardModeRequest(const Station& st) {
-    return st.setupState.preScanActive ? TestMode::PreScanStandard : TestMode::Standard;
+    return st.setup.state.preScanActive ? TestMode::PreScanStandard : TestMode::Standard;
 }
 
 TestMode customModeRequest(const Station& st) {
-    return st.setupState.preScanActive ? TestMode::PreScanCustom : TestMode::Custom;
+    return st.setup.state.preScanActive ? TestMode::PreScanCustom : TestMode::Custom;
 }
 
 void refillCustomGrid(Station& st) {
-    auto& grid = st.setupPanels.StringGrid1;
+    auto& grid = st.setup.panels.StringGrid1;
     for (int r = 1; r <= 30; ++r) grid[0][r] = grid[1][r] = "";
     grid[0][0] = "MHz";
     grid[1][0] = "V/m";
     for (int r = 1; r <= 30; ++r) {
-        const FrequencyLevel& point = st.setup.customPoints[r - 1];
+        const FrequencyLevel& point = st.setup.values.customPoints[r - 1];
         if (point.frequency != 0) {
             grid[0][r] = fmt::fixed(point.frequency, 5, 3);
             grid[1][r] = fmt::fixed(point.level, 0, 2);
@@ -32,15 +32,15 @@ void refillCustomGrid(Station& st) {
 
 void selectMode(Station& st, TestMode requested) {
     TestMode m = requested;
-    if (m != st.testMode) {
+    if (m != st.setup.mode) {
         if (!preScanGuard(st))
-            m = st.testMode;
-        else if (isPreScanned(m) && !st.setupState.preScanActive)
+            m = st.setup.mode;
+        else if (isPreScanned(m) && !st.setup.state.preScanActive)
             m = baseMode(m); // the pre-scan settings were just given up
     }
-    st.testMode = m;
+    st.setup.mode = m;
 
-    auto& p = st.setupPanels;
+    auto& p = st.setup.panels;
     p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
     switch (m) {
     case TestMode::Standard:
@@ -69,10 +69,10 @@ void selectMode(Station& st, TestMode requested) {
 }
 
 void testTypeClick(Station& st, int index) {
-    st.setupPanels.RadioGroup1 = index;
-    st.setup.preScanned = index == 1;
-    const TestMode base = baseMode(st.testMode);
-    st.testMode = index == 1 ? preScannedVariant(base) : base;
+    st.setup.panels.RadioGroup1 = index;
+    st.setup.values.preScanned = index == 1;
+    const TestMode base = baseMode(st.setup.mode);
+    st.setup.mode = index == 1 ? preScannedVariant(base) : base;
     updateModeCaption(st);
 }
 

@@ -9,11 +9,11 @@ namespace vx {
 void applyIecPreset(Station& st, IecPreset preset) {
     // A preset rewrites the sweep, so it may not silently leave pre-scan data that no longer match.
     if (!preScanGuard(st)) return;
-    auto& s = st.setup;
+    auto& s = st.setup.values;
     s.plotRange = 0;
-    st.setupPanels.RadioGroup2 = 0;
+    st.setup.panels.RadioGroup2 = 0;
     s.sweepList.fill({});
-    st.testMode = TestMode::Standard;
+    st.setup.mode = TestMode::Standard;
     s.modulation = 4;
     updateModulationCaption(st);
     updateModeCaption(st);

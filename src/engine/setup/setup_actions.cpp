@@ -12,7 +12,7 @@ namespace vx {
 namespace {
 
 void validateForMode(Station& st) {
-    if (st.testMode == TestMode::Standard || st.testMode == TestMode::PreScanStandard)
+    if (st.setup.mode == TestMode::Standard || st.setup.mode == TestMode::PreScanStandard)
         standardValidation(st);
     else
         customValidation(st);
@@ -30,7 +30,7 @@ void toleranceEditExit(Station& st) {
 }
 
 void dwellEdited(Station& st) {
-    switch (st.testMode) {
+    switch (st.setup.mode) {
     case TestMode::Standard:
     case TestMode::Custom:
     case TestMode::PreScanStandard:
@@ -45,12 +45,12 @@ void dwellEdited(Station& st) {
 
 void chooseModulation(Station& st, int index) {
     if (index < 0) return; // no item selected
-    st.setup.modulation = uint8_t(index);
+    st.setup.values.modulation = uint8_t(index);
     updateModulationCaption(st);
 }
 
 void chooseSingleModulation(Station& st, int index) {
-    st.setupPanels.ComboBox2 = index;
+    st.setup.panels.ComboBox2 = index;
     singleModulationChanged(st);
 }
 
@@ -60,31 +60,31 @@ void chooseTestType(Station& st, int index) {
 
 void choosePlotRange(Station& st, int index) {
     if (index < 0) return;
-    st.setupPanels.RadioGroup2 = index;
-    st.setup.plotRange = uint8_t(index);
+    st.setup.panels.RadioGroup2 = index;
+    st.setup.values.plotRange = uint8_t(index);
     st.view().controlsChanged();
 }
 
 void chooseEutStatus(Station& st, int index) {
     if (index < 0) return;
-    st.setupPanels.EUTstatus = index;
-    st.setup.eutStatus = uint8_t(index);
-    st.replies.eutFaultLatch = false;
+    st.setup.panels.EUTstatus = index;
+    st.setup.values.eutStatus = uint8_t(index);
+    st.instruments.replies.eutFaultLatch = false;
 }
 
 void chooseEutPrompt(Station& st, int index) {
     if (index < 0) return;
-    st.setupPanels.EUTprompt = index;
-    st.setup.eutPrompt = uint8_t(index);
+    st.setup.panels.EUTprompt = index;
+    st.setup.values.eutPrompt = uint8_t(index);
 }
 
 void setAutoIncrease(Station& st, bool checked) {
-    st.setupPanels.CheckBox2 = checked;
+    st.setup.panels.CheckBox2 = checked;
     displaySetup(st);
 }
 
 void setPaType(Station& st, int paType) {
-    st.setup.paType = uint8_t(paType);
+    st.setup.values.paType = uint8_t(paType);
     st.view().controlsChanged();
 }
 

@@ -15,11 +15,11 @@ std::string modulationText(int index) {
 }
 
 bool standardMode(const Station& st) {
-    return st.testMode == TestMode::Standard || st.testMode == TestMode::PreScanStandard;
+    return st.setup.mode == TestMode::Standard || st.setup.mode == TestMode::PreScanStandard;
 }
 
 bool customMode(const Station& st) {
-    return st.testMode == TestMode::Custom || st.testMode == TestMode::PreScanCustom;
+    return st.setup.mode == TestMode::Custom || st.setup.mode == TestMode::PreScanCustom;
 }
 
 } // namespace
@@ -35,7 +35,7 @@ int sweepPointCount(float start, float finish, float step) {
 }
 
 void estimatedTime(Station& st) {
-    auto& s = st.setup;
+    auto& s = st.setup.values;
     long long seconds = 0;
     if (standardMode(st)) {
         s.sweepList[0] = {s.startFrequency, s.field};
@@ -51,16 +51,16 @@ void estimatedTime(Station& st) {
                 15;
     }
     s.estimatedTime = int32_t(std::min<long long>(seconds, INT32_MAX));
-    st.setupPanels.Edit6 = fmt::hhmmss(seconds);
+    st.setup.panels.Edit6 = fmt::hhmmss(seconds);
 }
 
 void updateModeCaption(Station& st) {
-    auto& caption = st.setupPanels.Label46;
-    if (st.setupState.preScanAcquiring) {
+    auto& caption = st.setup.panels.Label46;
+    if (st.setup.state.preScanAcquiring) {
         caption = "Acquiring Prescan Data";
         return;
     }
-    switch (st.testMode) {
+    switch (st.setup.mode) {
     case TestMode::Standard:
         caption = "Standard";
         break;
@@ -85,8 +85,8 @@ void updateModeCaption(Station& st) {
 }
 
 void updateModulationCaption(Station& st) {
-    auto& p = st.setupPanels;
-    const int m = st.setup.modulation;
+    auto& p = st.setup.panels;
+    const int m = st.setup.values.modulation;
     if (m == 0)
         p.Label28 = "No Modulation";
     else if (m <= 3)
@@ -100,8 +100,8 @@ void updateModulationCaption(Station& st) {
 }
 
 void displaySetup(Station& st) {
-    auto& p = st.setupPanels;
-    const auto& s = st.setup;
+    auto& p = st.setup.panels;
+    const auto& s = st.setup.values;
     p.CheckBox1Enabled = p.Edit17Enabled = p.Edit18Enabled = p.Edit19Enabled = p.Edit20Enabled =
         p.CheckBox2;
     estimatedTime(st);

@@ -22,12 +22,12 @@ void warn(Station& st, const std::string& text) {
 
 void reject(Station& st, const std::string& text) {
     warn(st, text);
-    st.setupState.setupValid = false;
+    st.setup.state.setupValid = false;
 }
 
 bool isMode(const Station& st, std::initializer_list<TestMode> modes) {
     for (TestMode m : modes)
-        if (st.testMode == m) return true;
+        if (st.setup.mode == m) return true;
     return false;
 }
 
@@ -37,23 +37,23 @@ bool blank(const std::string& s) {
 
 // Step and field are read the same way by the Standard and Custom validations.
 void validateStep(Station& st) {
-    const float step = parseNumber(st.setupPanels.Stepedit, st.sv.op);
+    const float step = parseNumber(st.setup.panels.Stepedit, st.sv.op);
     if (step < 0.2f || step >= 30)
         reject(st, "Invalid Step Size ");
     else
-        st.setup.step = step;
+        st.setup.values.step = step;
 }
 
 void validateField(Station& st) {
-    const float field = parseNumber(st.setupPanels.Edit5, st.sv.op);
-    if (field <= 0 || field > st.cell.maxField) {
+    const float field = parseNumber(st.setup.panels.Edit5, st.sv.op);
+    if (field <= 0 || field > st.setup.cell.maxField) {
         reject(st, "Invalid Field Strength");
         return;
     }
     if (isMode(st, {TestMode::Standard, TestMode::Custom, TestMode::PreScanStandard,
                     TestMode::PreScanCustom}))
-        st.setupState.initialDriveValue = cellLookup(st, field, st.setup.currentFrequency);
-    st.setup.field = field;
+        st.setup.state.initialDriveValue = cellLookup(st, field, st.setup.values.currentFrequency);
+    st.setup.values.field = field;
 }
 
 } // namespace
@@ -78,53 +78,53 @@ float snapNear1000(float x, float comparison) {
 }
 
 float snapNear1000(Station& st, float x) {
-    return snapNear1000(x, st.setupState.comparisonFrequency);
+    return snapNear1000(x, st.setup.state.comparisonFrequency);
 }
 
 bool preScanGuard(Station& st) {
-    auto& state = st.setupState;
-    if (!state.preScanActive || st.runState != RunState::Idle) return true;
+    auto& state = st.setup.state;
+    if (!state.preScanActive || st.run.state != RunState::Idle) return true;
     if (!st.sv.op.ask(MessageKind::Confirmation,
                       "Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"))
         return false;
-    st.setupPanels.Button9Visible = false;
-    st.setupPanels.RadioGroup1 = 0;
-    st.setupPanels.RadioGroup1Enabled = false;
+    st.setup.panels.Button9Visible = false;
+    st.setup.panels.RadioGroup1 = 0;
+    st.setup.panels.RadioGroup1Enabled = false;
     state.preScanActive = false;
     // Back to "Normal" means the normal variant of the mode too: a pre-scanned mode must not
     // outlive the pre-scan settings it replays.
-    st.setup.preScanned = false;
-    st.testMode = baseMode(st.testMode);
+    st.setup.values.preScanned = false;
+    st.setup.mode = baseMode(st.setup.mode);
     updateModeCaption(st);
     return true;
 }
 
 void fieldCeiling(Station& st) {
-    st.cell.applyFieldCeiling(st.setup.currentFrequency);
+    st.setup.cell.applyFieldCeiling(st.setup.values.currentFrequency);
 }
 
 uint16_t cellLookup(Station& st, float field, float frequency) {
     CellLookupContext ctx;
-    ctx.minFrequency = st.link.minFrequency;
-    ctx.finishFrequency = st.setup.finishFrequency;
-    ctx.currentFrequency = st.setup.currentFrequency;
-    return st.cell.cellLookup(field, frequency, ctx);
+    ctx.minFrequency = st.instruments.link.minFrequency;
+    ctx.finishFrequency = st.setup.values.finishFrequency;
+    ctx.currentFrequency = st.setup.values.currentFrequency;
+    return st.setup.cell.cellLookup(field, frequency, ctx);
 }
 
 void loadCellFile(Station& st) {
-    st.cell.load(st.settings.cellFilePath, st.setup.currentFrequency);
+    st.setup.cell.load(st.setup.settings.cellFilePath, st.setup.values.currentFrequency);
 }
 
 void dwellValidation(Station& st) {
-    const float v = parseNumber(st.setupPanels.Edit7, st.sv.op);
+    const float v = parseNumber(st.setup.panels.Edit7, st.sv.op);
     if (v > 0 && v < kMaxSeconds) {
         long long dwell = fmt::roundEven(v);
         if (dwell < 3) {
             dwell = 3;
             // Not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) about assigning it.
-            st.setupPanels.Edit7 = std::to_string(dwell);
+            st.setup.panels.Edit7 = std::to_string(dwell);
         }
-        st.setup.dwell = uint32_t(dwell);
+        st.setup.values.dwell = uint32_t(dwell);
     } else {
         reject(st, "Invalid Dwell Time");
         displaySetup(st);
@@ -132,21 +132,21 @@ void dwellValidation(Station& st) {
 }
 
 void standardValidation(Station& st) {
-    auto& p = st.setupPanels;
-    auto& s = st.setup;
+    auto& p = st.setup.panels;
+    auto& s = st.setup.values;
     if (!preScanGuard(st)) return;
-    st.setupState.setupValid = true;
+    st.setup.state.setupValid = true;
     dwellValidation(st);
 
     // The finish is read first so that a start at 1000 MHz snaps towards the finish now typed.
     float start = parseNumber(p.Edit2, st.sv.op);
     float finish = parseNumber(p.Edit4, st.sv.op);
-    st.setupState.comparisonFrequency = finish;
+    st.setup.state.comparisonFrequency = finish;
     start = snapNear1000(st, start);
     finish = snapNear1000(st, finish);
 
-    const float minF = st.link.minFrequency;
-    const float maxF = st.cell.maxFrequency;
+    const float minF = st.instruments.link.minFrequency;
+    const float maxF = st.setup.cell.maxFrequency;
     if (start <= minF || start > maxF || !synthesiserCovers(st, start))
         reject(st, "Invalid Start Frequency");
     else
@@ -161,7 +161,7 @@ void standardValidation(Station& st) {
     for (auto [text, value] :
          {std::pair{&p.Edit14, &s.plusTolerance}, std::pair{&p.Edit22, &s.minusTolerance}}) {
         const float tol = parseNumber(*text, st.sv.op);
-        if (tol <= 0 || tol >= st.cell.maxField)
+        if (tol <= 0 || tol >= st.setup.cell.maxField)
             reject(st, "Invalid Tolerance ");
         else
             *value = tol;
@@ -169,22 +169,22 @@ void standardValidation(Station& st) {
 
     validateField(st);
 
-    if (st.setupState.setupValid && !(s.finishFrequency > s.startFrequency))
+    if (st.setup.state.setupValid && !(s.finishFrequency > s.startFrequency))
         reject(st, "End Frequency Less than Start Frequency !");
     fieldCeiling(st);
 }
 
 void customValidation(Station& st) {
-    auto& p = st.setupPanels;
-    auto& s = st.setup;
+    auto& p = st.setup.panels;
+    auto& s = st.setup.values;
     if (!preScanGuard(st)) return;
-    st.setupState.setupValid = true;
+    st.setup.state.setupValid = true;
     dwellValidation(st);
     validateStep(st);
     validateField(st);
 
-    const float minF = st.link.minFrequency;
-    const float maxF = st.cell.maxFrequency;
+    const float minF = st.instruments.link.minFrequency;
+    const float maxF = st.setup.cell.maxFrequency;
     std::string firstFault; // the first wrong row, so the operator knows where to look
     auto fault = [&](int row, const std::string& what) {
         if (firstFault.empty()) firstFault = "row " + std::to_string(row) + ": " + what;
@@ -204,11 +204,11 @@ void customValidation(Station& st) {
         else
             fault(r, "frequency " + fText + " MHz is outside the range of the cell and unit");
         const float level = parseNumber(levelText, st.sv.op);
-        if (level >= 0 && level < st.cell.maxField)
+        if (level >= 0 && level < st.setup.cell.maxField)
             point.level = level;
         else
             fault(r, "level " + levelText + " V/m is outside 0 to " +
-                         fmt::general15(st.cell.maxField) + " V/m");
+                         fmt::general15(st.setup.cell.maxField) + " V/m");
         s.customEndFrequency = point.frequency;
         if (r >= 2 && point.frequency < s.customPoints[r - 2].frequency)
             fault(r, "frequency " + fText + " MHz is below the row before");
@@ -223,20 +223,21 @@ void customValidation(Station& st) {
 }
 
 void singleFrequencyValidation(Station& st) {
-    auto& p = st.setupPanels;
-    auto& s = st.setup;
+    auto& p = st.setup.panels;
+    auto& s = st.setup.values;
     auto& op = st.sv.op;
-    const float maxField = st.cell.maxField;
-    st.setupState.setupValid = true;
+    const float maxField = st.setup.cell.maxField;
+    st.setup.state.setupValid = true;
 
     const float f = snapNear1000(st, parseNumber(p.Edit15, op));
-    if (f < st.link.minFrequency || f > st.cell.maxFrequency || !synthesiserCovers(st, f))
+    if (f < st.instruments.link.minFrequency || f > st.setup.cell.maxFrequency ||
+        !synthesiserCovers(st, f))
         reject(st, "Invalid Single Frequency");
     else
         s.currentFrequency = f;
 
     if (p.CheckBox2) {
-        st.setupState.singleSettingsChanged = false;
+        st.setup.state.singleSettingsChanged = false;
         const float startLevel = parseNumber(p.Edit17, op);
         if (startLevel > 0 && startLevel <= maxField)
             s.autoStartLevel = startLevel;
@@ -268,13 +269,13 @@ void singleFrequencyValidation(Station& st) {
         const float level = parseNumber(p.Edit16, op);
         if (level > 0 && level <= maxField) {
             s.singleLevel = level;
-            st.setupState.calibrationWarned = false;
+            st.setup.state.calibrationWarned = false;
         } else if (level < 0 || level > maxField) {
             reject(st, "Invalid Level");
         } else {
-            if (!st.setupState.calibrationWarned) warn(st, "KX300M Not Calibrated at This Level");
+            if (!st.setup.state.calibrationWarned) warn(st, "KX300M Not Calibrated at This Level");
             s.singleLevel = 0;
-            st.setupState.calibrationWarned = true;
+            st.setup.state.calibrationWarned = true;
         }
     }
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/lifecycle/lifecycle_state.h"
+
+#include <memory>
+
+namespace vx {
+
+struct Instruments;
+struct Setup;
+struct Results;
+struct Report;
+struct Run;
+
+// The main window's life: start-up, "Re Connect", the clock, close, engineering access. It
+// brings the other components up and down in their order.
+struct Lifecycle : ComponentBase {
+    Lifecycle(Services services, TickClock& clock, ViewHandle& viewHandle,
+              Instruments& instrumentsIn, Setup& setupIn, Results& resultsIn, Run& runIn);
+
+    Instruments& instruments;
+    Setup& setup;
+    Results& results;
+    Run& run;
+
+    MainWindowState window;
+    std::unique_ptr<WindowTimer> starttimer; // 2500 ms, one shot
+    std::unique_ptr<WindowTimer> Clocktimer; // 1000 ms, then 30000 ms
+};
+
+} // namespace vx

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/results/file_menu_state.h"
+#include "store/prescan_table.h"
+#include "store/results_table.h"
+
+#include <string>
+
+namespace vx {
+
+struct Setup;
+
+// What a run measured and what names it: the results table, the test identity (title, date,
+// notes), the pre-scan drives, and the File menu's captions. Files are read and written here with
+// the setup they belong to.
+struct Results : ComponentBase {
+    Results(Services services, TickClock& clock, ViewHandle& viewHandle, Setup& setupIn,
+            const std::string& shownClockText);
+
+    // A results or setup file carries the setup: loading one gives it to the setup.
+    Setup& setup;
+    // A saved file carries the date and time the main window shows.
+    const std::string& clockText;
+
+    ResultsTable table;
+    TestIdentity identity;
+    PreScanTable preScans;
+    FileMenuState files;
+    std::string elapsedText; // Edit10, how long the run of these results has taken
+};
+
+} // namespace vx

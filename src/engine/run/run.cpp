@@ -1,0 +1,13 @@
+#include "engine/run/run.h"
+
+namespace vx {
+
+Run::Run(Services services, TickClock& clock, ViewHandle& viewHandle, Instruments& instrumentsIn,
+         Setup& setupIn, Results& resultsIn, Report& reportIn)
+    : ComponentBase(services, clock, viewHandle), instruments(instrumentsIn), setup(setupIn),
+      results(resultsIn), report(reportIn),
+      singleplottimer(services.time.createTimer("singleplottimer", 1000, false)),
+      eutpulse(services.time.createTimer("eutpulse", 1000, false)),
+      modtimer(services.time.createTimer("modtimer", 3000, false)) {}
+
+} // namespace vx

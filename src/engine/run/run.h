@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/component.h"
+#include "engine/run/run_state.h"
+#include "engine/run/run_values.h"
+#include "engine/run/single_frequency_state.h"
+
+#include <memory>
+#include <string>
+
+namespace vx {
+
+struct Instruments;
+struct Setup;
+struct Results;
+struct Report;
+
+// A run as it goes: the sequencer's state and values, how it is to end, the levelling values and
+// timer slots, what the monitor shows of it, the single-frequency control and the run's timers.
+// It drives the units through the instruments, takes its points from the setup and records into
+// the results.
+struct Run : ComponentBase, RunValues {
+    Run(Services services, TickClock& clock, ViewHandle& viewHandle, Instruments& instrumentsIn,
+        Setup& setupIn, Results& resultsIn, Report& reportIn);
+
+    Instruments& instruments;
+    Setup& setup;
+    Results& results;
+    Report& report;
+
+    RunState state = RunState::Idle;
+    double startTime = 0; // date-time the current run began; 0 before the first run
+    bool stopRequest = false;
+    RunEndCode pendingEndCode = RunEndCode::Ended; // how the End state will end the run
+    std::string dwellText = "0.0";                 // Edit9, the monitor's Dwell box
+    bool autoIncreaseEnabled = true;               // CheckBox2 "Use Auto Increase"
+    SingleFrequencyState single;
+
+    std::unique_ptr<WindowTimer> singleplottimer; // 1000 ms
+    std::unique_ptr<WindowTimer> eutpulse;        // 1000 ms
+    std::unique_ptr<WindowTimer> modtimer;        // 3000 ms
+};
+
+} // namespace vx
