@@ -60,17 +60,17 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     ScriptedOperator op(ScriptedOperator::Defaults{false, std::nullopt, std::nullopt});
     Diagnostics diag;
     Station st{Services{time, op, inst->adapters, diag}};
-    programLoad(st);
+    programLoad(st.lifecycle);
     st.setup.settings.cellFilePath = cellFile;
     st.instruments.link.identifyUnits();
-    loadCellFile(st);
+    loadCellFile(st.setup);
     st.setup.mode = TestMode::Standard;
     setup(st);
 
     Outcome o;
     const int64_t clock0 = time.nowMs();
     const double wall0 = wallSeconds(), cpu0 = cpuSeconds();
-    startOrStopRun(st);
+    startOrStopRun(st.run);
     o.wall = wallSeconds() - wall0;
     o.cpu = cpuSeconds() - cpu0;
     o.clockSeconds = double(time.nowMs() - clock0) / 1000.0;
@@ -81,7 +81,7 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
 }
 
 void industrial(Station& st) {
-    applyIecPreset(st, IecPreset::Industrial);
+    applyIecPreset(st.setup, IecPreset::Industrial);
     st.setup.panels.Stepedit = "1";
     st.setup.panels.Edit7 = "3";
 }

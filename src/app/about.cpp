@@ -1,4 +1,5 @@
 #include "app/about.h"
+#include "engine/station.h"
 
 #include "engine/instruments/synth_answers.h"
 
@@ -82,7 +83,7 @@ void TAboutBox::refreshFromState() {
 void TAboutBox::FormActivate() {
     setWindowTitle("About " + QString::fromStdString(st_.instruments.link.appTitle));
     Version->setText("Software Version 2.80g 8th April 2016");
-    requestSynthVersion(st_);
+    requestSynthVersion(st_.instruments);
     refreshFromState();
 }
 

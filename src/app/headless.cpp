@@ -169,22 +169,22 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     const std::unique_ptr<Station> station = setup.makeStation(op);
     Station& st = *station;
     // The start-up sequence at once rather than 2.5 s after a window appears.
-    runStartupSequence(st);
-    updateClock(st);
+    runStartupSequence(st.lifecycle);
+    updateClock(st.lifecycle);
 
-    if (!openSetupOnly(st, cl.setupFile))
+    if (!openSetupOnly(st.results, cl.setupFile))
         return fail(err, "cannot load setup file " + cl.setupFile, HeadlessCannotStart);
     if (!cl.title.empty()) {
         st.results.identity.title = cl.title;
         st.results.files.Label15 = cl.title;
     }
     if (!st.instruments.link.synthPresent) {
-        closeProgram(st);
+        closeProgram(st.lifecycle);
         return fail(err, "no synthesiser unit answered; the run cannot start",
                     HeadlessNoSynthesiser);
     }
     if (StopSignals::received()) {
-        closeProgram(st);
+        closeProgram(st.lifecycle);
         return fail(err,
                     "stopped by signal " + std::to_string(StopSignals::signal()) +
                         " before the run started",
@@ -200,15 +200,15 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         std::fprintf(err, "[Signal] %d: stopping the run\n", StopSignals::signal());
         std::fflush(err);
         // RUN during a run is STOP.
-        if (st.run.running || st.run.loopActive) startOrStopRun(st);
+        if (st.run.running || st.run.loopActive) startOrStopRun(st.run);
     });
 
-    startOrStopRun(st);
+    startOrStopRun(st.run);
     signalWatch->setEnabled(false);
 
     // A run that measured nothing (invalid conditions) leaves an earlier file of that name alone.
     const bool measured = recordedPoints(st) > 0;
-    const bool saved = measured && saveResultsFile(st, cl.resultsFile);
+    const bool saved = measured && saveResultsFile(st.results, cl.resultsFile);
     bool plotSaved = true;
     if (!cl.plotFile.empty()) {
         // The plot as the report panel shows it once the run has ended.
@@ -220,7 +220,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
             writeFileAtomically(cl.plotFile, std::string_view(png.constData(), size_t(png.size())))
                 .empty();
     }
-    closeProgram(st);
+    closeProgram(st.lifecycle);
     const std::string& end = st.run.endMessage;
     std::fprintf(out, "%s\n", end.c_str());
     std::fflush(out);

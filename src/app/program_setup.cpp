@@ -66,8 +66,8 @@ std::unique_ptr<Station> ProgramSetup::makeStation(Operator& op) {
     AdapterLibrary& adapters = installation_ ? installation_->adapters : *adapters_;
     auto station = std::make_unique<Station>(Services{*time_, op, adapters, diag_});
     station->setup.settings.path = settingsFilePath(cl_.settingsFile);
-    programLoad(*station);
-    attachLifecycleTimers(*station);
+    programLoad(station->lifecycle);
+    attachLifecycleTimers(station->lifecycle);
     return station;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
 #include "platform/time_source.h"

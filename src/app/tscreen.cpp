@@ -1,4 +1,5 @@
 #include "app/tscreen.h"
+#include "engine/station.h"
 
 #include "app/about.h"
 #include "app/splash.h"
@@ -36,7 +37,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     Hkeeping = new THkeeping(st_, this);
     Diagform = new TDiagform(st_, this);
     Testform = new TTestform(st_, this);
-    Hkeeping->reloadCell = [this] { loadCellFile(st_); };
+    Hkeeping->reloadCell = [this] { loadCellFile(st_.setup); };
     Hkeeping->repaintMain = [this] { requestRefresh(); };
     Diagform->hidden = [this] { requestRefresh(); };
 

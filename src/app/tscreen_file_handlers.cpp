@@ -16,37 +16,37 @@ void TScreen::connectFileHandlers() {
 }
 
 void TScreen::Results2Click() {
-    vx::chooseAndOpenResults(st_);
+    vx::chooseAndOpenResults(st_.results);
     refreshFromState();
 }
 
 void TScreen::SetupOnly1Click() {
-    vx::chooseAndOpenSetupOnly(st_);
+    vx::chooseAndOpenSetupOnly(st_.results);
     refreshFromState();
 }
 
 void TScreen::SaveResults1Click() {
-    vx::saveResultsAgain(st_);
+    vx::saveResultsAgain(st_.results);
     refreshFromState();
 }
 
 void TScreen::Results3Click() {
-    vx::chooseAndSaveResultsAs(st_);
+    vx::chooseAndSaveResultsAs(st_.results);
     refreshFromState();
 }
 
 void TScreen::SetupOnly2Click() {
-    vx::chooseAndSaveSetupOnly(st_);
+    vx::chooseAndSaveSetupOnly(st_.results);
     refreshFromState();
 }
 
 void TScreen::Title1Click() {
-    vx::enterTestTitle(st_);
+    vx::enterTestTitle(st_.results);
     refreshFromState();
 }
 
 void TScreen::Clear1Click() {
-    vx::clearAllResults(st_);
+    vx::clearAllResults(st_.results);
     refreshFromState();
 }
 

@@ -27,29 +27,29 @@ void TScreen::connectHandlers() {
 }
 
 void TScreen::starttimerTimer() {
-    vx::runStartupSequence(st_);
+    vx::runStartupSequence(st_.lifecycle);
     refreshFromState();
 }
 
 void TScreen::ClocktimerTimer() {
-    vx::updateClock(st_);
+    vx::updateClock(st_.lifecycle);
     refreshFromState();
 }
 
 void TScreen::Button11Click() {
-    vx::reconnectUnits(st_);
+    vx::reconnectUnits(st_.lifecycle);
     refreshFromState();
 }
 
 void TScreen::Label14MouseUp(Qt::MouseButton button) {
-    vx::engineeringAccessClick(st_, button == Qt::RightButton);
+    vx::engineeringAccessClick(st_.lifecycle, button == Qt::RightButton);
     refreshFromState();
     if (Panel10->isVisible()) Edit13->setFocus();
 }
 
 void TScreen::Button8Click() {
     // The panel closes before the test window opens; the box keeps what was typed.
-    vx::enterEngineeringPassword(st_, Edit13->text().toStdString());
+    vx::enterEngineeringPassword(st_.lifecycle, Edit13->text().toStdString());
     refreshFromState();
 }
 
@@ -74,11 +74,11 @@ void TScreen::System1Click() {
 }
 
 bool TScreen::FormCloseQuery() {
-    return vx::mayCloseProgram(st_);
+    return vx::mayCloseProgram(st_.lifecycle);
 }
 
 void TScreen::FormClose() {
-    vx::closeProgram(st_);
+    vx::closeProgram(st_.lifecycle);
     Diagform->hide();
 }
 

@@ -51,7 +51,7 @@ void TScreen::refreshFromState() {
     setWindowTitle(st_.instruments.link.appTitle.empty()
                        ? QString(kApplicationTitle)
                        : QString::fromStdString(st_.instruments.link.appTitle));
-    setText(Label14, w.clockText);
+    setText(Label14, w.clock.text);
     // Titles are 8-bit text; file names come from the file dialogs in the system's encoding.
     const FileMenuState& files = st_.results.files;
     setText(Label15, fromLatin1(files.Label15));

@@ -18,7 +18,7 @@ void TScreen::connectReportPanel() {
              Button7, Button9, RadioButton1, RadioButton2, RadioButton3})
         connect(b, &QAbstractButton::clicked, this, [this] { refreshFromState(); });
     connect(ShowFieldWarningMessages1, &QAction::triggered, this, [this] {
-        toggleFieldWarnings(st_);
+        toggleFieldWarnings(st_.report);
         refreshFromState();
     });
 }

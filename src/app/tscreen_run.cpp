@@ -10,9 +10,9 @@ namespace vx {
 // the whole run inside its handler; the window keeps showing it through the refreshes the run's
 // changes ask for.
 void TScreen::connectRunControls() {
-    const auto onClick = [this](QPushButton* b, void (*action)(Station&)) {
+    const auto onClick = [this](QPushButton* b, void (*action)(Run&)) {
         connect(b, &QPushButton::clicked, this, [this, action] {
-            action(st_);
+            action(st_.run);
             refreshFromState();
         });
     };

@@ -1,7 +1,9 @@
 // The setup panels' handlers: each hands the control's action to the core and shows the state
 // again. The typed texts are already in Station::setupPanels (tscreen_setup_reflect.cpp).
 #include "app/tscreen.h"
+#include "engine/run/run_controls.h"
 #include "engine/setup/setup_actions.h"
+#include "engine/station.h"
 
 #include <QFocusEvent>
 
@@ -87,67 +89,67 @@ void TScreen::connectSetupHandlers() {
 }
 
 void TScreen::Edit2Exit() {
-    vx::setupEditExit(st_);
+    vx::setupEditExit(st_.setup);
     refreshFromState();
 }
 
 void TScreen::Edit4Exit() {
-    vx::setupEditExit(st_);
+    vx::setupEditExit(st_.setup);
     refreshFromState();
 }
 
 void TScreen::StepeditExit() {
-    vx::setupEditExit(st_);
+    vx::setupEditExit(st_.setup);
     refreshFromState();
 }
 
 void TScreen::Edit5Exit() {
-    vx::setupEditExit(st_);
+    vx::setupEditExit(st_.setup);
     refreshFromState();
 }
 
 void TScreen::Edit14Exit() {
-    vx::toleranceEditExit(st_);
+    vx::toleranceEditExit(st_.setup);
     refreshFromState();
 }
 
 void TScreen::Edit22Exit() {
-    vx::toleranceEditExit(st_);
+    vx::toleranceEditExit(st_.setup);
     refreshFromState();
 }
 
 void TScreen::Edit7Exit() {
-    vx::dwellEdited(st_);
+    vx::dwellEdited(st_.setup);
     refreshFromState();
 }
 
 void TScreen::ComboBox1Change(int index) {
-    vx::chooseModulation(st_, index);
+    vx::chooseModulation(st_.setup, index);
     refreshFromState();
 }
 
 void TScreen::ComboBox2Change(int index) {
-    vx::chooseSingleModulation(st_, index);
+    vx::chooseSingleModulation(st_.run, index);
     refreshFromState();
 }
 
 void TScreen::RadioGroup1Click(int index) {
-    vx::chooseTestType(st_, index);
+    vx::chooseTestType(st_.setup, index);
     refreshFromState();
 }
 
 void TScreen::RadioGroup2Click(int index) {
-    vx::choosePlotRange(st_, index);
+    vx::choosePlotRange(st_.setup, index);
     refreshFromState();
 }
 
 void TScreen::EUTstatusClick(int index) {
-    vx::chooseEutStatus(st_, index);
+    vx::chooseEutStatus(st_.run, index);
     refreshFromState();
 }
 
 void TScreen::EUTpromptClick(int index) {
-    vx::chooseEutPrompt(st_, index);
+    vx::chooseEutPrompt(st_.setup, index);
     refreshFromState();
 }
 
@@ -158,47 +160,47 @@ void TScreen::CheckBox1Click(bool checked) {
 }
 
 void TScreen::CheckBox2Click(bool checked) {
-    vx::setAutoIncrease(st_, checked);
+    vx::setAutoIncrease(st_.setup, checked);
     refreshFromState();
 }
 
 void TScreen::Button6Click() {
-    vx::showStandardScan(st_);
+    vx::showStandardScan(st_.run);
     refreshFromState();
 }
 
 void TScreen::Button3Click() {
-    vx::showCustomScan(st_);
+    vx::showCustomScan(st_.run);
     refreshFromState();
 }
 
 void TScreen::Button4Click() {
-    vx::showSingleFrequency(st_);
+    vx::showSingleFrequency(st_.run);
     refreshFromState();
 }
 
 void TScreen::DomesticCommercial1Click() {
-    vx::applyDomesticCommercialPreset(st_);
+    vx::applyDomesticCommercialPreset(st_.setup);
     refreshFromState();
 }
 
 void TScreen::Industrial1Click() {
-    vx::applyIndustrialPreset(st_);
+    vx::applyIndustrialPreset(st_.setup);
     refreshFromState();
 }
 
 void TScreen::KXSeries1Click() {
-    vx::setPaType(st_, 1);
+    vx::setPaType(st_.setup, 1);
     refreshFromState();
 }
 
 void TScreen::Tolva101Click() {
-    vx::setPaType(st_, 2);
+    vx::setPaType(st_.setup, 2);
     refreshFromState();
 }
 
 void TScreen::PAOther1Click() {
-    vx::setPaType(st_, 0);
+    vx::setPaType(st_.setup, 0);
     refreshFromState();
 }
 

@@ -2,6 +2,7 @@
 // its mouse-down handler, letting events run, so the mouse up that ends it arrives meanwhile.
 #include "app/tscreen.h"
 #include "engine/run/single_frequency.h"
+#include "engine/station.h"
 
 namespace vx {
 
@@ -14,23 +15,22 @@ void TScreen::connectSingleHandlers() {
 }
 
 void TScreen::BitBtnMouseDown(int button) {
-    void (*const down[])(Station&) = {holdFrequencyUp, holdFrequencyDown, holdLevelUp,
-                                      holdLevelDown};
-    down[button - 1](st_);
+    void (*const down[])(Run&) = {holdFrequencyUp, holdFrequencyDown, holdLevelUp, holdLevelDown};
+    down[button - 1](st_.run);
     refreshFromState();
 }
 
 void TScreen::BitBtnMouseUp() {
-    vx::releaseArrow(st_);
+    vx::releaseArrow(st_.run);
 }
 
 void TScreen::Edit15Exit() {
-    vx::singleFrequencyEdited(st_);
+    vx::singleFrequencyEdited(st_.run);
     refreshFromState();
 }
 
 void TScreen::Edit16Exit() {
-    vx::singleLevelEdited(st_);
+    vx::singleLevelEdited(st_.run);
     refreshFromState();
 }
 

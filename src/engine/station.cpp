@@ -4,6 +4,7 @@
 #include "engine/instruments/synth_answers.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/run/single_frequency.h"
+#include "engine/run/unit_answers.h"
 
 namespace vx {
 
@@ -11,9 +12,10 @@ Station::Station(Services services)
     : sv(services), ticks(services.time, services.diag),
       lifecycle(services, ticks, viewHandle_, instruments, setup, results, run),
       instruments(services, ticks, viewHandle_), setup(services, ticks, viewHandle_, instruments),
-      results(services, ticks, viewHandle_, setup, lifecycle.window.clockText),
+      results(services, ticks, viewHandle_, setup, run, lifecycle.window.clock),
       report(services, ticks, viewHandle_, results, setup),
-      run(services, ticks, viewHandle_, instruments, setup, results, report) {
+      run(services, ticks, viewHandle_, instruments, setup, results, report,
+          lifecycle.window.clock) {
     setup.watchRun(&run.state);
 
     // What the link asks of the program about a run, and where the units' answers go.
@@ -21,16 +23,21 @@ Station::Station(Services services)
     host.runState = [this] { return int(run.state); };
     host.runStartTime = [this] { return run.startTime; };
     host.testWindowOpen = [this] { return instruments.testWindowOpen; };
-    host.synthAnswer = [this](const uint8_t* p, int last) { handleSynthAnswer(*this, p, last); };
-    host.probeAnswer = [this](const uint8_t* p, int last) { handleProbeAnswer(*this, p, last); };
-    host.orvidStartupExchange = [this] { orvidStartupExchange(*this); };
-    host.synthStartupDone = [this] { synthStartupDone(*this); };
-    host.refreshControls = [this] { updateRunButtons(*this); };
+    host.synthAnswer = [this](const uint8_t* p, int last) { handleSynthAnswer(run, p, last); };
+    host.probeAnswer = [this](const uint8_t* p, int last) {
+        handleOrvidAnswer(instruments, p, last, run.state != RunState::Idle);
+    };
+    host.orvidStartupExchange = [this] { orvidStartupExchange(instruments); };
+    host.synthStartupDone = [this] { synthStartupDone(run); };
+    host.refreshControls = [this] { updateRunButtons(run); };
     instruments.panel.changed = [this] { view().controlsChanged(); };
 
-    instruments.statustimer->onTimeout([this] { statusTimerTick(*this); });
-    attachRunTimers(*this);
-    attachSingleFrequency(*this);
+    // The status poll runs while no test is going.
+    instruments.statustimer->onTimeout([this] {
+        statusTimerTick(instruments, run.state != RunState::Idle && run.state != RunState::End);
+    });
+    attachRunTimers(run);
+    attachSingleFrequency(run);
 }
 
 } // namespace vx

@@ -112,6 +112,9 @@ public:
     virtual std::string drive(const DriveCommand& c) const = 0;
     // The AM select line's level with "1 KHz AM" on (am) or off.
     virtual bool amLineSet(bool am) const = 0;
+    // The unit reaches both sides of 1000 MHz on one output, so a single frequency brought below
+    // 1000 MHz must be routed back to amplifier 1.
+    virtual bool singleBelow1000NeedsFirstAmplifier() const = 0;
 
     // One complete packet from the unit; last is the index of its end byte.
     SynthAnswer decode(const uint8_t* p, int last) const;
@@ -126,6 +129,7 @@ public:
     Tuning tune(double f, const TuningLimits& limits) const override;
     std::string drive(const DriveCommand& c) const override;
     bool amLineSet(bool am) const override { return am; }
+    bool singleBelow1000NeedsFirstAmplifier() const override { return false; }
 
 protected:
     std::optional<LevelReply> levelReply(const uint8_t* p, int last) const override;
@@ -141,6 +145,7 @@ public:
     Tuning tune(double f, const TuningLimits& limits) const override;
     std::string drive(const DriveCommand& c) const override;
     bool amLineSet(bool am) const override { return !am; }
+    bool singleBelow1000NeedsFirstAmplifier() const override { return true; }
 
     // A PLL word carrying divider n.
     static uint32_t pllWord(long long n);

@@ -1,4 +1,5 @@
 #include "service/diag.h"
+#include "engine/station.h"
 
 #include "store/atomic_file.h"
 

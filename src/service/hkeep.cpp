@@ -1,4 +1,5 @@
 #include "service/hkeep.h"
+#include "engine/station.h"
 
 #include "engine/instruments/orvid.h"
 #include "engine/instruments/synth_answers.h"
@@ -119,8 +120,8 @@ void THkeeping::FormActivate() {
     StringGrid1->setColumnWidth(2, 88);
     StringGrid1->setColumnWidth(4, 40);
     // Asking the units for their versions refreshes the Version column.
-    requestSynthVersion(st_);
-    requestOrvidVersion(st_);
+    requestSynthVersion(st_.instruments);
+    requestOrvidVersion(st_.instruments);
     refreshFromState();
 }
 

@@ -1,4 +1,5 @@
 #include "service/testunit.h"
+#include "engine/station.h"
 
 namespace vx {
 

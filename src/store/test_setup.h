@@ -80,4 +80,10 @@ struct TestSetup {
     float customEndFrequency = 0;
 };
 
+// The KX series and Tolva10 amplifiers report their status; with another amplifier the PA status
+// input means nothing.
+constexpr bool paStatusWatched(uint8_t paType) {
+    return paType == 1 || paType == 2;
+}
+
 } // namespace vx

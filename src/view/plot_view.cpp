@@ -15,7 +15,7 @@ ResultsPlot::ResultsPlot() : image_(kPlotWidth, kPlotHeight, QImage::Format_RGB3
 const QImage& ResultsPlot::redraw(Station& st) {
     QPainter painter(&image_);
     PainterPlotCanvas canvas(painter);
-    redrawPlot(st, canvas);
+    redrawPlot(st.report, canvas);
     return image_;
 }
 

@@ -10,8 +10,8 @@ namespace vx {
 
 ReportPanel::ReportPanel(Station& st, const ReportPanelWidgets& w, QObject* parent)
     : QObject(parent), st_(st), w_(w) {
-    const auto onClick = [this](QAbstractButton* b, void (*action)(Station&)) {
-        if (b) connect(b, &QAbstractButton::clicked, this, [this, action] { action(st_); });
+    const auto onClick = [this](QAbstractButton* b, void (*action)(Report&)) {
+        if (b) connect(b, &QAbstractButton::clicked, this, [this, action] { action(st_.report); });
     };
     onClick(w_.Button7, showReportResults);
     onClick(w_.Button9, togglePreScanPlot);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/station.h"
 #include "view/plot_view.h"
 
 #include <QObject>

@@ -19,7 +19,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         station.instruments.link.unitName = "Veltrix3";
-        selectMode(station, TestMode::Standard);
+        selectMode(station.setup, TestMode::Standard);
         screen->refreshFromState();
     }
 

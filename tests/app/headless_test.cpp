@@ -59,7 +59,7 @@ protected:
         st.setup.values.field = field;
         st.setup.values.dwell = dwell;
         st.setup.values.eutStatus = eutStatus;
-        ASSERT_TRUE(saveSetupOnly(st, (dir / name).string()));
+        ASSERT_TRUE(saveSetupOnly(st.results, (dir / name).string()));
     }
 
     struct Outcome {
@@ -113,7 +113,7 @@ TEST_F(HeadlessRun, RunsTheSetupAndWritesTheResults) {
     NoAdapters adapters;
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
-    ASSERT_TRUE(openResultsAndSetup(st, results.string())) << fileText(results);
+    ASSERT_TRUE(openResultsAndSetup(st.results, results.string())) << fileText(results);
     EXPECT_EQ(st.results.identity.title, "Radio 7");
     int points = 0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
@@ -242,7 +242,7 @@ TEST_F(HeadlessRun, CustomLevelsAboveTheCellInASetupFileAreInvalidConditions) {
         st.setup.values.dwell = 3;
         st.setup.values.customPoints[0] = {100, 35};
         st.setup.values.customPoints[1] = {200, 35};
-        ASSERT_TRUE(saveSetupOnly(st, (dir / "custom.STP").string()));
+        ASSERT_TRUE(saveSetupOnly(st.results, (dir / "custom.STP").string()));
     }
     auto o = run({"--setup", (dir / "custom.STP").string(), "--results",
                   (dir / "custom.RF").string(), "--adapters", "virtual", "--time", "simulated"});
@@ -266,7 +266,7 @@ TEST_F(HeadlessRun, SettleLimitOptionEndsAPointThatNeverSettles) {
     NoAdapters adapters;
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
-    ASSERT_TRUE(openResultsAndSetup(st, results.string()));
+    ASSERT_TRUE(openResultsAndSetup(st.results, results.string()));
     EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 110)
         << "the points before the silence kept";
     EXPECT_NEAR(st.results.table.entries[2].level, 5, 0.1);
@@ -316,7 +316,7 @@ TEST_F(HeadlessRun, SigtermStopsARealTimeRunAsStopDoesAndKeepsWhatWasMeasured) {
     NoAdapters adapters;
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
-    ASSERT_TRUE(openResultsAndSetup(st, results.string()));
+    ASSERT_TRUE(openResultsAndSetup(st.results, results.string()));
     EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 100);
     EXPECT_NEAR(st.results.table.entries[1].level, 5, 0.1);
 }

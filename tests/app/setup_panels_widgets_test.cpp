@@ -21,7 +21,7 @@ protected:
         // As after the start-up sequence: Standard mode, the mode buttons enabled.
         RunDisplay& w = station.run.display;
         w.Button3Enabled = w.Button4Enabled = w.Button6Enabled = true;
-        selectMode(station, TestMode::Standard);
+        selectMode(station.setup, TestMode::Standard);
         screen->refreshFromState();
     }
 

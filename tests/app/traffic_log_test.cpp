@@ -49,7 +49,7 @@ void standard(Station& st, float start, float finish, float step, float field, u
 const std::vector<TrafficCase>& cases() {
     static const std::vector<TrafficCase> all = {
         {"industrial",
-         [](Station& st) { applyIecPreset(st, IecPreset::Industrial); },
+         [](Station& st) { applyIecPreset(st.setup, IecPreset::Industrial); },
          "virtual",
          {}},
         {"standard", [](Station& st) { standard(st, 100, 200, 10, 5); }, "virtual", {}},
@@ -150,7 +150,7 @@ TEST(TrafficLog, WholeRunsSendWhatTheyAlwaysSent) {
             Diagnostics diag;
             Station st{Services{time, op, adapters, diag}};
             c.setup(st);
-            ASSERT_TRUE(saveSetupOnly(st, stp.string()));
+            ASSERT_TRUE(saveSetupOnly(st.results, stp.string()));
         }
         QStringList args{"veltrix3",   "run",
                          "--setup",    QString::fromStdString(stp.string()),

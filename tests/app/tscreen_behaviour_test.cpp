@@ -340,13 +340,13 @@ TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
     processEvents();
     EXPECT_EQ(edit2->text(), "80");
 
-    selectMode(station, TestMode::Custom);
+    selectMode(station.setup, TestMode::Custom);
     screen->refreshFromState();
     EXPECT_TRUE(find<QWidget>("Custompanel")->isVisibleTo(screen.get()));
     EXPECT_EQ(find<QLabel>("Label16")->text(), "CUSTOM");
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Custom");
 
-    selectMode(station, TestMode::SingleFrequency);
+    selectMode(station.setup, TestMode::SingleFrequency);
     screen->refreshFromState();
     EXPECT_TRUE(find<QWidget>("SFPanel")->isVisibleTo(screen.get()));
     EXPECT_FALSE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));

@@ -2,6 +2,7 @@
 // from the current results, setup and range, so a new run, Display > Clear and the range buttons
 // show at once, not with the next step of a run.
 #include "../engine/run_fixture.h"
+#include "engine/station.h"
 #include "window_fixture.h"
 
 #include "engine/report/report_plot.h"

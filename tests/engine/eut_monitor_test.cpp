@@ -1,3 +1,4 @@
+#include "engine/station.h"
 #include "run_fixture.h"
 
 #include "engine/run/eut_monitor.h"
@@ -162,7 +163,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
         }
         if (b.time.nowMs() < 40000) return false;
         stopEnabled = st.run.display.Button1Enabled;
-        startOrStopRun(st);
+        startOrStopRun(st.run);
         return true;
     });
     b.run();
@@ -174,9 +175,9 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
 
 TEST(Lamps, NoSynthesiserShowsHardwareFault) {
     RunBench b("adapter=none");
-    updateLampsAndPrompt(b.st());
+    updateLampsAndPrompt(b.st().run);
     EXPECT_EQ(b.st().instruments.panel.lamps[LampHardware], LampColour::Red);
-    updateRunButtons(b.st());
+    updateRunButtons(b.st().run);
     EXPECT_FALSE(b.st().run.display.Button1Enabled);
     EXPECT_FALSE(b.st().run.display.Button2Enabled);
 }

@@ -59,8 +59,8 @@ protected:
 
 TEST_F(FileMenu, DialogsAsTheMainWindowConfiguresThem) {
     st.setup.settings.resultsPath = "/data/results";
-    const FileDialogSpec o1 = OpenDialog1(st), s1 = SaveDialog1(st), o2 = OpenDialog2(),
-                         s2 = SaveDialog2();
+    const FileDialogSpec o1 = OpenDialog1(st.results), s1 = SaveDialog1(st.results),
+                         o2 = OpenDialog2(), s2 = SaveDialog2();
     EXPECT_EQ(o1.title, "Open Existing Results Files");
     EXPECT_EQ(s1.title, "Save Results + Setup");
     EXPECT_EQ(o2.title, "Load Setup Procedure");
@@ -92,7 +92,7 @@ TEST_F(FileMenu, SaveAsWritesTheFileWithTheClockTextAndEnablesSaveResults) {
     st.results.identity.dateTime = "1 January 2000 00:00";
     const std::string path = dir + "/RUN1.RF";
     op.queueFile(path);
-    chooseAndSaveResultsAs(st);
+    chooseAndSaveResultsAs(st.results);
     ASSERT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
     EXPECT_EQ(st.results.identity.dateTime, "7 March 2024 09:05");
@@ -102,7 +102,7 @@ TEST_F(FileMenu, SaveAsWritesTheFileWithTheClockTextAndEnablesSaveResults) {
 
     // Cancelled: nothing changes but the repaint.
     op.queueFile(std::nullopt);
-    chooseAndSaveResultsAs(st);
+    chooseAndSaveResultsAs(st.results);
     EXPECT_EQ(st.results.identity.lastResultsFile, path);
 }
 
@@ -113,7 +113,7 @@ TEST_F(FileMenu, SaveResultsAsksBeforeOverwriting) {
     spit(path, "previous");
 
     op.queueAnswer(false);
-    saveResultsAgain(st);
+    saveResultsAgain(st.results);
     EXPECT_EQ(slurp(path), "previous");
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[0].kind, MessageKind::Warning);
@@ -123,7 +123,7 @@ TEST_F(FileMenu, SaveResultsAsksBeforeOverwriting) {
 
     op.clear();
     op.queueAnswer(true);
-    saveResultsAgain(st);
+    saveResultsAgain(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Overwrite " + path + "?"});
     EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
 }
@@ -143,7 +143,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     small.rlim_cur = 100;
     setrlimit(RLIMIT_FSIZE, &small);
     op.queueAnswer(true);
-    saveResultsAgain(st);
+    saveResultsAgain(st.results);
     setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ(slurp(path), "yesterday's results");
@@ -156,7 +156,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     // Save As into a folder that is a regular file: Save Results keeps its old target.
     op.clear();
     op.queueFile(path + "/RUN2.RF");
-    chooseAndSaveResultsAs(st);
+    chooseAndSaveResultsAs(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot create file \"" + path +
                                                    "/RUN2.RF\": Not a directory"});
     EXPECT_EQ(st.results.identity.lastResultsFile, path);
@@ -168,7 +168,7 @@ TEST_F(FileMenu, ASaveThatCouldNotBeReadBackIsRefusedWhole) {
     spit(path, "earlier results");
     st.results.identity.notes[2] = "Finish";
     op.queueFile(path);
-    chooseAndSaveResultsAs(st);
+    chooseAndSaveResultsAs(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"\"" + path +
                                                    "\" not saved: Note 3 cannot read \"Finish\": "
                                                    "that line ends the notes of a results file."});
@@ -183,7 +183,7 @@ TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
     text.replace(text.find("     150.500; 10.00"), 19, "     150.500| 10.00");
     spit(dir + "/part.RF", text);
     op.queueFile(dir + "/part.RF");
-    chooseAndOpenResults(st);
+    chooseAndOpenResults(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{
                               "1 result of \"" + dir +
                               "/part.RF\" was not read whole (the first at line 102): the data "
@@ -201,7 +201,7 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     st.results.table.entries[7] = {500, 9, 2};
     st.setup.panels.setuppanelVisible = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
-    chooseAndOpenResults(st);
+    chooseAndOpenResults(st.results);
 
     ASSERT_EQ(op.texts(), std::vector<std::string>{});
     ASSERT_EQ(op.dialogs().size(), 1u);
@@ -234,7 +234,7 @@ TEST_F(FileMenu, OpenFailuresSayWhy) {
     st.results.table.resultNumber = 2;
     // A file that cannot be opened costs nothing.
     op.queueFile(dir + "/missing.RF");
-    chooseAndOpenResults(st);
+    chooseAndOpenResults(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot open file \"" + dir +
                                                    "/missing.RF\": No such file or directory"});
     EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 80);
@@ -247,7 +247,7 @@ TEST_F(FileMenu, OpenFailuresSayWhy) {
     op.clear();
     calls.clear();
     op.queueFile(dir + "/bad.RF");
-    chooseAndOpenResults(st);
+    chooseAndOpenResults(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot load \"" + dir + "/bad.RF\"\n" +
                                                    "Invalid numeric input at line 18: \"three\""});
     EXPECT_EQ(st.results.identity.title, "EUT radio RX-7");
@@ -260,7 +260,7 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     loadGoldenState();
     const std::string path = dir + "/EMC.STP";
     op.queueFile(path);
-    chooseAndSaveSetupOnly(st);
+    chooseAndSaveSetupOnly(st.results);
     EXPECT_EQ(op.dialogs().back().title, "Save Setup Only");
     EXPECT_EQ(slurp(path), slurp(dataPath("golden.STP")));
 
@@ -273,7 +273,7 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     st.results.table.resultNumber = 3;
     calls.clear();
     op.queueFile(dataPath("golden.STP"));
-    chooseAndOpenSetupOnly(st);
+    chooseAndOpenSetupOnly(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
     EXPECT_EQ(st.setup.mode, TestMode::Standard);
@@ -297,10 +297,10 @@ TEST_F(FileMenu, ClearAndTitle) {
     st.results.table.resultNumber = 6;
     st.results.elapsedText = "00:12:34";
     op.queueAnswer(false);
-    clearAllResults(st);
+    clearAllResults(st.results);
     EXPECT_FLOAT_EQ(st.results.table.entries[5].frequency, 100);
     op.queueAnswer(true);
-    clearAllResults(st);
+    clearAllResults(st.results);
     EXPECT_FLOAT_EQ(st.results.table.entries[5].frequency, 0);
     EXPECT_EQ(st.results.table.resultNumber, 6u);
     EXPECT_EQ(st.results.elapsedText, "00:00:00");
@@ -309,9 +309,9 @@ TEST_F(FileMenu, ClearAndTitle) {
 
     op.clear();
     op.queueInput("Radio RX-7 front");
-    enterTestTitle(st);
+    enterTestTitle(st.results);
     op.queueInput(std::nullopt);
-    enterTestTitle(st);
+    enterTestTitle(st.results);
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[0].text, "KX300 Test Title|Enter Display Title : ");
     EXPECT_EQ(st.results.identity.title, "Radio RX-7 front");
@@ -321,7 +321,7 @@ TEST_F(FileMenu, ClearAndTitle) {
     // A title of two lines would end the results file's title line early: refused, kept.
     op.clear();
     op.queueInput("Radio RX-7\nrear");
-    enterTestTitle(st);
+    enterTestTitle(st.results);
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[1].kind, MessageKind::Warning);
     EXPECT_EQ(op.shown()[1].text, testTitleProblem("Radio RX-7\nrear"));
@@ -338,7 +338,7 @@ TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
     st.setup.panels.RadioGroup1Enabled = true;
     st.setup.state.preScanActive = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
-    chooseAndOpenResults(st);
+    chooseAndOpenResults(st.results);
 
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(st.setup.mode, TestMode::Standard);

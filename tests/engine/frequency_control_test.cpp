@@ -12,7 +12,7 @@ struct FrequencyCommands : ::testing::Test, test::Instruments {};
 TEST_F(FrequencyCommands, Kx200At100MHzSendsTheWordWithLine10Only) {
     fit(SynthModel::KX200);
     clearRecords();
-    setFrequency(st, 100);
+    setFrequency(st.instruments, 100, frequencyPlan(st.setup));
     const std::string packet = "01,07,40,15,5D,00,00,00,04";
     EXPECT_EQ(synthPackets(), std::vector<std::string>{packet});
     EXPECT_EQ(linesAt(packet) & (kLine9 | kLine10), kLine10);
@@ -33,7 +33,7 @@ TEST_F(FrequencyCommands, Kx200At1000MHzSelectsAnAmplifierByTheScansTop) {
         in.st.setup.values.customPoints[7].frequency = c.customTop;
         in.fit(SynthModel::KX200);
         in.clearRecords();
-        setFrequency(in.st, 1000);
+        setFrequency(in.st.instruments, 1000, frequencyPlan(in.st.setup));
         const std::string packet = "01,07,40,23,18,FF,00,00,04"; // word 8984
         ASSERT_GE(in.synthPackets().size(), 2u);
         EXPECT_EQ(in.synthPackets()[0], packet);
@@ -59,7 +59,7 @@ TEST_F(FrequencyCommands, Kx200BandsAboveTheMixingRange) {
                    Case{1500.5, "01,07,40,16,E5,FF,00,00,04", kLine9},
                    Case{3000, "01,07,40,2D,C7,FF,00,00,04", kLine9}}) {
         clearRecords();
-        setFrequency(st, c.f);
+        setFrequency(st.instruments, c.f, frequencyPlan(st.setup));
         ASSERT_FALSE(synthPackets().empty());
         EXPECT_EQ(synthPackets()[0], c.packet) << c.f;
         EXPECT_EQ(linesAt(c.packet) & (kLine9 | kLine10), c.lines) << c.f;
@@ -69,14 +69,14 @@ TEST_F(FrequencyCommands, Kx200BandsAboveTheMixingRange) {
 TEST_F(FrequencyCommands, Kx300At100And1000MHz) {
     fit(SynthModel::KX300);
     clearRecords();
-    setFrequency(st, 100);
+    setFrequency(st.instruments, 100, frequencyPlan(st.setup));
     EXPECT_EQ(synthPackets(),
               (std::vector<std::string>{"01,03,44,00,04",
                                         "01,0D,43,2C,CC,CC,CD,01,80,31,21,8C,71,00,04"}));
     EXPECT_NEAR(synth->frequencyMHz(), 100, 0.25);
 
     clearRecords();
-    setFrequency(st, 1000);
+    setFrequency(st.instruments, 1000, frequencyPlan(st.setup));
     const auto sent = synthPackets();
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[0], "01,03,44,01,04");
@@ -89,13 +89,13 @@ TEST_F(FrequencyCommands, Kx300SingleFrequencyBelow1000UsesAmplifier1) {
     fit(SynthModel::KX300);
     st.setup.mode = TestMode::SingleFrequency;
     clearRecords();
-    setFrequency(st, 500);
+    setFrequency(st.instruments, 500, frequencyPlan(st.setup));
     EXPECT_EQ(orvidPackets(), (std::vector<std::string>{"01,03,40,02,04", "01,03,21,00,04"}));
     // Other modes leave the routing below 1000 MHz to the run's start.
     st.setup.mode = TestMode::Standard;
-    selectAmplifier(st, 1);
+    selectAmplifier(st.instruments, Amplifier::None);
     clearRecords();
-    setFrequency(st, 500);
+    setFrequency(st.instruments, 500, frequencyPlan(st.setup));
     EXPECT_TRUE(orvidPackets().empty());
 }
 
@@ -105,9 +105,9 @@ TEST_F(FrequencyCommands, BandChangeCostsNineDelayUnits) {
         test::Instruments in;
         in.fit(model);
         auto duration = [&](double from, double to) {
-            setFrequency(in.st, from);
+            setFrequency(in.st.instruments, from, frequencyPlan(in.st.setup));
             const int64_t t0 = in.time.nowMs();
-            setFrequency(in.st, to);
+            setFrequency(in.st.instruments, to, frequencyPlan(in.st.setup));
             return in.time.nowMs() - t0;
         };
         const int64_t same = duration(100, 120);
@@ -125,11 +125,11 @@ TEST_F(FrequencyCommands, SingleFrequencyAbove1000TakesAmplifier2WhateverTheScan
         in.fit(model);
         in.st.setup.mode = TestMode::SingleFrequency;
         in.clearRecords();
-        EXPECT_TRUE(setFrequency(in.st, 1234.5678));
+        EXPECT_TRUE(setFrequency(in.st.instruments, 1234.5678, frequencyPlan(in.st.setup)));
         EXPECT_EQ(in.st.instruments.link.amplifierSelection, 3);
         // The standard rule is unchanged: that scan keeps amplifier 1 above 1000 MHz.
         in.st.setup.mode = TestMode::Standard;
-        EXPECT_TRUE(setFrequency(in.st, 1020));
+        EXPECT_TRUE(setFrequency(in.st.instruments, 1020, frequencyPlan(in.st.setup)));
         EXPECT_EQ(in.st.instruments.link.amplifierSelection, 2);
     }
 }
@@ -173,7 +173,8 @@ TEST_F(FrequencyCommands, OutOfRangeFrequenciesAreWarnedAndRefused) {
         in.fit(c.model);
         in.st.setup.mode = c.mode;
         in.clearRecords();
-        EXPECT_EQ(setFrequency(in.st, c.f), c.packets > 0) << c.f;
+        EXPECT_EQ(setFrequency(in.st.instruments, c.f, frequencyPlan(in.st.setup)), c.packets > 0)
+            << c.f;
         EXPECT_EQ(in.op.texts(), c.texts) << c.f;
         EXPECT_EQ(in.synthPackets().size(), c.packets) << c.f;
     }
@@ -191,14 +192,14 @@ TEST_F(FrequencyCommands, RoundTripsAcrossEachModelsRange) {
         in.fit(c.model);
         int checked = 0;
         for (double f = c.from; f <= 3000.0; f += 7.31 + f * 0.004) {
-            setFrequency(in.st, float(f));
+            setFrequency(in.st.instruments, float(f), frequencyPlan(in.st.setup));
             const double step = c.model == SynthModel::KX200 ? 0.256
                                 : f > 800 && f <= 1600       ? 0.125
                                                              : 0.25;
             ASSERT_NEAR(in.synth->frequencyMHz(), double(float(f)), step) << f;
             ++checked;
         }
-        setFrequency(in.st, 3000);
+        setFrequency(in.st.instruments, 3000, frequencyPlan(in.st.setup));
         EXPECT_NEAR(in.synth->frequencyMHz(), 3000, 0.256);
         EXPECT_GT(checked, 200);
         EXPECT_TRUE(in.op.texts().empty());
@@ -218,7 +219,7 @@ TEST_F(FrequencyCommands, DriveCommandWithoutTargetWhileALinkFaultStands) {
         in.fit(c.model);
         in.st.instruments.link.faultFlag = true;
         in.clearRecords();
-        sendDriveCommand(in.st, {DriveCommand::kLevelFirst, 0x1234, 0, 0x0ABC, 5, 0});
+        sendDriveCommand(in.st.instruments, {DriveCommand::kLevelFirst, 0x1234, 0, 0x0ABC, 5, 0});
         EXPECT_EQ(in.synthPackets(), std::vector<std::string>{c.packet});
         EXPECT_EQ(in.synth->rejectedPackets(), 0);
         // The command kept for a resend still holds the target.
@@ -233,7 +234,7 @@ TEST_F(FrequencyCommands, SelectAmplifierThroughTheOrvidUnit) {
     bool busyDuringSwitch = false;
     time.at(time.nowMs() + 1000, [&] { busyDuringSwitch = op.busyCursor(); });
     const int64_t t0 = time.nowMs();
-    selectAmplifier(st, 3);
+    selectAmplifier(st.instruments, Amplifier::Second);
     EXPECT_TRUE(busyDuringSwitch);
     EXPECT_FALSE(op.busyCursor());
     EXPECT_EQ(synthPackets(),
@@ -253,7 +254,7 @@ TEST_F(FrequencyCommands, SelectAmplifierThroughTheOrvidUnit) {
     EXPECT_TRUE(op.texts().empty());
 
     clearRecords();
-    selectAmplifier(st, 3);
+    selectAmplifier(st.instruments, Amplifier::Second);
     EXPECT_TRUE(synthPackets().empty());
     EXPECT_TRUE(orvidPackets().empty());
 }
@@ -261,10 +262,10 @@ TEST_F(FrequencyCommands, SelectAmplifierThroughTheOrvidUnit) {
 TEST_F(FrequencyCommands, SelectAmplifierAsksTheOperatorWithoutAnOrvidUnit) {
     fit(SynthModel::KX200, false);
     clearRecords();
-    selectAmplifier(st, 2);
-    selectAmplifier(st, 2);
-    selectAmplifier(st, 3);
-    selectAmplifier(st, 1);
+    selectAmplifier(st.instruments, Amplifier::First);
+    selectAmplifier(st.instruments, Amplifier::First);
+    selectAmplifier(st.instruments, Amplifier::Second);
+    selectAmplifier(st.instruments, Amplifier::None);
     EXPECT_EQ(op.texts(),
               (std::vector<std::string>{"Connect Power Amplifier 1", "Connect Power Amplifier 2",
                                         "Disconnect Power Amplifiers"}));
@@ -278,7 +279,7 @@ TEST_F(FrequencyCommands, NoAmStateByModel) {
         in.st.instruments.link.setOutputLine(OutputLine::AmSelect);
         if (model == SynthModel::KX300)
             in.st.instruments.link.clearOutputLine(OutputLine::AmSelect);
-        applyNoAmState(in.st);
+        applyNoAmState(in.st.instruments);
         EXPECT_EQ(bool(in.adapters.outputLines(test::kSynthInstance) & kLine11),
                   model == SynthModel::KX300);
         EXPECT_EQ(in.synth->modulation(), sim::SynthUnit::Modulation::None);

@@ -3,9 +3,10 @@
 // A station on simulated time with the virtual synthesiser and Orvid units behind virtual
 // adapters, identified the way the start-up sequence does it.
 
-#include "engine/instruments/frequency_control.h"
+#include "engine//instruments/frequency_control.h"
 #include "engine/instruments/orvid.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 #include "virtual/orvid_unit.h"
@@ -105,10 +106,10 @@ struct Instruments {
 
     // Amplifier, frequency and level command, as a run's first point does it.
     void levelAt(double f, double field) {
-        selectAmplifier(st, f < 1000 ? 2 : 3);
+        selectAmplifier(st.instruments, f < 1000 ? Amplifier::First : Amplifier::Second);
         st.setup.values.currentFrequency = float(f);
-        setFrequency(st, f);
-        sendDriveCommand(st, DriveCommand::level(targetFor(field, f), true));
+        setFrequency(st.instruments, f, frequencyPlan(st.setup));
+        sendDriveCommand(st.instruments, DriveCommand::level(targetFor(field, f), true));
         // The run loop reads the unit's answers on every pass.
         st.instruments.link.pollSynthAnswers();
     }
@@ -117,7 +118,7 @@ struct Instruments {
     bool pollUntilSettled(int64_t limitMs = 10000) {
         const int64_t end = time.nowMs() + limitMs;
         while (time.nowMs() < end) {
-            statusPoll(st);
+            statusPoll(st.instruments);
             if (st.instruments.replies.settled()) return true;
             time.advanceTo(time.nowMs() + 100);
         }

@@ -67,13 +67,13 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
         for (auto c : {Case{0, 1, "83"}, Case{4, 1, "83"}, Case{2, 11, "22"}, Case{4, 13, "82"}}) {
             st.setup.values.modulation = uint8_t(c.modulation);
             st.setup.mode = TestMode(c.mode);
-            sendDwellCommand(st);
+            sendDwellCommand(st.run);
             EXPECT_EQ(driveCode(b.synthPackets().back()), c.code) << adapter << c.modulation;
             const bool line = st.instruments.link.outputShadow & (1u << 11);
             // KX200 family: set = AM; KX300: clear = AM.
             EXPECT_EQ(line, kx300 ? c.modulation != 4 : c.modulation == 4)
                 << adapter << c.modulation;
-            EXPECT_EQ(levelRequestPacket(st),
+            EXPECT_EQ(levelRequestPacket(st.run),
                       c.modulation == 4 ? "01,03,21,01,04" : "01,03,21,00,04");
         }
     }
@@ -87,7 +87,7 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     st.setup.values.sweepList[0] = {500, 5};
     st.setup.values.sweepList[1] = {1000, 10};
     st.setup.values.currentFrequency = 700;
-    applyPoint(st, true, false);
+    applyPoint(st.run, true, false);
     EXPECT_EQ(st.run.display.Edit12, "7.43");
     const uint16_t target = st.run.probeTarget;
     EXPECT_GT(target, 0);
@@ -96,7 +96,7 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     EXPECT_EQ(driveCode(packets.back()), "80");
 
     st.setup.values.currentFrequency = 1200; // beyond the last point: no target there
-    applyPoint(st, false, false);
+    applyPoint(st.run, false, false);
     EXPECT_EQ(st.run.probeTarget, target);
     EXPECT_NEAR(st.run.setpoint, 7.427, 0.001);
     EXPECT_EQ(driveCode(b.synthPackets().back()), "82");
@@ -108,7 +108,7 @@ TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsWhatItHas) {
     st.results.table.resultNumber = 4;
     st.setup.values.currentFrequency = 150;
     const int64_t before = b.time.nowMs();
-    EXPECT_FALSE(readLevel(st));
+    EXPECT_FALSE(readLevel(st.run));
     int requests = 0;
     for (const auto& p : b.synthPackets()) requests += p == "01,03,21,00,04";
     EXPECT_EQ(requests, 1);

@@ -1,5 +1,6 @@
 #include "../store/settings_test_env.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/station.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
 #include "platform/sim_time.h"
@@ -29,8 +30,8 @@ struct LifecycleFixture : SettingsEnv {
         SettingsEnv::SetUp();
         station = std::make_unique<Station>(Services{time, op, adapters, diag});
         st().setup.settings.path = iniPath;
-        programLoad(st());
-        attachLifecycleTimers(st());
+        programLoad(st().lifecycle);
+        attachLifecycleTimers(st().lifecycle);
     }
     void TearDown() override {
         station.reset();
@@ -97,7 +98,7 @@ TEST_F(LifecycleFixture, AFailedSettingsReadLoadsTheRecoveryValues) {
 TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     time.advanceTo(6000);
     op.clear();
-    reconnectUnits(st());
+    reconnectUnits(st().lifecycle);
     EXPECT_TRUE(st().lifecycle.window.splashVisible);
     EXPECT_FALSE(st().lifecycle.window.splashPending);
     time.advanceTo(6000 + 2499);
@@ -113,15 +114,15 @@ TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
 
 TEST_F(LifecycleFixture, TheClockShowsAfterOneSecondThenEveryThirtySeconds) {
     time.advanceTo(999);
-    EXPECT_EQ(st().lifecycle.window.clockText, "");
+    EXPECT_EQ(st().lifecycle.window.clock.text, "");
     time.advanceTo(1000);
-    EXPECT_EQ(st().lifecycle.window.clockText, "7 March 2024 09:05");
+    EXPECT_EQ(st().lifecycle.window.clock.text, "7 March 2024 09:05");
     EXPECT_EQ(st().lifecycle.Clocktimer->interval(), 30000);
     time.advanceTo(60999);
-    EXPECT_EQ(st().lifecycle.window.clockText, "7 March 2024 09:05");
+    EXPECT_EQ(st().lifecycle.window.clock.text, "7 March 2024 09:05");
     time.advanceTo(61000); // 1 s + 2 x 30 s
-    EXPECT_EQ(st().lifecycle.window.clockText, "7 March 2024 09:06");
-    EXPECT_DOUBLE_EQ(st().lifecycle.window.clockTime, time.nowDateTime());
+    EXPECT_EQ(st().lifecycle.window.clock.text, "7 March 2024 09:06");
+    EXPECT_DOUBLE_EQ(st().lifecycle.window.clock.time, time.nowDateTime());
 }
 
 TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
@@ -130,7 +131,7 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     bool writtenBeforeQuestion = false;
     op.setEcho([&](const ShownItem&) { writtenBeforeQuestion = std::filesystem::exists(iniPath); });
     op.queueAnswer(false);
-    EXPECT_FALSE(mayCloseProgram(st()));
+    EXPECT_FALSE(mayCloseProgram(st().lifecycle));
     EXPECT_TRUE(writtenBeforeQuestion);
     auto keys = keysInFile();
     ASSERT_GE(keys.size(), 12u);
@@ -148,7 +149,7 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     EXPECT_FALSE(st().lifecycle.window.mayClose);
 
     op.queueAnswer(true);
-    EXPECT_TRUE(mayCloseProgram(st()));
+    EXPECT_TRUE(mayCloseProgram(st().lifecycle));
     EXPECT_TRUE(st().lifecycle.window.mayClose);
 }
 
@@ -157,7 +158,7 @@ TEST_F(LifecycleFixture, ASettingsFileThatCannotBeWrittenIsToldBeforeTheQuestion
     writeFile(root + "/blocker", "x");
     st().setup.settings.path = root + "/blocker/Veltrix.INI";
     op.queueAnswer(false);
-    mayCloseProgram(st());
+    mayCloseProgram(st().lifecycle);
     auto texts = op.texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0].rfind("Settings File Not Written : ", 0), 0u);
@@ -173,11 +174,11 @@ TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
     };
     st().run.state = RunState::Dwell;
     op.queueAnswer(false);
-    mayCloseProgram(st());
+    mayCloseProgram(st().lifecycle);
     EXPECT_EQ(shownStopped(), 0);
     EXPECT_EQ(st().run.state, RunState::Dwell);
     op.queueAnswer(true);
-    mayCloseProgram(st());
+    mayCloseProgram(st().lifecycle);
     EXPECT_EQ(shownStopped(), 1);
     EXPECT_EQ(st().run.state, RunState::Idle);
 }
@@ -185,7 +186,7 @@ TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
 TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheTimers) {
     time.advanceTo(6000);
     op.clear();
-    closeProgram(st());
+    closeProgram(st().lifecycle);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Disconnect Power Amplifiers"});
     EXPECT_FALSE(st().lifecycle.Clocktimer->enabled());
     EXPECT_FALSE(st().instruments.statustimer->enabled());
@@ -197,7 +198,7 @@ TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
     op.setEcho([](const ShownItem& item) {
         if (item.text == "Disconnect Power Amplifiers") throw std::runtime_error("switch failed");
     });
-    closeProgram(st());
+    closeProgram(st().lifecycle);
     op.setEcho(nullptr);
     EXPECT_FALSE(st().lifecycle.Clocktimer->enabled());
     EXPECT_TRUE(diag.contains("Close failed: switch failed"));
@@ -217,15 +218,15 @@ TEST_F(LifecycleFixture, GoHidesThePanelAndOpensTheTestWindowOnlyForThePassword)
     test::CountingObserver observer;
     st().setObserver(&observer);
     const int& opened = observer.engineeringTests;
-    engineeringAccessClick(st(), false);
+    engineeringAccessClick(st().lifecycle, false);
     EXPECT_FALSE(st().lifecycle.window.Panel10Visible);
-    engineeringAccessClick(st(), true);
+    engineeringAccessClick(st().lifecycle, true);
     EXPECT_TRUE(st().lifecycle.window.Panel10Visible);
-    EXPECT_FALSE(enterEngineeringPassword(st(), "tolqa"));
+    EXPECT_FALSE(enterEngineeringPassword(st().lifecycle, "tolqa"));
     EXPECT_FALSE(st().lifecycle.window.Panel10Visible);
     EXPECT_EQ(opened, 0);
-    engineeringAccessClick(st(), true);
-    EXPECT_TRUE(enterEngineeringPassword(st(), "tOlQaN"));
+    engineeringAccessClick(st().lifecycle, true);
+    EXPECT_TRUE(enterEngineeringPassword(st().lifecycle, "tOlQaN"));
     EXPECT_EQ(opened, 1);
 }
 

@@ -38,7 +38,7 @@ TEST_F(Orvid, ManualModeRaisesBothFaults) {
     // During a run the operator is also told what to do.
     clearRecords();
     st.run.state = RunState::Dwell;
-    selectAmplifier(st, 3);
+    selectAmplifier(st.instruments, Amplifier::Second);
     EXPECT_EQ(op.texts(), (std::vector<std::string>{"Orvid Fault : Orvid Set to Manual Mode.",
                                                     "Stop Test and switch Orvid to Auto",
                                                     "Orvid Fault : Orvid Range Error."}));
@@ -49,12 +49,12 @@ TEST_F(Orvid, WrongRoutingInAutomaticMode) {
     key("orvid.routing", "3"); // a relay stuck on amplifier 2
     fit(SynthModel::KX300);
     clearRecords();
-    selectAmplifier(st, 2);
+    selectAmplifier(st.instruments, Amplifier::First);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Orvid Fault : Orvid Range Error."});
     // The fault forgets the selection, so the next one is sent again.
     EXPECT_EQ(st.instruments.link.amplifierSelection, 0);
     clearRecords();
-    selectAmplifier(st, 2);
+    selectAmplifier(st.instruments, Amplifier::First);
     EXPECT_EQ(orvidPackets().front(), "01,03,40,02,04");
 }
 

@@ -1,6 +1,7 @@
 // Runs under unit faults and awkward setups: nothing hangs, nothing is recorded that was not
 // measured as set up.
 
+#include "engine/station.h"
 #include "run_fixture.h"
 
 #include "engine/instruments/frequency_control.h"
@@ -158,7 +159,7 @@ TEST(RunTrust, AFrequencyTheUnitRefusesDuringARunIsNotRecorded) {
     st.run.state = RunState::Settle;
     st.setup.values.currentFrequency = 3400;
     b.inst->adapters.clearWireLog();
-    applyPoint(st, false, true);
+    applyPoint(st.run, false, true);
     EXPECT_EQ(st.run.state, RunState::End);
     EXPECT_EQ(st.run.pendingEndCode, RunEndCode::InvalidConditions);
     EXPECT_TRUE(b.synthPackets().empty()) << "neither frequency nor level sent";

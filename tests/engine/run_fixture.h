@@ -40,12 +40,12 @@ public:
         }
         station = std::make_unique<Station>(Services{time, op, inst->adapters, diag});
         Station& st = *station;
-        programLoad(st);
+        programLoad(st.lifecycle);
         st.setup.settings.cellFilePath = kVirtualCell;
         // The close question writes the settings first: never the user's own file.
         st.setup.settings.path = ::testing::TempDir() + "run_test_Veltrix.INI";
         st.instruments.link.identifyUnits();
-        loadCellFile(st);
+        loadCellFile(st.setup);
         st.setup.mode = TestMode::Standard;
         op.clear();
         diag.clearLines();
@@ -82,7 +82,7 @@ public:
     // A click at a simulated moment, as the operator would make it during the run.
     void at(int64_t ms, std::function<void()> event) { time.at(ms, std::move(event)); }
 
-    void run() { startOrStopRun(st()); }
+    void run() { startOrStopRun(st().run); }
 
     // Looks at the station every 50 ms of the run until check returns true, as an operator
     // watching the window would.

@@ -1,3 +1,4 @@
+#include "engine/station.h"
 #include "run_fixture.h"
 
 #include "engine/run/levelling.h"
@@ -136,7 +137,7 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
         RunState::Dwell,
         [&](Station& st) {
             clicked = b.time.nowMs();
-            startOrStopRun(st);
+            startOrStopRun(st.run);
             EXPECT_EQ(st.run.display.Button1Caption, "STOP");
         },
         [](Station& st) { return st.results.table.resultNumber == 3; });
@@ -157,7 +158,7 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
     b.onState(
         RunState::Dwell,
         [&](Station& st) {
-            toggleDwellHold(st);
+            toggleDwellHold(st.run);
             EXPECT_EQ(st.run.display.Button10Caption, "RELEASE");
             heldAt = b.time.nowMs();
             b.watch([&](Station& st) {
@@ -167,7 +168,7 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
                     return false;
                 }
                 secondsShown = st.run.dwellText;
-                toggleDwellHold(st);
+                toggleDwellHold(st.run);
                 EXPECT_EQ(st.run.display.Button10Caption, "DWELL");
                 return true;
             });
@@ -304,9 +305,9 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
             // Held well past the 5 s dwell, the chart sampling it; the operator picks 20 Hz pulse.
             heldLong = st.run.state == RunState::Dwell && st.results.table.resultNumber > 10;
             st.setup.panels.ComboBox2 = 2;
-            singleModulationChanged(st);
+            singleModulationChanged(st.run);
             b.onState(
-                RunState::Dwell, [](Station& st) { startOrStopRun(st); },
+                RunState::Dwell, [](Station& st) { startOrStopRun(st.run); },
                 [](Station& st) { return !st.setup.state.singleSettingsChanged; });
             return true;
         });
@@ -348,11 +349,11 @@ TEST(RunSequencer, TwoThousandResultsEndTheRunAtTheTopOfAPass) {
 TEST(RunSequencer, EngineeringButtonsDriveThePhase) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.onState(RunState::Settle, [](Station& st) { engineeringEndRun(st); });
-    engineeringStartRun(b.st());
+    b.onState(RunState::Settle, [](Station& st) { engineeringEndRun(st.run); });
+    engineeringStartRun(b.st().run);
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     EXPECT_EQ(b.st().run.state, RunState::Idle);
-    engineeringNextPhase(b.st());
+    engineeringNextPhase(b.st().run);
     EXPECT_EQ(b.st().run.state, RunState::Start);
 }
 
@@ -362,7 +363,7 @@ TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
     bool mayClose = false;
     b.onState(RunState::Dwell, [&](Station& st) {
         b.op.queueAnswer(true);
-        mayClose = mayCloseProgram(st);
+        mayClose = mayCloseProgram(st.lifecycle);
     });
     b.run();
     EXPECT_TRUE(mayClose);
@@ -406,7 +407,7 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     int64_t settleAt = -1, runAt = 0;
     b.onState(RunState::Settle, [&](Station&) { settleAt = b.time.nowMs(); });
     runAt = b.time.nowMs();
-    standardValidation(st); // the setup a pre-scan was made with
+    standardValidation(st.setup); // the setup a pre-scan was made with
     b.run();
     EXPECT_GE(settleAt, 0);
     EXPECT_LT(settleAt - runAt, 9900);

@@ -1,3 +1,4 @@
+#include "engine/run/run_controls.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/presets.h"
 #include "engine/setup/setup_actions.h"
@@ -12,7 +13,7 @@ class PanelsTest : public SetupFixture {
 protected:
     void SetUp() override {
         st.instruments.link.synthPresent = true; // the run buttons follow the mode
-        selectMode(st, TestMode::Standard);
+        selectMode(st.setup, TestMode::Standard);
     }
     SetupPanels& p = st.setup.panels;
     TestSetup& s = st.setup.values;
@@ -31,8 +32,8 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
         s.sweepList[7] = {500, 4};
         s.modulation = 1;
         s.plotRange = 2;
-        selectMode(st, TestMode::SingleFrequency);
-        applyIecPreset(st, c.preset);
+        selectMode(st.setup, TestMode::SingleFrequency);
+        applyIecPreset(st.setup, c.preset);
         EXPECT_EQ(shown(), Texts{});
         EXPECT_EQ(st.setup.mode, TestMode::Standard);
         EXPECT_TRUE(p.SFPanelVisible) << "the panel shown stays";
@@ -55,7 +56,7 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
 TEST_F(PanelsTest, PresetAsksBeforeDroppingPreScanSettings) {
     st.setup.state.preScanActive = true;
     op.queueAnswer(false);
-    applyIecPreset(st, IecPreset::DomesticCommercial);
+    applyIecPreset(st.setup, IecPreset::DomesticCommercial);
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
     EXPECT_EQ(s.startFrequency, 100) << "declined: the setup is untouched";
@@ -67,7 +68,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     s.step = 10;
     s.dwell = 3;
     s.field = 4;
-    estimatedTime(st);
+    estimatedTime(st.setup);
     EXPECT_EQ(s.estimatedTime, 132);
     EXPECT_EQ(p.Edit6, "00:02:12");
     EXPECT_EQ(s.sweepList[1].frequency, 200);
@@ -80,13 +81,13 @@ TEST_F(PanelsTest, EstimatedTime) {
     st.setup.mode = TestMode::Custom;
     s.customStartFrequency = 100;
     s.customEndFrequency = 200;
-    estimatedTime(st);
+    estimatedTime(st.setup);
     EXPECT_EQ(s.estimatedTime, 132);
     s.customEndFrequency = 0;
-    estimatedTime(st);
+    estimatedTime(st.setup);
     EXPECT_EQ(p.Edit6, "00:00:00");
     st.setup.mode = TestMode::SingleFrequency;
-    estimatedTime(st);
+    estimatedTime(st.setup);
     EXPECT_EQ(s.estimatedTime, 0);
 }
 
@@ -97,7 +98,7 @@ TEST_F(PanelsTest, DisplayFormatsAndReadBack) {
     s.currentFrequency = 123.456f;
     s.autoDwell = 7;
     s.customPoints[0] = {150.25f, 3.25f};
-    displaySetup(st);
+    displaySetup(st.setup);
     EXPECT_EQ(p.Edit2, "81");
     EXPECT_EQ(p.Stepedit, "2.50");
     EXPECT_EQ(p.Edit14, "2.0");
@@ -108,7 +109,7 @@ TEST_F(PanelsTest, DisplayFormatsAndReadBack) {
     EXPECT_EQ(p.StringGrid1[1][1], "3.2");
 
     p.Edit7 = "5";
-    setupEditExit(st);
+    setupEditExit(st.setup);
     EXPECT_EQ(s.startFrequency, 81) << "read back as displayed";
 }
 
@@ -120,7 +121,7 @@ TEST_F(PanelsTest, ModeSelection) {
     s.customPoints[0] = {150, 3};
     s.customPoints[2] = {2500, 12.5f};
     p.StringGrid1[0][5] = "junk";
-    showCustomScan(st);
+    showCustomScan(st.run);
     EXPECT_EQ(st.setup.mode, TestMode::Custom);
     EXPECT_TRUE(p.setuppanelVisible && p.CustompanelVisible);
     EXPECT_EQ(p.Label16, "CUSTOM");
@@ -132,7 +133,7 @@ TEST_F(PanelsTest, ModeSelection) {
     EXPECT_EQ(p.StringGrid1[1][0], "V/m");
     EXPECT_TRUE(st.run.display.Button2Enabled) << "PRE-SCAN offered for a custom scan";
 
-    showSingleFrequency(st);
+    showSingleFrequency(st.run);
     EXPECT_TRUE(p.SFPanelVisible);
     EXPECT_FALSE(p.setuppanelVisible || p.CustompanelVisible || p.ReportpanelVisible);
     EXPECT_EQ(p.Label16, "SINGLE FREQUENCY CONTROL");
@@ -143,7 +144,7 @@ TEST_F(PanelsTest, ModeSelection) {
 
 TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
     st.setup.state.preScanActive = true;
-    showStandardScan(st); // requests 11 from 1: asks
+    showStandardScan(st.run); // requests 11 from 1: asks
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
     EXPECT_EQ(st.setup.mode, TestMode::Standard)
@@ -152,13 +153,13 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
     st.setup.state.preScanActive = true;
     st.setup.mode = TestMode::PreScanStandard;
     p.ReportpanelVisible = true;
-    showStandardScan(st);
+    showStandardScan(st.run);
     EXPECT_EQ(shown(), Texts{}) << "the active mode asks nothing";
     EXPECT_TRUE(p.setuppanelVisible);
     EXPECT_FALSE(p.ReportpanelVisible);
 
     op.queueAnswer(false);
-    showSingleFrequency(st);
+    showSingleFrequency(st.run);
     EXPECT_EQ(shown().size(), 1u);
     EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard) << "declined: the mode stays";
     EXPECT_TRUE(p.setuppanelVisible);
@@ -166,40 +167,39 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
 }
 
 TEST_F(PanelsTest, ControlActions) {
-    chooseTestType(st, 1);
+    chooseTestType(st.setup, 1);
     EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
     EXPECT_EQ(p.Label46, "Pre Scan Standard");
-    chooseTestType(st, 0);
+    chooseTestType(st.setup, 0);
     EXPECT_EQ(st.setup.mode, TestMode::Standard);
 
-    chooseModulation(st, 2);
+    chooseModulation(st.setup, 2);
     EXPECT_EQ(s.modulation, 2);
     EXPECT_EQ(p.Label28, "Modulation Depth = 100%");
     EXPECT_EQ(p.Edit21, "20 Hz Pulse");
     EXPECT_EQ(p.ComboBox2, 2);
 
-    st.instruments.replies.eutFaultLatch = true;
-    chooseEutStatus(st, 1);
-    chooseEutPrompt(st, 2);
-    choosePlotRange(st, 2);
-    setPaType(st, 2);
-    EXPECT_FALSE(st.instruments.replies.eutFaultLatch)
-        << "a new EUT status choice forgets the latched fault";
+    st.run.eutFaultLatch = true;
+    chooseEutStatus(st.run, 1);
+    chooseEutPrompt(st.setup, 2);
+    choosePlotRange(st.setup, 2);
+    setPaType(st.setup, 2);
+    EXPECT_FALSE(st.run.eutFaultLatch) << "a new EUT status choice forgets the latched fault";
     EXPECT_EQ(s.eutStatus, 1);
     EXPECT_EQ(s.eutPrompt, 2);
     EXPECT_EQ(s.plotRange, 2);
     EXPECT_EQ(s.paType, 2);
 
-    setAutoIncrease(st, true);
+    setAutoIncrease(st.setup, true);
     EXPECT_TRUE(p.CheckBox1Enabled && p.Edit17Enabled && p.Edit20Enabled);
 
     // Dwell edits count in the scan modes only.
     p.Edit7 = "9";
     st.setup.mode = TestMode::SingleFrequency;
-    dwellEdited(st);
+    dwellEdited(st.setup);
     EXPECT_EQ(s.dwell, 1u);
     st.setup.mode = TestMode::Custom;
-    dwellEdited(st);
+    dwellEdited(st.setup);
     EXPECT_EQ(s.dwell, 9u);
     EXPECT_EQ(shown(), Texts{});
 }

@@ -55,7 +55,7 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
     p.Edit7 = "5.0";
     p.Edit14 = "2";
     p.Edit22 = "3";
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_TRUE(st.setup.state.setupValid);
     EXPECT_EQ(s.startFrequency, 150);
@@ -68,7 +68,7 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
 
     p.Edit2 = "1000";
     p.Edit4 = "2000";
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(s.startFrequency, 1000.1f) << "a start of 1000 MHz snaps towards the finish";
 }
 
@@ -78,18 +78,18 @@ TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     p.Edit2 = "2000", p.Edit4 = "3000.05", p.Stepedit = "1", p.Edit5 = "3", p.Edit7 = "3";
     p.Edit14 = "2", p.Edit22 = "2";
     st.instruments.link.synthModel = 2;
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     st.instruments.link.synthModel = 3;
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid End Frequency"});
     EXPECT_FALSE(st.setup.state.setupValid);
     p.Edit4 = "3000";
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
 
     p.Edit15 = "3000.05";
-    singleFrequencyValidation(st);
+    singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid Single Frequency"});
 }
 
@@ -118,7 +118,7 @@ TEST_F(ValidationTest, StandardRejectionsKeepStoredValues) {
         fresh.Edit4 = "200";
         p = fresh;
         p.*c.box = c.text;
-        standardValidation(st);
+        standardValidation(st.setup);
         EXPECT_EQ(shown(), Texts{c.message});
         EXPECT_FALSE(st.setup.state.setupValid);
         EXPECT_EQ(p.*c.box, c.text) << "a rejected box is not rewritten";
@@ -132,7 +132,7 @@ TEST_F(ValidationTest, StandardRejectionsKeepStoredValues) {
 TEST_F(ValidationTest, EndBelowStart) {
     p.Edit2 = "500";
     p.Edit4 = "400";
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"End Frequency Less than Start Frequency !"});
     EXPECT_FALSE(st.setup.state.setupValid);
 }
@@ -156,7 +156,7 @@ TEST_F(ValidationTest, DwellCases) {
         SCOPED_TRACE(c.text);
         st.setup.state.setupValid = true;
         p.Edit7 = c.text;
-        dwellValidation(st);
+        dwellValidation(st.setup);
         EXPECT_EQ(s.dwell, c.stored);
         EXPECT_EQ(p.Edit7, c.box);
         EXPECT_EQ(shown(), c.message ? Texts{c.message} : Texts{});
@@ -168,7 +168,7 @@ TEST_F(ValidationTest, SingleFrequency) {
     st.setup.mode = TestMode::SingleFrequency;
     p.Edit15 = "19.97";
     p.Edit16 = "4";
-    singleFrequencyValidation(st);
+    singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(s.currentFrequency, 19.97f) << "the single frequency may equal minFrequency";
     EXPECT_EQ(s.singleLevel, 4);
@@ -177,14 +177,14 @@ TEST_F(ValidationTest, SingleFrequency) {
 
     p.Edit15 = "19.9";
     p.Edit16 = "16";
-    singleFrequencyValidation(st);
+    singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), (Texts{"Invalid Single Frequency", "Invalid Level"}));
     EXPECT_FALSE(st.setup.state.setupValid);
 
     p.Edit15 = "100";
     p.Edit16 = "0";
-    singleFrequencyValidation(st);
-    singleFrequencyValidation(st);
+    singleFrequencyValidation(st.setup);
+    singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"KX300M Not Calibrated at This Level"}) << "warned once";
     EXPECT_EQ(s.singleLevel, 0);
     EXPECT_TRUE(st.setup.state.setupValid);
@@ -198,7 +198,7 @@ TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
     p.Edit19 = "16";
     p.Edit20 = "-1";
     st.setup.state.singleSettingsChanged = true;
-    singleFrequencyValidation(st);
+    singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(),
               (Texts{"Invalid End Level", "Invalid Step Size", "Invalid Single Dwell Time "}));
     EXPECT_FALSE(st.setup.state.singleSettingsChanged);
@@ -206,7 +206,7 @@ TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
     p.Edit18 = "8";
     p.Edit19 = "0.5";
     p.Edit20 = "12.5";
-    singleFrequencyValidation(st);
+    singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_TRUE(s.useAutoIncrease);
     EXPECT_EQ(s.autoEndLevel, 8);
@@ -222,7 +222,7 @@ TEST_F(ValidationTest, CustomGrid) {
     g[0][2] = "300", g[1][2] = "5";
     g[0][3] = "500", g[1][3] = "6";
     g[0][4] = "400", g[1][4] = "7";
-    customValidation(st);
+    customValidation(st.setup);
     EXPECT_EQ(shown(),
               Texts{"Invalid Data. Please Correct (row 4: frequency 400 MHz is below the row "
                     "before)"})
@@ -237,13 +237,13 @@ TEST_F(ValidationTest, CustomGrid) {
 
     g[0][4] = "600";
     g[0][5] = "3000.1", g[1][5] = "1"; // equal to maxFrequency: strict
-    customValidation(st);
+    customValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct (row 5: frequency 3000.1 MHz is "
                              "outside the range of the cell and unit)"});
     EXPECT_EQ(s.customPoints[4].frequency, 0) << "a rejected cell keeps the stored value";
     EXPECT_FALSE(st.setup.state.setupValid);
     g[0][5] = "";
-    customValidation(st);
+    customValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_TRUE(st.setup.state.setupValid);
     EXPECT_EQ(g[0][4], "600.000") << "the grid shows what is stored";
@@ -258,19 +258,19 @@ TEST_F(ValidationTest, PreScanGuard) {
     p.Stepedit = "10";
 
     op.queueAnswer(false);
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
     EXPECT_EQ(s.step, 1) << "declined: nothing taken from the panel";
     EXPECT_TRUE(st.setup.state.preScanActive);
 
     st.run.state = RunState::Dwell;
-    EXPECT_TRUE(preScanGuard(st)) << "during a run the guard passes silently";
+    EXPECT_TRUE(preScanGuard(st.setup)) << "during a run the guard passes silently";
     EXPECT_EQ(shown(), Texts{});
     st.run.state = RunState::Idle;
 
     op.queueAnswer(true);
-    standardValidation(st);
+    standardValidation(st.setup);
     shown();
     EXPECT_EQ(s.step, 10);
     EXPECT_FALSE(st.setup.state.preScanActive);
@@ -287,7 +287,7 @@ TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
     std::ofstream(path, std::ios::binary) << "h\r\nDATA,200,2,10000,0.1\r\n50,1,2,3,4\r\n"
                                              "150,1,2,3,4\r\n";
     st.setup.settings.cellFilePath = path.string();
-    loadCellFile(st);
+    loadCellFile(st.setup);
     fs::remove(path);
     EXPECT_EQ(st.setup.cell.maxFrequency, 150.1f);
 
@@ -295,14 +295,14 @@ TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
     p.Edit4 = "150";
     p.Edit5 = "25"; // above 15, within range 2's 30 V/m
     p.Edit14 = p.Edit22 = "20";
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(s.field, 25);
     // 25 V/m at 100 MHz: 5 V/m above F4 = 20 -> 4 + 0.125 x 5 / 1.5 V.
     EXPECT_EQ(st.setup.state.initialDriveValue, 40000 + 4167);
 
     p.Edit4 = "200";
-    standardValidation(st);
+    standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid End Frequency"}) << "the cell's maxFrequency limits";
 }
 

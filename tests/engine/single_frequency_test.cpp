@@ -1,4 +1,5 @@
 #include "engine/run/single_frequency.h"
+#include "engine/station.h"
 
 #include "observer_fixture.h"
 #include "platform/formats.h"
@@ -10,7 +11,7 @@
 namespace vx::test {
 namespace {
 
-using MouseDown = void (*)(Station&);
+using MouseDown = void (*)(vx::Run&);
 
 // Holds an arrow button for ms of simulated time and returns what Edit16 and Edit15 showed after
 // every change the window was told of.
@@ -28,8 +29,8 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
         if (h.frequencies.empty() || h.frequencies.back() != st.setup.panels.Edit15)
             h.frequencies.push_back(st.setup.panels.Edit15);
     };
-    b.at(b.time.nowMs() + ms, [&st] { releaseArrow(st); });
-    down(st);
+    b.at(b.time.nowMs() + ms, [&st] { releaseArrow(st.run); });
+    down(st.run);
     st.setObserver(nullptr);
     return h;
 }
@@ -113,13 +114,13 @@ TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
         RunBench b;
         b.st().setup.values.singleLevel = 3;
         b.st().setup.panels.Edit16 = typed;
-        singleLevelEdited(b.st());
+        singleLevelEdited(b.st().run);
         EXPECT_EQ(b.op.texts(), std::vector<std::string>{"Invalid Field Strength"}) << typed;
         EXPECT_EQ(b.st().setup.panels.Edit16, "3.00") << typed;
     }
     RunBench b;
     b.st().setup.panels.Edit16 = "4.5";
-    singleLevelEdited(b.st());
+    singleLevelEdited(b.st().run);
     EXPECT_EQ(b.st().setup.panels.Edit16, "4.50");
     EXPECT_EQ(b.st().run.display.Edit12, "4.50");
     EXPECT_TRUE(b.op.texts().empty());
@@ -143,9 +144,9 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     for (uint32_t tick = 1; tick <= kChartPoints + 1; ++tick) {
         const uint32_t n = st.results.table.resultNumber;
         st.instruments.replies.probeCount = uint16_t(200 + tick);
-        st.lifecycle.window.clockTime = nine + tick / 86400.0;
-        labelAt[tick] = fmt::shortTime(st.lifecycle.window.clockTime);
-        sampleSingleFrequencyChart(st);
+        st.lifecycle.window.clock.time = nine + tick / 86400.0;
+        labelAt[tick] = fmt::shortTime(st.lifecycle.window.clock.time);
+        sampleSingleFrequencyChart(st.run);
         if (tick <= kChartPoints) {
             ASSERT_EQ(n, tick);
             stored[tick] = tick < kChartPoints ? st.results.table.entries[tick].level : 0;
@@ -207,7 +208,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
             changedAt = st.results.table.resultNumber;
             b.onState(
                 RunState::Dwell,
-                [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { startOrStopRun(st); }); },
+                [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { startOrStopRun(st.run); }); },
                 [](Station& st) { return !st.setup.state.singleSettingsChanged; });
         });
     });
@@ -234,14 +235,14 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
     b.onState(RunState::Dwell, [&](Station&) {
         b.at(b.time.nowMs() + 6000, [&] {
             st.setup.panels.Edit15 = "300";
-            singleFrequencyEdited(st);
+            singleFrequencyEdited(st.run);
             EXPECT_EQ(st.setup.panels.Edit15, "300.000");
             changedAt = st.results.table.resultNumber;
             b.onState(
                 RunState::Dwell,
                 [&](Station&) {
                     unitDuringHold = synth->frequencyMHz();
-                    b.at(b.time.nowMs() + 6000, [&] { startOrStopRun(st); });
+                    b.at(b.time.nowMs() + 6000, [&] { startOrStopRun(st.run); });
                 },
                 [](Station& st) { return !st.setup.state.singleSettingsChanged; });
         });

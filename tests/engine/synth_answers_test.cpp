@@ -41,7 +41,7 @@ TEST_F(SynthAnswers, LevelCommandSettlesAndTheLevelReplyIsDecodedInBothLayouts) 
         in.st.setup.values.finishFrequency = 2000; // amplifier 2 above 1000 MHz
         in.fit(c.model);
         in.levelAt(c.f, 3);
-        statusPoll(in.st);
+        statusPoll(in.st.instruments);
         // Freshly commanded: levelling, not settled.
         EXPECT_TRUE(in.st.instruments.replies.statusReplyArrived);
         EXPECT_TRUE(in.st.instruments.replies.statusBit4);
@@ -71,18 +71,18 @@ TEST_F(SynthAnswers, LevelCommandSettlesAndTheLevelReplyIsDecodedInBothLayouts) 
 TEST_F(SynthAnswers, EutLampsWhileIdle) {
     key("eut.fault", "at:10-11");
     fit(SynthModel::KX300);
-    setFrequency(st, 100);
+    setFrequency(st.instruments, 100, frequencyPlan(st.setup));
     st.setup.values.currentFrequency = 100;
     time.advanceTo(10100);
-    statusPoll(st); // 0x41 and settled bits: fault lamp, and the range check passes
+    statusPoll(st.instruments); // 0x41 and settled bits: fault lamp, and the range check passes
     EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Red);
     EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Off);
-    EXPECT_FALSE(st.instruments.replies.rangeMismatchPending);
+    EXPECT_FALSE(st.run.rangeMismatchPending);
     time.advanceTo(12000);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Off);
     EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Green);
-    EXPECT_FALSE(st.instruments.replies.eutFaultLatch);
+    EXPECT_FALSE(st.run.eutFaultLatch);
 }
 
 TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
@@ -94,33 +94,33 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     st.results.table.resultNumber = 4;
 
     time.advanceTo(9000);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_EQ(st.results.table.entries[4].eutStatus, 1);
     time.advanceTo(10050);
-    statusPoll(st);
-    EXPECT_TRUE(st.instruments.replies.eutFaultPending);
+    statusPoll(st.instruments);
+    EXPECT_TRUE(st.run.eutFaultPending);
     EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Off);
     time.advanceTo(11000);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_EQ(st.results.table.entries[4].eutStatus, 1);
-    EXPECT_FALSE(st.instruments.replies.eutFaultLatch);
+    EXPECT_FALSE(st.run.eutFaultLatch);
 
     // The next point: the sequencer clears the pre-warning in Record.
     st.results.table.resultNumber = 5;
-    st.instruments.replies.eutFaultPending = false;
+    st.run.eutFaultPending = false;
     time.advanceTo(20050);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_EQ(st.results.table.entries[5].eutStatus, 0);
     time.advanceTo(20500);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_EQ(st.results.table.entries[5].eutStatus, 2);
-    EXPECT_TRUE(st.instruments.replies.eutFaultLatch);
+    EXPECT_TRUE(st.run.eutFaultLatch);
     EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Red);
     EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Off);
     // A later good reading clears the latch but keeps the fault recorded.
     time.advanceTo(22000);
-    statusPoll(st);
-    EXPECT_FALSE(st.instruments.replies.eutFaultLatch);
+    statusPoll(st.instruments);
+    EXPECT_FALSE(st.run.eutFaultLatch);
     EXPECT_EQ(st.results.table.entries[5].eutStatus, 2);
     EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Green);
 }
@@ -143,7 +143,7 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         in.levelAt(100, 3);
         in.st.run.state = c.state;
         in.st.run.dwellText = "12";
-        statusPoll(in.st);
+        statusPoll(in.st.instruments);
         EXPECT_EQ(in.st.instruments.panel.lamps[LampPA], c.lamp) << int(c.pastatus);
         EXPECT_EQ(in.st.run.stopRequest, c.stops);
         EXPECT_EQ(in.st.run.state, c.stops ? RunState::End : c.state);
@@ -154,7 +154,7 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         // Away from the faulty band the lamp goes out.
         in.st.run.state = RunState::Idle;
         in.levelAt(300, 3);
-        statusPoll(in.st);
+        statusPoll(in.st.instruments);
         EXPECT_EQ(in.st.instruments.panel.lamps[LampPA], LampColour::Off);
     }
 }
@@ -165,23 +165,23 @@ struct RangeCheck : SynthAnswers {
         levelAt(100, 3);
         st.setup.mode = TestMode::Standard;
         st.run.state = RunState::Settle;
-        st.instruments.replies.rangeCheckArmed = true;
+        st.run.rangeCheckArmed = true;
         st.run.singleplottimer->setEnabled(true);
         clearRecords();
     }
     // The unit reports the low range at 100 MHz; the program believes it is at f.
     void pollAt(float f) {
         st.setup.values.currentFrequency = f;
-        statusPoll(st);
+        statusPoll(st.instruments);
     }
 };
 
 TEST_F(RangeCheck, MismatchStopsOnTheSecondReadingOnly) {
     pollAt(300);
-    EXPECT_TRUE(st.instruments.replies.rangeMismatchPending);
+    EXPECT_TRUE(st.run.rangeMismatchPending);
     EXPECT_EQ(st.run.state, RunState::Settle);
     pollAt(100); // a good reading in between starts the count again
-    EXPECT_FALSE(st.instruments.replies.rangeMismatchPending);
+    EXPECT_FALSE(st.run.rangeMismatchPending);
     pollAt(300);
     EXPECT_EQ(st.run.state, RunState::Settle);
     EXPECT_FALSE(st.run.stopRequest);
@@ -191,7 +191,7 @@ TEST_F(RangeCheck, MismatchStopsOnTheSecondReadingOnly) {
     EXPECT_EQ(st.run.state, RunState::End);
     EXPECT_TRUE(st.run.stopRequest);
     EXPECT_EQ(st.run.pendingEndCode, RunEndCode::RangeChange);
-    EXPECT_TRUE(st.instruments.replies.rangeFaultHandled);
+    EXPECT_TRUE(st.run.rangeFaultHandled);
     EXPECT_FALSE(st.run.singleplottimer->enabled());
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
     EXPECT_EQ(synth->levelMode(), sim::SynthUnit::LevelMode::Off);
@@ -205,11 +205,11 @@ TEST_F(RangeCheck, MismatchStopsOnTheSecondReadingOnly) {
 }
 
 TEST_F(RangeCheck, NothingHappensWhileDisarmedOrIdle) {
-    st.instruments.replies.rangeCheckArmed = false;
+    st.run.rangeCheckArmed = false;
     for (int i = 0; i < 3; ++i) pollAt(300);
     EXPECT_EQ(st.run.state, RunState::Settle);
     // Armed but no run: a check left armed by the last run must not act.
-    st.instruments.replies.rangeCheckArmed = true;
+    st.run.rangeCheckArmed = true;
     st.run.state = RunState::Idle;
     for (int i = 0; i < 3; ++i) pollAt(300);
     EXPECT_EQ(st.run.state, RunState::Idle);
@@ -234,10 +234,10 @@ TEST(RangeBits, BothOrNeitherFailInEveryMode) {
             in.levelAt(100, 3);
             in.st.setup.mode = mode;
             in.st.run.state = RunState::Measure;
-            in.st.instruments.replies.rangeCheckArmed = true;
-            statusPoll(in.st);
+            in.st.run.rangeCheckArmed = true;
+            statusPoll(in.st.instruments);
             EXPECT_EQ(in.st.run.state, RunState::Measure);
-            statusPoll(in.st);
+            statusPoll(in.st.instruments);
             EXPECT_EQ(in.st.run.pendingEndCode, RunEndCode::RangeChange) << bits << int(mode);
         }
     }
@@ -248,7 +248,7 @@ TEST_F(SynthAnswers, BusyAnswer) {
     key("synth.busycode", "7");
     fit(SynthModel::KX300);
     levelAt(100, 3);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_TRUE(diag.contains("RF Busy 7"));
     EXPECT_EQ(diag.value("Status"), "7");
     EXPECT_FALSE(st.instruments.replies.levelReplyArrived);
@@ -262,9 +262,9 @@ struct DriveLimit : SynthAnswers {
         st.run.state = RunState::Settle;
     }
     void unreachablePoint() {
-        sendDriveCommand(st, DriveCommand::level(targetFor(10, 100), false));
+        sendDriveCommand(st.instruments, DriveCommand::level(targetFor(10, 100), false));
         time.advanceTo(time.nowMs() + 5000);
-        statusPoll(st);
+        statusPoll(st.instruments);
     }
     int questions() const {
         return count(op.texts(), "Veltrix3 Cannot Reach Set Point. Abandon Test ?");
@@ -276,7 +276,7 @@ TEST_F(DriveLimit, YesAbandonsTheRun) {
     st.run.autoIncreaseEnabled = false;
     op.queueAnswer(true);
     time.advanceTo(time.nowMs() + 5000);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(diag.contains("Unable to set DAC level"));
     EXPECT_EQ(st.run.state, RunState::End);
@@ -290,7 +290,7 @@ TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
     levelAt(100, 10);
     op.queueAnswer(false);
     time.advanceTo(time.nowMs() + 5000);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(st.run.state, RunState::NextPoint);
     EXPECT_FALSE(st.run.stopRequest);
@@ -320,7 +320,7 @@ TEST_F(DriveLimit, OutsideARunOnlyLogged) {
     st.run.state = RunState::Idle;
     levelAt(100, 10);
     time.advanceTo(time.nowMs() + 5000);
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_TRUE(diag.contains("Unable to set DAC level"));
     EXPECT_EQ(questions(), 0);
 }
@@ -347,13 +347,13 @@ TEST_F(SynthAnswers, StatusTimerPollsOnlyWhileIdleOrEndAndTheTestWindowIsClosed)
 TEST_F(SynthAnswers, MissingStatusAnswerWaitsTenMoreDelayUnits) {
     key("synth.silent", "5");
     fit(SynthModel::KX300);
-    statusPoll(st);
+    statusPoll(st.instruments);
     const int64_t answered = time.nowMs();
-    statusPoll(st);
+    statusPoll(st.instruments);
     const int64_t quick = time.nowMs() - answered;
     time.advanceTo(6000);
     const int64_t t0 = time.nowMs();
-    statusPoll(st);
+    statusPoll(st.instruments);
     EXPECT_FALSE(st.instruments.replies.statusReplyArrived);
     EXPECT_EQ(time.nowMs() - t0 - quick, 10 * AdapterLink::kDelayPassMs);
 }

@@ -144,13 +144,17 @@ TEST_F(PlotImage, FaultAtAStepThatDoesNotAdvanceShowsOnTheNextSegment) {
     EXPECT_EQ(plot.image(), first);
 }
 
-TEST_F(PlotImage, RedrawCopiesResultOneIntoEntryZero) {
+TEST_F(PlotImage, TheFirstPointStartsOnItselfAndDrawingLeavesTheResultsAlone) {
     fill({{123, 4.5, 1}, {200, 5, 1}});
     st.results.table.entries[0] = {};
     render();
-    EXPECT_EQ(st.results.table.entries[0].frequency, 123.0f);
-    EXPECT_EQ(st.results.table.entries[0].level, 4.5);
-    EXPECT_EQ(st.results.table.entries[0].eutStatus, 1);
+    const QImage clean = plot.image().copy();
+    // Whatever entry 0 holds (a loaded file may put anything there) does not reach the plot.
+    st.results.table.entries[0] = {700, 25, 2};
+    render();
+    EXPECT_EQ(plot.image(), clean);
+    EXPECT_EQ(st.results.table.entries[0].frequency, 700.0f);
+    EXPECT_EQ(st.results.table.entries[0].level, 25.0);
 }
 
 TEST_F(PlotImage, SetPointLineOfStandardScan) {

@@ -83,8 +83,8 @@ class StationMapping : public PlotFixture {};
 
 TEST_F(StationMapping, InvalidFieldRangeWarnsOnceAndPlacesAtZero) {
     st.setup.cell.fieldRange = 5;
-    EXPECT_EQ(fieldToY(st, 3), 0);
-    EXPECT_EQ(fieldToY(st, 4), 0);
+    EXPECT_EQ(fieldToY(st.report, 3), 0);
+    EXPECT_EQ(fieldToY(st.report, 4), 0);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Veltrix3 Software Error 1"});
 
     // A whole redraw of a scan adds no further box while the index stays wrong.
@@ -93,9 +93,9 @@ TEST_F(StationMapping, InvalidFieldRangeWarnsOnceAndPlacesAtZero) {
     EXPECT_EQ(op.texts().size(), 1u);
 
     st.setup.cell.fieldRange = 2;
-    EXPECT_EQ(fieldToY(st, 0), 254);
+    EXPECT_EQ(fieldToY(st.report, 0), 254);
     st.setup.cell.fieldRange = 0;
-    EXPECT_EQ(fieldToY(st, 1), 0);
+    EXPECT_EQ(fieldToY(st.report, 1), 0);
     EXPECT_EQ(op.texts().size(), 2u);
 }
 

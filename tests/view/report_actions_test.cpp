@@ -1,4 +1,5 @@
 #include "engine/report/report_actions.h"
+#include "engine/station.h"
 
 #include "../engine/observer_fixture.h"
 #include "plot_fixture.h"
@@ -21,7 +22,7 @@ TEST_F(ReportActions, ReportResultsShowsTheReportPanelWithTheRangeChosen) {
     st.setup.panels.CustompanelVisible = true;
     st.setup.panels.RadioGroup1Enabled = true; // pre-scan settings: no validation
     st.setup.panels.Edit2 = "abc";
-    showReportResults(st);
+    showReportResults(st.report);
     EXPECT_EQ(st.setup.values.plotRange, 2);
     EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
     EXPECT_FALSE(st.setup.panels.SFPanelVisible || st.setup.panels.setuppanelVisible ||
@@ -35,7 +36,7 @@ TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
     st.setup.panels.Edit2 = "abc"; // start frequency of the standard panel
     st.setup.panels.StringGrid1[0][1] = "xyz";
     st.setup.mode = TestMode::Standard;
-    showReportResults(st);
+    showReportResults(st.report);
     const auto standard = op.texts();
     ASSERT_FALSE(standard.empty());
     EXPECT_NE(standard.front().find("Invalid String"), std::string::npos) << standard.front();
@@ -43,23 +44,23 @@ TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
     op.clear();
     st.setup.mode = TestMode::Custom;
     st.setup.panels.Edit2 = "50";
-    showReportResults(st);
+    showReportResults(st.report);
     const auto custom = op.texts();
     ASSERT_FALSE(custom.empty());
     EXPECT_NE(custom.front().find("xyz"), std::string::npos) << custom.front();
 
     op.clear();
     st.setup.mode = TestMode::None;
-    showReportResults(st);
+    showReportResults(st.report);
     EXPECT_TRUE(op.texts().empty());
     EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
 }
 
 TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
-    const std::pair<void (*)(Station&), int> buttons[] = {
+    const std::pair<void (*)(Report&), int> buttons[] = {
         {plotRangeTo3GHz, 2}, {plotRange1To3GHz, 1}, {plotRangeTo1GHz, 0}};
     for (auto [click, range] : buttons) {
-        click(st);
+        click(st.report);
         EXPECT_EQ(st.setup.values.plotRange, range);
         EXPECT_EQ(st.setup.panels.RadioGroup2, range);
     }
@@ -72,14 +73,14 @@ TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
     fill({{100, 0, 0}, {1000, 0, 0}});
     const QRgb green = rgb(st.setup.settings.colours.preScan);
 
-    togglePreScanPlot(st);
+    togglePreScanPlot(st.report);
     EXPECT_TRUE(st.report.showPreScan);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(repaints, 1);
     render();
     EXPECT_GT(count(green, 279, 230, 632, 254), 300); // y 243 from x 279 to 632
 
-    togglePreScanPlot(st);
+    togglePreScanPlot(st.report);
     EXPECT_FALSE(st.report.showPreScan);
     render();
     EXPECT_EQ(count(green, 0, 0, 659, 283), 0);
@@ -87,9 +88,9 @@ TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
 
 TEST_F(ReportActions, FieldWarningCheckMarkToggles) {
     EXPECT_FALSE(st.report.showFieldWarnings);
-    toggleFieldWarnings(st);
+    toggleFieldWarnings(st.report);
     EXPECT_TRUE(st.report.showFieldWarnings);
-    toggleFieldWarnings(st);
+    toggleFieldWarnings(st.report);
     EXPECT_FALSE(st.report.showFieldWarnings);
     EXPECT_EQ(repaints, 2);
 }

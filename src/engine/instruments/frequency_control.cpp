@@ -1,6 +1,6 @@
 #include "engine/instruments/frequency_control.h"
 
-#include "engine/station.h"
+#include "engine/instruments/instruments.h"
 #include "link/orvid_commands.h"
 #include "platform/formats.h"
 
@@ -11,57 +11,47 @@ namespace {
 constexpr int kBandChangeDelay = 9;
 constexpr double kAmplifier2Above = 1050; // MHz: a scan reaching past this needs amplifier 2
 
-float highestCustomFrequency(const TestSetup& s) {
-    float top = 0;
-    for (const auto& p : s.customPoints)
-        if (p.frequency > top) top = p.frequency;
-    return top;
-}
-
-void warnBelowMinimum(Station& st, double f) {
-    const double minimum = st.instruments.link.minFrequency;
+void warnBelowMinimum(Instruments& in, double f, TestMode mode) {
+    const double minimum = in.link.minFrequency;
     if (f >= minimum) return;
-    const bool single = st.setup.mode == TestMode::SingleFrequency ||
-                        st.setup.mode == TestMode::PreScanSingleFrequency;
-    st.sv.op.message(MessageKind::Warning, std::string(single ? "Single Frequency Less than "
+    const bool single = isSingleFrequency(mode);
+    in.sv.op.message(MessageKind::Warning, std::string(single ? "Single Frequency Less than "
                                                               : "Start Frequency Less than ") +
                                                fmt::fixed(minimum, 6, 1) + " MHz.");
 }
 
-void transmitDrive(Station& st, DriveCommand c) {
-    if (st.instruments.link.faultFlag) c.target = 0;
-    st.instruments.link.sendSynthPacket(st.instruments.link.synthCommands().drive(c));
+void transmitDrive(Instruments& in, DriveCommand c) {
+    if (in.link.faultFlag) c.target = 0;
+    in.link.sendSynthPacket(in.link.synthCommands().drive(c));
 }
 
 // Band byte change and amplifier, once a frequency command has gone out.
-void afterFrequencyCommand(Station& st, double f, bool highBand) {
-    auto& fc = st.instruments.frequency;
+void afterFrequencyCommand(Instruments& in, double f, bool highBand, const FrequencyPlan& plan) {
+    auto& fc = in.frequency;
     // The unit re-tunes its output stage on a band change and needs the time.
-    if (highBand != fc.highBand) st.instruments.link.delayUnit(kBandChangeDelay, true);
+    if (highBand != fc.highBand) in.link.delayUnit(kBandChangeDelay, true);
     fc.highBand = highBand;
-    const bool single = st.setup.mode == TestMode::SingleFrequency ||
-                        st.setup.mode == TestMode::PreScanSingleFrequency;
-    if (st.instruments.link.synthModel == 3 && f < 1000 &&
-        st.setup.mode == TestMode::SingleFrequency)
-        selectAmplifier(st, 2);
+    const bool single = isSingleFrequency(plan.mode);
+    if (in.link.synthCommands().singleBelow1000NeedsFirstAmplifier() && f < 1000 &&
+        plan.mode == TestMode::SingleFrequency)
+        selectAmplifier(in, Amplifier::First);
     if (f >= 1000) {
         // A sweep keeps amplifier 1 when it ends within its reach; a single frequency has no
         // sweep, so it takes amplifier 2 from 1000 MHz as RUN chose it.
-        const bool wide = single || st.setup.values.finishFrequency > kAmplifier2Above ||
-                          highestCustomFrequency(st.setup.values) > kAmplifier2Above;
-        selectAmplifier(st, wide ? 3 : 2);
+        const bool wide = single || plan.sweepTop > kAmplifier2Above;
+        selectAmplifier(in, wide ? Amplifier::Second : Amplifier::First);
     }
 }
 
 } // namespace
 
-bool setFrequency(Station& st, double f) {
-    warnBelowMinimum(st, f);
-    auto& link = st.instruments.link;
-    const Tuning t = link.synthCommands().tune(
-        f, {link.minFrequency, st.setup.cell.maxFrequency, st.setup.cell.bandSplitFrequency});
+bool setFrequency(Instruments& in, double f, const FrequencyPlan& plan) {
+    warnBelowMinimum(in, f, plan.mode);
+    auto& link = in.link;
+    const Tuning t =
+        link.synthCommands().tune(f, {link.minFrequency, plan.maxFrequency, plan.bandSplit});
     if (t.refusal != TuningRefusal::None) {
-        st.sv.op.message(MessageKind::Plain, t.refusal == TuningRefusal::TooHigh
+        in.sv.op.message(MessageKind::Plain, t.refusal == TuningRefusal::TooHigh
                                                  ? "Frequency too High"
                                                  : "Frequency too Low");
         if (t.delayAfterRefusal) link.delayUnit(1, true);
@@ -73,86 +63,93 @@ bool setFrequency(Station& st, double f) {
         else
             link.clearOutputLine(l.line);
     }
-    if (t.frequencyWord) st.instruments.frequency.frequencyWord = *t.frequencyWord;
+    if (t.frequencyWord) in.frequency.frequencyWord = *t.frequencyWord;
     for (size_t i = 0; i < t.packets.size(); ++i) {
         if (i > 0) link.delayUnit(1, true);
         link.sendSynthPacket(t.packets[i]);
     }
-    afterFrequencyCommand(st, f, t.highBand);
+    afterFrequencyCommand(in, f, t.highBand, plan);
     link.delayUnit(1, true);
     return true;
 }
 
-bool synthesiserCovers(const Station& st, double f) {
-    return st.instruments.link.synthCommands().covers(f);
+bool synthesiserCovers(const Instruments& in, double f) {
+    return in.link.synthCommands().covers(f);
 }
 
-void sendDriveCommand(Station& st, const DriveCommand& command) {
-    auto& fc = st.instruments.frequency;
+void sendDriveCommand(Instruments& in, const DriveCommand& command) {
+    auto& fc = in.frequency;
     fc.lastDrive = command;
     fc.busyResends = 0;
-    transmitDrive(st, fc.lastDrive);
+    transmitDrive(in, fc.lastDrive);
 }
 
-void resendDriveCommand(Station& st) {
-    auto& fc = st.instruments.frequency;
+void resendDriveCommand(Instruments& in) {
+    auto& fc = in.frequency;
     ++fc.busyResends;
-    transmitDrive(st, fc.lastDrive);
+    transmitDrive(in, fc.lastDrive);
 }
 
-void sendOutputOff(Station& st) {
-    sendDriveCommand(st, DriveCommand::outputOff());
+void sendOutputOff(Instruments& in) {
+    sendDriveCommand(in, DriveCommand::outputOff());
 }
 
-void waitTicks(Station& st, uint32_t n) {
-    if (!st.ticks.isSet()) {
-        st.sv.time.waitFor(int64_t(n) * kTickMs, true);
+void clearForRun(Instruments& in) {
+    in.link.resetSynthReceive();
+    in.link.faultFlag = false;
+    in.replies.busyPending = false;
+}
+
+void waitTicks(Instruments& in, uint32_t n) {
+    if (!in.ticks.isSet()) {
+        in.sv.time.waitFor(int64_t(n) * kTickMs, true);
         return;
     }
-    const TimerSlot slot = makeSlot(st.ticks.tick(), n);
-    while (slotElapsedTicks(st.ticks, slot) < n) {
-        const int64_t intoTick = st.sv.time.nowMs() % kTickMs;
-        st.sv.time.waitFor(kTickMs - intoTick, true);
+    const TimerSlot slot = makeSlot(in.ticks.tick(), n);
+    while (slotElapsedTicks(in.ticks, slot) < n) {
+        const int64_t intoTick = in.sv.time.nowMs() % kTickMs;
+        in.sv.time.waitFor(kTickMs - intoTick, true);
     }
 }
 
-void selectAmplifier(Station& st, int n) {
-    auto& link = st.instruments.link;
-    if (n < 1 || n > 3 || n == link.amplifierSelection) return;
+void selectAmplifier(Instruments& in, Amplifier amplifier) {
+    auto& link = in.link;
+    const int n = int(amplifier);
+    if (n == link.amplifierSelection) return;
     // Never switch relays with RF on them. A handle of 0 means the search found no unit this time.
-    if (link.synthPresent && link.synthHandle != 0) sendOutputOff(st);
+    if (link.synthPresent && link.synthHandle != 0) sendOutputOff(in);
     link.amplifierSelection = uint8_t(n);
     if (link.probePresent) {
-        st.instruments.panel.busyCursor = true;
-        st.sv.op.setBusyCursor(true);
-        st.view().controlsChanged();
-        waitTicks(st, 36);
+        in.panel.busyCursor = true;
+        in.sv.op.setBusyCursor(true);
+        in.view().controlsChanged();
+        waitTicks(in, 36);
         link.sendProbePacket(OrvidCommandSet::route(uint8_t(n)));
-        waitTicks(st, 9);
+        waitTicks(in, 9);
         link.sendProbePacket(OrvidCommandSet::modeRequest());
         // The unit needs a moment to answer; read at once, the answer would wait for the next
         // switch and be judged against that switch's routing.
         link.delayUnit(1, true);
         link.pollProbeAnswers();
-        st.instruments.panel.busyCursor = false;
-        st.sv.op.setBusyCursor(false);
-        st.view().controlsChanged();
+        in.panel.busyCursor = false;
+        in.sv.op.setBusyCursor(false);
+        in.view().controlsChanged();
         return;
     }
     static const char* const texts[] = {"Disconnect Power Amplifiers", "Connect Power Amplifier 1",
                                         "Connect Power Amplifier 2"};
-    if (n >= 1 && n <= 3) st.sv.op.message(MessageKind::Warning, texts[n - 1]);
+    in.sv.op.message(MessageKind::Warning, texts[n - 1]);
 }
 
-void applyAmState(Station& st, bool am) {
-    if (st.instruments.link.synthCommands().amLineSet(am))
-        st.instruments.link.setOutputLine(OutputLine::AmSelect);
+void applyAmState(Instruments& in, bool am) {
+    if (in.link.synthCommands().amLineSet(am))
+        in.link.setOutputLine(OutputLine::AmSelect);
     else
-        st.instruments.link.clearOutputLine(OutputLine::AmSelect);
+        in.link.clearOutputLine(OutputLine::AmSelect);
 }
 
-void applyNoAmState(Station& st) {
-    applyAmState(st, false);
+void applyNoAmState(Instruments& in) {
+    applyAmState(in, false);
 }
 
 } // namespace vx

@@ -1,7 +1,7 @@
 #include "engine/instruments/orvid.h"
 
 #include "engine/instruments/frequency_control.h"
-#include "engine/station.h"
+#include "engine/instruments/instruments.h"
 #include "link/orvid_commands.h"
 #include "link/packet_string.h"
 
@@ -11,54 +11,50 @@ namespace vx {
 
 namespace {
 
-void versionAnswer(Station& st, const OrvidVersion& v) {
+void versionAnswer(Instruments& in, const OrvidVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
-    st.instruments.panel
-        .deviceGrid[st.instruments.link.probeInstance % st.instruments.panel.deviceGrid.size()][4] =
-        version;
-    st.instruments.panel.aboutHardwareLabel = "Hardware Version " + version;
-    st.view().controlsChanged();
+    in.panel.deviceGrid[in.link.probeInstance % in.panel.deviceGrid.size()][4] = version;
+    in.panel.aboutHardwareLabel = "Hardware Version " + version;
+    in.view().controlsChanged();
 }
 
-void modeAnswer(Station& st, const OrvidMode& mode) {
+void modeAnswer(Instruments& in, const OrvidMode& mode, bool testGoing) {
     if (!mode.automatic) {
-        st.instruments.link.reportLinkFault(FaultOrvidManual, 1);
-        if (st.run.state != RunState::Idle)
-            st.sv.op.message(MessageKind::Warning, "Stop Test and switch Orvid to Auto");
+        in.link.reportLinkFault(FaultOrvidManual, 1);
+        if (testGoing) in.sv.op.message(MessageKind::Warning, "Stop Test and switch Orvid to Auto");
     }
-    if (mode.routing != st.instruments.link.amplifierSelection)
-        st.instruments.link.reportLinkFault(FaultOrvidRange, 1);
+    if (mode.routing != in.link.amplifierSelection) in.link.reportLinkFault(FaultOrvidRange, 1);
 }
 
 } // namespace
 
-void handleProbeAnswer(Station& st, const uint8_t* p, int last) {
+void handleOrvidAnswer(Instruments& in, const uint8_t* p, int last, bool testGoing) {
     const OrvidAnswer answer = OrvidCommandSet::decode(p, last);
     if (std::holds_alternative<ShortAnswer>(answer))
-        st.sv.diag.append("Short Orvid Answer : " + formatPacketString(p, last + 1));
+        in.sv.diag.append("Short Orvid Answer : " + formatPacketString(p, last + 1));
     else if (auto* v = std::get_if<OrvidVersion>(&answer))
-        versionAnswer(st, *v);
+        versionAnswer(in, *v);
     else if (auto* mode = std::get_if<OrvidMode>(&answer))
-        modeAnswer(st, *mode);
+        modeAnswer(in, *mode, testGoing);
     else if (auto* status = std::get_if<OrvidStatus>(&answer))
-        st.sv.diag.setValue("Status", std::to_string(status->code));
+        in.sv.diag.setValue("Status", std::to_string(status->code));
 }
 
-void requestOrvidVersion(Station& st) {
-    if (!st.instruments.link.probePresent) return;
-    st.instruments.link.sendProbePacket(OrvidCommandSet::versionRequest());
-    st.instruments.link.pollProbeAnswers();
+void requestOrvidVersion(Instruments& in) {
+    if (!in.link.probePresent) return;
+    in.link.sendProbePacket(OrvidCommandSet::versionRequest());
+    in.link.pollProbeAnswers();
 }
 
-void orvidStartupExchange(Station& st) {
-    auto& link = st.instruments.link;
+void orvidStartupExchange(Instruments& in) {
+    auto& link = in.link;
     link.sendProbePacket(OrvidCommandSet::versionRequest());
     link.delayUnit(5, true);
     link.pollProbeAnswers();
     // The unit may have been switched by hand or powered again since the last search: whatever
     // was selected before is not known to hold, so the disconnection is always sent.
     link.amplifierSelection = 0;
-    selectAmplifier(st, 1);
+    selectAmplifier(in, Amplifier::None);
     link.delayUnit(5, true);
     link.sendProbePacket(OrvidCommandSet::modeRequest());
     link.delayUnit(5, true);

@@ -1,28 +1,31 @@
 #pragma once
 
+#include "link/synth_commands.h"
+
 #include <cstdint>
 
-// The synthesiser unit's answers and the status poll.
+// The synthesiser unit's answers as the instruments keep them, the status poll and the lamps the
+// answers light.
 namespace vx {
 
-class Station;
+struct Instruments;
 
 // Asks for one status answer and reads it; a missing answer costs a further wait, not a retry.
-void statusPoll(Station& st);
-// Every 5 s once enabled: polls while no run is active and the test window is closed.
-void statusTimerTick(Station& st);
-// One complete packet from the unit; last is the index of its end byte.
-void handleSynthAnswer(Station& st, const uint8_t* p, int last);
+void statusPoll(Instruments& in);
+// Every 5 s once enabled: polls while no test is going and the test window is closed.
+void statusTimerTick(Instruments& in, bool testGoing);
+// Decodes one complete packet from the unit (last is the index of its end byte) and keeps what it
+// says: level reply, status bits, a busy answer, the hardware version. The answer is returned for
+// the run to act on.
+SynthAnswer takeSynthAnswer(Instruments& in, const uint8_t* p, int last);
+// A busy answer came since the last call: the last drive command was not obeyed.
+bool takeBusyAnswer(Instruments& in);
 // With a synthesiser unit: asks for its hardware version and reads the answer, which shows in the
 // Details grid and the About window.
-void requestSynthVersion(Station& st);
-// End of the unit's start-up: lamps refreshed and the RF output off.
-void synthStartupDone(Station& st);
+void requestSynthVersion(Instruments& in);
 
-// RunState 1..7: a run is doing something a fault must stop.
-bool runInProgress(const Station& st);
-// "Veltrix3 Cannot Reach Set Point. Abandon Test ?": Yes stops the run, No goes on with the next
-// point.
-void askAbandonSetPoint(Station& st);
+// The EUT OK / fault lamps, and the PA lamp, from the last readings.
+void showEutLamps(Instruments& in, bool fault);
+void showPaLamp(Instruments& in, bool fault);
 
 } // namespace vx

@@ -7,7 +7,7 @@
 namespace vx {
 
 // What the synthesiser unit's answers leave for the levelling, the run sequencer and the EUT
-// monitoring to read, and the flags that make single bad readings harmless.
+// monitoring to read.
 struct SynthReplies {
     uint16_t probeCount = 0; // last level reply
     uint16_t driveValue = 0; // DAC value of the last level reply
@@ -16,13 +16,6 @@ struct SynthReplies {
     bool statusReplyArrived = false;
     bool statusBit4 = false; // the point is settled when bit 4 is clear and bit 5 set
     bool statusBit5 = false;
-
-    bool eutFaultLatch = false;
-    bool eutFaultPending = false; // first fault reading of a point's dwell
-    bool rangeMismatchPending = false;
-    bool rangeFaultHandled = false; // a range error has stopped this run
-    bool rangeCheckArmed = false;
-    bool setPointQuestion = false; // "Cannot Reach Set Point" open, or answered No
 
     bool statusPollBusy = false; // a poll is waiting for its answer; the timer skips meanwhile
 

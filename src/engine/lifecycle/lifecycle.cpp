@@ -19,192 +19,175 @@ namespace {
 
 constexpr int kClockIntervalMs = 30000;
 
-void disconnectAmplifiers(Station& st) {
-    selectAmplifier(st, 1);
+void disconnectAmplifiers(Lifecycle& life) {
+    selectAmplifier(life.instruments, Amplifier::None);
 }
 
-// The setup fields as typed, validated and taken over by the mode's rules.
-void takeOverSetup(Station& st) {
-    switch (st.setup.mode) {
-    case TestMode::Standard:
-    case TestMode::PreScanStandard:
-        standardValidation(st);
-        break;
-    case TestMode::SingleFrequency:
-    case TestMode::PreScanSingleFrequency:
-        singleFrequencyValidation(st);
-        break;
-    default:
-        customValidation(st);
-        break;
-    }
+void logFailure(Lifecycle& life, const char* step, const std::exception& e) {
+    life.sv.diag.append(std::string(step) + " failed: " + e.what());
 }
 
-void logFailure(Station& st, const char* step, const std::exception& e) {
-    st.sv.diag.append(std::string(step) + " failed: " + e.what());
-}
-
-template <class F> void guarded(Station& st, const char* step, F&& f) {
+template <class F> void guarded(Lifecycle& life, const char* step, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        logFailure(st, step, e);
+        logFailure(life, step, e);
     }
 }
 
 } // namespace
 
-void programLoad(Station& st) {
-    auto& link = st.instruments.link;
+void programLoad(Lifecycle& life) {
+    auto& link = life.instruments.link;
     link.faultCount = 1;
     link.timeFactor = 1000;
     link.synthModel = 2;
     link.unitName = "Veltrix3";
     link.minFrequency = 19.97f;
     link.faultFlag = false;
-    st.setup.mode = TestMode::None;
-    st.run.state = RunState::Idle;
-    st.lifecycle.window.splashPending = false;
-    st.lifecycle.window.splashVisible = true;
+    life.setup.mode = TestMode::None;
+    life.run.state = RunState::Idle;
+    life.window.splashPending = false;
+    life.window.splashVisible = true;
     std::string failure;
-    if (!st.ticks.start(failure)) st.sv.op.message(MessageKind::Plain, failure);
+    if (!life.ticks.start(failure)) life.sv.op.message(MessageKind::Plain, failure);
 }
 
-void attachLifecycleTimers(Station& st) {
-    st.lifecycle.starttimer->onTimeout([&st] { runStartupSequence(st); });
-    st.lifecycle.Clocktimer->onTimeout([&st] { updateClock(st); });
+void attachLifecycleTimers(Lifecycle& life) {
+    life.starttimer->onTimeout([&life] { runStartupSequence(life); });
+    life.Clocktimer->onTimeout([&life] { updateClock(life); });
 }
 
-void runStartupSequence(Station& st) {
-    auto& link = st.instruments.link;
-    auto& w = st.lifecycle.window;
-    auto& d = st.run.display;
+void runStartupSequence(Lifecycle& life) {
+    auto& link = life.instruments.link;
+    auto& w = life.window;
+    auto& d = life.run.display;
     // 1. One shot; "Re Connect" stays hidden while the search runs.
-    st.lifecycle.starttimer->setEnabled(false);
-    st.instruments.panel.reconnectVisible = false;
-    st.view().controlsChanged();
+    life.starttimer->setEnabled(false);
+    life.instruments.panel.reconnectVisible = false;
+    life.view().controlsChanged();
 
     // 2. The Details grid forgets the previous search.
     for (size_t row = 1; row <= 20; ++row) {
-        for (int col = 0; col < 4; ++col) st.instruments.panel.deviceGrid[row][col].clear();
+        for (int col = 0; col < 4; ++col) life.instruments.panel.deviceGrid[row][col].clear();
         link.delayUnit(1, false);
     }
-    st.view().controlsChanged();
+    life.view().controlsChanged();
 
     // 3.
-    st.sv.diag.append("Time Factor: " + std::to_string(link.timeFactor));
-    st.sv.diag.append("OS : " + osName());
+    life.sv.diag.append("Time Factor: " + std::to_string(link.timeFactor));
+    life.sv.diag.append("OS : " + osName());
 
     // 4. Any failure of the read gives the recovery values.
     try {
-        readSettings(st.setup.settings, st.setup.values);
+        readSettings(life.setup.settings, life.setup.values);
     } catch (const std::exception& e) {
-        st.sv.diag.append(std::string("Settings: ") + e.what());
-        loadRecoveryDefaults(st.setup.settings, st.setup.values, st.sv.op);
+        life.sv.diag.append(std::string("Settings: ") + e.what());
+        loadRecoveryDefaults(life.setup.settings, life.setup.values, life.sv.op);
     }
 
     // 5. Events run during the reading (the recovery question); a "Re Connect" may have re-armed
     // it.
-    st.lifecycle.starttimer->setEnabled(false);
+    life.starttimer->setEnabled(false);
 
     // 6.
     link.identifyUnits();
 
     // 7.
-    guarded(st, "Cell file", [&] { loadCellFile(st); });
-    updateLampsAndPrompt(st);
+    guarded(life, "Cell file", [&] { loadCellFile(life.setup); });
+    updateLampsAndPrompt(life.run);
 
     // 8.
     if (link.synthPresent) {
-        statusPoll(st);
-        st.instruments.statustimer->setEnabled(true);
+        statusPoll(life.instruments);
+        life.instruments.statustimer->setEnabled(true);
         d.Button1Enabled = d.Button2Enabled = d.Button3Enabled = d.Button4Enabled = true;
         d.Button10Enabled = d.Button6Enabled = d.Button7Enabled = true;
     }
 
     // 9. Standard mode.
-    st.results.elapsedText = fmt::hhmmss(0);
-    st.setup.mode = TestMode::Standard;
-    auto& p = st.setup.panels;
+    life.results.elapsedText = fmt::hhmmss(0);
+    life.setup.mode = TestMode::Standard;
+    auto& p = life.setup.panels;
     p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
     p.setuppanelVisible = true;
     p.Label16 = "STANDARD";
-    updateModeCaption(st);
-    updateModulationCaption(st);
-    displaySetup(st);
-    updateRunButtons(st);
+    updateModeCaption(life.setup);
+    updateModulationCaption(life.setup);
+    displaySetup(life.setup);
+    updateRunButtons(life.run);
 
     // 10.
     if (!w.splashPending) w.splashVisible = false;
 
     // 11. Modulation off and EUT prompt off.
     if (link.synthPresent) {
-        applyNoAmState(st);
+        applyNoAmState(life.instruments);
         link.clearOutputLine(OutputLine::EutPrompt);
     }
 
     // 12.
     w.splashPending = true;
-    st.view().controlsChanged();
+    life.view().controlsChanged();
 }
 
-void reconnectUnits(Station& st) {
-    st.lifecycle.window.splashPending = false;
-    st.lifecycle.window.splashVisible = true;
-    st.lifecycle.starttimer->setEnabled(true);
-    st.view().controlsChanged();
+void reconnectUnits(Lifecycle& life) {
+    life.window.splashPending = false;
+    life.window.splashVisible = true;
+    life.starttimer->setEnabled(true);
+    life.view().controlsChanged();
 }
 
-void updateClock(Station& st) {
-    double now = st.sv.time.nowDateTime();
-    st.lifecycle.window.clockTime = now;
-    st.lifecycle.window.clockText = fmt::clockText(now);
-    st.lifecycle.Clocktimer->setInterval(kClockIntervalMs);
-    st.view().controlsChanged();
+void updateClock(Lifecycle& life) {
+    double now = life.sv.time.nowDateTime();
+    life.window.clock.time = now;
+    life.window.clock.text = fmt::clockText(now);
+    life.Clocktimer->setInterval(kClockIntervalMs);
+    life.view().controlsChanged();
 }
 
-bool mayCloseProgram(Station& st) {
-    guarded(st, "Setup", [&] { takeOverSetup(st); });
+bool mayCloseProgram(Lifecycle& life) {
+    guarded(life, "Setup", [&] { validateForMode(life.setup); });
 
     // Written before the question whatever the answer; a failure is told, not swallowed, since the
     // setup and colours would otherwise be lost without notice.
     try {
-        writeSettings(st.setup.settings, st.setup.values);
+        writeSettings(life.setup.settings, life.setup.values);
     } catch (const std::exception& e) {
-        st.sv.op.message(MessageKind::Warning,
-                         std::string("Settings File Not Written : ") + e.what());
+        life.sv.op.message(MessageKind::Warning,
+                           std::string("Settings File Not Written : ") + e.what());
     }
 
     bool yes =
-        st.sv.op.ask(MessageKind::Confirmation, "Close " + st.instruments.link.unitName + " ?");
+        life.sv.op.ask(MessageKind::Confirmation, "Close " + life.instruments.link.unitName + " ?");
     if (yes) {
-        if (runActive(st)) endOfRun(st, RunEndCode::StoppedByUser);
-        st.run.state = RunState::Idle;
+        if (runActive(life.run)) endOfRun(life.run, RunEndCode::StoppedByUser);
+        life.run.state = RunState::Idle;
     }
-    st.lifecycle.window.mayClose = yes;
+    life.window.mayClose = yes;
     return yes;
 }
 
-void closeProgram(Station& st) {
-    auto& link = st.instruments.link;
+void closeProgram(Lifecycle& life) {
+    auto& link = life.instruments.link;
     if (link.synthPresent)
-        guarded(st, "Close", [&] {
-            applyNoAmState(st);
+        guarded(life, "Close", [&] {
+            applyNoAmState(life.instruments);
             link.clearOutputLine(OutputLine::EutPrompt);
         });
-    guarded(st, "Close", [&] { disconnectAmplifiers(st); });
+    guarded(life, "Close", [&] { disconnectAmplifiers(life); });
     // Every timer stops, so nothing talks to the units once their handles are closed.
-    for (auto* t : {&st.lifecycle.starttimer, &st.lifecycle.Clocktimer, &st.instruments.statustimer,
-                    &st.run.singleplottimer, &st.run.eutpulse, &st.run.modtimer})
+    for (auto* t : {&life.starttimer, &life.Clocktimer, &life.instruments.statustimer,
+                    &life.run.singleplottimer, &life.run.eutpulse, &life.run.modtimer})
         if (*t) (*t)->setEnabled(false);
-    st.run.state = RunState::Idle;
-    guarded(st, "Close", [&] { link.closeAll(); });
+    life.run.state = RunState::Idle;
+    guarded(life, "Close", [&] { link.closeAll(); });
 }
 
-void engineeringAccessClick(Station& st, bool rightButton) {
+void engineeringAccessClick(Lifecycle& life, bool rightButton) {
     if (!rightButton) return;
-    st.lifecycle.window.Panel10Visible = true;
-    st.view().controlsChanged();
+    life.window.Panel10Visible = true;
+    life.view().controlsChanged();
 }
 
 bool engineeringPasswordMatches(const std::string& typed) {
@@ -213,11 +196,11 @@ bool engineeringPasswordMatches(const std::string& typed) {
     return upper == kEngineeringPassword;
 }
 
-bool enterEngineeringPassword(Station& st, const std::string& typed) {
-    st.lifecycle.window.Panel10Visible = false;
-    st.view().controlsChanged();
+bool enterEngineeringPassword(Lifecycle& life, const std::string& typed) {
+    life.window.Panel10Visible = false;
+    life.view().controlsChanged();
     if (!engineeringPasswordMatches(typed)) return false;
-    st.view().engineeringTestRequested();
+    life.view().engineeringTestRequested();
     return true;
 }
 

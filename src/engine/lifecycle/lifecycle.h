@@ -1,6 +1,10 @@
 #pragma once
 
-#include "engine/station.h"
+#include "engine/instruments/instruments.h"
+#include "engine/lifecycle/lifecycle_component.h"
+#include "engine/results/results.h"
+#include "engine/run/run.h"
+#include "engine/setup/setup.h"
 
 #include <string>
 
@@ -14,23 +18,23 @@ constexpr const char* kEngineeringPassword = "TOLQAN";
 
 // Start values before any window exists; the millisecond clock is taken into use (a message when
 // it cannot be).
-void programLoad(Station& st);
+void programLoad(Lifecycle& life);
 // Connects starttimer and Clocktimer to their handlers.
-void attachLifecycleTimers(Station& st);
+void attachLifecycleTimers(Lifecycle& life);
 
-void runStartupSequence(Station& st);
-void reconnectUnits(Station& st); // "Re Connect"
-void updateClock(Station& st);
+void runStartupSequence(Lifecycle& life);
+void reconnectUnits(Lifecycle& life); // "Re Connect"
+void updateClock(Lifecycle& life);
 
 // True when the window may close. The settings are written before the question in every case.
-bool mayCloseProgram(Station& st);
+bool mayCloseProgram(Lifecycle& life);
 // Leaves the units safe and closes the adapters, even when a step fails.
-void closeProgram(Station& st);
+void closeProgram(Lifecycle& life);
 
 // Right button on the clock label shows the "Engineering Access" panel.
-void engineeringAccessClick(Station& st, bool rightButton);
+void engineeringAccessClick(Lifecycle& life, bool rightButton);
 // "GO!": hides the panel; the typed text in any case opens the test window. True when it matched.
-bool enterEngineeringPassword(Station& st, const std::string& typed);
+bool enterEngineeringPassword(Lifecycle& life, const std::string& typed);
 bool engineeringPasswordMatches(const std::string& typed);
 
 } // namespace vx

@@ -1,70 +1,56 @@
 #include "engine/report/report_actions.h"
 
+#include "engine/report/report.h"
+#include "engine/results/results.h"
+#include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
-#include "engine/station.h"
 
 namespace vx {
 
 namespace {
 
-void repaint(Station& st) {
-    st.view().controlsChanged();
+void repaint(Report& report) {
+    report.view().controlsChanged();
 }
 
-void selectPlotRange(Station& st, int range) {
-    st.setup.values.plotRange = uint8_t(range);
-    st.setup.panels.RadioGroup2 = range;
-    repaint(st);
+void selectPlotRange(Report& report, int range) {
+    report.setup.values.plotRange = uint8_t(range);
+    report.setup.panels.RadioGroup2 = range;
+    repaint(report);
 }
 
 } // namespace
 
-void showReportResults(Station& st) {
-    st.setup.values.plotRange = uint8_t(st.setup.panels.RadioGroup2);
-    if (!st.setup.panels.RadioGroup1Enabled) {
-        switch (st.setup.mode) {
-        case TestMode::Standard:
-        case TestMode::PreScanStandard:
-            standardValidation(st);
-            break;
-        case TestMode::SingleFrequency:
-            singleFrequencyValidation(st);
-            break;
-        case TestMode::Custom:
-        case TestMode::PreScanCustom:
-            customValidation(st);
-            break;
-        default:
-            break;
-        }
-    }
-    auto& p = st.setup.panels;
+void showReportResults(Report& report) {
+    report.setup.values.plotRange = uint8_t(report.setup.panels.RadioGroup2);
+    if (!report.setup.panels.RadioGroup1Enabled) validateForMode(report.setup);
+    auto& p = report.setup.panels;
     p.setuppanelVisible = p.CustompanelVisible = p.SFPanelVisible = false;
     p.ReportpanelVisible = true;
-    repaint(st);
+    repaint(report);
 }
 
-void plotRangeTo1GHz(Station& st) {
-    selectPlotRange(st, 0);
+void plotRangeTo1GHz(Report& report) {
+    selectPlotRange(report, 0);
 }
 
-void plotRange1To3GHz(Station& st) {
-    selectPlotRange(st, 1);
+void plotRange1To3GHz(Report& report) {
+    selectPlotRange(report, 1);
 }
 
-void plotRangeTo3GHz(Station& st) {
-    selectPlotRange(st, 2);
+void plotRangeTo3GHz(Report& report) {
+    selectPlotRange(report, 2);
 }
 
-void togglePreScanPlot(Station& st) {
-    st.report.showPreScan = !st.report.showPreScan;
-    st.view().plotChanged();
-    repaint(st);
+void togglePreScanPlot(Report& report) {
+    report.showPreScan = !report.showPreScan;
+    report.view().plotChanged();
+    repaint(report);
 }
 
-void toggleFieldWarnings(Station& st) {
-    st.report.showFieldWarnings = !st.report.showFieldWarnings;
-    repaint(st);
+void toggleFieldWarnings(Report& report) {
+    report.showFieldWarnings = !report.showFieldWarnings;
+    repaint(report);
 }
 
 } // namespace vx

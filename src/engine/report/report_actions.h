@@ -5,18 +5,18 @@
 // "&Title..." and "&Clear" are the File menu's enterTestTitle and clearAllResults.
 namespace vx {
 
-class Station;
+struct Report;
 
 // "REPORT RESULTS": plot range from RadioGroup2, the setup validated by mode while the test type
 // group is disabled, then the report panel alone.
-void showReportResults(Station& st);
+void showReportResults(Report& report);
 // "20MHz-1GHz", "1GHz - 3GHz", "20MHz-3.0GHz": plot range 0, 1, 2.
-void plotRangeTo1GHz(Station& st);
-void plotRange1To3GHz(Station& st);
-void plotRangeTo3GHz(Station& st);
+void plotRangeTo1GHz(Report& report);
+void plotRange1To3GHz(Report& report);
+void plotRangeTo3GHz(Report& report);
 // "Plot Pre-Scan": the pre-scan curve on or off.
-void togglePreScanPlot(Station& st);
+void togglePreScanPlot(Report& report);
 // Display, "&Show Field Warning Messages": its check mark.
-void toggleFieldWarnings(Station& st);
+void toggleFieldWarnings(Report& report);
 
 } // namespace vx

@@ -1,6 +1,8 @@
 #include "engine/report/report_plot.h"
 
-#include "engine/station.h"
+#include "engine/report/report.h"
+#include "engine/results/results.h"
+#include "engine/setup/setup.h"
 #include "platform/formats.h"
 
 #include <algorithm>
@@ -44,11 +46,11 @@ template <typename F> void eachFrequency(int first, int last, int step, F&& f) {
     for (int m = first; m <= last; m += step) f(m);
 }
 
-void drawGrid(Station& st, PlotCanvas& c, uint32_t grid) {
-    const int range = st.setup.values.plotRange;
+void drawGrid(Report& report, PlotCanvas& c, uint32_t grid) {
+    const int range = report.setup.values.plotRange;
     const auto x = [range](double f) { return frequencyToX(f, range); };
     std::vector<int> verticals, ticks;
-    if (isSingleFrequency(st.setup.mode)) {
+    if (isSingleFrequency(report.setup.mode)) {
         verticals = ticks = {182, 332, 482};
     } else if (range == 0) {
         eachFrequency(30, 100, 10, [&](int m) { verticals.push_back(x(m)); });
@@ -69,8 +71,8 @@ void drawGrid(Station& st, PlotCanvas& c, uint32_t grid) {
     for (int t : ticks) tick(c, t);
 }
 
-void drawLabels(Station& st, PlotCanvas& c, uint32_t grid) {
-    const double top = st.setup.cell.plotTop;
+void drawLabels(Report& report, PlotCanvas& c, uint32_t grid) {
+    const double top = report.setup.cell.plotTop;
     c.text(5, 4, fmt::fixed(top, 5, 1), grid);
     c.text(5, 20, "V/m", grid);
     const std::array<std::pair<double, int>, 4> fractions = {
@@ -78,8 +80,8 @@ void drawLabels(Station& st, PlotCanvas& c, uint32_t grid) {
     for (auto [fraction, y] : fractions) c.text(5, y, fmt::fixed(top * fraction, 5, 1), grid);
     c.text(5, 245, "  0.0", grid);
 
-    if (isSingleFrequency(st.setup.mode)) return;
-    const int range = st.setup.values.plotRange;
+    if (isSingleFrequency(report.setup.mode)) return;
+    const int range = report.setup.values.plotRange;
     const auto label = [&](double f, const char* s, int shift = 0) {
         c.text(frequencyToX(f, range) - shift, 260, s, grid);
     };
@@ -130,20 +132,20 @@ int preScanToY(uint16_t dacLevel, uint8_t rangeCode) {
     return clampRound(a * 250.0 / 75.0, kPlotTopY, kPlotBottomY);
 }
 
-int fieldToY(Station& st, double level) {
-    if (auto y = fieldToY(level, st.setup.cell.plotTop, st.setup.cell.fieldRange)) {
-        st.report.fieldRangeErrorShown = false;
+int fieldToY(Report& report, double level) {
+    if (auto y = fieldToY(level, report.setup.cell.plotTop, report.setup.cell.fieldRange)) {
+        report.fieldRangeErrorShown = false;
         return *y;
     }
-    if (!st.report.fieldRangeErrorShown) {
-        st.report.fieldRangeErrorShown = true;
-        st.sv.op.message(MessageKind::Plain, "Veltrix3 Software Error 1");
+    if (!report.fieldRangeErrorShown) {
+        report.fieldRangeErrorShown = true;
+        report.sv.op.message(MessageKind::Plain, "Veltrix3 Software Error 1");
     }
     return 0;
 }
 
-void drawAxes(Station& st, PlotCanvas& c) {
-    const Colours& col = st.setup.settings.colours;
+void drawAxes(Report& report, PlotCanvas& c) {
+    const Colours& col = report.setup.settings.colours;
     c.begin(col.border);
     c.setPen(col.grid, 1);
     c.setFill(col.border);
@@ -158,19 +160,19 @@ void drawAxes(Station& st, PlotCanvas& c) {
         c.moveTo(32, 4 + 25 * i);
         c.lineTo(631, 4 + 25 * i);
     }
-    drawGrid(st, c, col.grid);
+    drawGrid(report, c, col.grid);
     c.setFill(col.border);
-    drawLabels(st, c, col.grid);
+    drawLabels(report, c, col.grid);
 }
 
-void drawSetPointLine(Station& st, PlotCanvas& c) {
-    const TestSetup& s = st.setup.values;
+void drawSetPointLine(Report& report, PlotCanvas& c) {
+    const TestSetup& s = report.setup.values;
     const int range = s.plotRange;
-    c.setPen(st.setup.settings.colours.setpoint, 2);
-    switch (st.setup.mode) {
+    c.setPen(report.setup.settings.colours.setpoint, 2);
+    switch (report.setup.mode) {
     case TestMode::Standard:
     case TestMode::PreScanStandard: {
-        const int y = fieldToY(st, s.field);
+        const int y = fieldToY(report, s.field);
         c.moveTo(frequencyToX(s.startFrequency, range), y);
         c.lineTo(frequencyToX(s.finishFrequency, range), y);
         break;
@@ -178,7 +180,7 @@ void drawSetPointLine(Station& st, PlotCanvas& c) {
     case TestMode::Custom:
     case TestMode::PreScanCustom: {
         const auto point = [&](const FrequencyLevel& p) {
-            return std::pair{frequencyToX(p.frequency, range), fieldToY(st, p.level)};
+            return std::pair{frequencyToX(p.frequency, range), fieldToY(report, p.level)};
         };
         auto [x0, y0] = point(s.customPoints[0]);
         c.moveTo(x0, y0);
@@ -194,7 +196,7 @@ void drawSetPointLine(Station& st, PlotCanvas& c) {
     case TestMode::SingleFrequency:
     case TestMode::PreScanSingleFrequency:
         if (!s.useAutoIncrease) {
-            const int y = fieldToY(st, s.singleLevel);
+            const int y = fieldToY(report, s.singleLevel);
             c.moveTo(kPlotLeft, y);
             c.lineTo(kPlotRight, y);
         }
@@ -202,26 +204,27 @@ void drawSetPointLine(Station& st, PlotCanvas& c) {
     default:
         break;
     }
-    c.setPen(st.setup.settings.colours.setpoint, 1);
+    c.setPen(report.setup.settings.colours.setpoint, 1);
 }
 
-void drawScanResult(Station& st, PlotCanvas& c, uint32_t i) {
+void drawScanResult(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
-    const auto& r = st.results.table.entries;
-    const Colours& col = st.setup.settings.colours;
-    const int range = st.setup.values.plotRange;
-    PlotCursors& k = st.report.cursors;
+    const auto& r = report.results.table.entries;
+    const Colours& col = report.setup.settings.colours;
+    const int range = report.setup.values.plotRange;
+    PlotCursors& k = report.cursors;
     if (i == 1) {
         const int x = frequencyToX(r[1].frequency, range);
         k.previousX = k.currentX = x;
-        k.currentY = fieldToY(st, r[1].level);
+        k.currentY = fieldToY(report, r[1].level);
         c.moveTo(x, k.currentY);
         return;
     }
     if (r[i].frequency > 10) k.currentX = frequencyToX(r[i].frequency, range);
     c.setPen(col.achieve, 2);
-    k.previousY = fieldToY(st, r[i - 1].level);
-    k.currentY = fieldToY(st, r[i].level);
+    // The first point of a scan has no predecessor: its segment starts on itself.
+    k.previousY = fieldToY(report, r[i == 1 ? 1 : i - 1].level);
+    k.currentY = fieldToY(report, r[i].level);
     c.moveTo(k.previousX, k.previousY);
 
     if (r[i].eutStatus == 0) k.eutMarkerColour = col.border;
@@ -240,12 +243,12 @@ void drawScanResult(Station& st, PlotCanvas& c, uint32_t i) {
     c.setPen(col.achieve, 1);
 }
 
-void drawPreScanPoint(Station& st, PlotCanvas& c, uint32_t i) {
+void drawPreScanPoint(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= PreScanTable::kEntries) return;
-    const auto& p = st.results.preScans.entries;
-    const int range = st.setup.values.plotRange;
-    PlotCursors& k = st.report.cursors;
-    c.setPen(st.setup.settings.colours.preScan, 2);
+    const auto& p = report.results.preScans.entries;
+    const int range = report.setup.values.plotRange;
+    PlotCursors& k = report.cursors;
+    c.setPen(report.setup.settings.colours.preScan, 2);
     if (i == 1) {
         const int x = frequencyToX(p[1].frequency, range);
         k.previousX = k.currentX = x;
@@ -258,22 +261,22 @@ void drawPreScanPoint(Station& st, PlotCanvas& c, uint32_t i) {
         k.preScanPreviousY = k.currentY;
         k.previousX = k.currentX;
     }
-    c.setPen(st.setup.settings.colours.preScan, 1);
+    c.setPen(report.setup.settings.colours.preScan, 1);
 }
 
-void drawSingleSample(Station& st, PlotCanvas& c, uint32_t i) {
+void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
-    const auto& r = st.results.table.entries;
-    const Colours& col = st.setup.settings.colours;
-    PlotCursors& k = st.report.cursors;
+    const auto& r = report.results.table.entries;
+    const Colours& col = report.setup.settings.colours;
+    PlotCursors& k = report.cursors;
     if (i == 1) {
-        c.moveTo(int(st.results.table.resultNumber) + 32, k.currentY);
+        c.moveTo(int(report.results.table.resultNumber) + 32, k.currentY);
     } else {
         k.previousX = int(i) + 31;
         k.currentX = int(i) + 32;
         c.setPen(col.achieve, 1);
-        c.moveTo(k.previousX, fieldToY(st, r[i - 1].level));
-        c.lineTo(k.currentX, fieldToY(st, r[i].level));
+        c.moveTo(k.previousX, fieldToY(report, r[i - 1].level));
+        c.lineTo(k.currentX, fieldToY(report, r[i].level));
         const uint32_t strip = r[i].eutStatus == 1   ? col.eutOk
                                : r[i].eutStatus == 2 ? col.eutFail
                                                      : col.border;
@@ -286,25 +289,25 @@ void drawSingleSample(Station& st, PlotCanvas& c, uint32_t i) {
         {{1, 32}, {150, 150}, {300, 300}, {450, 450}, {590, 600}}};
     for (size_t n = 0; n < labels.size(); ++n)
         if (labels[n].first == i)
-            c.text(labels[n].second, 260, st.report.singleTimeLabels[n], col.grid);
+            c.text(labels[n].second, 260, report.singleTimeLabels[n], col.grid);
 }
 
-void redrawPlot(Station& st, PlotCanvas& c) {
-    st.report.cursors.pendingFault = false;
-    drawAxes(st, c);
-    drawSetPointLine(st, c);
-    const uint32_t n = boundedCount(st.results.table.resultNumber);
-    if (isSingleFrequency(st.setup.mode)) {
-        const uint32_t samples =
-            st.results.table.resultNumber > 1 ? boundedCount(st.results.table.resultNumber - 1) : 0;
-        for (uint32_t i = 1; i <= samples; ++i) drawSingleSample(st, c, i);
+void redrawPlot(Report& report, PlotCanvas& c) {
+    report.cursors.pendingFault = false;
+    drawAxes(report, c);
+    drawSetPointLine(report, c);
+    const uint32_t n = boundedCount(report.results.table.resultNumber);
+    if (isSingleFrequency(report.setup.mode)) {
+        const uint32_t samples = report.results.table.resultNumber > 1
+                                     ? boundedCount(report.results.table.resultNumber - 1)
+                                     : 0;
+        for (uint32_t i = 1; i <= samples; ++i) drawSingleSample(report, c, i);
     } else {
-        st.results.table.entries[0] = st.results.table.entries[1];
-        for (uint32_t i = 1; i <= n; ++i) drawScanResult(st, c, i);
+        for (uint32_t i = 1; i <= n; ++i) drawScanResult(report, c, i);
     }
-    if (st.report.showPreScan) {
-        st.report.cursors.preScanPreviousY = preScanY(st.results.preScans.entries[1]);
-        for (uint32_t i = 1; i <= n; ++i) drawPreScanPoint(st, c, i);
+    if (report.showPreScan) {
+        report.cursors.preScanPreviousY = preScanY(report.results.preScans.entries[1]);
+        for (uint32_t i = 1; i <= n; ++i) drawPreScanPoint(report, c, i);
     }
 }
 

@@ -8,7 +8,7 @@
 // a canvas that paints into its 660 x 284 image; tests and reports may give others.
 namespace vx {
 
-class Station;
+struct Report;
 
 inline constexpr int kPlotWidth = 660;
 inline constexpr int kPlotHeight = 284;
@@ -26,7 +26,7 @@ int preScanToY(uint16_t dacLevel, uint8_t rangeCode);
 
 // Field to y with the station's cell values. An invalid field range shows "Veltrix3 Software
 // Error 1" and gives 0.
-int fieldToY(Station& st, double level);
+int fieldToY(Report& report, double level);
 
 enum class PenStyle { Solid, Dot };
 
@@ -49,14 +49,14 @@ public:
 };
 
 // The whole plot as the report panel shows it: axes, set-point line, results or single-frequency
-// samples, and the pre-scan curve when it is switched on. Copies result 1 into entry 0 first.
-void redrawPlot(Station& st, PlotCanvas& c);
+// samples, and the pre-scan curve when it is switched on. The results are only read.
+void redrawPlot(Report& report, PlotCanvas& c);
 
 // The parts of a redraw, for the results reader and the tests.
-void drawAxes(Station& st, PlotCanvas& c);
-void drawSetPointLine(Station& st, PlotCanvas& c);
-void drawScanResult(Station& st, PlotCanvas& c, uint32_t i);
-void drawPreScanPoint(Station& st, PlotCanvas& c, uint32_t i);
-void drawSingleSample(Station& st, PlotCanvas& c, uint32_t i);
+void drawAxes(Report& report, PlotCanvas& c);
+void drawSetPointLine(Report& report, PlotCanvas& c);
+void drawScanResult(Report& report, PlotCanvas& c, uint32_t i);
+void drawPreScanPoint(Report& report, PlotCanvas& c, uint32_t i);
+void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i);
 
 } // namespace vx

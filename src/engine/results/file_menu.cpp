@@ -1,9 +1,13 @@
 #include "engine/results/file_menu.h"
 
+#include "engine/instruments/instruments.h"
+#include "engine/results/results.h"
+#include "engine/run/run.h"
+#include "engine/run/run_sequencer.h"
 #include "engine/setup/modes.h"
+#include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
-#include "engine/station.h"
 #include "platform/formats.h"
 #include "store/atomic_file.h"
 #include "store/results_file.h"
@@ -16,19 +20,20 @@ namespace {
 
 // A hook the window set overrides the setup area's own operation.
 // Load step 4: test type "Normal", its group disabled, pre-scan settings off.
-void resetTestType(Station& st) {
-    st.setup.panels.RadioGroup1 = 0;
-    st.setup.panels.RadioGroup1Enabled = false;
-    st.setup.state.preScanActive = false;
-    st.setup.values.preScanned = false;
+void resetTestType(Results& results) {
+    results.setup.panels.RadioGroup1 = 0;
+    results.setup.panels.RadioGroup1Enabled = false;
+    results.setup.state.preScanActive = false;
+    results.setup.values.preScanned = false;
 }
 
-void showLoadedModePanel(Station& st) {
-    selectMode(st, st.setup.mode);
+void showLoadedModePanel(Results& results) {
+    selectMode(results.setup, results.setup.mode);
+    updateRunButtons(results.run);
 }
 
-void repaint(Station& st) {
-    st.view().controlsChanged();
+void repaint(Results& results) {
+    results.view().controlsChanged();
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -36,48 +41,48 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void showLoadError(Station& st, const std::string& path, const std::string& error) {
-    st.sv.op.message(MessageKind::Error, "Cannot load \"" + path + "\"\n" + error);
+void showLoadError(Results& results, const std::string& path, const std::string& error) {
+    results.sv.op.message(MessageKind::Error, "Cannot load \"" + path + "\"\n" + error);
 }
 
 // Load steps 4 and 5: a plain mode leaves pre-scan settings behind; then its panel shows.
-void takeLoadedMode(Station& st) {
-    if (!isPreScanned(st.setup.mode)) resetTestType(st);
-    showLoadedModePanel(st);
+void takeLoadedMode(Results& results) {
+    if (!isPreScanned(results.setup.mode)) resetTestType(results);
+    showLoadedModePanel(results);
 }
 
 // The clock text the main window shows is the date and time a saved file carries.
-std::string clockTextNow(const Station& st) {
-    return st.lifecycle.window.clockText.empty() ? fmt::clockText(st.sv.time.nowDateTime())
-                                                 : st.lifecycle.window.clockText;
+std::string clockTextNow(const Results& results) {
+    return results.clock.text.empty() ? fmt::clockText(results.sv.time.nowDateTime())
+                                      : results.clock.text;
 }
 
 } // namespace
 
-void clearResults(Station& st) {
-    st.results.table.clear();
-    st.results.elapsedText = "00:00:00";
+void clearResults(Results& results) {
+    results.table.clear();
+    results.elapsedText = "00:00:00";
 }
 
-FileDialogSpec OpenDialog1(const Station& st) {
+FileDialogSpec OpenDialog1(const Results& results) {
     FileDialogSpec d;
     d.title = "Open Existing Results Files";
     d.filterName = "Results Files";
     d.filterPattern = "*.RF";
     d.defaultExtension = "RF";
-    d.startFolder = st.setup.settings.resultsPath;
+    d.startFolder = results.setup.settings.resultsPath;
     d.hideReadOnly = true;
     d.pathMustExist = true;
     return d;
 }
 
-FileDialogSpec SaveDialog1(const Station& st) {
+FileDialogSpec SaveDialog1(const Results& results) {
     FileDialogSpec d;
     d.title = "Save Results + Setup";
     d.filterName = "Results Files";
     d.filterPattern = "*.RF";
     d.defaultExtension = "RF";
-    d.startFolder = st.setup.settings.resultsPath;
+    d.startFolder = results.setup.settings.resultsPath;
     d.overwritePrompt = true;
     d.hideReadOnly = true;
     d.pathMustExist = true;
@@ -106,147 +111,146 @@ FileDialogSpec SaveDialog2() {
     return d;
 }
 
-bool openResultsAndSetup(Station& st, const std::string& path) {
+bool openResultsAndSetup(Results& results, const std::string& path) {
     // The whole file is read before anything is cleared, so a file that cannot be opened costs
     // no results.
     LineReader in;
     if (std::string error = in.open(path); !error.empty()) {
-        st.sv.op.message(MessageKind::Error, error);
+        results.sv.op.message(MessageKind::Error, error);
         return false;
     }
-    clearResults(st);
-    st.results.identity.resultsLoaded = true;
+    clearResults(results);
+    results.identity.resultsLoaded = true;
     const ResultsReadStatus status =
-        readResultsFile(in, st.results.table, st.results.identity, st.setup.values, st.setup.mode,
-                        st.setup.settings.fileDelimiter);
-    st.results.files.Label15 = st.results.identity.title;
+        readResultsFile(in, results.table, results.identity, results.setup.values,
+                        results.setup.mode, results.setup.settings.fileDelimiter);
+    results.files.Label15 = results.identity.title;
     if (!status.error.empty()) {
-        repaint(st);
-        showLoadError(st, path, status.error);
+        repaint(results);
+        showLoadError(results, path, status.error);
         return false;
     }
-    updateModulationCaption(st);
+    updateModulationCaption(results.setup);
     if (status.droppedLines > 0)
-        st.sv.op.message(MessageKind::Warning,
-                         "Only the first 2000 results of \"" + path + "\" were loaded; " +
-                             std::to_string(status.droppedLines) + " more were left out");
+        results.sv.op.message(MessageKind::Warning,
+                              "Only the first 2000 results of \"" + path + "\" were loaded; " +
+                                  std::to_string(status.droppedLines) + " more were left out");
     if (std::string warning = incompleteRecordsWarning(status, path); !warning.empty())
-        st.sv.op.message(MessageKind::Warning, warning);
+        results.sv.op.message(MessageKind::Warning, warning);
 
-    takeLoadedMode(st);
-    st.results.files.Label50 = "File : " + fileNameOf(path);
-    displaySetup(st);
-    st.setup.values.plotRange = uint8_t(st.setup.panels.RadioGroup2);
-    if (!st.setup.panels.RadioGroup1Enabled) {
-        if (st.setup.mode == TestMode::Standard) standardValidation(st);
-        if (st.setup.mode == TestMode::SingleFrequency) singleFrequencyValidation(st);
-        if (st.setup.mode == TestMode::Custom) customValidation(st);
-    }
-    auto& p = st.setup.panels;
+    takeLoadedMode(results);
+    results.files.Label50 = "File : " + fileNameOf(path);
+    displaySetup(results.setup);
+    results.setup.values.plotRange = uint8_t(results.setup.panels.RadioGroup2);
+    if (!results.setup.panels.RadioGroup1Enabled) validateForMode(results.setup);
+    auto& p = results.setup.panels;
     p.setuppanelVisible = p.SFPanelVisible = p.CustompanelVisible = false;
     p.ReportpanelVisible = true;
-    repaint(st);
+    repaint(results);
     return true;
 }
 
-bool openSetupOnly(Station& st, const std::string& path) {
+bool openSetupOnly(Results& results, const std::string& path) {
     LineReader in;
     if (std::string error = in.open(path); !error.empty()) {
-        st.sv.op.message(MessageKind::Error, error);
+        results.sv.op.message(MessageKind::Error, error);
         return false;
     }
-    if (std::string error = readSetupBlock(in, st.setup.values, st.setup.mode); !error.empty()) {
-        showLoadError(st, path, error);
+    if (std::string error = readSetupBlock(in, results.setup.values, results.setup.mode);
+        !error.empty()) {
+        showLoadError(results, path, error);
         return false;
     }
-    updateModulationCaption(st);
-    takeLoadedMode(st);
-    st.results.files.Label43 = path;
-    displaySetup(st);
-    repaint(st);
+    updateModulationCaption(results.setup);
+    takeLoadedMode(results);
+    results.files.Label43 = path;
+    displaySetup(results.setup);
+    repaint(results);
     return true;
 }
 
-bool saveResultsFile(Station& st, const std::string& path) {
-    TestIdentity identity = st.results.identity;
-    identity.dateTime = clockTextNow(st);
+bool saveResultsFile(Results& results, const std::string& path) {
+    TestIdentity identity = results.identity;
+    identity.dateTime = clockTextNow(results);
     TextWriter out;
     // A file that could not be read back is not written at all; the one in place stays.
-    if (std::string problem = writeResultsFile(out, st.results.table, identity, st.setup.values,
-                                               st.setup.mode, st.setup.settings.fileDelimiter);
+    if (std::string problem =
+            writeResultsFile(out, results.table, identity, results.setup.values, results.setup.mode,
+                             results.setup.settings.fileDelimiter);
         !problem.empty()) {
-        st.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
+        results.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
         return false;
     }
     if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
-        st.sv.op.message(MessageKind::Error, error);
+        results.sv.op.message(MessageKind::Error, error);
         return false;
     }
-    st.results.identity.dateTime = identity.dateTime;
+    results.identity.dateTime = identity.dateTime;
     return true;
 }
 
-bool saveSetupOnly(Station& st, const std::string& path) {
+bool saveSetupOnly(Results& results, const std::string& path) {
     TextWriter out;
-    writeSetupBlock(out, st.setup.values, st.setup.mode);
+    writeSetupBlock(out, results.setup.values, results.setup.mode);
     if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
-        st.sv.op.message(MessageKind::Error, error);
+        results.sv.op.message(MessageKind::Error, error);
         return false;
     }
     return true;
 }
 
-void chooseAndOpenResults(Station& st) {
-    if (auto path = st.sv.op.openFileName(OpenDialog1(st))) openResultsAndSetup(st, *path);
+void chooseAndOpenResults(Results& results) {
+    if (auto path = results.sv.op.openFileName(OpenDialog1(results)))
+        openResultsAndSetup(results, *path);
 }
 
-void chooseAndOpenSetupOnly(Station& st) {
-    if (auto path = st.sv.op.openFileName(OpenDialog2())) openSetupOnly(st, *path);
+void chooseAndOpenSetupOnly(Results& results) {
+    if (auto path = results.sv.op.openFileName(OpenDialog2())) openSetupOnly(results, *path);
 }
 
-void chooseAndSaveResultsAs(Station& st) {
-    if (auto path = st.sv.op.saveFileName(SaveDialog1(st))) {
+void chooseAndSaveResultsAs(Results& results) {
+    if (auto path = results.sv.op.saveFileName(SaveDialog1(results))) {
         // Save Results aims at the last file that was really written.
-        if (saveResultsFile(st, *path)) {
-            st.results.identity.lastResultsFile = *path;
-            st.results.files.SaveResults1Enabled = true;
+        if (saveResultsFile(results, *path)) {
+            results.identity.lastResultsFile = *path;
+            results.files.SaveResults1Enabled = true;
         }
     }
-    repaint(st);
+    repaint(results);
 }
 
-void saveResultsAgain(Station& st) {
-    const std::string& file = st.results.identity.lastResultsFile;
+void saveResultsAgain(Results& results) {
+    const std::string& file = results.identity.lastResultsFile;
     if (file.empty()) return; // reachable only after a Save As
-    if (st.sv.op.ask(MessageKind::Warning, "Overwrite " + file + "?"))
-        saveResultsFile(st, file);
+    if (results.sv.op.ask(MessageKind::Warning, "Overwrite " + file + "?"))
+        saveResultsFile(results, file);
     else
-        st.sv.op.message(MessageKind::Information, file + "    Not Affected");
-    repaint(st);
+        results.sv.op.message(MessageKind::Information, file + "    Not Affected");
+    repaint(results);
 }
 
-void chooseAndSaveSetupOnly(Station& st) {
-    if (auto path = st.sv.op.saveFileName(SaveDialog2())) saveSetupOnly(st, *path);
-    repaint(st);
+void chooseAndSaveSetupOnly(Results& results) {
+    if (auto path = results.sv.op.saveFileName(SaveDialog2())) saveSetupOnly(results, *path);
+    repaint(results);
 }
 
-void clearAllResults(Station& st) {
-    if (st.sv.op.ask(MessageKind::Confirmation, "Clear All Results ?")) clearResults(st);
-    repaint(st);
+void clearAllResults(Results& results) {
+    if (results.sv.op.ask(MessageKind::Confirmation, "Clear All Results ?")) clearResults(results);
+    repaint(results);
 }
 
-void enterTestTitle(Station& st) {
-    if (auto title = st.sv.op.inputBox(st.instruments.link.unitName + " Test Title",
-                                       "Enter Display Title : ", st.results.identity.title)) {
+void enterTestTitle(Results& results) {
+    if (auto title = results.sv.op.inputBox(results.run.instruments.link.unitName + " Test Title",
+                                            "Enter Display Title : ", results.identity.title)) {
         if (std::string problem = testTitleProblem(*title); !problem.empty()) {
             // The title stays as it was: this one would make the results file unreadable.
-            st.sv.op.message(MessageKind::Warning, problem);
+            results.sv.op.message(MessageKind::Warning, problem);
         } else {
-            st.results.identity.title = *title;
-            st.results.files.Label15 = *title;
+            results.identity.title = *title;
+            results.files.Label15 = *title;
         }
     }
-    repaint(st);
+    repaint(results);
 }
 
 } // namespace vx

@@ -8,30 +8,30 @@
 // on the station. The window's handlers call these and then show the station's values.
 namespace vx {
 
-class Station;
+struct Results;
 
 // Every entry 0..2000 to (0, 0, 0) and the zero time in the Monitor's total box; resultNumber
 // stays as it is.
-void clearResults(Station& st);
+void clearResults(Results& results);
 
-FileDialogSpec OpenDialog1(const Station& st); // "Open Existing Results Files"
-FileDialogSpec SaveDialog1(const Station& st); // "Save Results + Setup"
-FileDialogSpec OpenDialog2();                  // "Load Setup Procedure"
-FileDialogSpec SaveDialog2();                  // "Save Setup Only"
+FileDialogSpec OpenDialog1(const Results& results); // "Open Existing Results Files"
+FileDialogSpec SaveDialog1(const Results& results); // "Save Results + Setup"
+FileDialogSpec OpenDialog2();                       // "Load Setup Procedure"
+FileDialogSpec SaveDialog2();                       // "Save Setup Only"
 
-void chooseAndOpenResults(Station& st);   // Open, "Results + Setup..."
-void chooseAndOpenSetupOnly(Station& st); // Open, "Setup Only..."
-void saveResultsAgain(Station& st);       // "Save Results..."
-void chooseAndSaveResultsAs(Station& st); // Save As, "Results + Setup..."
-void chooseAndSaveSetupOnly(Station& st); // Save As, "Setup Only..."
-void clearAllResults(Station& st);        // Display, "Clear"
-void enterTestTitle(Station& st);         // File, "Title..."
+void chooseAndOpenResults(Results& results);   // Open, "Results + Setup..."
+void chooseAndOpenSetupOnly(Results& results); // Open, "Setup Only..."
+void saveResultsAgain(Results& results);       // "Save Results..."
+void chooseAndSaveResultsAs(Results& results); // Save As, "Results + Setup..."
+void chooseAndSaveSetupOnly(Results& results); // Save As, "Setup Only..."
+void clearAllResults(Results& results);        // Display, "Clear"
+void enterTestTitle(Results& results);         // File, "Title..."
 
 // The steps after the dialogs, for callers that already have a path. True on success; a failure
 // has been shown to the operator.
-bool openResultsAndSetup(Station& st, const std::string& path);
-bool openSetupOnly(Station& st, const std::string& path);
-bool saveResultsFile(Station& st, const std::string& path);
-bool saveSetupOnly(Station& st, const std::string& path);
+bool openResultsAndSetup(Results& results, const std::string& path);
+bool openSetupOnly(Results& results, const std::string& path);
+bool saveResultsFile(Results& results, const std::string& path);
+bool saveSetupOnly(Results& results, const std::string& path);
 
 } // namespace vx

@@ -3,7 +3,7 @@
 namespace vx {
 
 Results::Results(Services services, TickClock& clock, ViewHandle& viewHandle, Setup& setupIn,
-                 const std::string& shownClockText)
-    : ComponentBase(services, clock, viewHandle), setup(setupIn), clockText(shownClockText) {}
+                 Run& runIn, const ShownClock& shownClock)
+    : ComponentBase(services, clock, viewHandle), setup(setupIn), run(runIn), clock(shownClock) {}
 
 } // namespace vx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/lifecycle/lifecycle_state.h"
 #include "engine/results/file_menu_state.h"
 #include "store/prescan_table.h"
 #include "store/results_table.h"
@@ -9,19 +10,22 @@
 
 namespace vx {
 
+struct Run;
 struct Setup;
 
 // What a run measured and what names it: the results table, the test identity (title, date,
 // notes), the pre-scan drives, and the File menu's captions. Files are read and written here with
 // the setup they belong to.
 struct Results : ComponentBase {
-    Results(Services services, TickClock& clock, ViewHandle& viewHandle, Setup& setupIn,
-            const std::string& shownClockText);
+    Results(Services services, TickClock& clock, ViewHandle& viewHandle, Setup& setupIn, Run& runIn,
+            const ShownClock& shownClock);
 
-    // A results or setup file carries the setup: loading one gives it to the setup.
+    // A results or setup file carries the setup: loading one gives it to the setup, and the run
+    // controls follow the mode it brings.
     Setup& setup;
+    Run& run;
     // A saved file carries the date and time the main window shows.
-    const std::string& clockText;
+    const ShownClock& clock;
 
     ResultsTable table;
     TestIdentity identity;

@@ -4,13 +4,13 @@
 // output.
 namespace vx {
 
-class Station;
+struct Run;
 
 // A latched EUT fault ends the run with "Halt" or "Stop on EUT Fault".
-bool eutFaultEndsRun(const Station& st);
+bool eutFaultEndsRun(const Run& run);
 // Lamps and the EUT prompt output (line 12) by the run state; after every pass and at the end.
-void updateLampsAndPrompt(Station& st);
+void updateLampsAndPrompt(Run& run);
 // eutpulse: the prompt pulse is over.
-void endEutPulse(Station& st);
+void endEutPulse(Run& run);
 
 } // namespace vx

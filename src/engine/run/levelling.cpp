@@ -1,10 +1,15 @@
 #include "engine/run/levelling.h"
 
 #include "engine/instruments/frequency_control.h"
+#include "engine/instruments/instruments.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/report/report.h"
+#include "engine/results/results.h"
+#include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/run/unit_answers.h"
+#include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
-#include "engine/station.h"
 #include "platform/formats.h"
 
 #include <cmath>
@@ -23,18 +28,22 @@ bool standardOrCustom(TestMode mode) {
     return mode == TestMode::Standard || mode == TestMode::Custom;
 }
 
-void showTarget(Station& st, double t) {
-    st.run.display.Edit12 = fmt::fixed(t, 0, 2);
+void showTarget(Run& run, double t) {
+    run.display.Edit12 = fmt::fixed(t, 0, 2);
 }
 
 } // namespace
 
-void takeTarget(Station& st) {
-    const float f = st.setup.values.currentFrequency;
-    const double t = targetLevel(st, f);
+bool tuneTo(Run& run, double f) {
+    return setFrequency(run.instruments, f, frequencyPlan(run.setup));
+}
+
+void takeTarget(Run& run) {
+    const float f = run.setup.values.currentFrequency;
+    const double t = targetLevel(run, f);
     if (t > 0 && t < kLevelCeiling) {
-        st.run.probeTarget = cellLookup(st, float(t), f);
-        st.run.setpoint = float(t);
+        run.probeTarget = cellLookup(run.setup, float(t), f);
+        run.setpoint = float(t);
     }
 }
 
@@ -51,106 +60,105 @@ double targetLevelIn(const FrequencyLevel* list, int entries, float x) {
     return l1 + (l2 - l1) * std::log(double(x) / f1) / std::log(f2 / f1);
 }
 
-double targetLevel(Station& st, float x) {
-    const double t = targetLevelIn(st.setup.values.sweepList.data(), kListWalk, x);
-    showTarget(st, t);
+double targetLevel(Run& run, float x) {
+    const double t = targetLevelIn(run.setup.values.sweepList.data(), kListWalk, x);
+    showTarget(run, t);
     return t;
 }
 
-std::string levelRequestPacket(const Station& st) {
-    return st.instruments.link.synthCommands().levelRequest(st.setup.values.modulation ==
-                                                            kModulationAm);
+std::string levelRequestPacket(const Run& run) {
+    return run.instruments.link.synthCommands().levelRequest(run.setup.values.modulation ==
+                                                             kModulationAm);
 }
 
-void sendLevelCommand(Station& st, bool first) {
-    sendDriveCommand(st, DriveCommand::level(st.run.probeTarget, first));
+void sendLevelCommand(Run& run, bool first) {
+    sendDriveCommand(run.instruments, DriveCommand::level(run.probeTarget, first));
 }
 
-void sendHoldCommand(Station& st, uint16_t drive, uint8_t range) {
-    sendDriveCommand(st, DriveCommand::hold(drive, st.run.probeTarget, range));
+void sendHoldCommand(Run& run, uint16_t drive, uint8_t range) {
+    sendDriveCommand(run.instruments, DriveCommand::hold(drive, run.probeTarget, range));
 }
 
-void applyPoint(Station& st, bool first, bool setFrequencyToo) {
-    auto& s = st.setup.values;
-    auto& run = st.run;
-    if (setFrequencyToo && !setFrequency(st, s.currentFrequency) && runInProgress(st)) {
+void applyPoint(Run& run, bool first, bool setFrequencyToo) {
+    auto& s = run.setup.values;
+    if (setFrequencyToo && !tuneTo(run, s.currentFrequency) && runInProgress(run)) {
         // The unit stays on its previous frequency: levelling and measuring now would record
         // the field there under this frequency.
-        st.run.stopRequest = true;
-        st.run.pendingEndCode = RunEndCode::InvalidConditions;
-        st.run.state = RunState::End;
+        stopRun(run, RunEndCode::InvalidConditions);
         return;
     }
-    const TestMode mode = st.setup.mode;
+    const TestMode mode = run.setup.mode;
     if (standardOrCustom(mode)) {
-        takeTarget(st);
-        sendLevelCommand(st, first);
+        takeTarget(run);
+        sendLevelCommand(run, first);
     } else if (isSingleFrequency(mode)) {
         if (s.useAutoIncrease && s.singleLevel > s.autoEndLevel * 1.0001f) {
-            requestStop(st);
+            // The auto increase has passed its end level: the run is over, as it ends.
+            stopRun(run, run.pendingEndCode);
             return;
         }
-        run.probeTarget = cellLookup(st, s.singleLevel, s.currentFrequency);
+        run.probeTarget = cellLookup(run.setup, s.singleLevel, s.currentFrequency);
         run.setpoint = s.singleLevel;
-        sendLevelCommand(st, first);
+        sendLevelCommand(run, first);
     } else if ((isPreScanned(mode) && !isSingleFrequency(mode))) {
-        takeTarget(st);
+        takeTarget(run);
         // The drive that reached this point's field when it was pre-scanned.
-        const uint32_t n = std::min(st.results.table.resultNumber, PreScanTable::kEntries - 1);
-        const PreScanEntry& p = st.results.preScans.entries[n];
-        sendHoldCommand(st, p.dacLevel, p.rangeCode);
+        const uint32_t n = std::min(run.results.table.resultNumber, PreScanTable::kEntries - 1);
+        const PreScanEntry& p = run.results.preScans.entries[n];
+        sendHoldCommand(run, p.dacLevel, p.rangeCode);
     }
-    showTarget(st, run.setpoint);
+    showTarget(run, run.setpoint);
 }
 
-float bandCrossingGuard(Station& st, float f, bool snap) {
-    if (snap) f = snapNear1000(st, f);
-    const float previous = st.run.previousFrequency;
+float bandCrossingGuard(Run& run, float f, bool snap) {
+    if (snap) f = snapNear1000(run.setup, f);
+    const float previous = run.previousFrequency;
     // The amplifiers must not see RF while the unit changes band or amplifier.
     if (previous < 999.9f && f > 1000.1f) {
-        sendOutputOff(st);
-        waitTicks(st, kCrossingWaitTicks);
+        sendOutputOff(run.instruments);
+        waitTicks(run.instruments, kCrossingWaitTicks);
     }
-    const float split = st.setup.cell.bandSplitFrequency;
+    const float split = run.setup.cell.bandSplitFrequency;
     if (previous < split && f > split) {
-        sendOutputOff(st);
-        waitTicks(st, kCrossingWaitTicks);
+        sendOutputOff(run.instruments);
+        waitTicks(run.instruments, kCrossingWaitTicks);
     }
     return f;
 }
 
-bool readLevel(Station& st) {
-    auto& r = st.instruments.replies;
-    auto& link = st.instruments.link;
+bool readLevel(Run& run) {
+    auto& r = run.instruments.replies;
+    auto& link = run.instruments.link;
     r.probeCount = 0;
     r.driveValue = 0;
     r.levelReplyArrived = false;
-    link.sendSynthPacket(levelRequestPacket(st));
+    link.sendSynthPacket(levelRequestPacket(run));
     link.delayUnit(5, true);
     link.pollSynthAnswers();
     for (int retries = 0; !r.levelReplyArrived && retries < kLevelRetries; ++retries) {
         link.delayUnit(5, true);
         link.pollSynthAnswers();
     }
-    const double field = st.setup.cell.probeToField(r.probeCount, st.run.setpoint);
-    st.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    const uint32_t n = st.results.table.resultNumber;
+    const double field = run.setup.cell.probeToField(r.probeCount, run.setpoint);
+    run.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
+    const uint32_t n = run.results.table.resultNumber;
     if (n < ResultsTable::kEntries) {
-        st.results.table.entries[n].frequency = st.setup.values.currentFrequency;
-        st.results.table.entries[n].level = field;
+        run.results.table.entries[n].frequency = run.setup.values.currentFrequency;
+        run.results.table.entries[n].level = field;
     } else {
-        st.sv.diag.append("Result number out of range: " + std::to_string(n));
+        run.sv.diag.append("Result number out of range: " + std::to_string(n));
     }
     return r.driveValue > 0;
 }
 
-void sendDwellCommand(Station& st) {
-    applyAmState(st, st.setup.values.modulation == kModulationAm);
+void sendDwellCommand(Run& run) {
+    applyAmState(run.instruments, run.setup.values.modulation == kModulationAm);
     // A normal test keeps the unit levelling through the dwell; a pre-scanned one holds the drive.
-    const bool closedLoop = !isPreScanned(st.setup.mode);
-    sendDriveCommand(st, DriveCommand::dwell(st.setup.values.modulation, closedLoop,
-                                             st.instruments.replies.driveValue, st.run.probeTarget,
-                                             st.instruments.replies.rangeByte));
+    const bool closedLoop = !isPreScanned(run.setup.mode);
+    sendDriveCommand(run.instruments,
+                     DriveCommand::dwell(run.setup.values.modulation, closedLoop,
+                                         run.instruments.replies.driveValue, run.probeTarget,
+                                         run.instruments.replies.rangeByte));
 }
 
 } // namespace vx

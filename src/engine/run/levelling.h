@@ -9,38 +9,41 @@
 // dwell commands, band crossings and reading back the field reached.
 namespace vx {
 
-class Station;
+struct Run;
 
 // Target field (V/m) at x MHz from the sweep list, interpolated in log frequency; 0 when no
 // target applies. Shows it in the Target box.
-double targetLevel(Station& st, float x);
+double targetLevel(Run& run, float x);
 // The same on a list of 30 entries, for callers that have only the list.
 double targetLevelIn(const FrequencyLevel* list, int entries, float x);
 
 // Setpoint and probe target for the target at the current frequency, when 0 < target < 100 V/m;
 // otherwise both keep their previous values.
-void takeTarget(Station& st);
+void takeTarget(Run& run);
+
+// Puts the unit on f MHz by the setup's cell and sweep; false when the frequency was refused.
+bool tuneTo(Run& run, double f);
 
 // Optionally sets the frequency, works out the target and sends one level or hold command.
-void applyPoint(Station& st, bool first, bool setFrequencyToo);
+void applyPoint(Run& run, bool first, bool setFrequencyToo);
 
 // The next frequency after snapping (unless snap is false: a sweep's end point, already on its
 // side of 1000 MHz); switches the output off and waits 18 ticks for each upward crossing of
 // 1000 MHz or of the band split.
-float bandCrossingGuard(Station& st, float f, bool snap = true);
+float bandCrossingGuard(Run& run, float f, bool snap = true);
 
 // Asks for the level reply (with retries), converts the probe count and stores the field at the
 // current result number. True when a drive value above 0 came back.
-bool readLevel(Station& st);
+bool readLevel(Run& run);
 
 // The AM line at its "on" level for the modulation, then the dwell command.
-void sendDwellCommand(Station& st);
+void sendDwellCommand(Run& run);
 
 // "82" / "80" with the probe target; "81" with a stored drive value.
-void sendLevelCommand(Station& st, bool first);
-void sendHoldCommand(Station& st, uint16_t drive, uint8_t range);
+void sendLevelCommand(Run& run, bool first);
+void sendHoldCommand(Run& run, uint16_t drive, uint8_t range);
 
 // The level request, in its AM form while the modulation is "1 KHz AM".
-std::string levelRequestPacket(const Station& st);
+std::string levelRequestPacket(const Run& run);
 
 } // namespace vx

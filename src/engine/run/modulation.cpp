@@ -1,21 +1,25 @@
 #include "engine/run/modulation.h"
 
+#include "engine/instruments/instruments.h"
+#include "engine/report/report.h"
+#include "engine/results/results.h"
+#include "engine/run/run.h"
+#include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
-#include "engine/station.h"
 
 namespace vx {
 
-void modulationSettled(Station& st) {
-    st.run.modtimer->setEnabled(false);
-    st.run.singleplottimer->setEnabled(true);
+void modulationSettled(Run& run) {
+    run.modtimer->setEnabled(false);
+    run.singleplottimer->setEnabled(true);
 }
 
-void singleModulationChanged(Station& st) {
-    st.run.singleplottimer->setEnabled(false);
-    const int index = st.setup.panels.ComboBox2;
-    if (index >= 0) st.setup.values.modulation = uint8_t(index);
-    updateModulationCaption(st);
-    st.setup.state.singleSettingsChanged = true;
+void singleModulationChanged(Run& run) {
+    run.singleplottimer->setEnabled(false);
+    const int index = run.setup.panels.ComboBox2;
+    if (index >= 0) run.setup.values.modulation = uint8_t(index);
+    updateModulationCaption(run.setup);
+    run.setup.state.singleSettingsChanged = true;
 }
 
 } // namespace vx

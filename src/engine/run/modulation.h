@@ -3,11 +3,11 @@
 // Modulation timing of the single-frequency hold.
 namespace vx {
 
-class Station;
+struct Run;
 
 // modtimer: the modulation has settled, the strip chart may start.
-void modulationSettled(Station& st);
+void modulationSettled(Run& run);
 // ComboBox2 changed: the held point is re-done in the new modulation.
-void singleModulationChanged(Station& st);
+void singleModulationChanged(Run& run);
 
 } // namespace vx

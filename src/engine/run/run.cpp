@@ -3,9 +3,9 @@
 namespace vx {
 
 Run::Run(Services services, TickClock& clock, ViewHandle& viewHandle, Instruments& instrumentsIn,
-         Setup& setupIn, Results& resultsIn, Report& reportIn)
+         Setup& setupIn, Results& resultsIn, Report& reportIn, const ShownClock& shownClock)
     : ComponentBase(services, clock, viewHandle), instruments(instrumentsIn), setup(setupIn),
-      results(resultsIn), report(reportIn),
+      results(resultsIn), report(reportIn), clock(shownClock),
       singleplottimer(services.time.createTimer("singleplottimer", 1000, false)),
       eutpulse(services.time.createTimer("eutpulse", 1000, false)),
       modtimer(services.time.createTimer("modtimer", 3000, false)) {}

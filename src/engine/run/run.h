@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/lifecycle/lifecycle_state.h"
 #include "engine/run/run_state.h"
 #include "engine/run/run_values.h"
 #include "engine/run/single_frequency_state.h"
@@ -21,12 +22,14 @@ struct Report;
 // the results.
 struct Run : ComponentBase, RunValues {
     Run(Services services, TickClock& clock, ViewHandle& viewHandle, Instruments& instrumentsIn,
-        Setup& setupIn, Results& resultsIn, Report& reportIn);
+        Setup& setupIn, Results& resultsIn, Report& reportIn, const ShownClock& shownClock);
 
     Instruments& instruments;
     Setup& setup;
     Results& results;
     Report& report;
+    // The strip chart's time labels carry the clock the main window shows.
+    const ShownClock& clock;
 
     RunState state = RunState::Idle;
     double startTime = 0; // date-time the current run began; 0 before the first run

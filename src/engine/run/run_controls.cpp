@@ -1,17 +1,23 @@
+#include "engine/run/run_controls.h"
+#include "engine/instruments/instruments.h"
+#include "engine/report/report.h"
+#include "engine/results/results.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/modulation.h"
+#include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
-#include "engine/station.h"
+#include "engine/setup/modes.h"
+#include "engine/setup/setup.h"
 
 namespace vx {
 
-void updateRunButtons(Station& st) {
-    auto& d = st.run.display;
-    const auto& state = st.setup.state;
-    const TestMode mode = st.setup.mode;
+void updateRunButtons(Run& run) {
+    auto& d = run.display;
+    const auto& state = run.setup.state;
+    const TestMode mode = run.setup.mode;
     const bool single =
         mode == TestMode::SingleFrequency || mode == TestMode::PreScanSingleFrequency;
-    if (st.run.running) {
+    if (run.running) {
         const bool fieldsOn = !state.preScanActive;
         d.Edit5Enabled = d.Edit2Enabled = d.Edit4Enabled = fieldsOn;
         d.StepeditEnabled = d.StringGrid1Enabled = fieldsOn;
@@ -26,7 +32,7 @@ void updateRunButtons(Station& st) {
         if (mode == TestMode::Custom || mode == TestMode::PreScanCustom) d.Button3Enabled = true;
         if (single) {
             d.Button4Enabled = true;
-            d.Button10Enabled = st.setup.values.useAutoIncrease;
+            d.Button10Enabled = run.setup.values.useAutoIncrease;
         }
         // The button that started the run is its STOP.
         if (state.preScanAcquiring)
@@ -45,14 +51,41 @@ void updateRunButtons(Station& st) {
     }
     // Without the unit no run can start; a run already going keeps its STOP, or a unit lost
     // mid-run would leave it unstoppable.
-    if (!st.instruments.link.synthPresent && !st.run.running)
+    if (!run.instruments.link.synthPresent && !run.running)
         d.Button1Enabled = d.Button2Enabled = false;
-    st.view().controlsChanged();
+    run.view().controlsChanged();
 }
 
-void attachRunTimers(Station& st) {
-    st.run.eutpulse->onTimeout([&st] { endEutPulse(st); });
-    st.run.modtimer->onTimeout([&st] { modulationSettled(st); });
+void showStandardScan(Run& run) {
+    selectMode(run.setup, standardModeRequest(run.setup));
+    updateRunButtons(run);
+}
+
+void showCustomScan(Run& run) {
+    selectMode(run.setup, customModeRequest(run.setup));
+    updateRunButtons(run);
+}
+
+void showSingleFrequency(Run& run) {
+    selectMode(run.setup, TestMode::SingleFrequency);
+    updateRunButtons(run);
+}
+
+void chooseSingleModulation(Run& run, int index) {
+    run.setup.panels.ComboBox2 = index;
+    singleModulationChanged(run);
+}
+
+void chooseEutStatus(Run& run, int index) {
+    if (index < 0) return;
+    run.setup.panels.EUTstatus = index;
+    run.setup.values.eutStatus = uint8_t(index);
+    run.eutFaultLatch = false;
+}
+
+void attachRunTimers(Run& run) {
+    run.eutpulse->onTimeout([&run] { endEutPulse(run); });
+    run.modtimer->onTimeout([&run] { modulationSettled(run); });
 }
 
 } // namespace vx

@@ -1,7 +1,11 @@
 #include "engine/instruments/frequency_control.h"
+#include "engine/instruments/instruments.h"
+#include "engine/report/report.h"
+#include "engine/results/results.h"
 #include "engine/run/eut_monitor.h"
+#include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
-#include "engine/station.h"
+#include "engine/setup/setup.h"
 
 #include <exception>
 
@@ -9,23 +13,23 @@ namespace vx {
 
 namespace {
 
-void windUp(Station& st) {
-    auto& diag = st.sv.diag;
-    st.view().plotChanged();
+void windUp(Run& run) {
+    auto& diag = run.sv.diag;
+    run.view().plotChanged();
     diag.append("Update");
-    applyNoAmState(st);
+    applyNoAmState(run.instruments);
     diag.append("modoff");
-    st.instruments.link.setOutputLine(OutputLine::AmplifierEnable);
+    run.instruments.link.setOutputLine(OutputLine::AmplifierEnable);
     diag.append("ampon");
-    st.run.modtimer->setEnabled(false);
-    st.run.singleplottimer->setEnabled(false);
+    run.modtimer->setEnabled(false);
+    run.singleplottimer->setEnabled(false);
 
-    if (st.setup.state.preScanAcquiring) {
-        st.setup.state.preScanActive = true;
-        st.setup.panels.RadioGroup1Enabled = true;
-        st.setup.panels.RadioGroup1 = 1;
-        st.setup.values.preScanned = true;
-        st.setup.panels.Button9Visible = true;
+    if (run.setup.state.preScanAcquiring) {
+        run.setup.state.preScanActive = true;
+        run.setup.panels.RadioGroup1Enabled = true;
+        run.setup.panels.RadioGroup1 = 1;
+        run.setup.values.preScanned = true;
+        run.setup.panels.Button9Visible = true;
     }
 }
 
@@ -57,21 +61,20 @@ const char* endOfRunMessage(RunEndCode code, bool& warning) {
     return "The Run has Ended. ";
 }
 
-void endOfRun(Station& st, RunEndCode code) {
-    auto& run = st.run;
+void endOfRun(Run& run, RunEndCode code) {
     if (run.endReported) return;
     run.endReported = true;
     // 1.
-    sendOutputOff(st);
-    st.run.stopRequest = true;
+    sendOutputOff(run.instruments);
+    run.stopRequest = true;
     run.running = false;
-    st.sv.op.beep();
+    run.sv.op.beep();
     // 2.
-    if (st.setup.state.preScanAcquiring) {
+    if (run.setup.state.preScanAcquiring) {
         // The acquired drives belong to the frequencies they were recorded at.
         for (uint32_t i = 0; i < PreScanTable::kEntries; ++i)
-            st.results.preScans.entries[i].frequency = st.results.table.entries[i].frequency;
-        st.setup.state.preScanAcquiring = false;
+            run.results.preScans.entries[i].frequency = run.results.table.entries[i].frequency;
+        run.setup.state.preScanAcquiring = false;
     }
     // 3.
     auto& d = run.display;
@@ -79,43 +82,42 @@ void endOfRun(Station& st, RunEndCode code) {
     d.Button10Caption = "DWELL";
     d.Button1Caption = "RUN";
     d.Panel8Visible = false;
-    updateRunButtons(st);
+    updateRunButtons(run);
     d.Edit11 = "0.0";
     d.Edit12 = "0.0";
-    updateLampsAndPrompt(st);
-    selectAmplifier(st, 1);
+    updateLampsAndPrompt(run);
+    selectAmplifier(run.instruments, Amplifier::None);
     // 4.
     bool warning = true;
     const char* text = endOfRunMessage(code, warning);
     run.endMessage = text;
     run.endCode = code;
-    st.view().controlsChanged();
-    st.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
+    run.view().controlsChanged();
+    run.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
     // 5.
-    st.view().controlsChanged();
+    run.view().controlsChanged();
     run.loopExit = true;
 }
 
-void endState(Station& st) {
-    auto& run = st.run;
+void endState(Run& run) {
     try {
-        windUp(st);
-        endOfRun(st, st.run.pendingEndCode);
-        st.sv.diag.append("endrun");
-        st.run.autoIncreaseEnabled = true;
-        st.setup.panels.CheckBox2Enabled = true;
-        st.view().controlsChanged();
+        windUp(run);
+        endOfRun(run, run.pendingEndCode);
+        run.sv.diag.append("endrun");
+        run.autoIncreaseEnabled = true;
+        run.setup.panels.CheckBox2Enabled = true;
+        run.view().controlsChanged();
     } catch (const std::exception& e) {
-        st.sv.op.message(MessageKind::Plain, "Some sort of error here");
-        st.sv.diag.append("Error here");
-        st.sv.diag.append(e.what());
+        run.sv.op.message(MessageKind::Plain, "Some sort of error here");
+        run.sv.diag.append("Error here");
+        run.sv.diag.append(e.what());
         // The run must still end and the controls come back.
         run.running = false;
         run.display.Button1Caption = "RUN";
-        updateRunButtons(st);
+        updateRunButtons(run);
     }
-    st.run.state = RunState::Idle;
-    st.run.dwellText = "0.0";
+    run.state = RunState::Idle;
+    run.dwellText = "0.0";
     run.loopExit = true;
 }
 

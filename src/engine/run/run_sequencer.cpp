@@ -1,13 +1,19 @@
 #include "engine/run/run_sequencer.h"
+#include "engine/run/unit_answers.h"
+#include "engine/setup/modes.h"
 
 #include "engine/instruments/frequency_control.h"
+#include "engine/instruments/instruments.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/report/report.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/results.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/levelling.h"
+#include "engine/run/run.h"
+#include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
-#include "engine/station.h"
 #include "platform/formats.h"
 
 #include <algorithm>
@@ -30,120 +36,110 @@ std::string frequencyText(float f) {
     return fmt::fixed(f, 5, 3);
 }
 
-void setAutoIncreaseEnabled(Station& st, bool on) {
-    st.run.autoIncreaseEnabled = on;
-    st.setup.panels.CheckBox2Enabled = on;
+void setAutoIncreaseEnabled(Run& run, bool on) {
+    run.autoIncreaseEnabled = on;
+    run.setup.panels.CheckBox2Enabled = on;
 }
 
 // The moment (time seam ms) a slot first reads as expired; now when it already has.
-int64_t expiryMoment(const Station& st, const TimerSlot& slot) {
-    const int64_t now = st.sv.time.nowMs();
-    const uint32_t tick = st.ticks.tick();
+int64_t expiryMoment(const Run& run, const TimerSlot& slot) {
+    const int64_t now = run.sv.time.nowMs();
+    const uint32_t tick = run.ticks.tick();
     if (slotExpired(slot, tick)) return now;
     const uint32_t length = slot.end - slot.start;
     const uint32_t elapsed = slotElapsedTicks(slot, tick);
     // Expired once the current tick has passed the end tick.
     const int64_t ticksLeft = int64_t(length) + 1 - int64_t(elapsed);
-    const int64_t intoTick = int64_t(st.ticks.milliseconds() % kTickMs);
+    const int64_t intoTick = int64_t(run.ticks.milliseconds() % kTickMs);
     return now + std::max<int64_t>(1, ticksLeft * kTickMs - intoTick);
 }
 
 // Mode's start frequency, and the amplifier it needs.
-int startAmplifier(Station& st) {
-    float f = st.setup.values.startFrequency;
-    if (isSingleFrequency(st.setup.mode))
-        f = parseNumber(st.setup.panels.Edit15, st.sv.op);
-    else if (isCustom(st.setup.mode) && st.setup.values.customStartFrequency > 0)
+Amplifier startAmplifier(Run& run) {
+    float f = run.setup.values.startFrequency;
+    if (isSingleFrequency(run.setup.mode))
+        f = parseNumber(run.setup.panels.Edit15, run.sv.op);
+    else if (isCustom(run.setup.mode) && run.setup.values.customStartFrequency > 0)
         // The custom sweep starts at its own first point, not at the standard start.
-        f = st.setup.values.customStartFrequency;
-    return f >= kAmplifier2From ? 3 : 2;
+        f = run.setup.values.customStartFrequency;
+    return f >= kAmplifier2From ? Amplifier::Second : Amplifier::First;
 }
 
-void beginSettling(Station& st) {
-    startSlot(st.ticks, st.run.settle, kSettleTicks);
-    st.run.settleSinceMs = st.sv.time.nowMs();
+void beginSettling(Run& run) {
+    startSlot(run.ticks, run.settle, kSettleTicks);
+    run.settleSinceMs = run.sv.time.nowMs();
 }
 
-int64_t settleLimitMs(const Station& st) {
-    const uint32_t s = st.run.settleLimitOverride ? st.run.settleLimitOverride
-                                                  : st.setup.settings.settleLimitSeconds;
+int64_t settleLimitMs(const Run& run) {
+    const uint32_t s =
+        run.settleLimitOverride ? run.settleLimitOverride : run.setup.settings.settleLimitSeconds;
     return int64_t(std::max<uint32_t>(s, 1)) * 1000;
 }
 
-void presetUnsettled(Station& st) {
+void presetUnsettled(Run& run) {
     // Only a fresh status reply can now show the point settled.
-    st.instruments.replies.statusBit4 = true;
-    st.instruments.replies.statusBit5 = false;
-}
-
-void endWith(Station& st, RunEndCode code) {
-    st.run.pendingEndCode = code;
-    st.run.state = RunState::End;
+    run.instruments.replies.statusBit4 = true;
+    run.instruments.replies.statusBit5 = false;
 }
 
 // The unit answered busy and did not obey the last drive command: send it again a few times,
 // then stop rather than go on with a point that is not levelled or not modulated.
-void answerBusy(Station& st) {
-    st.instruments.replies.busyPending = false;
-    if (!runInProgress(st) || st.run.stopRequest) return;
-    if (st.instruments.frequency.busyResends >= kBusyResends) {
+void answerBusy(Run& run) {
+    if (!runInProgress(run) || run.stopRequest) return;
+    if (run.instruments.frequency.busyResends >= kBusyResends) {
         // A point under dwell was measured but never exposed as set up: it is not a result.
-        if (st.run.state == RunState::Dwell &&
-            st.results.table.resultNumber < ResultsTable::kEntries)
-            st.results.table.entries[st.results.table.resultNumber] = ResultRecord{};
-        st.run.dwellText = "0.0";
-        st.run.stopRequest = true;
-        endWith(st, RunEndCode::RfBusy);
+        if (run.state == RunState::Dwell && run.results.table.resultNumber < ResultsTable::kEntries)
+            run.results.table.entries[run.results.table.resultNumber] = ResultRecord{};
+        stopRun(run, RunEndCode::RfBusy);
         return;
     }
-    st.instruments.link.delayUnit(1, true);
-    resendDriveCommand(st);
+    run.instruments.link.delayUnit(1, true);
+    resendDriveCommand(run.instruments);
     // The dwell's modulation only begins once the unit takes the command.
-    if (st.run.state == RunState::Dwell) st.run.dwellSinceMs = st.sv.time.nowMs();
+    if (run.state == RunState::Dwell) run.dwellSinceMs = run.sv.time.nowMs();
 }
 
 // --- the states
 
-void startFirstPass(Station& st) {
-    auto& s = st.setup.values;
-    auto& run = st.run;
-    st.instruments.link.clearOutputLine(OutputLine::AmplifierEnable);
-    st.instruments.replies.rangeCheckArmed = true;
-    st.run.pendingEndCode = RunEndCode::Ended;
-    statusPoll(st);
-    applyNoAmState(st);
-    presetUnsettled(st);
-    st.results.table.resultNumber = 1;
+void startFirstPass(Run& run) {
+    auto& s = run.setup.values;
+    run.instruments.link.clearOutputLine(OutputLine::AmplifierEnable);
+    run.rangeCheckArmed = true;
+    run.pendingEndCode = RunEndCode::Ended;
+    statusPoll(run.instruments);
+    applyNoAmState(run.instruments);
+    presetUnsettled(run);
+    run.results.table.resultNumber = 1;
 
-    switch (st.setup.mode) {
+    switch (run.setup.mode) {
     case TestMode::Standard:
-        standardValidation(st);
+        standardValidation(run.setup);
         run.display.Edit8 = frequencyText(s.startFrequency);
-        s.currentFrequency = snapNear1000(st, s.startFrequency);
+        s.currentFrequency = snapNear1000(run.setup, s.startFrequency);
         // A standard sweep is the field from start to finish.
         s.sweepList[0] = {s.startFrequency, s.field};
         s.sweepList[1] = {s.finishFrequency, s.field};
-        takeTarget(st);
+        takeTarget(run);
         break;
     case TestMode::SingleFrequency:
-        singleFrequencyValidation(st);
+        singleFrequencyValidation(run.setup);
         run.display.Edit8 = frequencyText(s.currentFrequency);
         if (!s.useAutoIncrease)
-            setAutoIncreaseEnabled(st, false);
+            setAutoIncreaseEnabled(run, false);
         else
             // Auto increase climbs from its start level, whatever level was held before.
             s.singleLevel = s.autoStartLevel;
-        run.probeTarget = cellLookup(st, s.singleLevel, s.currentFrequency);
+        run.probeTarget = cellLookup(run.setup, s.singleLevel, s.currentFrequency);
         run.setpoint = s.singleLevel;
         break;
     case TestMode::Custom:
-        customValidation(st);
+        customValidation(run.setup);
         run.display.Edit8 = frequencyText(s.customStartFrequency);
-        s.currentFrequency = snapNear1000(st, s.customStartFrequency);
-        takeTarget(st);
+        s.currentFrequency = snapNear1000(run.setup, s.customStartFrequency);
+        takeTarget(run);
         break;
     case TestMode::PreScanCustom:
-        s.currentFrequency = snapNear1000(st, s.customStartFrequency);
+        s.currentFrequency = snapNear1000(run.setup, s.customStartFrequency);
         break;
     case TestMode::PreScanStandard:
         s.sweepList[0] = {s.startFrequency, s.field};
@@ -154,231 +150,224 @@ void startFirstPass(Station& st) {
     }
 
     // Validation may have changed what the run buttons allow (DWELL with auto increase).
-    updateRunButtons(st);
-    if (!st.setup.state.setupValid) {
-        endWith(st, RunEndCode::InvalidConditions);
+    updateRunButtons(run);
+    if (!run.setup.state.setupValid) {
+        stopRun(run, RunEndCode::InvalidConditions);
         return;
     }
-    st.setup.cell.belowSplitStart = s.currentFrequency < st.setup.cell.bandSplitFrequency;
-    startSlot(st.ticks, run.total, kTotalTicks);
-    applyPoint(st, true, true);
-    startSlot(st.ticks, run.startPosition, kStartPositionTicks);
+    run.setup.cell.belowSplitStart = s.currentFrequency < run.setup.cell.bandSplitFrequency;
+    startSlot(run.ticks, run.total, kTotalTicks);
+    applyPoint(run, true, true);
+    startSlot(run.ticks, run.startPosition, kStartPositionTicks);
     run.firstPointSent = true;
 }
 
-int64_t startState(Station& st) {
-    auto& run = st.run;
+int64_t startState(Run& run) {
     if (!run.firstPointSent) {
-        startFirstPass(st);
-        return st.sv.time.nowMs();
+        startFirstPass(run);
+        return run.sv.time.nowMs();
     }
     run.display.ProgressBar1 =
-        int(std::min<uint32_t>(slotElapsedSeconds(st.ticks, run.startPosition), 1000000));
-    const bool normal = !isPreScanned(st.setup.mode);
+        int(std::min<uint32_t>(slotElapsedSeconds(run.ticks, run.startPosition), 1000000));
+    const bool normal = !isPreScanned(run.setup.mode);
     if (normal) run.display.Panel8Visible = true;
-    if (slotExpired(st.ticks, run.startPosition) || !normal) {
-        beginSettling(st);
-        st.run.state = RunState::Settle;
+    if (slotExpired(run.ticks, run.startPosition) || !normal) {
+        beginSettling(run);
+        run.state = RunState::Settle;
         run.display.Panel8Visible = false;
-        return st.sv.time.nowMs();
+        return run.sv.time.nowMs();
     }
-    return expiryMoment(st, run.startPosition);
+    return expiryMoment(run, run.startPosition);
 }
 
 // Next frequency of a sweep to limit; false when the sweep is complete.
-bool stepSweep(Station& st, float limit) {
-    auto& s = st.setup.values;
+bool stepSweep(Run& run, float limit) {
+    auto& s = run.setup.values;
     // A sweep ends at its end point, on its own side of 1000 MHz: snapping the last point upward
     // would carry it past the finish (onto the other amplifier), and a raw end of 1000 MHz would
     // be stepped towards for ever.
     const float end = snapNear1000(limit, limit);
-    if (!(s.currentFrequency < end && st.run.running)) return false;
+    if (!(s.currentFrequency < end && run.running)) return false;
     const float next =
         float(double(s.currentFrequency) + double(s.currentFrequency) * s.step / 100.0);
     s.currentFrequency =
-        next >= end ? bandCrossingGuard(st, end, false) : bandCrossingGuard(st, next);
-    st.run.display.Edit8 = frequencyText(s.currentFrequency);
+        next >= end ? bandCrossingGuard(run, end, false) : bandCrossingGuard(run, next);
+    run.display.Edit8 = frequencyText(s.currentFrequency);
     return true;
 }
 
-bool nextSingleLevel(Station& st) {
-    auto& s = st.setup.values;
-    auto& run = st.run;
+bool nextSingleLevel(Run& run) {
+    auto& s = run.setup.values;
     run.display.Edit8 = frequencyText(s.currentFrequency);
     if (s.useAutoIncrease) {
         if ((s.autoEndLevel - s.autoStepLevel) * 1.0001f < s.singleLevel) return false;
         s.singleLevel = float(run.autoStep) * s.autoStepLevel + s.autoStartLevel;
         ++run.autoStep;
     }
-    run.probeTarget = cellLookup(st, s.singleLevel, s.currentFrequency);
+    run.probeTarget = cellLookup(run.setup, s.singleLevel, s.currentFrequency);
     run.setpoint = s.singleLevel;
     return true;
 }
 
-int64_t nextPointState(Station& st) {
-    auto& run = st.run;
-    st.view().plotChanged();
-    ++st.results.table.resultNumber;
-    applyNoAmState(st);
-    run.previousFrequency = st.setup.values.currentFrequency;
-    st.instruments.replies.rangeCheckArmed = false;
-    if (!st.setup.state.setupValid) {
-        endWith(st, RunEndCode::InvalidConditions);
-        return st.sv.time.nowMs();
+int64_t nextPointState(Run& run) {
+    run.view().plotChanged();
+    ++run.results.table.resultNumber;
+    applyNoAmState(run.instruments);
+    run.previousFrequency = run.setup.values.currentFrequency;
+    run.rangeCheckArmed = false;
+    if (!run.setup.state.setupValid) {
+        stopRun(run, RunEndCode::InvalidConditions);
+        return run.sv.time.nowMs();
     }
-    statusPoll(st);
-    st.instruments.replies.statusBit5 = false;
-    st.run.dwellText = "0.0";
-    if (st.run.state != RunState::NextPoint) return st.sv.time.nowMs(); // a fault during the poll
+    statusPoll(run.instruments);
+    run.instruments.replies.statusBit5 = false;
+    run.dwellText = "0.0";
+    if (run.state != RunState::NextPoint) return run.sv.time.nowMs(); // a fault during the poll
 
-    const TestMode mode = st.setup.mode;
+    const TestMode mode = run.setup.mode;
     bool more = false;
     if (isStandard(mode))
-        more = stepSweep(st, st.setup.values.finishFrequency);
+        more = stepSweep(run, run.setup.values.finishFrequency);
     else if (isCustom(mode))
-        more = stepSweep(st, st.setup.values.customEndFrequency);
+        more = stepSweep(run, run.setup.values.customEndFrequency);
     else if (isSingleFrequency(mode))
-        more = nextSingleLevel(st);
+        more = nextSingleLevel(run);
     if (!more) {
-        st.run.state = RunState::End; // the end code stays 0: the run has ended normally
-        return st.sv.time.nowMs();
+        run.state = RunState::End; // the end code stays 0: the run has ended normally
+        return run.sv.time.nowMs();
     }
     if (isPreScanned(mode)) {
-        applyPoint(st, false, true);
-        if (st.run.state == RunState::NextPoint) st.run.state = RunState::Measure;
+        applyPoint(run, false, true);
+        if (run.state == RunState::NextPoint) run.state = RunState::Measure;
     } else {
-        beginSettling(st);
-        st.run.state = RunState::Settle;
-        applyPoint(st, false, true);
+        beginSettling(run);
+        run.state = RunState::Settle;
+        applyPoint(run, false, true);
     }
-    return st.sv.time.nowMs();
+    return run.sv.time.nowMs();
 }
 
-int64_t settleState(Station& st) {
-    auto& run = st.run;
-    if (!slotExpired(st.ticks, run.settle)) return expiryMoment(st, run.settle);
-    statusPoll(st);
-    st.instruments.replies.rangeCheckArmed = true;
-    if (st.run.state != RunState::Settle) return st.sv.time.nowMs();
-    if (!st.run.stopRequest && st.instruments.replies.settled()) {
-        st.run.state = RunState::Relevel;
-    } else if (!st.run.stopRequest && st.sv.time.nowMs() - run.settleSinceMs >= settleLimitMs(st)) {
+int64_t settleState(Run& run) {
+    if (!slotExpired(run.ticks, run.settle)) return expiryMoment(run, run.settle);
+    statusPoll(run.instruments);
+    run.rangeCheckArmed = true;
+    if (run.state != RunState::Settle) return run.sv.time.nowMs();
+    if (!run.stopRequest && run.instruments.replies.settled()) {
+        run.state = RunState::Relevel;
+    } else if (!run.stopRequest && run.sv.time.nowMs() - run.settleSinceMs >= settleLimitMs(run)) {
         // A silent or busy unit, or a target it cannot find, would keep the run here for ever.
-        st.sv.diag.append("Settle limit reached");
-        askAbandonSetPoint(st);
-        if (st.run.state != RunState::Settle) return st.sv.time.nowMs();
+        run.sv.diag.append("Settle limit reached");
+        askAbandonSetPoint(run);
+        if (run.state != RunState::Settle) return run.sv.time.nowMs();
     }
-    startSlot(st.ticks, run.relevel, kRelevelTicks);
-    presetUnsettled(st);
-    return st.sv.time.nowMs();
+    startSlot(run.ticks, run.relevel, kRelevelTicks);
+    presetUnsettled(run);
+    return run.sv.time.nowMs();
 }
 
-int64_t relevelState(Station& st) {
-    auto& run = st.run;
-    if (!slotExpired(st.ticks, run.relevel)) return expiryMoment(st, run.relevel);
-    applyPoint(st, false, false);
-    st.instruments.link.delayUnit(5, true);
-    if (st.run.state == RunState::Relevel) st.run.state = RunState::Measure;
-    return st.sv.time.nowMs();
+int64_t relevelState(Run& run) {
+    if (!slotExpired(run.ticks, run.relevel)) return expiryMoment(run, run.relevel);
+    applyPoint(run, false, false);
+    run.instruments.link.delayUnit(5, true);
+    if (run.state == RunState::Relevel) run.state = RunState::Measure;
+    return run.sv.time.nowMs();
 }
 
-int64_t measureState(Station& st) {
-    auto& run = st.run;
-    statusPoll(st);
-    if (st.run.state != RunState::Measure) return st.sv.time.nowMs();
+int64_t measureState(Run& run) {
+    statusPoll(run.instruments);
+    if (run.state != RunState::Measure) return run.sv.time.nowMs();
     bool read = false, driveAbove0 = false;
-    if (!st.run.stopRequest && st.instruments.replies.settled()) {
-        driveAbove0 = readLevel(st);
+    if (!run.stopRequest && run.instruments.replies.settled()) {
+        driveAbove0 = readLevel(run);
         read = true;
     }
-    if (st.run.state != RunState::Measure || st.run.stopRequest) return st.sv.time.nowMs();
-    const bool expired = slotExpired(st.ticks, run.relevel);
+    if (run.state != RunState::Measure || run.stopRequest) return run.sv.time.nowMs();
+    const bool expired = slotExpired(run.ticks, run.relevel);
     // Only a reading made for this point may be recorded: a drive value left from the level
     // command's own reply says nothing about the field reached.
     if (driveAbove0 || expired) {
-        if (!read) readLevel(st);
-        if (st.run.state == RunState::Measure) st.run.state = RunState::Record;
+        if (!read) readLevel(run);
+        if (run.state == RunState::Measure) run.state = RunState::Record;
     }
-    return st.sv.time.nowMs();
+    return run.sv.time.nowMs();
 }
 
-int64_t recordState(Station& st) {
-    auto& run = st.run;
-    st.instruments.replies.eutFaultPending = false;
-    const uint32_t n = st.results.table.resultNumber;
-    if (st.setup.state.preScanAcquiring) {
+int64_t recordState(Run& run) {
+    run.eutFaultPending = false;
+    const uint32_t n = run.results.table.resultNumber;
+    if (run.setup.state.preScanAcquiring) {
         if (n < PreScanTable::kEntries) {
-            st.results.preScans.entries[n].dacLevel = st.instruments.replies.driveValue;
-            st.results.preScans.entries[n].rangeCode = st.instruments.replies.rangeByte;
+            run.results.preScans.entries[n].dacLevel = run.instruments.replies.driveValue;
+            run.results.preScans.entries[n].rangeCode = run.instruments.replies.rangeByte;
         }
-        st.sv.diag.setValue("DAC Value", std::to_string(st.instruments.replies.driveValue));
-        st.sv.diag.setValue("Pre Scan", std::to_string(n));
-        if (!st.run.stopRequest && st.run.state == RunState::Record)
-            st.run.state = RunState::NextPoint;
+        run.sv.diag.setValue("DAC Value", std::to_string(run.instruments.replies.driveValue));
+        run.sv.diag.setValue("Pre Scan", std::to_string(n));
+        if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::NextPoint;
     } else {
-        sendDwellCommand(st);
-        if (isSingleFrequency(st.setup.mode)) {
-            st.run.modtimer->setEnabled(true);
-            st.setup.state.singleSettingsChanged = false;
+        sendDwellCommand(run);
+        if (isSingleFrequency(run.setup.mode)) {
+            run.modtimer->setEnabled(true);
+            run.setup.state.singleSettingsChanged = false;
         }
-        run.dwellSinceMs = st.sv.time.nowMs();
-        if (!st.run.stopRequest && st.run.state == RunState::Record) st.run.state = RunState::Dwell;
+        run.dwellSinceMs = run.sv.time.nowMs();
+        if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::Dwell;
     }
     if (n < ResultsTable::kEntries)
-        run.display.Edit11 = fmt::fixed(st.results.table.entries[n].level, 0, 2);
-    if (n > kLastRecordedResult) endWith(st, RunEndCode::ResultsLimit);
-    return st.sv.time.nowMs();
+        run.display.Edit11 = fmt::fixed(run.results.table.entries[n].level, 0, 2);
+    if (n > kLastRecordedResult) stopRun(run, RunEndCode::ResultsLimit);
+    return run.sv.time.nowMs();
 }
 
-int64_t dwellState(Station& st) {
-    auto& run = st.run;
-    auto& s = st.setup.values;
+int64_t dwellState(Run& run) {
+    auto& s = run.setup.values;
     // Counted in seconds of the clock: the operator's dwell is a minimum exposure time.
-    const int64_t elapsedMs = st.sv.time.nowMs() - run.dwellSinceMs;
+    const int64_t elapsedMs = run.sv.time.nowMs() - run.dwellSinceMs;
     const int64_t dwellMs =
-        int64_t(isSingleFrequency(st.setup.mode) ? s.autoDwell : s.dwell) * kMsPerSecond;
-    st.run.dwellText = fmt::fixed(double(elapsedMs / kMsPerSecond), 0, 0);
+        int64_t(isSingleFrequency(run.setup.mode) ? s.autoDwell : s.dwell) * kMsPerSecond;
+    run.dwellText = fmt::fixed(double(elapsedMs / kMsPerSecond), 0, 0);
     const bool polling = elapsedMs > kMsPerSecond;
     // The EUT is watched through these polls.
-    if (polling) statusPoll(st);
-    if (st.run.state != RunState::Dwell) return st.sv.time.nowMs();
+    if (polling) statusPoll(run.instruments);
+    if (run.state != RunState::Dwell) return run.sv.time.nowMs();
 
-    const bool over = elapsedMs >= dwellMs && !run.dwellHold && !st.run.stopRequest;
-    const TestMode mode = st.setup.mode;
+    const bool over = elapsedMs >= dwellMs && !run.dwellHold && !run.stopRequest;
+    const TestMode mode = run.setup.mode;
     if (mode == TestMode::Standard || mode == TestMode::Custom) {
         if (over) {
-            st.instruments.link.delayUnit(1, true);
-            sendLevelCommand(st, false);
-            if (st.run.state == RunState::Dwell) st.run.state = RunState::NextPoint;
+            run.instruments.link.delayUnit(1, true);
+            sendLevelCommand(run, false);
+            if (run.state == RunState::Dwell) run.state = RunState::NextPoint;
         }
     } else if (isPreScanned(mode) && !isSingleFrequency(mode)) {
         if (over) {
-            st.instruments.link.delayUnit(1, true);
-            sendHoldCommand(st, st.instruments.replies.driveValue,
-                            st.instruments.replies.rangeByte);
-            if (st.run.state == RunState::Dwell) st.run.state = RunState::NextPoint;
+            run.instruments.link.delayUnit(1, true);
+            sendHoldCommand(run, run.instruments.replies.driveValue,
+                            run.instruments.replies.rangeByte);
+            if (run.state == RunState::Dwell) run.state = RunState::NextPoint;
         }
     } else if (isSingleFrequency(mode)) {
         if (s.useAutoIncrease && over) {
-            sendDriveCommand(st, DriveCommand::levelFrom(run.probeTarget,
-                                                         st.instruments.replies.driveValue,
-                                                         st.instruments.replies.rangeByte));
-            st.run.singleplottimer->setEnabled(false);
-            st.run.state = RunState::NextPoint;
+            sendDriveCommand(run.instruments,
+                             DriveCommand::levelFrom(run.probeTarget,
+                                                     run.instruments.replies.driveValue,
+                                                     run.instruments.replies.rangeByte));
+            run.singleplottimer->setEnabled(false);
+            run.state = RunState::NextPoint;
         }
-        if (st.setup.state.singleSettingsChanged && st.run.state == RunState::Dwell) {
-            sendDriveCommand(st, DriveCommand::levelFrom(run.probeTarget,
-                                                         st.instruments.replies.driveValue,
-                                                         st.instruments.replies.rangeByte));
-            st.run.state = RunState::NextPoint;
-            singleFrequencyValidation(st);
+        if (run.setup.state.singleSettingsChanged && run.state == RunState::Dwell) {
+            sendDriveCommand(run.instruments,
+                             DriveCommand::levelFrom(run.probeTarget,
+                                                     run.instruments.replies.driveValue,
+                                                     run.instruments.replies.rangeByte));
+            run.state = RunState::NextPoint;
+            singleFrequencyValidation(run.setup);
             // The coming NextPoint re-does this point at the new settings.
-            if (st.results.table.resultNumber > 0) --st.results.table.resultNumber;
+            if (run.results.table.resultNumber > 0) --run.results.table.resultNumber;
         }
     }
-    if (st.run.state != RunState::Dwell || polling) return st.sv.time.nowMs();
+    if (run.state != RunState::Dwell || polling) return run.sv.time.nowMs();
     // Nothing to do until polling begins or the dwell is over.
-    const int64_t now = st.sv.time.nowMs();
+    const int64_t now = run.sv.time.nowMs();
     int64_t next = run.dwellSinceMs + kMsPerSecond + 1; // polling begins
     const int64_t end = run.dwellSinceMs + dwellMs;
     if (end > now) next = std::min(next, end);
@@ -386,191 +375,177 @@ int64_t dwellState(Station& st) {
 }
 
 // Single-frequency controls are usable while the point is held or no run goes on.
-void singleFrequencyControls(Station& st) {
-    const bool on = st.run.state == RunState::Idle || st.run.state == RunState::Dwell ||
-                    st.run.state == RunState::End;
-    auto& p = st.setup.panels;
-    st.run.display.ComboBox2Enabled = on;
+void singleFrequencyControls(Run& run) {
+    const bool on =
+        run.state == RunState::Idle || run.state == RunState::Dwell || run.state == RunState::End;
+    auto& p = run.setup.panels;
+    run.display.ComboBox2Enabled = on;
     p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = on;
 }
 
-void prepareLoop(Station& st) {
-    auto& run = st.run;
-    auto& s = st.setup.values;
+void prepareLoop(Run& run) {
+    auto& s = run.setup.values;
     run.running = true;
-    st.run.startTime = st.sv.time.nowDateTime();
+    run.startTime = run.sv.time.nowDateTime();
     run.loopExit = false;
     run.autoStep = 1;
-    updateRunButtons(st);
-    st.instruments.replies.rangeCheckArmed = true;
-    if (isSingleFrequency(st.setup.mode)) {
-        setFrequency(st, s.currentFrequency);
+    updateRunButtons(run);
+    run.rangeCheckArmed = true;
+    if (isSingleFrequency(run.setup.mode)) {
+        tuneTo(run, s.currentFrequency);
     } else {
         // A custom sweep begins at its first point; the standard start would leave the unit,
         // and the amplifier it chose, on a frequency the sweep never visits.
-        const float start = isCustom(st.setup.mode) && s.customStartFrequency > 0
+        const float start = isCustom(run.setup.mode) && s.customStartFrequency > 0
                                 ? s.customStartFrequency
                                 : s.startFrequency;
-        s.currentFrequency = snapNear1000(st, start);
-        setFrequency(st, s.currentFrequency);
+        s.currentFrequency = snapNear1000(run.setup, start);
+        tuneTo(run, s.currentFrequency);
     }
     // A stop that came in while the unit was being set up still goes through End, so the run
     // is wound up and the operator is told.
-    if (st.run.state == RunState::End)
-        st.instruments.link.clearOutputLine(OutputLine::AmplifierEnable);
+    if (run.state == RunState::End)
+        run.instruments.link.clearOutputLine(OutputLine::AmplifierEnable);
     run.firstPointSent = false;
     run.display.ProgressBar1Max = 10;
 }
 
 } // namespace
 
-void requestStop(Station& st) {
-    st.run.stopRequest = true;
-    st.run.state = RunState::End;
+void stopRun(Run& run, RunEndCode code) {
+    run.stopRequest = true;
+    run.pendingEndCode = code;
+    run.state = RunState::End;
+    run.dwellText = "0.0";
 }
 
-bool runActive(const Station& st) {
-    return st.run.running || st.run.state != RunState::Idle;
+bool runActive(const Run& run) {
+    return run.running || run.state != RunState::Idle;
 }
 
-int64_t runPass(Station& st) {
-    auto& run = st.run;
+int64_t runPass(Run& run) {
     // 1-3: limits and stops decided since the last pass.
-    if (st.results.table.resultNumber >= kResultsLimit) endWith(st, RunEndCode::ResultsLimit);
-    if (eutFaultEndsRun(st)) endWith(st, RunEndCode::EutFailure);
-    if (st.run.stopRequest) st.run.state = RunState::End;
+    if (run.results.table.resultNumber >= kResultsLimit) stopRun(run, RunEndCode::ResultsLimit);
+    if (eutFaultEndsRun(run)) stopRun(run, RunEndCode::EutFailure);
+    if (run.stopRequest) run.state = RunState::End;
     // 4.
-    st.instruments.link.pollSynthAnswers();
-    st.sv.time.pumpEvents();
-    if (st.instruments.replies.busyPending) answerBusy(st);
-    st.sv.diag.setValue("Phase", std::to_string(int(st.run.state)));
+    run.instruments.link.pollSynthAnswers();
+    run.sv.time.pumpEvents();
+    if (takeBusyAnswer(run.instruments)) answerBusy(run);
+    run.sv.diag.setValue("Phase", std::to_string(int(run.state)));
     // 5.
-    run.previousFrequency = st.setup.values.startFrequency;
+    run.previousFrequency = run.setup.values.startFrequency;
     // 6.
-    int64_t due = st.sv.time.nowMs() + kRunPassMaxWaitMs;
-    switch (st.run.state) {
+    int64_t due = run.sv.time.nowMs() + kRunPassMaxWaitMs;
+    switch (run.state) {
     case RunState::Start:
-        due = startState(st);
+        due = startState(run);
         break;
     case RunState::NextPoint:
-        due = nextPointState(st);
+        due = nextPointState(run);
         break;
     case RunState::Settle:
-        due = settleState(st);
+        due = settleState(run);
         break;
     case RunState::Relevel:
-        due = relevelState(st);
+        due = relevelState(run);
         break;
     case RunState::Measure:
-        due = measureState(st);
+        due = measureState(run);
         break;
     case RunState::Record:
-        due = recordState(st);
+        due = recordState(run);
         break;
     case RunState::Dwell:
-        due = dwellState(st);
+        due = dwellState(run);
         break;
     case RunState::End:
-        endState(st);
-        due = st.sv.time.nowMs();
+        endState(run);
+        due = run.sv.time.nowMs();
         break;
     default:
         break; // Idle, or a phase the engineering button stepped to: nothing to do
     }
     // 7.
-    if (st.setup.mode == TestMode::SingleFrequency) singleFrequencyControls(st);
+    if (run.setup.mode == TestMode::SingleFrequency) singleFrequencyControls(run);
     // 8.
-    if (st.run.state != RunState::Idle)
-        st.results.elapsedText = fmt::hhmmss(slotElapsedSeconds(st.ticks, run.total));
+    if (run.state != RunState::Idle)
+        run.results.elapsedText = fmt::hhmmss(slotElapsedSeconds(run.ticks, run.total));
     // 9.
-    updateLampsAndPrompt(st);
-    st.view().controlsChanged();
+    updateLampsAndPrompt(run);
+    run.view().controlsChanged();
     return due;
 }
 
-void runLoop(Station& st) {
-    auto& run = st.run;
-    prepareLoop(st);
+void runLoop(Run& run) {
+    prepareLoop(run);
     run.loopActive = true;
     while (!run.loopExit) {
-        const int64_t due = runPass(st);
+        const int64_t due = runPass(run);
         // Closed during the run: endOfRun has run and the state is Idle.
-        if (run.loopExit || (st.run.state == RunState::Idle && !run.running)) break;
+        if (run.loopExit || (run.state == RunState::Idle && !run.running)) break;
         // Wait for the next thing due, letting clicks and timers run meanwhile; never longer than
         // a short interval, so a STOP is acted on promptly.
-        const int64_t now = st.sv.time.nowMs();
+        const int64_t now = run.sv.time.nowMs();
         const int64_t wake = std::min(due, now + kRunPassMaxWaitMs);
-        if (wake > now) st.sv.time.waitUntil(wake, true);
+        if (wake > now) run.sv.time.waitUntil(wake, true);
     }
     run.loopActive = false;
 }
 
-void startOrStopRun(Station& st) {
-    auto& run = st.run;
+void startOrStopRun(Run& run) {
     if (run.running || run.loopActive) {
-        st.run.dwellText = "0.0";
-        st.run.stopRequest = true;
-        st.run.pendingEndCode = RunEndCode::StoppedByUser;
-        st.run.state = RunState::End;
-        setAutoIncreaseEnabled(st, true);
+        stopRun(run, RunEndCode::StoppedByUser);
+        setAutoIncreaseEnabled(run, true);
         return;
     }
     auto& d = run.display;
-    // 1.
+    // The results views stay closed while the run owns the results.
     d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = false;
-    // 2.
-    st.instruments.link.resetSynthReceive();
     // A link fault of an earlier exchange (a short write, a manual Orvid since put right) must
     // not zero every level command of this run; a fault during the run sets it again.
-    st.instruments.link.faultFlag = false;
-    // 3.
-    selectAmplifier(st, startAmplifier(st));
-    // 4.
-    if ((st.setup.mode == TestMode::Standard || st.setup.mode == TestMode::Custom) &&
-        st.setup.values.preScanned)
-        st.setup.mode = preScannedVariant(st.setup.mode);
-    // 5.
-    auto& r = st.instruments.replies;
-    r.rangeFaultHandled = r.rangeMismatchPending = r.rangeCheckArmed = false;
-    r.busyPending = false;
+    clearForRun(run.instruments);
+    selectAmplifier(run.instruments, startAmplifier(run));
+    takeTestType(run.setup);
+    // Nothing seen in an earlier run counts in this one.
+    run.rangeFaultHandled = run.rangeMismatchPending = run.rangeCheckArmed = false;
     run.dwellHold = false;
-    loadCellFile(st);
-    st.run.stopRequest = false;
-    r.eutFaultLatch = r.eutFaultPending = false;
-    // 6.
+    loadCellFile(run.setup);
+    run.stopRequest = false;
+    run.eutFaultLatch = run.eutFaultPending = false;
+    // The button that started the run is its STOP.
     d.Button1Caption = "STOP";
     run.running = true;
     run.endReported = false;
     run.endMessage.clear();
-    st.results.table.resultNumber = 1;
-    clearResults(st);
-    st.view().controlsChanged();
-    st.run.state = RunState::Start;
-    updateModeCaption(st);
+    run.results.table.resultNumber = 1;
+    clearResults(run.results);
+    run.view().controlsChanged();
+    run.state = RunState::Start;
+    updateModeCaption(run.setup);
     // 7.
-    runLoop(st);
+    runLoop(run);
     d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
-    st.view().controlsChanged();
+    run.view().controlsChanged();
 }
 
-void toggleDwellHold(Station& st) {
-    auto& run = st.run;
+void toggleDwellHold(Run& run) {
     run.dwellHold = !run.dwellHold;
     run.display.Button10Caption = run.dwellHold ? "RELEASE" : "DWELL";
-    st.view().controlsChanged();
+    run.view().controlsChanged();
 }
 
-void engineeringStartRun(Station& st) {
-    st.run.state = RunState::Start;
-    startOrStopRun(st);
+void engineeringStartRun(Run& run) {
+    run.state = RunState::Start;
+    startOrStopRun(run);
 }
 
-void engineeringNextPhase(Station& st) {
-    st.run.state = RunState(uint8_t(st.run.state) + 1);
+void engineeringNextPhase(Run& run) {
+    run.state = RunState(uint8_t(run.state) + 1);
 }
 
-void engineeringEndRun(Station& st) {
-    st.run.state = RunState::End;
+void engineeringEndRun(Run& run) {
+    run.state = RunState::End;
 }
 
 } // namespace vx

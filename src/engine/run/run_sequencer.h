@@ -8,40 +8,40 @@
 // RELEASE, the hidden engineering buttons and the run button enabling.
 namespace vx {
 
-class Station;
+struct Run;
 
 // RUN / STOP: starts a run when idle and returns when it has ended; during a run it asks the
 // running loop to stop.
-void startOrStopRun(Station& st);
+void startOrStopRun(Run& run);
 // DWELL / RELEASE.
-void toggleDwellHold(Station& st);
+void toggleDwellHold(Run& run);
 // Hidden engineering buttons: "Start run", "Inc Phase", "end run".
-void engineeringStartRun(Station& st);
-void engineeringNextPhase(Station& st);
-void engineeringEndRun(Station& st);
+void engineeringStartRun(Run& run);
+void engineeringNextPhase(Run& run);
+void engineeringEndRun(Run& run);
 
 // The loop of a RUN or PRE-SCAN click: prepares the run and performs passes until End has run.
-void runLoop(Station& st);
+void runLoop(Run& run);
 // One pass of the loop; the moment (time seam ms) the next pass has something to do.
-int64_t runPass(Station& st);
+int64_t runPass(Run& run);
 
 // The End state: switches off, writes an acquired pre-scan, runs endOfRun and returns to Idle.
-void endState(Station& st);
+void endState(Run& run);
 
-// The run ends at the next pass, with the end code already recorded.
-void requestStop(Station& st);
+// The one way to stop a run from inside: it ends at its next pass, told with this code.
+void stopRun(Run& run, RunEndCode code);
 // Switches off, restores the controls and tells the operator how the run ended. Once per run.
-void endOfRun(Station& st, RunEndCode code);
+void endOfRun(Run& run, RunEndCode code);
 // The message and whether it is a warning, for an end code.
 const char* endOfRunMessage(RunEndCode code, bool& warning);
 
 // A run is active: the loop is running or a state other than Idle is set.
-bool runActive(const Station& st);
+bool runActive(const Run& run);
 // Enabled states of the run and mode controls after a change of run, acquisition, mode or unit.
-void updateRunButtons(Station& st);
+void updateRunButtons(Run& run);
 
 // Connects eutpulse and modtimer, and the setup area's hooks, to the run.
-void attachRunTimers(Station& st);
+void attachRunTimers(Run& run);
 
 // The longest a pass waits before looking at the flags again, so STOP and DWELL act promptly.
 constexpr int64_t kRunPassMaxWaitMs = 100;

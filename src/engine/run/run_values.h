@@ -59,6 +59,14 @@ struct RunValues {
     uint16_t probeTarget = 0;    // probe target count of the setpoint
     bool pulseGiven = false;     // EUT prompt pulse given at this point
 
+    // What the units' answers have shown during this run; single bad readings stay harmless.
+    bool eutFaultLatch = false;
+    bool eutFaultPending = false; // first fault reading of a point's dwell
+    bool rangeMismatchPending = false;
+    bool rangeFaultHandled = false; // a range error has stopped this run
+    bool rangeCheckArmed = false;
+    bool setPointQuestion = false; // "Cannot Reach Set Point" open, or answered No
+
     TimerSlot total, startPosition, settle, relevel;
     int64_t settleSinceMs = 0;        // the point began settling (time seam ms)
     uint32_t settleLimitOverride = 0; // seconds; 0 keeps the settings value

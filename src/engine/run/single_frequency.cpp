@@ -1,8 +1,12 @@
 #include "engine/run/single_frequency.h"
 
+#include "engine/instruments/instruments.h"
+#include "engine/report/report.h"
+#include "engine/results/results.h"
 #include "engine/run/levelling.h"
+#include "engine/run/run.h"
+#include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
-#include "engine/station.h"
 #include "platform/formats.h"
 
 #include <cmath>
@@ -21,62 +25,62 @@ std::string levelText(double v) {
     return fmt::fixed(v, 0, 2);
 }
 
-void showLevel(Station& st, double level) {
-    st.setup.panels.Edit16 = levelText(level);
-    st.run.display.Edit12 = levelText(level);
+void showLevel(Run& run, double level) {
+    run.setup.panels.Edit16 = levelText(level);
+    run.display.Edit12 = levelText(level);
 }
 
 // Steps once, then every 5 delay units while the button is held. The mouse up (or a modulation
 // change) sets singleSettingsChanged, which ends the repeat; a short click so makes exactly one
 // step.
-template <typename Step> void repeatWhileHeld(Station& st, Step step) {
-    auto& single = st.run.single;
+template <typename Step> void repeatWhileHeld(Run& run, Step step) {
+    auto& single = run.single;
     if (single.arrowRepeating) return; // a second press while one repeat runs: the first goes on
     // Each press starts its own repeat: a change left from an earlier release must not cut the hold
     // short. The release sets the flag again, so the held point still sees the change.
-    st.setup.state.singleSettingsChanged = false;
+    run.setup.state.singleSettingsChanged = false;
     single.arrowRepeating = true;
     do {
         step();
-        st.view().controlsChanged();
-        st.instruments.link.delayUnit(kRepeatDelayUnits, true);
-    } while (!st.setup.state.singleSettingsChanged && single.arrowRepeating);
+        run.view().controlsChanged();
+        run.instruments.link.delayUnit(kRepeatDelayUnits, true);
+    } while (!run.setup.state.singleSettingsChanged && single.arrowRepeating);
     single.arrowRepeating = false;
 }
 
-void stepFrequency(Station& st, float sign) {
-    st.run.singleplottimer->setEnabled(false);
-    auto& p = st.setup.panels;
-    float f = parseNumber(p.Edit15, st.sv.op);
-    const float increment = parseNumber(p.Edit1, st.sv.op);
+void stepFrequency(Run& run, float sign) {
+    run.singleplottimer->setEnabled(false);
+    auto& p = run.setup.panels;
+    float f = parseNumber(p.Edit15, run.sv.op);
+    const float increment = parseNumber(p.Edit1, run.sv.op);
     // No range check here: Single-frequency validation judges the value when it is taken.
-    repeatWhileHeld(st, [&] {
+    repeatWhileHeld(run, [&] {
         f += sign * increment;
-        st.setup.values.currentFrequency = f;
+        run.setup.values.currentFrequency = f;
         p.Edit15 = fmt::fixed(f, 0, 3);
     });
 }
 
-bool inDwellOfRun(const Station& st) {
-    return st.run.loopActive && st.run.state == RunState::Dwell;
+bool inDwellOfRun(const Run& run) {
+    return run.loopActive && run.state == RunState::Dwell;
 }
 
 } // namespace
 
-void holdFrequencyUp(Station& st) {
-    stepFrequency(st, 1);
+void holdFrequencyUp(Run& run) {
+    stepFrequency(run, 1);
 }
 
-void holdFrequencyDown(Station& st) {
-    stepFrequency(st, -1);
+void holdFrequencyDown(Run& run) {
+    stepFrequency(run, -1);
 }
 
-void holdLevelUp(Station& st) {
-    st.run.singleplottimer->setEnabled(false);
-    auto& p = st.setup.panels;
-    const double maxField = st.setup.cell.maxField;
-    const float typed = parseNumber(p.Edit16, st.sv.op);
-    const float increment = parseNumber(p.Edit3, st.sv.op);
+void holdLevelUp(Run& run) {
+    run.singleplottimer->setEnabled(false);
+    auto& p = run.setup.panels;
+    const double maxField = run.setup.cell.maxField;
+    const float typed = parseNumber(p.Edit16, run.sv.op);
+    const float increment = parseNumber(p.Edit3, run.sv.op);
     long long l10 = static_cast<long long>(std::trunc(double(typed) * 10));
     long long i10 = static_cast<long long>(std::trunc(double(increment) * 10));
     // One step would reach the ceiling: start from one increment below it.
@@ -84,88 +88,88 @@ void holdLevelUp(Station& st) {
         p.Edit16 = levelText((maxField * 10 - double(i10)) / 10);
         l10 = static_cast<long long>(std::trunc(maxField * 10));
         i10 = 0;
-        st.view().controlsChanged();
+        run.view().controlsChanged();
     }
     // Any level above 0 may be raised, also one the level down left at its 0.01 floor.
     if (!(typed > 0 && maxField * 10 >= double(l10 + i10))) return;
-    double level = parseNumber(p.Edit16, st.sv.op);
-    repeatWhileHeld(st, [&] {
+    double level = parseNumber(p.Edit16, run.sv.op);
+    repeatWhileHeld(run, [&] {
         const double next = level + increment;
         // The box never shows more than the cell can give: the hold stops rising at maxField.
         if (next > maxField + kLevelTolerance) return;
         level = next;
-        st.setup.values.singleLevel = float(level);
-        showLevel(st, level);
+        run.setup.values.singleLevel = float(level);
+        showLevel(run, level);
     });
 }
 
-void holdLevelDown(Station& st) {
-    st.run.singleplottimer->setEnabled(false);
-    auto& p = st.setup.panels;
-    const float typed = parseNumber(p.Edit16, st.sv.op);
+void holdLevelDown(Run& run) {
+    run.singleplottimer->setEnabled(false);
+    auto& p = run.setup.panels;
+    const float typed = parseNumber(p.Edit16, run.sv.op);
     if (typed <= kLevelDownFrom) return;
-    const float increment = parseNumber(p.Edit3, st.sv.op);
+    const float increment = parseNumber(p.Edit3, run.sv.op);
     double level = typed;
-    repeatWhileHeld(st, [&] {
+    repeatWhileHeld(run, [&] {
         level -= increment;
         // Steps of a float increment leave a residue of a few millionths where the level reaches 0.
         if (level < kShownAsZero) level = kLevelFloor;
-        st.setup.values.singleLevel = float(level);
-        showLevel(st, level);
+        run.setup.values.singleLevel = float(level);
+        showLevel(run, level);
     });
 }
 
-void releaseArrow(Station& st) {
-    st.setup.state.singleSettingsChanged = true;
-    st.run.single.arrowRepeating = false;
+void releaseArrow(Run& run) {
+    run.setup.state.singleSettingsChanged = true;
+    run.single.arrowRepeating = false;
 }
 
-void singleFrequencyEdited(Station& st) {
-    auto& p = st.setup.panels;
-    const float f = parseNumber(p.Edit15, st.sv.op);
-    st.setup.values.currentFrequency = f;
+void singleFrequencyEdited(Run& run) {
+    auto& p = run.setup.panels;
+    const float f = parseNumber(p.Edit15, run.sv.op);
+    run.setup.values.currentFrequency = f;
     p.Edit15 = fmt::fixed(f, 0, 3);
     // A held point is re-done at the new frequency the way an arrow button's change is: the unit
     // is set to it and the field re-levelled before anything more is recorded.
-    if (inDwellOfRun(st)) st.setup.state.singleSettingsChanged = true;
-    st.view().controlsChanged();
+    if (inDwellOfRun(run)) run.setup.state.singleSettingsChanged = true;
+    run.view().controlsChanged();
 }
 
-void singleLevelEdited(Station& st) {
-    auto& p = st.setup.panels;
-    const float v = parseNumber(p.Edit16, st.sv.op);
-    if (v <= 0 || v > st.setup.cell.maxField) {
-        st.sv.op.message(MessageKind::Warning, "Invalid Field Strength");
-        p.Edit16 = levelText(st.setup.values.singleLevel);
+void singleLevelEdited(Run& run) {
+    auto& p = run.setup.panels;
+    const float v = parseNumber(p.Edit16, run.sv.op);
+    if (v <= 0 || v > run.setup.cell.maxField) {
+        run.sv.op.message(MessageKind::Warning, "Invalid Field Strength");
+        p.Edit16 = levelText(run.setup.values.singleLevel);
     } else {
-        showLevel(st, v);
+        showLevel(run, v);
         // The held point takes the level through Single-frequency validation and re-levels.
-        if (inDwellOfRun(st)) st.setup.state.singleSettingsChanged = true;
+        if (inDwellOfRun(run)) run.setup.state.singleSettingsChanged = true;
     }
-    st.view().controlsChanged();
+    run.view().controlsChanged();
 }
 
-void sampleSingleFrequencyChart(Station& st) {
-    auto& s = st.setup.values;
-    auto& results = st.results.table;
-    auto& labels = st.report.singleTimeLabels;
+void sampleSingleFrequencyChart(Run& run) {
+    auto& s = run.setup.values;
+    auto& results = run.results.table;
+    auto& labels = run.report.singleTimeLabels;
     // 1. Refreshes the probe table for the level held.
-    cellLookup(st, s.singleLevel, s.currentFrequency);
+    cellLookup(run.setup, s.singleLevel, s.currentFrequency);
     // 2. The run loop reads the replies; this sample uses the probe count of an earlier one.
-    st.instruments.link.sendSynthPacket(st.run.single.levelRequestNext
-                                            ? levelRequestPacket(st)
-                                            : st.instruments.link.synthCommands().statusRequest());
-    st.run.single.levelRequestNext = !st.run.single.levelRequestNext;
+    run.instruments.link.sendSynthPacket(
+        run.single.levelRequestNext ? levelRequestPacket(run)
+                                    : run.instruments.link.synthCommands().statusRequest());
+    run.single.levelRequestNext = !run.single.levelRequestNext;
     // 3.
     const double field =
-        st.setup.cell.probeToField(st.instruments.replies.probeCount, st.run.setpoint);
+        run.setup.cell.probeToField(run.instruments.replies.probeCount, run.setpoint);
     uint32_t& n = results.resultNumber;
     if (n >= 1 && n < ResultsTable::kEntries) {
         results.entries[n].frequency = s.currentFrequency;
         results.entries[n].level = field;
     }
     // 4. Time labels, and the scroll once the chart is full.
-    const std::string now = fmt::shortTime(st.lifecycle.window.clockTime);
+    const std::string now = fmt::shortTime(run.clock.time);
     if (n >= 1 && n <= 3) labels[0] = now;
     if (n == kChartScroll) labels[1] = now;
     if (n == 2 * kChartScroll) labels[2] = now;
@@ -181,18 +185,18 @@ void sampleSingleFrequencyChart(Station& st) {
         n = kept;
     }
     // 5.
-    st.view().plotChanged();
-    st.view().controlsChanged();
-    st.run.display.Edit11 = levelText(field);
+    run.view().plotChanged();
+    run.view().controlsChanged();
+    run.display.Edit11 = levelText(field);
     ++n;
     // 6.
-    if (st.run.state == RunState::Idle || st.run.state == RunState::End)
-        st.run.singleplottimer->setEnabled(false);
-    st.view().controlsChanged();
+    if (run.state == RunState::Idle || run.state == RunState::End)
+        run.singleplottimer->setEnabled(false);
+    run.view().controlsChanged();
 }
 
-void attachSingleFrequency(Station& st) {
-    st.run.singleplottimer->onTimeout([&st] { sampleSingleFrequencyChart(st); });
+void attachSingleFrequency(Run& run) {
+    run.singleplottimer->onTimeout([&run] { sampleSingleFrequencyChart(run); });
 }
 
 } // namespace vx

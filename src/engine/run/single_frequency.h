@@ -6,24 +6,24 @@
 // field is on, the two edit exits of the panel and the strip chart's once-a-second sample.
 namespace vx {
 
-class Station;
+struct Run;
 
 // Mouse down on an arrow button: steps at once, then every 5 delay units until the mouse up.
-void holdFrequencyUp(Station& st);   // frequency up
-void holdFrequencyDown(Station& st); // frequency down
-void holdLevelUp(Station& st);       // level up
-void holdLevelDown(Station& st);     // level down
+void holdFrequencyUp(Run& run);   // frequency up
+void holdFrequencyDown(Run& run); // frequency down
+void holdLevelUp(Run& run);       // level up
+void holdLevelDown(Run& run);     // level down
 // Mouse up on any arrow button: ends the repeat; a held point is re-levelled at the new values.
-void releaseArrow(Station& st);
+void releaseArrow(Run& run);
 
-void singleFrequencyEdited(Station& st);
-void singleLevelEdited(Station& st);
+void singleFrequencyEdited(Run& run);
+void singleLevelEdited(Run& run);
 
 // One sample of the strip chart.
-void sampleSingleFrequencyChart(Station& st);
+void sampleSingleFrequencyChart(Run& run);
 
 // Connects singleplottimer.
-void attachSingleFrequency(Station& st);
+void attachSingleFrequency(Run& run);
 
 // The chart shows this many samples; then the oldest quarter scrolls away.
 constexpr uint32_t kChartPoints = 600;

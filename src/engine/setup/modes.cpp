@@ -1,28 +1,28 @@
 #include "engine/setup/modes.h"
 
-#include "engine/run/run_sequencer.h"
+#include "engine/instruments/instruments.h"
+#include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
-#include "engine/station.h"
 #include "platform/formats.h"
 
 namespace vx {
 
-TestMode standardModeRequest(const Station& st) {
-    return st.setup.state.preScanActive ? TestMode::PreScanStandard : TestMode::Standard;
+TestMode standardModeRequest(const Setup& setup) {
+    return setup.state.preScanActive ? TestMode::PreScanStandard : TestMode::Standard;
 }
 
-TestMode customModeRequest(const Station& st) {
-    return st.setup.state.preScanActive ? TestMode::PreScanCustom : TestMode::Custom;
+TestMode customModeRequest(const Setup& setup) {
+    return setup.state.preScanActive ? TestMode::PreScanCustom : TestMode::Custom;
 }
 
-void refillCustomGrid(Station& st) {
-    auto& grid = st.setup.panels.StringGrid1;
+void refillCustomGrid(Setup& setup) {
+    auto& grid = setup.panels.StringGrid1;
     for (int r = 1; r <= 30; ++r) grid[0][r] = grid[1][r] = "";
     grid[0][0] = "MHz";
     grid[1][0] = "V/m";
     for (int r = 1; r <= 30; ++r) {
-        const FrequencyLevel& point = st.setup.values.customPoints[r - 1];
+        const FrequencyLevel& point = setup.values.customPoints[r - 1];
         if (point.frequency != 0) {
             grid[0][r] = fmt::fixed(point.frequency, 5, 3);
             grid[1][r] = fmt::fixed(point.level, 0, 2);
@@ -30,24 +30,24 @@ void refillCustomGrid(Station& st) {
     }
 }
 
-void selectMode(Station& st, TestMode requested) {
+void selectMode(Setup& setup, TestMode requested) {
     TestMode m = requested;
-    if (m != st.setup.mode) {
-        if (!preScanGuard(st))
-            m = st.setup.mode;
-        else if (isPreScanned(m) && !st.setup.state.preScanActive)
+    if (m != setup.mode) {
+        if (!preScanGuard(setup))
+            m = setup.mode;
+        else if (isPreScanned(m) && !setup.state.preScanActive)
             m = baseMode(m); // the pre-scan settings were just given up
     }
-    st.setup.mode = m;
+    setup.mode = m;
 
-    auto& p = st.setup.panels;
+    auto& p = setup.panels;
     p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
     switch (m) {
     case TestMode::Standard:
     case TestMode::PreScanStandard:
         p.setuppanelVisible = true;
         p.Label16 = "STANDARD";
-        displaySetup(st);
+        displaySetup(setup);
         break;
     case TestMode::SingleFrequency:
     case TestMode::PreScanSingleFrequency:
@@ -58,22 +58,27 @@ void selectMode(Station& st, TestMode requested) {
     case TestMode::PreScanCustom:
         p.setuppanelVisible = p.CustompanelVisible = true;
         p.Label16 = "CUSTOM";
-        refillCustomGrid(st);
+        refillCustomGrid(setup);
         break;
     default:
         break;
     }
-    updateModeCaption(st);
-    updateRunButtons(st);
-    st.view().controlsChanged();
+    updateModeCaption(setup);
+    setup.view().controlsChanged();
 }
 
-void testTypeClick(Station& st, int index) {
-    st.setup.panels.RadioGroup1 = index;
-    st.setup.values.preScanned = index == 1;
-    const TestMode base = baseMode(st.setup.mode);
-    st.setup.mode = index == 1 ? preScannedVariant(base) : base;
-    updateModeCaption(st);
+void takeTestType(Setup& setup) {
+    if ((setup.mode == TestMode::Standard || setup.mode == TestMode::Custom) &&
+        setup.values.preScanned)
+        setup.mode = preScannedVariant(setup.mode);
+}
+
+void testTypeClick(Setup& setup, int index) {
+    setup.panels.RadioGroup1 = index;
+    setup.values.preScanned = index == 1;
+    const TestMode base = baseMode(setup.mode);
+    setup.mode = index == 1 ? preScannedVariant(base) : base;
+    updateModeCaption(setup);
 }
 
 } // namespace vx

@@ -6,18 +6,20 @@
 
 namespace vx {
 
-class Station;
+struct Setup;
 
 // Shows the panel of the requested test mode, asking first when that would drop active pre-scan
 // settings; declined, the current mode stays.
-void selectMode(Station& st, TestMode requested);
+void selectMode(Setup& setup, TestMode requested);
 // The mode the STANDARD SCAN and CUSTOM SCAN buttons request: the pre-scanned variant while
 // pre-scan settings are active.
-TestMode standardModeRequest(const Station& st);
-TestMode customModeRequest(const Station& st);
+TestMode standardModeRequest(const Setup& setup);
+TestMode customModeRequest(const Setup& setup);
 // "Test Type" chosen: 0 "Normal", 1 "Pre-Scanned".
-void testTypeClick(Station& st, int index);
+void testTypeClick(Setup& setup, int index);
+// A Standard or Custom test with test type "Pre-Scanned" runs as its pre-scanned variant.
+void takeTestType(Setup& setup);
 // Writes the custom points into the grid, headings included, clearing the other rows.
-void refillCustomGrid(Station& st);
+void refillCustomGrid(Setup& setup);
 
 } // namespace vx

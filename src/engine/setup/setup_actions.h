@@ -2,38 +2,29 @@
 
 namespace vx {
 
-class Station;
+struct Setup;
 
 // What the setup controls do when left or clicked. The window copies the controls' texts into
-// Station::setupPanels, calls one of these, and shows setupPanels again.
+// Setup::panels, calls one of these, and shows the panels again.
 
 // Edit2, Edit4, Stepedit, Edit5 left: the validation of the mode, then the estimated time.
-void setupEditExit(Station& st);
+void setupEditExit(Setup& setup);
 // Edit14, Edit22 left: the validation of the mode only.
-void toleranceEditExit(Station& st);
+void toleranceEditExit(Setup& setup);
 // Edit7 left: the dwell and the estimated time in the scan modes.
-void dwellEdited(Station& st);
+void dwellEdited(Setup& setup);
 
-void chooseModulation(Station& st, int index);
-// Single-frequency modulation; the change itself belongs to the single-frequency control.
-void chooseSingleModulation(Station& st, int index);
-void chooseTestType(Station& st, int index);
-void choosePlotRange(Station& st, int index);
-void chooseEutStatus(Station& st, int index);
-void chooseEutPrompt(Station& st, int index);
-void setAutoIncrease(Station& st, bool checked);
+void chooseModulation(Setup& setup, int index);
+void chooseTestType(Setup& setup, int index);
+void choosePlotRange(Setup& setup, int index);
+void chooseEutPrompt(Setup& setup, int index);
+void setAutoIncrease(Setup& setup, bool checked);
 
 // Configure menu's PA types: "&KX Series" 1, "&Tolva10" 2, "&PA Other" 0.
-void setPaType(Station& st, int paType);
-
-// Mode buttons and menu entries: STANDARD SCAN / "&Standard Mode", CUSTOM SCAN / "&Custom Scan",
-// SINGLE POINT / "Single &Frequency Mode".
-void showStandardScan(Station& st);
-void showCustomScan(Station& st);
-void showSingleFrequency(Station& st);
+void setPaType(Setup& setup, int paType);
 
 // "&IEC Tests..." entries.
-void applyDomesticCommercialPreset(Station& st);
-void applyIndustrialPreset(Station& st);
+void applyDomesticCommercialPreset(Setup& setup);
+void applyIndustrialPreset(Setup& setup);
 
 } // namespace vx

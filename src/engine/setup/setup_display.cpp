@@ -1,6 +1,7 @@
 #include "engine/setup/setup_display.h"
 
-#include "engine/station.h"
+#include "engine/instruments/instruments.h"
+#include "engine/setup/setup.h"
 #include "platform/formats.h"
 
 #include <algorithm>
@@ -14,12 +15,12 @@ std::string modulationText(int index) {
     return index >= 0 && index < int(kModulationItems.size()) ? kModulationItems[index] : "";
 }
 
-bool standardMode(const Station& st) {
-    return st.setup.mode == TestMode::Standard || st.setup.mode == TestMode::PreScanStandard;
+bool standardMode(const Setup& setup) {
+    return setup.mode == TestMode::Standard || setup.mode == TestMode::PreScanStandard;
 }
 
-bool customMode(const Station& st) {
-    return st.setup.mode == TestMode::Custom || st.setup.mode == TestMode::PreScanCustom;
+bool customMode(const Setup& setup) {
+    return setup.mode == TestMode::Custom || setup.mode == TestMode::PreScanCustom;
 }
 
 } // namespace
@@ -34,16 +35,16 @@ int sweepPointCount(float start, float finish, float step) {
     return n;
 }
 
-void estimatedTime(Station& st) {
-    auto& s = st.setup.values;
+void estimatedTime(Setup& setup) {
+    auto& s = setup.values;
     long long seconds = 0;
-    if (standardMode(st)) {
+    if (standardMode(setup)) {
         s.sweepList[0] = {s.startFrequency, s.field};
         s.sweepList[1] = {s.finishFrequency, s.field};
         seconds = (long long)sweepPointCount(s.startFrequency, s.finishFrequency, s.step) *
                       (s.dwell + 10LL) +
                   15;
-    } else if (customMode(st)) {
+    } else if (customMode(setup)) {
         if (s.customStartFrequency > 0 && s.customEndFrequency > 0)
             seconds =
                 (long long)sweepPointCount(s.customStartFrequency, s.customEndFrequency, s.step) *
@@ -51,16 +52,16 @@ void estimatedTime(Station& st) {
                 15;
     }
     s.estimatedTime = int32_t(std::min<long long>(seconds, INT32_MAX));
-    st.setup.panels.Edit6 = fmt::hhmmss(seconds);
+    setup.panels.Edit6 = fmt::hhmmss(seconds);
 }
 
-void updateModeCaption(Station& st) {
-    auto& caption = st.setup.panels.Label46;
-    if (st.setup.state.preScanAcquiring) {
+void updateModeCaption(Setup& setup) {
+    auto& caption = setup.panels.Label46;
+    if (setup.state.preScanAcquiring) {
         caption = "Acquiring Prescan Data";
         return;
     }
-    switch (st.setup.mode) {
+    switch (setup.mode) {
     case TestMode::Standard:
         caption = "Standard";
         break;
@@ -84,9 +85,9 @@ void updateModeCaption(Station& st) {
     }
 }
 
-void updateModulationCaption(Station& st) {
-    auto& p = st.setup.panels;
-    const int m = st.setup.values.modulation;
+void updateModulationCaption(Setup& setup) {
+    auto& p = setup.panels;
+    const int m = setup.values.modulation;
     if (m == 0)
         p.Label28 = "No Modulation";
     else if (m <= 3)
@@ -99,12 +100,12 @@ void updateModulationCaption(Station& st) {
     p.ComboBox1Text = p.ComboBox2Text = modulationText(m);
 }
 
-void displaySetup(Station& st) {
-    auto& p = st.setup.panels;
-    const auto& s = st.setup.values;
+void displaySetup(Setup& setup) {
+    auto& p = setup.panels;
+    const auto& s = setup.values;
     p.CheckBox1Enabled = p.Edit17Enabled = p.Edit18Enabled = p.Edit19Enabled = p.Edit20Enabled =
         p.CheckBox2;
-    estimatedTime(st);
+    estimatedTime(setup);
 
     p.Edit7 = fmt::integer(s.dwell);
     p.Edit14 = fmt::fixed(s.plusTolerance, 0, 1);
@@ -121,7 +122,7 @@ void displaySetup(Station& st) {
     p.Edit16 = fmt::fixed(s.singleLevel, 0, 1);
 
     // The captions follow the combo boxes, so a loaded setup never shows a stale modulation.
-    updateModulationCaption(st);
+    updateModulationCaption(setup);
     p.EUTstatus = s.eutStatus;
     p.EUTprompt = s.eutPrompt;
 

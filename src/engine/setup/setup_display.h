@@ -2,16 +2,16 @@
 
 namespace vx {
 
-class Station;
+struct Setup;
 
 // Writes every stored setup value back into its control, then the estimated time.
-void displaySetup(Station& st);
+void displaySetup(Setup& setup);
 // Estimated run time in seconds, stored and shown in Edit6 as hh:mm:ss.
-void estimatedTime(Station& st);
+void estimatedTime(Setup& setup);
 // Monitor's mode caption from the test mode.
-void updateModeCaption(Station& st);
+void updateModeCaption(Setup& setup);
 // Modulation captions, the Monitor's modulation text and both combo boxes from the modulation.
-void updateModulationCaption(Station& st);
+void updateModulationCaption(Setup& setup);
 
 // Points of a sweep from start to finish in step-percent steps, at most 1001.
 int sweepPointCount(float start, float finish, float step);

@@ -1,11 +1,13 @@
 #include "engine/setup/setup_validation.h"
 
 #include "engine/instruments/frequency_control.h"
+#include "engine/instruments/instruments.h"
+#include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
-#include "engine/station.h"
 #include "platform/formats.h"
 #include "platform/operator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,18 +18,18 @@ namespace {
 
 constexpr double kMaxSeconds = 4294967295.0;
 
-void warn(Station& st, const std::string& text) {
-    st.sv.op.message(MessageKind::Warning, text);
+void warn(Setup& setup, const std::string& text) {
+    setup.sv.op.message(MessageKind::Warning, text);
 }
 
-void reject(Station& st, const std::string& text) {
-    warn(st, text);
-    st.setup.state.setupValid = false;
+void reject(Setup& setup, const std::string& text) {
+    warn(setup, text);
+    setup.state.setupValid = false;
 }
 
-bool isMode(const Station& st, std::initializer_list<TestMode> modes) {
+bool isMode(const Setup& setup, std::initializer_list<TestMode> modes) {
     for (TestMode m : modes)
-        if (st.setup.mode == m) return true;
+        if (setup.mode == m) return true;
     return false;
 }
 
@@ -36,24 +38,24 @@ bool blank(const std::string& s) {
 }
 
 // Step and field are read the same way by the Standard and Custom validations.
-void validateStep(Station& st) {
-    const float step = parseNumber(st.setup.panels.Stepedit, st.sv.op);
+void validateStep(Setup& setup) {
+    const float step = parseNumber(setup.panels.Stepedit, setup.sv.op);
     if (step < 0.2f || step >= 30)
-        reject(st, "Invalid Step Size ");
+        reject(setup, "Invalid Step Size ");
     else
-        st.setup.values.step = step;
+        setup.values.step = step;
 }
 
-void validateField(Station& st) {
-    const float field = parseNumber(st.setup.panels.Edit5, st.sv.op);
-    if (field <= 0 || field > st.setup.cell.maxField) {
-        reject(st, "Invalid Field Strength");
+void validateField(Setup& setup) {
+    const float field = parseNumber(setup.panels.Edit5, setup.sv.op);
+    if (field <= 0 || field > setup.cell.maxField) {
+        reject(setup, "Invalid Field Strength");
         return;
     }
-    if (isMode(st, {TestMode::Standard, TestMode::Custom, TestMode::PreScanStandard,
-                    TestMode::PreScanCustom}))
-        st.setup.state.initialDriveValue = cellLookup(st, field, st.setup.values.currentFrequency);
-    st.setup.values.field = field;
+    if (isMode(setup, {TestMode::Standard, TestMode::Custom, TestMode::PreScanStandard,
+                       TestMode::PreScanCustom}))
+        setup.state.initialDriveValue = cellLookup(setup, field, setup.values.currentFrequency);
+    setup.values.field = field;
 }
 
 } // namespace
@@ -77,114 +79,141 @@ float snapNear1000(float x, float comparison) {
     return x;
 }
 
-float snapNear1000(Station& st, float x) {
-    return snapNear1000(x, st.setup.state.comparisonFrequency);
+float snapNear1000(Setup& setup, float x) {
+    return snapNear1000(x, setup.state.comparisonFrequency);
 }
 
-bool preScanGuard(Station& st) {
-    auto& state = st.setup.state;
-    if (!state.preScanActive || st.run.state != RunState::Idle) return true;
-    if (!st.sv.op.ask(MessageKind::Confirmation,
-                      "Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"))
+bool preScanGuard(Setup& setup) {
+    auto& state = setup.state;
+    if (!state.preScanActive || !setup.runIdle()) return true;
+    if (!setup.sv.op.ask(
+            MessageKind::Confirmation,
+            "Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"))
         return false;
-    st.setup.panels.Button9Visible = false;
-    st.setup.panels.RadioGroup1 = 0;
-    st.setup.panels.RadioGroup1Enabled = false;
+    setup.panels.Button9Visible = false;
+    setup.panels.RadioGroup1 = 0;
+    setup.panels.RadioGroup1Enabled = false;
     state.preScanActive = false;
     // Back to "Normal" means the normal variant of the mode too: a pre-scanned mode must not
     // outlive the pre-scan settings it replays.
-    st.setup.values.preScanned = false;
-    st.setup.mode = baseMode(st.setup.mode);
-    updateModeCaption(st);
+    setup.values.preScanned = false;
+    setup.mode = baseMode(setup.mode);
+    updateModeCaption(setup);
     return true;
 }
 
-void fieldCeiling(Station& st) {
-    st.setup.cell.applyFieldCeiling(st.setup.values.currentFrequency);
+void fieldCeiling(Setup& setup) {
+    setup.cell.applyFieldCeiling(setup.values.currentFrequency);
 }
 
-uint16_t cellLookup(Station& st, float field, float frequency) {
+uint16_t cellLookup(Setup& setup, float field, float frequency) {
     CellLookupContext ctx;
-    ctx.minFrequency = st.instruments.link.minFrequency;
-    ctx.finishFrequency = st.setup.values.finishFrequency;
-    ctx.currentFrequency = st.setup.values.currentFrequency;
-    return st.setup.cell.cellLookup(field, frequency, ctx);
+    ctx.minFrequency = setup.instruments.link.minFrequency;
+    ctx.finishFrequency = setup.values.finishFrequency;
+    ctx.currentFrequency = setup.values.currentFrequency;
+    return setup.cell.cellLookup(field, frequency, ctx);
 }
 
-void loadCellFile(Station& st) {
-    st.setup.cell.load(st.setup.settings.cellFilePath, st.setup.values.currentFrequency);
+FrequencyPlan frequencyPlan(const Setup& setup) {
+    const TestSetup& s = setup.values;
+    double top = s.finishFrequency;
+    for (const FrequencyLevel& p : s.customPoints) top = std::max(top, double(p.frequency));
+    return {setup.cell.maxFrequency, setup.cell.bandSplitFrequency, setup.mode, top};
 }
 
-void dwellValidation(Station& st) {
-    const float v = parseNumber(st.setup.panels.Edit7, st.sv.op);
+void validateForMode(Setup& setup) {
+    switch (setup.mode) {
+    case TestMode::Standard:
+    case TestMode::PreScanStandard:
+        standardValidation(setup);
+        break;
+    case TestMode::SingleFrequency:
+    case TestMode::PreScanSingleFrequency:
+        singleFrequencyValidation(setup);
+        break;
+    case TestMode::Custom:
+    case TestMode::PreScanCustom:
+        customValidation(setup);
+        break;
+    case TestMode::None:
+        break;
+    }
+}
+
+void loadCellFile(Setup& setup) {
+    setup.cell.load(setup.settings.cellFilePath, setup.values.currentFrequency);
+}
+
+void dwellValidation(Setup& setup) {
+    const float v = parseNumber(setup.panels.Edit7, setup.sv.op);
     if (v > 0 && v < kMaxSeconds) {
         long long dwell = fmt::roundEven(v);
         if (dwell < 3) {
             dwell = 3;
             // Not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) about assigning it.
-            st.setup.panels.Edit7 = std::to_string(dwell);
+            setup.panels.Edit7 = std::to_string(dwell);
         }
-        st.setup.values.dwell = uint32_t(dwell);
+        setup.values.dwell = uint32_t(dwell);
     } else {
-        reject(st, "Invalid Dwell Time");
-        displaySetup(st);
+        reject(setup, "Invalid Dwell Time");
+        displaySetup(setup);
     }
 }
 
-void standardValidation(Station& st) {
-    auto& p = st.setup.panels;
-    auto& s = st.setup.values;
-    if (!preScanGuard(st)) return;
-    st.setup.state.setupValid = true;
-    dwellValidation(st);
+void standardValidation(Setup& setup) {
+    auto& p = setup.panels;
+    auto& s = setup.values;
+    if (!preScanGuard(setup)) return;
+    setup.state.setupValid = true;
+    dwellValidation(setup);
 
     // The finish is read first so that a start at 1000 MHz snaps towards the finish now typed.
-    float start = parseNumber(p.Edit2, st.sv.op);
-    float finish = parseNumber(p.Edit4, st.sv.op);
-    st.setup.state.comparisonFrequency = finish;
-    start = snapNear1000(st, start);
-    finish = snapNear1000(st, finish);
+    float start = parseNumber(p.Edit2, setup.sv.op);
+    float finish = parseNumber(p.Edit4, setup.sv.op);
+    setup.state.comparisonFrequency = finish;
+    start = snapNear1000(setup, start);
+    finish = snapNear1000(setup, finish);
 
-    const float minF = st.instruments.link.minFrequency;
-    const float maxF = st.setup.cell.maxFrequency;
-    if (start <= minF || start > maxF || !synthesiserCovers(st, start))
-        reject(st, "Invalid Start Frequency");
+    const float minF = setup.instruments.link.minFrequency;
+    const float maxF = setup.cell.maxFrequency;
+    if (start <= minF || start > maxF || !synthesiserCovers(setup.instruments, start))
+        reject(setup, "Invalid Start Frequency");
     else
         s.startFrequency = start;
-    if (finish <= minF || finish > maxF || !synthesiserCovers(st, finish))
-        reject(st, "Invalid End Frequency");
-    else if (isMode(st, {TestMode::Standard, TestMode::PreScanStandard}))
+    if (finish <= minF || finish > maxF || !synthesiserCovers(setup.instruments, finish))
+        reject(setup, "Invalid End Frequency");
+    else if (isMode(setup, {TestMode::Standard, TestMode::PreScanStandard}))
         s.finishFrequency = finish;
 
-    validateStep(st);
+    validateStep(setup);
 
     for (auto [text, value] :
          {std::pair{&p.Edit14, &s.plusTolerance}, std::pair{&p.Edit22, &s.minusTolerance}}) {
-        const float tol = parseNumber(*text, st.sv.op);
-        if (tol <= 0 || tol >= st.setup.cell.maxField)
-            reject(st, "Invalid Tolerance ");
+        const float tol = parseNumber(*text, setup.sv.op);
+        if (tol <= 0 || tol >= setup.cell.maxField)
+            reject(setup, "Invalid Tolerance ");
         else
             *value = tol;
     }
 
-    validateField(st);
+    validateField(setup);
 
-    if (st.setup.state.setupValid && !(s.finishFrequency > s.startFrequency))
-        reject(st, "End Frequency Less than Start Frequency !");
-    fieldCeiling(st);
+    if (setup.state.setupValid && !(s.finishFrequency > s.startFrequency))
+        reject(setup, "End Frequency Less than Start Frequency !");
+    fieldCeiling(setup);
 }
 
-void customValidation(Station& st) {
-    auto& p = st.setup.panels;
-    auto& s = st.setup.values;
-    if (!preScanGuard(st)) return;
-    st.setup.state.setupValid = true;
-    dwellValidation(st);
-    validateStep(st);
-    validateField(st);
+void customValidation(Setup& setup) {
+    auto& p = setup.panels;
+    auto& s = setup.values;
+    if (!preScanGuard(setup)) return;
+    setup.state.setupValid = true;
+    dwellValidation(setup);
+    validateStep(setup);
+    validateField(setup);
 
-    const float minF = st.instruments.link.minFrequency;
-    const float maxF = st.setup.cell.maxFrequency;
+    const float minF = setup.instruments.link.minFrequency;
+    const float maxF = setup.cell.maxFrequency;
     std::string firstFault; // the first wrong row, so the operator knows where to look
     auto fault = [&](int row, const std::string& what) {
         if (firstFault.empty()) firstFault = "row " + std::to_string(row) + ": " + what;
@@ -198,17 +227,17 @@ void customValidation(Station& st) {
             point = {};
             continue;
         }
-        const float f = parseNumber(fText, st.sv.op);
-        if (f > minF && f < maxF && synthesiserCovers(st, f))
+        const float f = parseNumber(fText, setup.sv.op);
+        if (f > minF && f < maxF && synthesiserCovers(setup.instruments, f))
             point.frequency = f;
         else
             fault(r, "frequency " + fText + " MHz is outside the range of the cell and unit");
-        const float level = parseNumber(levelText, st.sv.op);
-        if (level >= 0 && level < st.setup.cell.maxField)
+        const float level = parseNumber(levelText, setup.sv.op);
+        if (level >= 0 && level < setup.cell.maxField)
             point.level = level;
         else
             fault(r, "level " + levelText + " V/m is outside 0 to " +
-                         fmt::general15(st.setup.cell.maxField) + " V/m");
+                         fmt::general15(setup.cell.maxField) + " V/m");
         s.customEndFrequency = point.frequency;
         if (r >= 2 && point.frequency < s.customPoints[r - 2].frequency)
             fault(r, "frequency " + fText + " MHz is below the row before");
@@ -218,47 +247,47 @@ void customValidation(Station& st) {
 
     // Told once. A wrong row makes the setup invalid, as a wrong typed field does: running it
     // would apply a level the cell cannot take or a frequency the unit cannot make.
-    if (!firstFault.empty()) reject(st, "Invalid Data. Please Correct (" + firstFault + ")");
-    displaySetup(st);
+    if (!firstFault.empty()) reject(setup, "Invalid Data. Please Correct (" + firstFault + ")");
+    displaySetup(setup);
 }
 
-void singleFrequencyValidation(Station& st) {
-    auto& p = st.setup.panels;
-    auto& s = st.setup.values;
-    auto& op = st.sv.op;
-    const float maxField = st.setup.cell.maxField;
-    st.setup.state.setupValid = true;
+void singleFrequencyValidation(Setup& setup) {
+    auto& p = setup.panels;
+    auto& s = setup.values;
+    auto& op = setup.sv.op;
+    const float maxField = setup.cell.maxField;
+    setup.state.setupValid = true;
 
-    const float f = snapNear1000(st, parseNumber(p.Edit15, op));
-    if (f < st.instruments.link.minFrequency || f > st.setup.cell.maxFrequency ||
-        !synthesiserCovers(st, f))
-        reject(st, "Invalid Single Frequency");
+    const float f = snapNear1000(setup, parseNumber(p.Edit15, op));
+    if (f < setup.instruments.link.minFrequency || f > setup.cell.maxFrequency ||
+        !synthesiserCovers(setup.instruments, f))
+        reject(setup, "Invalid Single Frequency");
     else
         s.currentFrequency = f;
 
     if (p.CheckBox2) {
-        st.setup.state.singleSettingsChanged = false;
+        setup.state.singleSettingsChanged = false;
         const float startLevel = parseNumber(p.Edit17, op);
         if (startLevel > 0 && startLevel <= maxField)
             s.autoStartLevel = startLevel;
         else
-            reject(st, "Invalid Start Level");
+            reject(setup, "Invalid Start Level");
         const float endLevel = parseNumber(p.Edit18, op);
         if (s.autoStartLevel < endLevel && endLevel <= maxField)
             s.autoEndLevel = endLevel;
         else
-            reject(st, "Invalid End Level");
+            reject(setup, "Invalid End Level");
         const float stepLevel = parseNumber(p.Edit19, op);
         if (stepLevel >= 0 && stepLevel <= maxField)
             s.autoStepLevel = stepLevel;
         else
-            reject(st, "Invalid Step Size");
+            reject(setup, "Invalid Step Size");
         s.useAutoIncrease = true;
         const float dwell = parseNumber(p.Edit20, op);
         if (dwell >= 0 && dwell < kMaxSeconds)
             s.autoDwell = uint32_t(fmt::roundEven(dwell));
         else
-            reject(st, "Invalid Single Dwell Time ");
+            reject(setup, "Invalid Single Dwell Time ");
 
         p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = false;
         s.singleLevel = s.autoStartLevel;
@@ -269,13 +298,13 @@ void singleFrequencyValidation(Station& st) {
         const float level = parseNumber(p.Edit16, op);
         if (level > 0 && level <= maxField) {
             s.singleLevel = level;
-            st.setup.state.calibrationWarned = false;
+            setup.state.calibrationWarned = false;
         } else if (level < 0 || level > maxField) {
-            reject(st, "Invalid Level");
+            reject(setup, "Invalid Level");
         } else {
-            if (!st.setup.state.calibrationWarned) warn(st, "KX300M Not Calibrated at This Level");
+            if (!setup.state.calibrationWarned) warn(setup, "KX300M Not Calibrated at This Level");
             s.singleLevel = 0;
-            st.setup.state.calibrationWarned = true;
+            setup.state.calibrationWarned = true;
         }
     }
 }
