@@ -152,4 +152,25 @@ void applyNoAmState(Instruments& in) {
     applyAmState(in, false);
 }
 
+void startValues(Instruments& in) {
+    auto& link = in.link;
+    link.faultCount = 1;
+    link.timeFactor = 1000;
+    link.synthModel = 2;
+    link.unitName = "Veltrix3";
+    link.minFrequency = 19.97f;
+    link.faultFlag = false;
+}
+
+void hideReconnect(Instruments& in) {
+    in.panel.reconnectVisible = false;
+}
+
+void forgetDeviceGrid(Instruments& in) {
+    for (size_t row = 1; row <= 20; ++row) {
+        for (int col = 0; col < 4; ++col) in.panel.deviceGrid[row][col].clear();
+        in.link.delayUnit(1, false);
+    }
+}
+
 } // namespace vx

@@ -102,4 +102,13 @@ void showPaLamp(Instruments& in, bool fault) {
     in.panel.lamps[LampPA] = fault ? LampColour::Red : LampColour::Off;
 }
 
+void expectFreshStatus(Instruments& in) {
+    in.replies.statusBit4 = true;
+    in.replies.statusBit5 = false;
+}
+
+void forgetSettled(Instruments& in) {
+    in.replies.statusBit5 = false;
+}
+
 } // namespace vx

@@ -4,6 +4,7 @@
 #include "engine/instruments/instruments.h"
 #include "engine/instruments/synth_answers.h"
 #include "engine/report/report.h"
+#include "engine/results/recording.h"
 #include "engine/results/results.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
@@ -141,13 +142,7 @@ bool readLevel(Run& run) {
     }
     const double field = run.setup.cell.probeToField(r.probeCount, run.setpoint);
     run.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    const uint32_t n = run.results.table.resultNumber;
-    if (n < ResultsTable::kEntries) {
-        run.results.table.entries[n].frequency = run.setup.values.currentFrequency;
-        run.results.table.entries[n].level = field;
-    } else {
-        run.sv.diag.append("Result number out of range: " + std::to_string(n));
-    }
+    recordField(run.results, run.setup.values.currentFrequency, field);
     return r.driveValue > 0;
 }
 
