@@ -143,7 +143,7 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     const double nine = fmt::makeDateTime(2026, 3, 2, 9, 0, 0);
     for (uint32_t tick = 1; tick <= kChartPoints + 1; ++tick) {
         const uint32_t n = st.results.table.resultNumber;
-        st.instruments.replies.probeCount = uint16_t(200 + tick);
+        st.instruments.replies.fieldProbeCount = uint16_t(200 + tick);
         st.lifecycle.window.clock.time = nine + tick / 86400.0;
         labelAt[tick] = fmt::shortTime(st.lifecycle.window.clock.time);
         sampleSingleFrequencyChart(st.run);

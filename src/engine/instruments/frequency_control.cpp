@@ -119,18 +119,18 @@ void selectAmplifier(Instruments& in, Amplifier amplifier) {
     // Never switch relays with RF on them. A handle of 0 means the search found no unit this time.
     if (link.synthPresent && link.synthHandle != 0) sendOutputOff(in);
     link.amplifierSelection = uint8_t(n);
-    if (link.probePresent) {
+    if (link.orvidPresent) {
         in.panel.busyCursor = true;
         in.sv.op.setBusyCursor(true);
         in.view().controlsChanged();
         waitTicks(in, 36);
-        link.sendProbePacket(OrvidCommandSet::route(uint8_t(n)));
+        link.sendOrvidPacket(OrvidCommandSet::route(uint8_t(n)));
         waitTicks(in, 9);
-        link.sendProbePacket(OrvidCommandSet::modeRequest());
+        link.sendOrvidPacket(OrvidCommandSet::modeRequest());
         // The unit needs a moment to answer; read at once, the answer would wait for the next
         // switch and be judged against that switch's routing.
         link.delayUnit(1, true);
-        link.pollProbeAnswers();
+        link.pollOrvidAnswers();
         in.panel.busyCursor = false;
         in.sv.op.setBusyCursor(false);
         in.view().controlsChanged();

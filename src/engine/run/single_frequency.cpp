@@ -160,7 +160,7 @@ void sampleSingleFrequencyChart(Run& run) {
     run.single.levelRequestNext = !run.single.levelRequestNext;
     // The sample goes in at the current result number, the chart scrolling once it is full.
     const double field =
-        run.setup.cell.probeToField(run.instruments.replies.probeCount, run.setpoint);
+        run.setup.cell.probeToField(run.instruments.replies.fieldProbeCount, run.setpoint);
     const uint32_t n = run.results.table.resultNumber;
     if (n >= 1) recordField(run.results, s.currentFrequency, field);
     labelChartSample(run.report, n, fmt::shortTime(run.clock.time));

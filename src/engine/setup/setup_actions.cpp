@@ -35,7 +35,7 @@ void dwellEdited(Setup& setup) {
 
 void chooseModulation(Setup& setup, int index) {
     if (index < 0) return; // no item selected
-    setup.values.modulation = uint8_t(index);
+    setup.values.modulation = Modulation(index);
     updateModulationCaption(setup);
 }
 
@@ -53,7 +53,7 @@ void choosePlotRange(Setup& setup, int index) {
 void chooseEutPrompt(Setup& setup, int index) {
     if (index < 0) return;
     setup.panels.EUTprompt = index;
-    setup.values.eutPrompt = uint8_t(index);
+    setup.values.eutPrompt = EutPrompt(index);
 }
 
 void setAutoIncrease(Setup& setup, bool checked) {
@@ -118,12 +118,12 @@ void showStandardPanel(Setup& setup) {
 void takeEutStatus(Setup& setup, int index) {
     if (index < 0) return;
     setup.panels.EUTstatus = index;
-    setup.values.eutStatus = uint8_t(index);
+    setup.values.eutStatus = EutStatus(index);
 }
 
 void takeSingleModulation(Setup& setup, int index) {
     setup.panels.ComboBox2 = index;
-    if (index >= 0) setup.values.modulation = uint8_t(index);
+    if (index >= 0) setup.values.modulation = Modulation(index);
     updateModulationCaption(setup);
 }
 
