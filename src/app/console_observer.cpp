@@ -14,16 +14,14 @@ ConsoleObserver::ConsoleObserver(Station& station, std::FILE* console, bool quie
 
 int ConsoleObserver::expectedPoints(const Setup& setup) {
     const TestSetup& s = setup.values;
-    if (isStandard(setup.mode))
-        return sweepPointCount(s.startFrequency, s.finishFrequency, s.step);
+    if (isStandard(setup.mode)) return sweepPointCount(s.startFrequency, s.finishFrequency, s.step);
     if (isCustom(setup.mode)) {
         if (s.customStartFrequency <= 0 || s.customEndFrequency <= 0) return 1;
         return sweepPointCount(s.customStartFrequency, s.customEndFrequency, s.step);
     }
     if (isSingleFrequency(setup.mode) && s.useAutoIncrease && s.autoStepLevel > 0) {
-        const double levels = std::floor((double(s.autoEndLevel) - s.autoStartLevel) /
-                                             double(s.autoStepLevel) +
-                                         1e-4);
+        const double levels = std::floor(
+            (double(s.autoEndLevel) - s.autoStartLevel) / double(s.autoStepLevel) + 1e-4);
         return std::max(1, int(levels) + 1);
     }
     return 1;

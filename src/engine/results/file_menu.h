@@ -28,7 +28,7 @@ void clearAllResults(Results& results);        // Display, "Clear"
 void enterTestTitle(Results& results);
 // The test title, as "&Title..." takes it; false (and nothing changed) for a title the results
 // file could not carry (testTitleProblem).
-bool setTestTitle(Results& results, const std::string& title);         // File, "Title..."
+bool setTestTitle(Results& results, const std::string& title); // File, "Title..."
 
 // The steps after the dialogs, for callers that already have a path. True on success; a failure
 // has been shown to the operator.
