@@ -16,9 +16,14 @@ struct CommandLine {
     std::string settingsFile;
     std::string logFile;
     bool simulatedTime = false;
-    // "run": a headless run of a setup file, results written to a results file.
+    // "run": a headless run of a setup file (or of a pre-scan file's pre-scanned test), results
+    // written to a results file. "prescan": a headless pre-scan of a setup file, written to a
+    // pre-scan file.
     bool run = false;
+    bool prescan = false;
+    bool headless() const { return run || prescan; }
     std::string setupFile;           // --setup
+    std::string preScanFile;         // --prescan
     std::string resultsFile;         // --results
     std::string title;               // --title
     std::string plotFile;            // --plot: the results plot image saved at the end of the run

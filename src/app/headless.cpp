@@ -5,6 +5,8 @@
 #include "app/program_setup.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/prescan_files.h"
+#include "engine/run/prescan.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 #include "store/atomic_file.h"
@@ -67,8 +69,10 @@ void echo(std::FILE* err, const ShownItem& item) {
     std::fflush(err);
 }
 
+const char* commandName = "run";
+
 int fail(std::FILE* err, const std::string& text, int status) {
-    std::fprintf(err, "veltrix3 run: %s\n", text.c_str());
+    std::fprintf(err, "veltrix3 %s: %s\n", commandName, text.c_str());
     return status;
 }
 
@@ -131,6 +135,23 @@ int recordedPoints(const Station& st) {
     return n;
 }
 
+// The end of the prescan command: an acquisition that was kept (not stopped) is saved as Save
+// Pre-Scans does, also after a fault, so that nothing measured is lost.
+int finishPreScan(const CommandLine& cl, Station& st, std::FILE* out, std::FILE* err) {
+    const bool kept = st.setup.state.preScanActive && recordedPoints(st) > 0;
+    const bool saved = kept && savePreScanFile(st.results, cl.preScanFile);
+    closeProgram(st.lifecycle);
+    st.setObserver(nullptr);
+    std::fprintf(out, "%s\n", st.run.endMessage.c_str());
+    std::fflush(out);
+    if (!kept)
+        return fail(err, "the pre-scan was not completed; nothing written to " + cl.preScanFile,
+                    HeadlessRunNotEnded);
+    if (!saved)
+        return fail(err, "pre-scan file not written: " + cl.preScanFile, HeadlessResultsNotSaved);
+    return st.run.endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;
+}
+
 } // namespace
 
 int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
@@ -151,13 +172,18 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         }
     }
 
+    commandName = cl.prescan ? "prescan" : "run";
+    // The file the command writes: the results, or the pre-scan.
+    const std::string& outputFile = cl.prescan ? cl.preScanFile : cl.resultsFile;
     ProgramSetup setup(cl);
     if (std::string problem = setup.openLog(); !problem.empty())
         return fail(err, problem, HeadlessCannotStart);
     if (std::string problem = testTitleProblem(cl.title); !problem.empty())
         return fail(err, "--title refused: " + problem, HeadlessCannotStart);
-    if (std::string problem = resultsPlaceProblem(cl.resultsFile); !problem.empty())
-        return fail(err, "results file " + cl.resultsFile + " cannot be written: " + problem,
+    if (std::string problem = resultsPlaceProblem(outputFile); !problem.empty())
+        return fail(err,
+                    std::string(cl.prescan ? "pre-scan" : "results") + " file " + outputFile +
+                        " cannot be written: " + problem,
                     HeadlessResultsNotSaved);
     StopSignals stopSignalsInstalled;
 
@@ -176,8 +202,14 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     runStartupSequence(st.lifecycle);
     updateClock(st.lifecycle);
 
-    if (!openSetupOnly(st.results, cl.setupFile))
+    if (!cl.setupFile.empty() && !openSetupOnly(st.results, cl.setupFile))
         return fail(err, "cannot load setup file " + cl.setupFile, HeadlessCannotStart);
+    // A pre-scanned test: the pre-scan file brings its setup and drives, as Open Pre-Scans does.
+    if (cl.run && !cl.preScanFile.empty() && !openPreScanFile(st.results, cl.preScanFile))
+        return fail(err, "cannot load pre-scan file " + cl.preScanFile, HeadlessCannotStart);
+    if (cl.prescan && isSingleFrequency(st.setup.mode))
+        return fail(err, "a pre-scan needs a Standard or Custom setup, not Single Frequency",
+                    HeadlessCannotStart);
     if (!cl.title.empty()) setTestTitle(st.results, cl.title);
     if (!st.instruments.link.synthPresent) {
         closeProgram(st.lifecycle);
@@ -200,10 +232,19 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         signalSeen = true;
         std::fprintf(err, "[Signal] %d: stopping the run\n", StopSignals::signal());
         std::fflush(err);
-        // RUN during a run is STOP.
-        if (st.run.running || st.run.loopActive) startOrStopRun(st.run);
+        // RUN (PRE-SCAN) during a run is STOP.
+        if (!st.run.running && !st.run.loopActive) return;
+        if (cl.prescan)
+            startOrStopPreScan(st.run);
+        else
+            startOrStopRun(st.run);
     });
 
+    if (cl.prescan) {
+        startOrStopPreScan(st.run);
+        signalWatch->setEnabled(false);
+        return finishPreScan(cl, st, out, err);
+    }
     startOrStopRun(st.run);
     signalWatch->setEnabled(false);
 

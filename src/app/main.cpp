@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A headless run needs no display.
-    if (cl.run) return runHeadless(cl);
+    if (cl.headless()) return runHeadless(cl);
 
     QApplication app(argc, argv);
     setApplicationIdentity();
