@@ -520,6 +520,8 @@ void startOrStopRun(Run& run) {
     run.endMessage.clear();
     run.results.table.resultNumber = 1;
     clearResults(run.results);
+    // The results are this run's now: reports carry the clock, not an opened file's date.
+    run.results.identity.resultsLoaded = false;
     run.view().controlsChanged();
     run.state = RunState::Start;
     updateModeCaption(run.setup);
