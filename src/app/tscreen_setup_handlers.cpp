@@ -1,6 +1,7 @@
 // The setup panels' handlers: each hands the control's action to the core and shows the state
 // again. The typed texts are already in Station::setupPanels (tscreen_setup_reflect.cpp).
 #include "app/tscreen.h"
+#include "engine/run/modulation.h"
 #include "engine/run/run_controls.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/station.h"

@@ -153,9 +153,9 @@ void AdapterLink::classifyAdapter(int n, int32_t handle, uint32_t ident, bool& s
         break;
     case UnitRole::Probe:
         probeFound = true;
-        probeHandle = handle;
-        probeInstance = uint8_t(n);
-        probePresent = true;
+        orvidHandle = handle;
+        orvidInstance = uint8_t(n);
+        orvidPresent = true;
         break;
     default:
         break;
@@ -168,7 +168,7 @@ void AdapterLink::identifyUnits() {
     for (int32_t h : std::vector<int32_t>(openHandles_)) closeHandle(h);
     outputShadow = 0;
     synthHandle = 0;
-    probeHandle = 0;
+    orvidHandle = 0;
     bool synthFound = false, probeFound = false;
 
     for (int n = 0; n <= kLastInstance; ++n) {
@@ -186,15 +186,15 @@ void AdapterLink::identifyUnits() {
     }
     // Adapters with no link role are not used again until the next search.
     for (int32_t h : std::vector<int32_t>(openHandles_))
-        if (!(synthFound && h == synthHandle) && !(probeFound && h == probeHandle)) closeHandle(h);
+        if (!(synthFound && h == synthHandle) && !(probeFound && h == orvidHandle)) closeHandle(h);
 
     appTitle = makeAppTitle(unitName);
 
     if (probeFound) {
-        probePresent = true;
+        orvidPresent = true;
         if (host.orvidStartupExchange) host.orvidStartupExchange();
     } else {
-        probePresent = false;
+        orvidPresent = false;
     }
 
     if (synthFound) {
@@ -213,7 +213,7 @@ void AdapterLink::identifyUnits() {
         panel_.lamps[LampHardware] = LampColour::Red;
     }
 
-    if (!synthPresent || !probePresent) panel_.reconnectVisible = true;
+    if (!synthPresent || !orvidPresent) panel_.reconnectVisible = true;
     panel_.notify();
 }
 
@@ -246,8 +246,8 @@ void AdapterLink::sendSynthPacket(const std::string& packet) {
     if (writePacket(synthHandle, packet, 0)) delayUnit(1, true);
 }
 
-void AdapterLink::sendProbePacket(const std::string& packet) {
-    writePacket(probeHandle, packet, 1);
+void AdapterLink::sendOrvidPacket(const std::string& packet) {
+    writePacket(orvidHandle, packet, 1);
 }
 
 // --- answers in
@@ -288,11 +288,11 @@ void AdapterLink::pollSynthAnswers() {
     }
 }
 
-void AdapterLink::pollProbeAnswers() {
+void AdapterLink::pollOrvidAnswers() {
     try {
         I2cTransaction t;
         t.count = kProbeBlock;
-        const int n = lib_.readI2c(probeHandle, &t);
+        const int n = lib_.readI2c(orvidHandle, &t);
         if (n != kProbeBlock) {
             panel_.warnLabel = "Orvid I2C Error";
             panel_.warnLabelVisible = true;
@@ -300,14 +300,14 @@ void AdapterLink::pollProbeAnswers() {
             return;
         }
         for (int i = 0; i < kProbeBlock; ++i)
-            if (!probeRing.put(t.data[i])) op_.message(MessageKind::Plain, "Orvid Buffer Full");
+            if (!orvidRing.put(t.data[i])) op_.message(MessageKind::Plain, "Orvid Buffer Full");
         FrameHandlers handlers;
         handlers.packet = [this](const uint8_t* p, int last) {
-            if (host.probeAnswer) host.probeAnswer(p, last);
+            if (host.orvidAnswer) host.orvidAnswer(p, last);
             panel_.warnLabelVisible = false;
             panel_.notify();
         };
-        framePackets(probeRing, probeAssembler, kProbePacketLimit, handlers);
+        framePackets(orvidRing, orvidAssembler, kProbePacketLimit, handlers);
     } catch (...) {
         diag_.append(" here is a Orvid i2c error");
     }

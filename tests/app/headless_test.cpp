@@ -58,7 +58,7 @@ protected:
         st.setup.values.step = step;
         st.setup.values.field = field;
         st.setup.values.dwell = dwell;
-        st.setup.values.eutStatus = eutStatus;
+        st.setup.values.eutStatus = EutStatus(eutStatus);
         ASSERT_TRUE(saveSetupOnly(st.results, (dir / name).string()));
     }
 

@@ -23,7 +23,7 @@ protected:
         s.step = 1;
         s.field = 3;
         s.dwell = 3;
-        s.modulation = 4;
+        s.modulation = Modulation::Am1kHz;
         st.results.identity.title = "EUT radio RX-7";
         st.lifecycle.window.clock.text = "1 June 2025 10:30";
     }
@@ -264,7 +264,7 @@ TEST_F(PrintedReports, PlotReportSetupTexts) {
     const char* modulations[] = {"None",         "1 Hz Pulse", "20 Hz Pulse",
                                  "200 Hz Pulse", "1 KHz AM",   ""};
     for (uint8_t m = 0; m < std::size(modulations); ++m) {
-        s.modulation = m;
+        s.modulation = Modulation(m);
         const PrintedPage p = plotReportPage(st.results, PageGeometry(2480, 3508));
         EXPECT_EQ(p.texts[3].text, "Start Frequency : 1.500 MHz");
         EXPECT_EQ(p.texts[4].text, "End Frequency   : 25.250 MHz");

@@ -64,7 +64,7 @@ protected:
         s.step = 1;
         s.field = 3;
         s.dwell = 3;
-        s.modulation = 4; // "1 KHz AM"
+        s.modulation = Modulation::Am1kHz;
         // The target level follows the sweep list as the standard validation leaves it.
         s.sweepList[0] = {80, 3};
         s.sweepList[1] = {1000, 3};

@@ -27,8 +27,9 @@ std::string padRight(std::string s, size_t width) {
     return s;
 }
 
-const char* modulationText(uint8_t modulation) {
-    return modulation < kModulationItems.size() ? kModulationItems[modulation] : "";
+const char* modulationText(Modulation modulation) {
+    const auto index = size_t(modulation);
+    return index < kModulationItems.size() ? kModulationItems[index] : "";
 }
 
 } // namespace

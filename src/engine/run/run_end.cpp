@@ -1,11 +1,14 @@
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/instruments.h"
 #include "engine/report/report.h"
+#include "engine/results/recording.h"
 #include "engine/results/results.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_actions.h"
 
 #include <exception>
 
@@ -24,13 +27,7 @@ void windUp(Run& run) {
     run.modtimer->setEnabled(false);
     run.singleplottimer->setEnabled(false);
 
-    if (run.setup.state.preScanAcquiring) {
-        run.setup.state.preScanActive = true;
-        run.setup.panels.RadioGroup1Enabled = true;
-        run.setup.panels.RadioGroup1 = 1;
-        run.setup.values.preScanned = true;
-        run.setup.panels.Button9Visible = true;
-    }
+    if (run.setup.state.preScanAcquiring) takeAcquiredPreScan(run.setup);
 }
 
 } // namespace
@@ -72,9 +69,8 @@ void endOfRun(Run& run, RunEndCode code) {
     // 2.
     if (run.setup.state.preScanAcquiring) {
         // The acquired drives belong to the frequencies they were recorded at.
-        for (uint32_t i = 0; i < PreScanTable::kEntries; ++i)
-            run.results.preScans.entries[i].frequency = run.results.table.entries[i].frequency;
-        run.setup.state.preScanAcquiring = false;
+        datePreScanFrequencies(run.results);
+        endPreScanAcquisition(run.setup);
     }
     // 3.
     auto& d = run.display;
@@ -105,7 +101,7 @@ void endState(Run& run) {
         endOfRun(run, run.pendingEndCode);
         run.sv.diag.append("endrun");
         run.autoIncreaseEnabled = true;
-        run.setup.panels.CheckBox2Enabled = true;
+        allowAutoIncrease(run.setup, true);
         run.view().controlsChanged();
     } catch (const std::exception& e) {
         run.sv.op.message(MessageKind::Plain, "Some sort of error here");
