@@ -32,17 +32,18 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
         "run: seconds a point may take to settle before it counts as an unreachable set point "
         "(default: the settings' settlelimit, 60).",
         "seconds");
+    QCommandLineOption quiet("quiet", "run: no progress line for each recorded point.");
     QCommandLineOption plotReport("plot-report", "report: write the plot report (PDF).", "file");
     QCommandLineOption tabular("tabular", "report: write the tabular report (PDF).", "file");
     QCommandLineOption pageSize("page-size", "report: A4 (default) or Letter.", "size", "A4");
     parser.addOptions({adapters, settings, log, time, setup, results, title, plot, settleLimit,
-                       plotReport, tabular, pageSize});
+                       quiet, plotReport, tabular, pageSize});
     parser.addPositionalArgument(
         "run", "Run a setup file without a window: veltrix3 run --setup FILE.STP --results "
-               "FILE.RF [--title TEXT] [--plot FILE.png] [--settle-limit SECONDS] [other options]. "
-               "Every message goes to "
-               "stderr; each "
-               "question is answered Yes. Exit status 0 only when the run ended normally.");
+               "FILE.RF [--title TEXT] [--plot FILE.png] [--settle-limit SECONDS] [--quiet] [other "
+               "options]. Every message, and a progress line for each recorded point, goes to "
+               "stderr; each question is answered Yes. Exit status 0 only when the run ended "
+               "normally.");
     parser.addPositionalArgument(
         "report", "Print a results file without a window: veltrix3 report --results FILE.RF "
                   "[--plot-report FILE.pdf] [--tabular FILE.pdf] [--page-size A4|Letter] "
@@ -70,9 +71,10 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     out.plotFile = parser.value(plot).toStdString();
     out.plotReportFile = parser.value(plotReport).toStdString();
     out.tabularFile = parser.value(tabular).toStdString();
+    out.quiet = parser.isSet(quiet);
     if (!run && (parser.isSet(setup) || parser.isSet(title) || parser.isSet(plot) ||
-                 parser.isSet(settleLimit))) {
-        error = "--setup, --title, --plot and --settle-limit belong to the run command";
+                 parser.isSet(settleLimit) || out.quiet)) {
+        error = "--setup, --title, --plot, --settle-limit and --quiet belong to the run command";
         return false;
     }
     if (!run && !report && parser.isSet(results)) {

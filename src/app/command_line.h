@@ -23,6 +23,7 @@ struct CommandLine {
     std::string title;               // --title
     std::string plotFile;            // --plot: the results plot image saved at the end of the run
     uint32_t settleLimitSeconds = 0; // --settle-limit; 0: the settings value
+    bool quiet = false;              // --quiet: no progress lines
     // "report": the reports of a results file (--results) written as PDF files.
     bool report = false;
     std::string plotReportFile; // --plot-report

@@ -70,13 +70,13 @@ struct TestSetup {
     float field = 1;             // V/m set point (setpoint)
     uint32_t dwell = 1;          // s (dwelltime)
     Modulation modulation = Modulation::None;
-    float plusTolerance = 5;  // V/m (plustol)
-    float minusTolerance = 5; // V/m (minustol)
+    float plusTolerance = 5;              // V/m (plustol)
+    float minusTolerance = 5;             // V/m (minustol)
     EutPrompt eutPrompt = EutPrompt::Off; // (promptindex)
     EutStatus eutStatus = EutStatus::Off; // (statusindex)
-    uint8_t plotRange = 0;    // 0 30-1000 MHz, 1 1000-3000 MHz, 2 30-3000 MHz (plotrange)
-    bool preScanned = false;  // test type "Pre-Scanned"; not stored
-    uint8_t paType = 1;       // 0 PA Other, 1 KX Series, 2 Tolva10 (pastatus)
+    uint8_t plotRange = 0;   // 0 30-1000 MHz, 1 1000-3000 MHz, 2 30-3000 MHz (plotrange)
+    bool preScanned = false; // test type "Pre-Scanned"; not stored
+    uint8_t paType = 1;      // 0 PA Other, 1 KX Series, 2 Tolva10 (pastatus)
     std::array<FrequencyLevel, 30> customPoints{}; // rows 1..30 at [0..29]
     float currentFrequency = 100; // MHz, the single frequency; during a run the one being applied
     float singleLevel = 1;        // V/m

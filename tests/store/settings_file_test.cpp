@@ -131,10 +131,11 @@ TEST_F(SettingsFile, RoundTripKeepsEveryValueInTableOrder) {
         u.startFrequency,   u.finishFrequency, u.step,          u.field,
         u.singleLevel,      u.plusTolerance,   u.minusTolerance};
     EXPECT_EQ(fw, fr);
-    EXPECT_EQ(std::vector<uint32_t>({t.autoDwell, t.dwell, uint32_t(t.eutPrompt), uint32_t(t.eutStatus), t.paType,
-                                     t.plotRange, uint32_t(t.estimatedTime)}),
-              std::vector<uint32_t>({u.autoDwell, u.dwell, uint32_t(u.eutPrompt), uint32_t(u.eutStatus), u.paType,
-                                     u.plotRange, uint32_t(u.estimatedTime)}));
+    EXPECT_EQ(
+        std::vector<uint32_t>({t.autoDwell, t.dwell, uint32_t(t.eutPrompt), uint32_t(t.eutStatus),
+                               t.paType, t.plotRange, uint32_t(t.estimatedTime)}),
+        std::vector<uint32_t>({u.autoDwell, u.dwell, uint32_t(u.eutPrompt), uint32_t(u.eutStatus),
+                               u.paType, u.plotRange, uint32_t(u.estimatedTime)}));
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(u.customPoints[i].frequency, t.customPoints[i].frequency) << i;
         EXPECT_EQ(u.customPoints[i].level, t.customPoints[i].level) << i;

@@ -227,6 +227,13 @@ void clearAllResults(Results& results) {
     repaint(results);
 }
 
+bool setTestTitle(Results& results, const std::string& title) {
+    if (!testTitleProblem(title).empty()) return false;
+    results.identity.title = title;
+    results.files.Label15 = title;
+    return true;
+}
+
 void enterTestTitle(Results& results) {
     if (auto title = results.sv.op.inputBox(results.run.instruments.link.unitName + " Test Title",
                                             "Enter Display Title : ", results.identity.title)) {
@@ -234,8 +241,7 @@ void enterTestTitle(Results& results) {
             // The title stays as it was: this one would make the results file unreadable.
             results.sv.op.message(MessageKind::Warning, problem);
         } else {
-            results.identity.title = *title;
-            results.files.Label15 = *title;
+            setTestTitle(results, *title);
         }
     }
     repaint(results);

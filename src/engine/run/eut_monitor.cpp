@@ -10,7 +10,6 @@ namespace vx {
 
 namespace {
 
-
 // The line is written only when it changes, so a pass does not repeat the same port write.
 void promptLine(Run& run, bool on) {
     if (on == run.instruments.link.outputLineSet(OutputLine::EutPrompt)) return;
@@ -68,7 +67,8 @@ void updateLampsAndPrompt(Run& run) {
         statusLamps(run, false, true, false, false);
         const bool single = run.setup.mode == TestMode::SingleFrequency ||
                             run.setup.mode == TestMode::PreScanSingleFrequency;
-        const bool modulated = run.setup.values.modulation != Modulation::None && (single || !acquiring);
+        const bool modulated =
+            run.setup.values.modulation != Modulation::None && (single || !acquiring);
         l[LampModulation] = modulated ? LampColour::Green : LampColour::Off;
         switch (run.setup.values.eutPrompt) {
         case EutPrompt::Pulse:

@@ -61,18 +61,17 @@ const char* endOfRunMessage(RunEndCode code, bool& warning) {
 void endOfRun(Run& run, RunEndCode code) {
     if (run.endReported) return;
     run.endReported = true;
-    // 1.
+    // RF off first, whatever else fails.
     sendOutputOff(run.instruments);
     run.stopRequest = true;
     run.running = false;
     run.sv.op.beep();
-    // 2.
     if (run.setup.state.preScanAcquiring) {
         // The acquired drives belong to the frequencies they were recorded at.
         datePreScanFrequencies(run.results);
         endPreScanAcquisition(run.setup);
     }
-    // 3.
+    // The controls as before the run, the lamps idle and the amplifiers disconnected.
     auto& d = run.display;
     d.Button2Caption = "PRE-SCAN";
     d.Button10Caption = "DWELL";
@@ -83,14 +82,13 @@ void endOfRun(Run& run, RunEndCode code) {
     d.Edit12 = "0.0";
     updateLampsAndPrompt(run);
     selectAmplifier(run.instruments, Amplifier::None);
-    // 4.
+    // The operator is told how the run ended.
     bool warning = true;
     const char* text = endOfRunMessage(code, warning);
     run.endMessage = text;
     run.endCode = code;
     run.view().controlsChanged();
     run.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
-    // 5.
     run.view().controlsChanged();
     run.loopExit = true;
 }

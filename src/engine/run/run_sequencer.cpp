@@ -422,18 +422,18 @@ bool runActive(const Run& run) {
 }
 
 int64_t runPass(Run& run) {
-    // 1-3: limits and stops decided since the last pass.
+    // Limits and stops decided since the last pass.
     if (run.results.table.resultNumber >= kResultsLimit) stopRun(run, RunEndCode::ResultsLimit);
     if (eutFaultEndsRun(run)) stopRun(run, RunEndCode::EutFailure);
     if (run.stopRequest) run.state = RunState::End;
-    // 4.
+    // The units' answers and the operator's clicks since the last pass.
     run.instruments.link.pollSynthAnswers();
     run.sv.time.pumpEvents();
     if (takeBusyAnswer(run.instruments)) answerBusy(run);
     run.sv.diag.setValue("Phase", std::to_string(int(run.state)));
-    // 5.
+    // The band-crossing guard compares each next frequency with the sweep's start.
     run.previousFrequency = run.setup.values.startFrequency;
-    // 6.
+    // One step of the state.
     int64_t due = run.sv.time.nowMs() + kRunPassMaxWaitMs;
     switch (run.state) {
     case RunState::Start:
@@ -464,12 +464,10 @@ int64_t runPass(Run& run) {
     default:
         break; // Idle, or a phase the engineering button stepped to: nothing to do
     }
-    // 7.
+    // What the window shows after the step: controls, elapsed time, lamps and EUT prompt.
     if (run.setup.mode == TestMode::SingleFrequency) singleFrequencyControls(run);
-    // 8.
     if (run.state != RunState::Idle)
         showElapsed(run.results, slotElapsedSeconds(run.ticks, run.total));
-    // 9.
     updateLampsAndPrompt(run);
     run.view().controlsChanged();
     return due;
@@ -520,7 +518,7 @@ void startOrStopRun(Run& run) {
     run.view().controlsChanged();
     run.state = RunState::Start;
     updateModeCaption(run.setup);
-    // 7.
+    // The whole run happens inside this click.
     runLoop(run);
     d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
     run.view().controlsChanged();
