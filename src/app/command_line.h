@@ -29,6 +29,12 @@ struct CommandLine {
     std::string plotFile;            // --plot: the results plot image saved at the end of the run
     uint32_t settleLimitSeconds = 0; // --settle-limit; 0: the settings value
     bool quiet = false;              // --quiet: no progress lines
+    // "report": the reports of a results file (--results) written as PDF files.
+    bool report = false;
+    std::string plotReportFile; // --plot-report
+    std::string tabularFile;    // --tabular
+    enum class PageSize { A4, Letter };
+    PageSize pageSize = PageSize::A4; // --page-size
     bool help = false;
     bool version = false;
     std::string helpText;

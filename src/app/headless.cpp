@@ -9,12 +9,11 @@
 #include "engine/run/prescan.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
-#include "store/atomic_file.h"
 #include "store/results_file.h"
 
 #include "view/plot_view.h"
+#include "view/report_printing.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -34,40 +33,6 @@ namespace vx {
 namespace {
 
 constexpr int kSignalWatchMs = 100;
-
-const char* kindName(const ShownItem& item) {
-    if (item.type == ShownItem::Type::Question) return "Question";
-    switch (item.kind) {
-    case MessageKind::Information:
-        return "Information";
-    case MessageKind::Warning:
-        return "Warning";
-    case MessageKind::Error:
-        return "Error";
-    case MessageKind::Confirmation:
-        return "Question";
-    default:
-        return "Message";
-    }
-}
-
-void echo(std::FILE* err, const ShownItem& item) {
-    switch (item.type) {
-    case ShownItem::Type::Message:
-        std::fprintf(err, "[%s] %s\n", kindName(item), item.text.c_str());
-        break;
-    case ShownItem::Type::Question:
-        std::fprintf(err, "[Question] %s -> Yes\n", item.text.c_str());
-        break;
-    case ShownItem::Type::Input:
-        std::fprintf(err, "[Input] %s -> cancelled\n", item.text.c_str());
-        break;
-    default:
-        std::fprintf(err, "[Dialog] %s -> cancelled\n", item.text.c_str());
-        break;
-    }
-    std::fflush(err);
-}
 
 const char* commandName = "run";
 
@@ -154,6 +119,44 @@ int finishPreScan(const CommandLine& cl, Station& st, std::FILE* out, std::FILE*
 
 } // namespace
 
+namespace {
+
+const char* kindName(const ShownItem& item) {
+    if (item.type == ShownItem::Type::Question) return "Question";
+    switch (item.kind) {
+    case MessageKind::Information:
+        return "Information";
+    case MessageKind::Warning:
+        return "Warning";
+    case MessageKind::Error:
+        return "Error";
+    case MessageKind::Confirmation:
+        return "Question";
+    default:
+        return "Message";
+    }
+}
+
+} // namespace
+
+void echoShown(std::FILE* err, const ShownItem& item) {
+    switch (item.type) {
+    case ShownItem::Type::Message:
+        std::fprintf(err, "[%s] %s\n", kindName(item), item.text.c_str());
+        break;
+    case ShownItem::Type::Question:
+        std::fprintf(err, "[Question] %s -> Yes\n", item.text.c_str());
+        break;
+    case ShownItem::Type::Input:
+        std::fprintf(err, "[Input] %s -> cancelled\n", item.text.c_str());
+        break;
+    default:
+        std::fprintf(err, "[Dialog] %s -> cancelled\n", item.text.c_str());
+        break;
+    }
+    std::fflush(err);
+}
+
 int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     // Qt's timers and event pump need an application object, but no display.
     std::unique_ptr<QCoreApplication> app;
@@ -193,7 +196,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         return fail(err, problem, HeadlessCannotStart);
 
     ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
-    op.setEcho([err](const ShownItem& item) { echo(err, item); });
+    op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
     const std::unique_ptr<Station> station = setup.makeStation(op);
     Station& st = *station;
     ConsoleObserver console(st, err, cl.quiet);
@@ -255,12 +258,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     if (!cl.plotFile.empty()) {
         // The plot as the report panel shows it once the run has ended.
         ResultsPlot plot;
-        QByteArray png;
-        QBuffer buffer(&png);
-        plotSaved =
-            buffer.open(QIODevice::WriteOnly) && plot.redraw(st).save(&buffer, "PNG") &&
-            writeFileAtomically(cl.plotFile, std::string_view(png.constData(), size_t(png.size())))
-                .empty();
+        plotSaved = savePlotImage(plot.redraw(st), cl.plotFile).empty();
     }
     closeProgram(st.lifecycle);
     st.setObserver(nullptr);

@@ -31,6 +31,9 @@ class TAboutBox;
 class TDiagform;
 class TTestform;
 class THkeeping;
+class TNotebook;
+class PrintDialogs;
+class QtPrintDialogs;
 
 // The main window. It owns no state of its own beyond its widgets: what it shows comes from the
 // Station, and its handlers hand the operator's actions to the core.
@@ -59,6 +62,10 @@ public:
     TDiagform* diagForm() const { return Diagform; }
     TTestform* testForm() const { return Testform; }
     THkeeping* hkeeping() const { return Hkeeping; }
+    TNotebook* notebook() const { return Notebook; }
+    // Where File, Print sends the reports; without one set, the system's print dialogs and
+    // printer.
+    void setPrintDialogs(PrintDialogs* dialogs) { printDialogs_ = dialogs; }
 
     // Handlers.
     void starttimerTimer();
@@ -74,6 +81,12 @@ public:
     // Single-frequency panel: arrow buttons.
     void BitBtnMouseDown(int button);
     void BitBtnMouseUp();
+
+    // File menu: notes and printing.
+    void Notes1Click();
+    void Plot1Click();
+    void Results1Click();
+    void PrinterSetup1Click();
 
     // Controls, by the program's names.
     QFrame *Panel1, *Panel5, *Panel6, *Panel7, *Panel4, *Panel2, *Panel3, *Panel8, *Panel10;
@@ -151,6 +164,8 @@ private:
     void connectSetupMirror();
     void connectSetupHandlers();
     void connectFileHandlers();
+    void connectPrintHandlers();
+    PrintDialogs& printDialogs();
     void connectReportPanel();
     void connectRunControls();
     void connectSingleHandlers();
@@ -166,6 +181,11 @@ private:
     TDiagform* Diagform = nullptr;
     TTestform* Testform = nullptr;
     THkeeping* Hkeeping = nullptr;
+    TNotebook* Notebook = nullptr;
+    PrintDialogs* printDialogs_ = nullptr;
+    std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
+    // A tabular report lets events run between its pages; another print waits for its end.
+    bool printing_ = false;
     bool refreshQueued_ = false;
     bool closing_ = false;
     // Watches the setup edits for the focus leaving them. A member, not a child, so that it is gone
