@@ -68,7 +68,8 @@ protected:
     };
 
     Outcome run(std::vector<std::string> args) {
-        QStringList list{"veltrix3", "run"};
+        QStringList list{"veltrix3"};
+        if (args.empty() || args.front() != "prescan") list << "run";
         for (const auto& a : args) list << QString::fromStdString(a);
         list << "--settings" << QString::fromStdString((dir / "Veltrix.INI").string());
         CommandLine cl;
@@ -153,6 +154,54 @@ TEST_F(HeadlessRun, EachRecordedPointIsToldOnTheConsoleUnlessQuiet) {
     o = run(quiet);
     EXPECT_EQ(o.status, HeadlessEnded) << o.err;
     EXPECT_EQ(o.err.find("[Progress]"), std::string::npos) << o.err;
+}
+
+// prescan acquires and saves as Save Pre-Scans does; run --prescan runs the pre-scanned test of
+// that file, its setup coming from the file.
+TEST_F(HeadlessRun, APreScanIsAcquiredAndItsPreScannedTestRun) {
+    writeSetup("scan.STP", 100, 200, 10, 3);
+    const fs::path psc = dir / "scan.PSC";
+    auto o = run({"prescan", "--setup", (dir / "scan.STP").string(), "--prescan", psc.string(),
+                  "--adapters", "virtual", "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessEnded) << o.err;
+    EXPECT_EQ(o.out, "The Run has Ended. \n");
+    const std::string text = fileText(psc);
+    size_t lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(lines, 81u + 9u) << text;
+    EXPECT_NE(text.find("\r\n 100.000;"), std::string::npos) << text;
+
+    const fs::path results = dir / "replay.RF";
+    o = run({"--prescan", psc.string(), "--results", results.string(), "--adapters", "virtual",
+             "--time", "simulated"});
+    EXPECT_EQ(o.status, HeadlessEnded) << o.err;
+    SimTime time;
+    ScriptedOperator op;
+    NoAdapters adapters;
+    Diagnostics diag;
+    Station st{Services{time, op, adapters, diag}};
+    ASSERT_TRUE(openResultsAndSetup(st.results, results.string()));
+    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
+    int points = 0;
+    for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
+        if (st.results.table.entries[i].frequency != 0) {
+            ++points;
+            EXPECT_NEAR(st.results.table.entries[i].level, 3, 0.15);
+        }
+    EXPECT_EQ(points, 9);
+
+    // Both files are needed, and neither command takes the other's files.
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine({"veltrix3", "prescan", "--setup", "a.STP"}, cl, error));
+    EXPECT_EQ(error, "prescan needs --setup FILE and --prescan FILE");
+    EXPECT_FALSE(parseCommandLine(
+        {"veltrix3", "prescan", "--setup", "a.STP", "--prescan", "a.PSC", "--results", "a.RF"}, cl,
+        error));
+    EXPECT_FALSE(parseCommandLine(
+        {"veltrix3", "run", "--setup", "a.STP", "--prescan", "a.PSC", "--results", "a.RF"}, cl,
+        error));
+    EXPECT_EQ(error, "run needs --results FILE and either --setup FILE or --prescan FILE");
 }
 
 TEST_F(HeadlessRun, PlotOptionSavesThePlotAsDrawnAtTheEnd) {

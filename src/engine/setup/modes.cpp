@@ -117,9 +117,10 @@ void takePreScanFile(Setup& setup, const std::string& path) {
 
 void activateOpenedPreScan(Setup& setup) {
     displaySetup(setup);
-    if (setup.mode == TestMode::PreScanStandard) standardValidation(setup);
-    if (setup.mode == TestMode::PreScanCustom) customValidation(setup);
+    // Validated whatever mode the file stored: a file saved right after an acquisition holds the
+    // plain mode, and its setup must be valid for the pre-scanned test to run.
     setup.mode = preScannedVariant(setup.mode);
+    validateForMode(setup);
     takeAcquiredPreScan(setup);
     showReportPanel(setup);
     updateModeCaption(setup);

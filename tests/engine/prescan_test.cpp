@@ -1,0 +1,297 @@
+#include "engine/report/report_actions.h"
+#include "engine/results/file_menu.h"
+#include "engine/results/prescan_files.h"
+#include "engine/run/prescan.h"
+#include "engine/setup/setup_actions.h"
+#include "observer_fixture.h"
+#include "platform/formats.h"
+#include "run_fixture.h"
+#include "store/prescan_file.h"
+#include "store/setup_block.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void spit(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string hex2(unsigned v) {
+    static const char* digits = "0123456789ABCDEF";
+    return {digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+// A pre-scan bench: the application data folder in a fresh temporary folder.
+struct PreScanBench : RunBench {
+    fs::path dataFolder;
+
+    PreScanBench() {
+        dataFolder = fs::path(::testing::TempDir()) /
+                     ("prescan_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::remove_all(dataFolder);
+        st().setup.settings.appsDataPath = dataFolder.string();
+    }
+    ~PreScanBench() { fs::remove_all(dataFolder); }
+
+    fs::path acquiredFile() const { return dataFolder / kAcquiredPreScanName; }
+    void preScan() { startOrStopPreScan(st().run); }
+};
+
+// A pre-scan of 100 to 200 MHz at 10 % and 3 V/m, then the pre-scanned test of it.
+TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
+    PreScanBench b;
+    b.standard("100", "200", "10", "3");
+    Station& st = b.st();
+
+    // What the unit reported for each point, seen as the run leaves its Record.
+    std::map<uint32_t, std::pair<uint16_t, uint8_t>> reported;
+    CountingObserver observer;
+    observer.onControls = [&] {
+        const uint32_t n = st.results.table.resultNumber;
+        if (st.run.state == RunState::NextPoint && st.setup.state.preScanAcquiring && n > 0 &&
+            st.results.table.entries[n].frequency != 0)
+            reported.emplace(st.results.table.resultNumber,
+                             std::make_pair(st.instruments.replies.driveValue,
+                                            st.instruments.replies.rangeByte));
+    };
+    st.setObserver(&observer);
+    b.preScan();
+    st.setObserver(nullptr);
+
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+    EXPECT_FALSE(st.setup.state.preScanAcquiring);
+    EXPECT_TRUE(st.setup.state.preScanActive);
+    EXPECT_EQ(st.setup.panels.RadioGroup1, 1);
+    EXPECT_TRUE(st.setup.panels.RadioGroup1Enabled);
+    EXPECT_TRUE(st.setup.panels.Button9Visible);
+    EXPECT_TRUE(st.results.files.PreScans2Enabled);
+    EXPECT_EQ(st.setup.state.preScanFile, b.acquiredFile().string());
+    // Without the EUT's dwell: no dwell command (a closed-loop dwell without modulation) was sent.
+    for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83") << p;
+
+    // The file: the setup block a results file carries, then one line per point.
+    const std::vector<std::string> lines = linesOf(slurp(b.acquiredFile()));
+    TextWriter block;
+    writeSetupBlock(block, st.setup.values, TestMode::Standard);
+    const std::vector<std::string> blockLines = linesOf(block.text());
+    ASSERT_EQ(blockLines.size(), size_t(kSetupBlockLines));
+    ASSERT_EQ(lines.size(), size_t(kSetupBlockLines) + 9);
+    EXPECT_TRUE(std::equal(blockLines.begin(), blockLines.end(), lines.begin()));
+    ASSERT_EQ(reported.size(), 9u);
+    for (uint32_t i = 1; i <= 9; ++i) {
+        const auto [drive, range] = reported[i];
+        EXPECT_GT(drive, 0) << i;
+        EXPECT_EQ(lines[kSetupBlockLines + i - 1],
+                  fmt::scientific(st.results.table.entries[i].frequency) + ";" +
+                      std::to_string(drive) + ";" + std::to_string(range))
+            << i;
+        EXPECT_EQ(st.results.preScans.entries[i].dacLevel, drive);
+        EXPECT_FLOAT_EQ(st.results.preScans.entries[i].frequency,
+                        st.results.table.entries[i].frequency);
+    }
+
+    // RUN now runs the pre-scanned test: each point is held at its recorded drive, never levelled,
+    // and reaches the field within the levelling tolerance.
+    b.inst->adapters.clearWireLog();
+    b.op.clear();
+    int64_t settleSeen = 0;
+    b.watch([&](Station& s) {
+        if (s.run.state == RunState::Settle || s.run.state == RunState::Relevel) ++settleSeen;
+        return s.run.state == RunState::Idle && !s.run.running;
+    });
+    b.run();
+    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
+    EXPECT_EQ(settleSeen, 0);
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+    std::map<uint32_t, int> holdsOf;
+    for (const auto& p : b.synthPackets()) {
+        // No level command: "80", or "82" with no drive (the open-loop dwell carries its drive).
+        EXPECT_NE(driveCode(p), "80") << p;
+        if (driveCode(p) == "82") {
+            EXPECT_EQ(p.find("82,FF,00,00,00,"), std::string::npos) << p;
+        }
+        for (uint32_t i = 1; i <= 9; ++i) {
+            const uint16_t d = reported[i].first;
+            if (driveCode(p) == "81" &&
+                p.find("," + hex2(d >> 8) + "," + hex2(d) + ",", 18) != std::string::npos)
+                ++holdsOf[i];
+        }
+    }
+    for (uint32_t i = 1; i <= 9; ++i) EXPECT_GE(holdsOf[i], 1) << i;
+    const auto r = b.results();
+    ASSERT_EQ(r.size(), 9u);
+    for (const auto& rec : r) EXPECT_NEAR(rec.level, 3.0, 3.0 * 0.05) << rec.frequency;
+}
+
+TEST(PreScan, AStoppedAcquisitionWritesNothingAndActivatesNothing) {
+    PreScanBench b;
+    b.standard("100", "200", "10", "3");
+    Station& st = b.st();
+    b.onState(
+        RunState::Measure,
+        [&](Station& s) {
+            if (s.results.table.resultNumber >= 3) {
+                EXPECT_EQ(s.run.display.Button2Caption, "STOP");
+                b.preScan(); // STOP
+            }
+        },
+        [](Station& s) { return s.results.table.resultNumber >= 3; });
+    b.preScan();
+    EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
+    EXPECT_FALSE(fs::exists(b.acquiredFile()));
+    EXPECT_FALSE(st.setup.state.preScanActive);
+    EXPECT_FALSE(st.setup.state.preScanAcquiring);
+    EXPECT_FALSE(st.setup.panels.Button9Visible);
+    EXPECT_EQ(st.setup.state.preScanFile, "");
+    EXPECT_EQ(st.run.display.Button2Caption, "PRE-SCAN");
+}
+
+TEST(PreScan, OverwriteAnsweredNoChangesNothing) {
+    PreScanBench b;
+    b.standard("100", "200", "10", "3");
+    Station& st = b.st();
+    b.preScan();
+    ASSERT_TRUE(st.setup.state.preScanActive);
+    const std::string before = slurp(b.acquiredFile());
+    b.inst->adapters.clearWireLog();
+    b.op.clear();
+    b.op.queueAnswer(false);
+    b.preScan();
+    EXPECT_EQ(b.op.texts(), std::vector<std::string>{"Overwrite Existing Pre-Scan Data ?"});
+    EXPECT_TRUE(b.synthPackets().empty());
+    EXPECT_TRUE(st.setup.state.preScanActive);
+    EXPECT_EQ(slurp(b.acquiredFile()), before);
+}
+
+TEST(PreScan, OpeningAFileMakesItsModePreScannedAndSavingAtOnceWritesNoDataLines) {
+    PreScanBench b;
+    Station& st = b.st();
+    fs::create_directories(b.dataFolder);
+    TextWriter file;
+    TestSetup setup;
+    setup.currentFrequency = 150;
+    writeSetupBlock(file, setup, TestMode::SingleFrequency);
+    file.line("  80.000;1234;5");
+    file.line("  81.608;1300;6");
+    const std::string path = (b.dataFolder / "single.PSC").string();
+    spit(path, file.text());
+
+    ASSERT_TRUE(openPreScanFile(st.results, path));
+    EXPECT_EQ(st.setup.mode, TestMode::PreScanSingleFrequency);
+    EXPECT_EQ(st.results.table.resultNumber, 2u);
+    EXPECT_FLOAT_EQ(st.results.preScans.entries[2].frequency, 81.608f);
+    EXPECT_EQ(st.results.preScans.entries[2].dacLevel, 1300);
+    EXPECT_TRUE(st.setup.state.preScanActive);
+    EXPECT_EQ(st.setup.panels.RadioGroup1, 1);
+    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
+    EXPECT_FALSE(st.setup.panels.setuppanelVisible);
+
+    const std::string saved = (b.dataFolder / "again.PSC").string();
+    ASSERT_TRUE(savePreScanFile(st.results, saved));
+    EXPECT_EQ(linesOf(slurp(saved)).size(), size_t(kSetupBlockLines));
+    EXPECT_EQ(st.setup.state.preScanFile, saved);
+}
+
+TEST(PreScan, AFileThatDoesNotReadChangesNothing) {
+    PreScanBench b;
+    Station& st = b.st();
+    fs::create_directories(b.dataFolder);
+    TextWriter file;
+    writeSetupBlock(file, TestSetup{}, TestMode::Standard);
+    file.line("  80.000;99999;5");
+    const std::string path = (b.dataFolder / "bad.PSC").string();
+    spit(path, file.text());
+    st.results.table.entries[1] = {100, 3, 1};
+    st.results.table.resultNumber = 1;
+    EXPECT_FALSE(openPreScanFile(st.results, path));
+    EXPECT_NE(b.lastMessage().find("line 82: drive level 99999"), std::string::npos)
+        << b.lastMessage();
+    EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 100);
+    EXPECT_FALSE(st.setup.state.preScanActive);
+    EXPECT_EQ(st.setup.mode, TestMode::Standard);
+}
+
+// Declining to give up the pre-scan settings brings back the setup the pre-scan was made with.
+TEST(PreScan, ADeclinedChangeRereadsTheActiveFile) {
+    PreScanBench b;
+    b.standard("100", "200", "10", "3");
+    Station& st = b.st();
+    b.preScan();
+    ASSERT_TRUE(st.setup.state.preScanActive);
+    st.setup.mode = TestMode::PreScanStandard;
+    st.setup.panels.Stepedit = "20";
+    st.setup.values.step = 20; // as a stale value would stand
+    b.op.clear();
+    b.op.queueAnswer(false);
+    setupEditExit(st.setup);
+    EXPECT_EQ(b.op.texts(), std::vector<std::string>{
+                                "Changing Test Type will Disable Pre Scan Settings. Continue "
+                                "with Changes?"});
+    EXPECT_FLOAT_EQ(st.setup.values.step, 10);
+    EXPECT_EQ(st.setup.panels.Stepedit, "10.00");
+    EXPECT_TRUE(st.setup.state.preScanActive);
+}
+
+TEST(PreScan, PlotPreScanIsClearedByTheNextRun) {
+    PreScanBench b;
+    b.standard("100", "200", "10", "3");
+    Station& st = b.st();
+    b.preScan();
+    togglePreScanPlot(st.report);
+    EXPECT_TRUE(st.report.showPreScan);
+    b.run();
+    EXPECT_FALSE(st.report.showPreScan);
+}
+
+// DWELL pressed while a point settles does nothing until the point reaches its dwell, where it
+// then holds.
+TEST(PreScan, DwellPressedDuringSettleHoldsWhenThePointReachesDwell) {
+    RunBench b;
+    b.standard("100", "200", "10", "3", "3");
+    int64_t dwellFrom = -1;
+    b.onState(RunState::Settle, [&](Station& st) {
+        toggleDwellHold(st.run);
+        b.onState(RunState::Dwell, [&](Station& s) {
+            dwellFrom = b.time.nowMs();
+            b.watch([&](Station& s2) {
+                if (b.time.nowMs() < dwellFrom + 10000) {
+                    EXPECT_EQ(s2.run.state, RunState::Dwell);
+                    return false;
+                }
+                startOrStopRun(s2.run);
+                return true;
+            });
+            (void)s;
+        });
+    });
+    b.run();
+    EXPECT_GE(dwellFrom, 0);
+    EXPECT_EQ(b.results().size(), 1u);
+    EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
+}
+
+} // namespace
+} // namespace vx::test
