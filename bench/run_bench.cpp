@@ -3,10 +3,13 @@
 //      whole scan and CPU time per point;
 //  (b) a run of over a minute in real time: process CPU time over wall time;
 //  (c) that run's duration against the sum of the waits it must make, which is the duration of
-//      the same run in simulated time (there the clock moves only while the program waits).
+//      the same run in simulated time (there the clock moves only while the program waits);
+//  (d) the Industrial preset pre-scanned: the acquisition, then the pre-scanned test, in
+//      simulated time, against the normal test of (a).
 // Usage: bench_run_bench [--no-real-time]
 
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/run/prescan.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/presets.h"
 #include "engine/setup/setup_validation.h"
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,9 +55,10 @@ struct Outcome {
     std::string end;
 };
 
-// One standard run on a fresh virtual installation; setup fills the panels.
+// One standard run on a fresh virtual installation; setup fills the panels. With preScanFirst a
+// pre-scan is acquired before (its duration in preScan) and the run is its pre-scanned test.
 Outcome runOnce(TimeSource& time, const std::string& cellFile,
-                const std::function<void(Station&)>& setup) {
+                const std::function<void(Station&)>& setup, Outcome* preScan = nullptr) {
     std::string error;
     auto inst = sim::makeInstallation(
         "seed=3", [&time] { return time.nowMs(); }, error);
@@ -66,6 +71,17 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     loadCellFile(st.setup);
     st.setup.mode = TestMode::Standard;
     setup(st);
+    if (preScan) {
+        st.setup.settings.appsDataPath =
+            (std::filesystem::temp_directory_path() / "veltrix3_run_bench").string();
+        const int64_t clock0 = time.nowMs();
+        const double wall0 = wallSeconds(), cpu0 = cpuSeconds();
+        startOrStopPreScan(st.run);
+        preScan->wall = wallSeconds() - wall0;
+        preScan->cpu = cpuSeconds() - cpu0;
+        preScan->clockSeconds = double(time.nowMs() - clock0) / 1000.0;
+        preScan->end = st.run.endMessage;
+    }
 
     Outcome o;
     const int64_t clock0 = time.nowMs();
@@ -98,20 +114,32 @@ void minuteScan(Station& st) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string here = __FILE__;
-    here = here.substr(0, here.find_last_of('/'));
-    const std::string cellFile = here + "/../data/virtual-cell.csv";
+    const std::string cellFile = std::string(VELTRIX_DATA_DIR) + "/virtual-cell.csv";
     bool realTime = true;
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--no-real-time") == 0) realTime = false;
 
+    double normalSeconds = 0;
     {
         SimTime time;
         const Outcome o = runOnce(time, cellFile, industrial);
+        normalSeconds = o.clockSeconds;
         std::printf("(a) Industrial preset, simulated time: %u points, %.0f s simulated, "
                     "wall %.3f s (goal < 2 s), CPU %.3f s, CPU per point %.3f ms; end \"%s\"\n",
                     o.points, o.clockSeconds, o.wall, o.cpu,
                     o.points ? 1000.0 * o.cpu / o.points : 0.0, o.end.c_str());
+    }
+    {
+        SimTime time;
+        Outcome acquisition;
+        const Outcome o = runOnce(time, cellFile, industrial, &acquisition);
+        std::printf(
+            "(d) Industrial preset pre-scanned, simulated time: acquisition %.0f s (\"%s\"), "
+            "pre-scanned test %u points %.0f s (\"%s\") against the normal test %.0f s: "
+            "ratio %.3f; wall %.3f s\n",
+            acquisition.clockSeconds, acquisition.end.c_str(), o.points, o.clockSeconds,
+            o.end.c_str(), normalSeconds, normalSeconds > 0 ? o.clockSeconds / normalSeconds : 0.0,
+            o.wall);
     }
 #ifdef RUN_BENCH_REAL_TIME
     if (realTime) {
