@@ -88,6 +88,7 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
     EXPECT_TRUE(st.setup.panels.RadioGroup1Enabled);
     EXPECT_TRUE(st.setup.panels.Button9Visible);
     EXPECT_TRUE(st.results.files.PreScans2Enabled);
+    EXPECT_EQ(st.setup.panels.Label46, "Standard"); // no longer "Acquiring Prescan Data"
     EXPECT_EQ(st.setup.state.preScanFile, b.acquiredFile().string());
     // Without the EUT's dwell: no dwell command (a closed-loop dwell without modulation) was sent.
     for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83") << p;

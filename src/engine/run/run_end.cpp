@@ -10,6 +10,7 @@
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
+#include "engine/setup/setup_display.h"
 
 #include <exception>
 
@@ -75,6 +76,7 @@ void endOfRun(Run& run, RunEndCode code) {
         // The acquired drives belong to the frequencies they were recorded at.
         datePreScanFrequencies(run.results);
         endPreScanAcquisition(run.setup);
+        updateModeCaption(run.setup);
     }
     // The controls as before the run, the lamps idle and the amplifiers disconnected.
     auto& d = run.display;
