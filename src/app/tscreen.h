@@ -31,6 +31,8 @@ class TAboutBox;
 class TDiagform;
 class TTestform;
 class THkeeping;
+class Tscrncol;
+class Tcellloadform;
 
 // The main window. It owns no state of its own beyond its widgets: what it shows comes from the
 // Station, and its handlers hand the operator's actions to the core.
@@ -59,6 +61,12 @@ public:
     TDiagform* diagForm() const { return Diagform; }
     TTestform* testForm() const { return Testform; }
     THkeeping* hkeeping() const { return Hkeeping; }
+    Tscrncol* scrncol() const { return Scrncol; }
+    Tcellloadform* cellloadForm() const { return Cellloadform; }
+
+    // Menu entries and buttons whose feature is not built yet: always disabled, from this one list,
+    // so that no control is ever enabled and silent.
+    std::vector<QObject*> unbuiltControls() const;
 
     // Handlers.
     void starttimerTimer();
@@ -70,6 +78,8 @@ public:
     void About1Click();
     void Diagnostics1Click();
     void System1Click();
+    void Colours2Click();
+    void InstallCellFile1Click();
 
     // Setup panels: edit exits, clicks and changes, mode buttons, presets, PA types.
     void Edit2Exit();
@@ -193,6 +203,7 @@ private:
     void refreshSetupPanels();
     // The setup edits and the state member each mirrors.
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;
+    void disableUnbuiltControls();
     bool FormCloseQuery();
     void FormClose();
 
@@ -202,6 +213,8 @@ private:
     TDiagform* Diagform = nullptr;
     TTestform* Testform = nullptr;
     THkeeping* Hkeeping = nullptr;
+    Tscrncol* Scrncol = nullptr;
+    Tcellloadform* Cellloadform = nullptr;
     bool refreshQueued_ = false;
     bool closing_ = false;
     // Watches the setup edits for the focus leaving them. A member, not a child, so that it is gone

@@ -72,6 +72,10 @@ void runStartupSequence(Lifecycle& life) {
         for (int col = 0; col < 4; ++col) life.instruments.panel.deviceGrid[row][col].clear();
         link.delayUnit(1, false);
     }
+    // Rows past the start-up search's instances come only from the engineering window's wider
+    // search; this search does not list them again.
+    for (size_t row = 21; row < FrontPanel::kDeviceGridRows; ++row)
+        life.instruments.panel.deviceGrid[row] = {};
     life.view().controlsChanged();
 
     // 3.

@@ -1,0 +1,26 @@
+// The main window's controls whose feature is still to be built. They stay disabled whatever the
+// core's enabling says; an entry leaves this list with the handler that makes it work.
+#include "app/tscreen.h"
+
+namespace vx {
+
+std::vector<QObject*> TScreen::unbuiltControls() const {
+    return {// Pre-scan files and the pre-scan run.
+            PreScans1, PreScans2, Button2,
+            // Notes and the printed reports.
+            Notes1, Plot1, Results1, PrinterSetup1,
+            // The auxiliary analogue channels (their menu and files are not offered either).
+            AnalogueValues1, AnalogueValues2, PrintTables1, DisplayGraphs1, DisplayOneGraph1,
+            DisplayTexts1, ChannelSetup1};
+}
+
+void TScreen::disableUnbuiltControls() {
+    for (QObject* control : unbuiltControls()) {
+        if (auto* action = qobject_cast<QAction*>(control))
+            action->setEnabled(false);
+        else if (auto* widget = qobject_cast<QWidget*>(control))
+            widget->setEnabled(false);
+    }
+}
+
+} // namespace vx
