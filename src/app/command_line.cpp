@@ -32,13 +32,15 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
         "run: seconds a point may take to settle before it counts as an unreachable set point "
         "(default: the settings' settlelimit, 60).",
         "seconds");
-    parser.addOptions({adapters, settings, log, time, setup, results, title, plot, settleLimit});
+    QCommandLineOption quiet("quiet", "run: no progress line for each recorded point.");
+    parser.addOptions(
+        {adapters, settings, log, time, setup, results, title, plot, settleLimit, quiet});
     parser.addPositionalArgument(
         "run", "Run a setup file without a window: veltrix3 run --setup FILE.STP --results "
-               "FILE.RF [--title TEXT] [--plot FILE.png] [--settle-limit SECONDS] [other options]. "
-               "Every message goes to "
-               "stderr; each "
-               "question is answered Yes. Exit status 0 only when the run ended normally.");
+               "FILE.RF [--title TEXT] [--plot FILE.png] [--settle-limit SECONDS] [--quiet] [other "
+               "options]. Every message, and a progress line for each recorded point, goes to "
+               "stderr; each question is answered Yes. Exit status 0 only when the run ended "
+               "normally.");
 
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
@@ -57,9 +59,11 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     out.resultsFile = parser.value(results).toStdString();
     out.title = parser.value(title).toStdString();
     out.plotFile = parser.value(plot).toStdString();
+    out.quiet = parser.isSet(quiet);
     if (!run && (parser.isSet(setup) || parser.isSet(results) || parser.isSet(title) ||
-                 parser.isSet(plot) || parser.isSet(settleLimit))) {
-        error = "--setup, --results, --title, --plot and --settle-limit belong to the run command";
+                 parser.isSet(plot) || parser.isSet(settleLimit) || out.quiet)) {
+        error = "--setup, --results, --title, --plot, --settle-limit and --quiet belong to the run "
+                "command";
         return false;
     }
     if (parser.isSet(settleLimit)) {

@@ -23,6 +23,7 @@ struct CommandLine {
     std::string title;               // --title
     std::string plotFile;            // --plot: the results plot image saved at the end of the run
     uint32_t settleLimitSeconds = 0; // --settle-limit; 0: the settings value
+    bool quiet = false;              // --quiet: no progress lines
     bool help = false;
     bool version = false;
     std::string helpText;

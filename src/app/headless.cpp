@@ -1,5 +1,7 @@
 #include "app/headless.h"
 
+#include "app/console_observer.h"
+
 #include "app/program_setup.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/file_menu.h"
@@ -168,16 +170,15 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     op.setEcho([err](const ShownItem& item) { echo(err, item); });
     const std::unique_ptr<Station> station = setup.makeStation(op);
     Station& st = *station;
+    ConsoleObserver console(st, err, cl.quiet);
+    st.setObserver(&console);
     // The start-up sequence at once rather than 2.5 s after a window appears.
     runStartupSequence(st.lifecycle);
     updateClock(st.lifecycle);
 
     if (!openSetupOnly(st.results, cl.setupFile))
         return fail(err, "cannot load setup file " + cl.setupFile, HeadlessCannotStart);
-    if (!cl.title.empty()) {
-        st.results.identity.title = cl.title;
-        st.results.files.Label15 = cl.title;
-    }
+    if (!cl.title.empty()) setTestTitle(st.results, cl.title);
     if (!st.instruments.link.synthPresent) {
         closeProgram(st.lifecycle);
         return fail(err, "no synthesiser unit answered; the run cannot start",
@@ -221,6 +222,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
                 .empty();
     }
     closeProgram(st.lifecycle);
+    st.setObserver(nullptr);
     const std::string& end = st.run.endMessage;
     std::fprintf(out, "%s\n", end.c_str());
     std::fflush(out);

@@ -81,45 +81,9 @@ public:
     void Colours2Click();
     void InstallCellFile1Click();
 
-    // Setup panels: edit exits, clicks and changes, mode buttons, presets, PA types.
-    void Edit2Exit();
-    void Edit4Exit();
-    void StepeditExit();
-    void Edit5Exit();
-    void Edit14Exit();
-    void Edit22Exit();
-    void Edit7Exit();
-    void ComboBox1Change(int index);
-    void ComboBox2Change(int index);
-    void RadioGroup1Click(int index);
-    void RadioGroup2Click(int index);
-    void EUTstatusClick(int index);
-    void EUTpromptClick(int index);
-    void CheckBox1Click(bool checked);
-    void CheckBox2Click(bool checked);
-    void Button6Click();
-    void Button3Click();
-    void Button4Click();
-    void DomesticCommercial1Click();
-    void Industrial1Click();
-    void KXSeries1Click();
-    void Tolva101Click();
-    void PAOther1Click();
-
-    // Single-frequency panel: arrow buttons and edit exits.
+    // Single-frequency panel: arrow buttons.
     void BitBtnMouseDown(int button);
     void BitBtnMouseUp();
-    void Edit15Exit();
-    void Edit16Exit();
-
-    // File menu.
-    void Results2Click();
-    void SetupOnly1Click();
-    void SaveResults1Click();
-    void Results3Click();
-    void SetupOnly2Click();
-    void Title1Click();
-    void Clear1Click();
 
     // Controls, by the program's names.
     QFrame *Panel1, *Panel5, *Panel6, *Panel7, *Panel4, *Panel2, *Panel3, *Panel8, *Panel10;

@@ -1,7 +1,9 @@
 // The setup panels' handlers: each hands the control's action to the core and shows the state
 // again. The typed texts are already in Station::setupPanels (tscreen_setup_reflect.cpp).
 #include "app/tscreen.h"
+#include "engine/run/modulation.h"
 #include "engine/run/run_controls.h"
+#include "engine/run/single_frequency.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/station.h"
 
@@ -9,6 +11,8 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
+#include <utility>
 
 namespace vx {
 
@@ -53,155 +57,86 @@ private:
 } // namespace
 
 void TScreen::connectSetupHandlers() {
+    // Every handler has one shape: the control's action on its component, then the state shown.
+    const auto show = [this] { refreshFromState(); };
     auto watch = std::make_unique<EditExitWatch>();
-    watch->watch(Edit2, [this] { Edit2Exit(); });
-    watch->watch(Edit4, [this] { Edit4Exit(); });
-    watch->watch(Stepedit, [this] { StepeditExit(); });
-    watch->watch(Edit5, [this] { Edit5Exit(); });
-    watch->watch(Edit14, [this] { Edit14Exit(); });
-    watch->watch(Edit22, [this] { Edit22Exit(); });
-    watch->watch(Edit7, [this] { Edit7Exit(); });
-    watch->watch(Edit15, [this] { Edit15Exit(); });
-    watch->watch(Edit16, [this] { Edit16Exit(); });
+    const std::pair<QLineEdit*, void (*)(Setup&)> setupExits[] = {
+        {Edit2, setupEditExit}, {Edit4, setupEditExit},      {Stepedit, setupEditExit},
+        {Edit5, setupEditExit}, {Edit14, toleranceEditExit}, {Edit22, toleranceEditExit},
+        {Edit7, dwellEdited}};
+    for (auto [edit, op] : setupExits)
+        watch->watch(edit, [this, op, show] {
+            op(st_.setup);
+            show();
+        });
+    const std::pair<QLineEdit*, void (*)(Run&)> singleExits[] = {{Edit15, singleFrequencyEdited},
+                                                                 {Edit16, singleLevelEdited}};
+    for (auto [edit, op] : singleExits)
+        watch->watch(edit, [this, op, show] {
+            op(st_.run);
+            show();
+        });
     editExits_ = std::move(watch);
 
     // activated: the operator's choice only, not the window showing the stored index.
-    connect(ComboBox1, &QComboBox::activated, this, [this](int i) { ComboBox1Change(i); });
-    connect(ComboBox2, &QComboBox::activated, this, [this](int i) { ComboBox2Change(i); });
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this](int i) { RadioGroup1Click(i); });
-    connect(RadioGroup2, &RadioGroup::clicked, this, [this](int i) { RadioGroup2Click(i); });
-    connect(EUTstatus, &RadioGroup::clicked, this, [this](int i) { EUTstatusClick(i); });
-    connect(EUTprompt, &RadioGroup::clicked, this, [this](int i) { EUTpromptClick(i); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { CheckBox1Click(on); });
-    connect(CheckBox2, &QCheckBox::clicked, this, [this](bool on) { CheckBox2Click(on); });
-
-    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-    connect(StandardMode1, &QAction::triggered, this, [this] { Button6Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(CustomScan1, &QAction::triggered, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(SingleFrequencyMode1, &QAction::triggered, this, [this] { Button4Click(); });
-    connect(DomesticCommercial1, &QAction::triggered, this, [this] { DomesticCommercial1Click(); });
-    connect(Industrial1, &QAction::triggered, this, [this] { Industrial1Click(); });
-    connect(KXSeries1, &QAction::triggered, this, [this] { KXSeries1Click(); });
-    connect(Tolva101, &QAction::triggered, this, [this] { Tolva101Click(); });
-    connect(PAOther1, &QAction::triggered, this, [this] { PAOther1Click(); });
-}
-
-void TScreen::Edit2Exit() {
-    vx::setupEditExit(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::Edit4Exit() {
-    vx::setupEditExit(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::StepeditExit() {
-    vx::setupEditExit(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::Edit5Exit() {
-    vx::setupEditExit(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::Edit14Exit() {
-    vx::toleranceEditExit(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::Edit22Exit() {
-    vx::toleranceEditExit(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::Edit7Exit() {
-    vx::dwellEdited(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::ComboBox1Change(int index) {
-    vx::chooseModulation(st_.setup, index);
-    refreshFromState();
-}
-
-void TScreen::ComboBox2Change(int index) {
-    vx::chooseSingleModulation(st_.run, index);
-    refreshFromState();
-}
-
-void TScreen::RadioGroup1Click(int index) {
-    vx::chooseTestType(st_.setup, index);
-    refreshFromState();
-}
-
-void TScreen::RadioGroup2Click(int index) {
-    vx::choosePlotRange(st_.setup, index);
-    refreshFromState();
-}
-
-void TScreen::EUTstatusClick(int index) {
-    vx::chooseEutStatus(st_.run, index);
-    refreshFromState();
-}
-
-void TScreen::EUTpromptClick(int index) {
-    vx::chooseEutPrompt(st_.setup, index);
-    refreshFromState();
-}
-
-void TScreen::CheckBox1Click(bool checked) {
+    connect(ComboBox1, &QComboBox::activated, this, [this, show](int i) {
+        chooseModulation(st_.setup, i);
+        show();
+    });
+    connect(ComboBox2, &QComboBox::activated, this, [this, show](int i) {
+        chooseSingleModulation(st_.run, i);
+        show();
+    });
+    const std::pair<RadioGroup*, void (*)(Setup&, int)> setupGroups[] = {
+        {RadioGroup1, chooseTestType},
+        {RadioGroup2, choosePlotRange},
+        {EUTprompt, chooseEutPrompt}};
+    for (auto [group, op] : setupGroups)
+        connect(group, &RadioGroup::clicked, this, [this, op, show](int i) {
+            op(st_.setup, i);
+            show();
+        });
+    connect(EUTstatus, &RadioGroup::clicked, this, [this, show](int i) {
+        chooseEutStatus(st_.run, i);
+        show();
+    });
     // "Stop on EUT Fault" is read by the run; it only has to be kept.
-    st_.setup.panels.CheckBox1 = checked;
-    refreshFromState();
-}
+    connect(CheckBox1, &QCheckBox::clicked, this, [this, show](bool on) {
+        st_.setup.panels.CheckBox1 = on;
+        show();
+    });
+    connect(CheckBox2, &QCheckBox::clicked, this, [this, show](bool on) {
+        setAutoIncrease(st_.setup, on);
+        show();
+    });
 
-void TScreen::CheckBox2Click(bool checked) {
-    vx::setAutoIncrease(st_.setup, checked);
-    refreshFromState();
-}
-
-void TScreen::Button6Click() {
-    vx::showStandardScan(st_.run);
-    refreshFromState();
-}
-
-void TScreen::Button3Click() {
-    vx::showCustomScan(st_.run);
-    refreshFromState();
-}
-
-void TScreen::Button4Click() {
-    vx::showSingleFrequency(st_.run);
-    refreshFromState();
-}
-
-void TScreen::DomesticCommercial1Click() {
-    vx::applyDomesticCommercialPreset(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::Industrial1Click() {
-    vx::applyIndustrialPreset(st_.setup);
-    refreshFromState();
-}
-
-void TScreen::KXSeries1Click() {
-    vx::setPaType(st_.setup, 1);
-    refreshFromState();
-}
-
-void TScreen::Tolva101Click() {
-    vx::setPaType(st_.setup, 2);
-    refreshFromState();
-}
-
-void TScreen::PAOther1Click() {
-    vx::setPaType(st_.setup, 0);
-    refreshFromState();
+    // Mode buttons and their menu entries.
+    const std::tuple<QPushButton*, QAction*, void (*)(Run&)> modes[] = {
+        {Button6, StandardMode1, showStandardScan},
+        {Button3, CustomScan1, showCustomScan},
+        {Button4, SingleFrequencyMode1, showSingleFrequency}};
+    for (auto [button, entry, op] : modes) {
+        const auto act = [this, op, show] {
+            op(st_.run);
+            show();
+        };
+        connect(button, &QPushButton::clicked, this, act);
+        connect(entry, &QAction::triggered, this, act);
+    }
+    const std::pair<QAction*, void (*)(Setup&)> presets[] = {
+        {DomesticCommercial1, applyDomesticCommercialPreset}, {Industrial1, applyIndustrialPreset}};
+    for (auto [entry, op] : presets)
+        connect(entry, &QAction::triggered, this, [this, op, show] {
+            op(st_.setup);
+            show();
+        });
+    // Configure menu's PA types: "&KX Series" 1, "&Tolva10" 2, "&PA Other" 0.
+    const std::pair<QAction*, int> paTypes[] = {{KXSeries1, 1}, {Tolva101, 2}, {PAOther1, 0}};
+    for (auto [entry, type] : paTypes)
+        connect(entry, &QAction::triggered, this, [this, type, show] {
+            setPaType(st_.setup, type);
+            show();
+        });
 }
 
 } // namespace vx

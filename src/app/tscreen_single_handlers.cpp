@@ -1,5 +1,6 @@
-// The single-frequency panel's arrow buttons and edit exits. A held arrow button repeats inside
-// its mouse-down handler, letting events run, so the mouse up that ends it arrives meanwhile.
+// The single-frequency panel's arrow buttons (its edit exits are bound with the setup panels'). A
+// held arrow button repeats inside its mouse-down handler, letting events run, so the mouse up that
+// ends it arrives meanwhile.
 #include "app/tscreen.h"
 #include "engine/run/single_frequency.h"
 #include "engine/station.h"
@@ -22,16 +23,6 @@ void TScreen::BitBtnMouseDown(int button) {
 
 void TScreen::BitBtnMouseUp() {
     vx::releaseArrow(st_.run);
-}
-
-void TScreen::Edit15Exit() {
-    vx::singleFrequencyEdited(st_.run);
-    refreshFromState();
-}
-
-void TScreen::Edit16Exit() {
-    vx::singleLevelEdited(st_.run);
-    refreshFromState();
 }
 
 } // namespace vx

@@ -24,7 +24,7 @@ Station::Station(Services services)
     host.runStartTime = [this] { return run.startTime; };
     host.testWindowOpen = [this] { return instruments.testWindowOpen; };
     host.synthAnswer = [this](const uint8_t* p, int last) { handleSynthAnswer(run, p, last); };
-    host.probeAnswer = [this](const uint8_t* p, int last) {
+    host.orvidAnswer = [this](const uint8_t* p, int last) {
         handleOrvidAnswer(instruments, p, last, run.state != RunState::Idle);
     };
     host.orvidStartupExchange = [this] { orvidStartupExchange(instruments); };

@@ -142,9 +142,9 @@ void AdapterLink::classifyAdapter(int n, int32_t handle, uint32_t ident, bool& s
         break;
     case UnitRole::Probe:
         probeFound = true;
-        probeHandle = handle;
-        probeInstance = uint8_t(n);
-        probePresent = true;
+        orvidHandle = handle;
+        orvidInstance = uint8_t(n);
+        orvidPresent = true;
         break;
     default:
         break;
@@ -157,7 +157,7 @@ void AdapterLink::identifyUnits() {
     for (int32_t h : std::vector<int32_t>(openHandles_)) closeHandle(h);
     outputShadow = 0;
     synthHandle = 0;
-    probeHandle = 0;
+    orvidHandle = 0;
     bool synthFound = false, probeFound = false;
 
     for (int n = 0; n <= kLastInstance; ++n) {
@@ -178,10 +178,10 @@ void AdapterLink::identifyUnits() {
     appTitle = makeAppTitle(unitName);
 
     if (probeFound) {
-        probePresent = true;
+        orvidPresent = true;
         if (host.orvidStartupExchange) host.orvidStartupExchange();
     } else {
-        probePresent = false;
+        orvidPresent = false;
     }
 
     if (synthFound) {
@@ -200,14 +200,14 @@ void AdapterLink::identifyUnits() {
         panel_.lamps[LampHardware] = LampColour::Red;
     }
 
-    if (!synthPresent || !probePresent) panel_.reconnectVisible = true;
+    if (!synthPresent || !orvidPresent) panel_.reconnectVisible = true;
     panel_.notify();
 }
 
-void AdapterLink::closeHandlesWithoutRole(bool synthFound, bool probeFound) {
+void AdapterLink::closeHandlesWithoutRole(bool synthFound, bool orvidFound) {
     // Adapters with no link role are not used again until the next search.
     for (int32_t h : std::vector<int32_t>(openHandles_))
-        if (!(synthFound && h == synthHandle) && !(probeFound && h == probeHandle)) closeHandle(h);
+        if (!(synthFound && h == synthHandle) && !(orvidFound && h == orvidHandle)) closeHandle(h);
 }
 
 AdapterLink::ServiceSearch
@@ -215,7 +215,7 @@ AdapterLink::searchAllInstances(int delayTicks, const std::function<void(int)>& 
     for (int32_t h : std::vector<int32_t>(openHandles_)) closeHandle(h);
     // The handles of the last search are closed: whatever this one finds replaces them.
     synthHandle = 0;
-    probeHandle = 0;
+    orvidHandle = 0;
     ServiceSearch found;
     for (int n = 0; n <= kLastServiceInstance; ++n) {
         if (showInstance) showInstance(n);
@@ -230,13 +230,13 @@ AdapterLink::searchAllInstances(int delayTicks, const std::function<void(int)>& 
             if (lib_.configIoPorts(handle, kSynthDirection) && lib_.readIoPorts(handle, &value)) {
                 const IdentRow* kind = findIdent(value & 0xFC);
                 if (kind && (kind->role == UnitRole::Synth || kind->role == UnitRole::Probe))
-                    classifyAdapter(n, handle, value & 0xFC, found.synthFound, found.probeFound);
+                    classifyAdapter(n, handle, value & 0xFC, found.synthFound, found.orvidFound);
             }
         }
         panel_.notify();
         delayUnit(delayTicks, true);
     }
-    closeHandlesWithoutRole(found.synthFound, found.probeFound);
+    closeHandlesWithoutRole(found.synthFound, found.orvidFound);
     return found;
 }
 
@@ -270,9 +270,9 @@ void AdapterLink::sendSynthPacket(const std::string& packet) {
         diag_.append("Packet Not Sent : " + error + " : " + packet);
 }
 
-void AdapterLink::sendProbePacket(const std::string& packet) {
+void AdapterLink::sendOrvidPacket(const std::string& packet) {
     std::string error;
-    if (!writePacket(probeHandle, packet, 1, error))
+    if (!writePacket(orvidHandle, packet, 1, error))
         diag_.append("Packet Not Sent : " + error + " : " + packet);
 }
 
@@ -331,11 +331,11 @@ void AdapterLink::pollSynthAnswers() {
     }
 }
 
-void AdapterLink::pollProbeAnswers() {
+void AdapterLink::pollOrvidAnswers() {
     try {
         I2cTransaction t;
         t.count = kProbeBlock;
-        const int n = lib_.readI2c(probeHandle, &t);
+        const int n = lib_.readI2c(orvidHandle, &t);
         if (n != kProbeBlock) {
             panel_.warnLabel = "Orvid I2C Error";
             panel_.warnLabelVisible = true;
@@ -343,14 +343,14 @@ void AdapterLink::pollProbeAnswers() {
             return;
         }
         for (int i = 0; i < kProbeBlock; ++i)
-            if (!probeRing.put(t.data[i])) op_.message(MessageKind::Plain, "Orvid Buffer Full");
+            if (!orvidRing.put(t.data[i])) op_.message(MessageKind::Plain, "Orvid Buffer Full");
         FrameHandlers handlers;
         handlers.packet = [this](const uint8_t* p, int last) {
-            if (host.probeAnswer) host.probeAnswer(p, last);
+            if (host.orvidAnswer) host.orvidAnswer(p, last);
             panel_.warnLabelVisible = false;
             panel_.notify();
         };
-        framePackets(probeRing, probeAssembler, kProbePacketLimit, handlers);
+        framePackets(orvidRing, orvidAssembler, kProbePacketLimit, handlers);
     } catch (...) {
         diag_.append(" here is a Orvid i2c error");
     }

@@ -43,7 +43,7 @@ struct LinkHost {
     std::function<double()> runStartTime; // date-time the current run began (0 before any)
     std::function<bool()> testWindowOpen; // engineering test window open
     std::function<void(const uint8_t*, int)> synthAnswer; // packet bytes, highest index (L + 1)
-    std::function<void(const uint8_t*, int)> probeAnswer;
+    std::function<void(const uint8_t*, int)> orvidAnswer;
     std::function<void()> refreshControls; // buttons and menus after a fault
     std::function<void(const std::string&)>
         testWindowMemo;                         // raw blocks while the test window is open
@@ -63,11 +63,11 @@ public:
 
     // Identification results and link state.
     int32_t synthHandle = 0;
-    int32_t probeHandle = 0;
+    int32_t orvidHandle = 0;
     bool synthPresent = false;
-    bool probePresent = false;
+    bool orvidPresent = false;
     uint8_t synthInstance = 0;
-    uint8_t probeInstance = 0;
+    uint8_t orvidInstance = 0;
     uint8_t synthModel = 2; // 2 KX200 family, 3 KX300
     std::string unitName = "Veltrix3";
     std::string appTitle;
@@ -75,8 +75,8 @@ public:
     float auxStartFrequency = 20;
     uint32_t outputShadow = 0;
     std::array<uint8_t, 20> outputLines{};
-    ReceiveRing synthRing, probeRing;
-    std::string synthAssembler, probeAssembler;
+    ReceiveRing synthRing, orvidRing;
+    std::string synthAssembler, orvidAssembler;
     uint8_t faultCount = 1;
     bool faultFlag = false;
     uint32_t timeFactor = 1000;
@@ -87,9 +87,9 @@ public:
     // The identified model's command set.
     const SynthCommandSet& synthCommands() const { return synthCommandSet(synthModel); }
     void sendSynthPacket(const std::string& packet);
-    void sendProbePacket(const std::string& packet);
+    void sendOrvidPacket(const std::string& packet);
     void pollSynthAnswers();
-    void pollProbeAnswers();
+    void pollOrvidAnswers();
     void resetSynthReceive();
     void setOutputLine(OutputLine line);
     void clearOutputLine(OutputLine line);
@@ -115,7 +115,7 @@ public:
     // and forgets the instances where none is. The units' exchanges are left to the caller.
     struct ServiceSearch {
         bool synthFound = false;
-        bool probeFound = false;
+        bool orvidFound = false;
     };
     ServiceSearch searchAllInstances(int delayTicks, const std::function<void(int)>& showInstance);
     static constexpr int kLastServiceInstance = 127;
@@ -126,7 +126,7 @@ public:
 
 private:
     bool writePacket(int32_t handle, const std::string& packet, int unit, std::string& error);
-    void closeHandlesWithoutRole(bool synthFound, bool probeFound);
+    void closeHandlesWithoutRole(bool synthFound, bool orvidFound);
     void classifyAdapter(int instance, int32_t handle, uint32_t ident, bool& synthFound,
                          bool& probeFound);
     std::string readSerial(int32_t handle, bool& ok);

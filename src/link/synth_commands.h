@@ -73,7 +73,7 @@ struct SynthVersion {
 };
 struct LevelReply {
     uint16_t drive = 0;
-    uint16_t probeCount = 0;
+    uint16_t fieldProbeCount = 0;
     std::optional<uint8_t> range; // KX300 only, 5 bits
 };
 // The status byte.

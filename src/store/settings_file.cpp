@@ -48,8 +48,8 @@ template <class S, class T, class V> void eachKey(S& s, T& t, V& v) {
     v.real("setpoint", t.field, 1);
     // The indices select one of three radio items or menu entries; anything else would point past
     // them.
-    v.integer("promptindex", t.eutPrompt, uint8_t(0), 0, 255);
-    v.integer("statusindex", t.eutStatus, uint8_t(0), 0, 255);
+    v.integer("promptindex", t.eutPrompt, EutPrompt::Off, 0, 255);
+    v.integer("statusindex", t.eutStatus, EutStatus::Off, 0, 255);
     v.real("singlelevel", t.singleLevel, 1);
     v.integer("pastatus", t.paType, uint8_t(1), 0, 255);
     v.integer("plotrange", t.plotRange, uint8_t(0), 0, 255);
@@ -211,8 +211,8 @@ void loadRecoveryDefaults(Settings& settings, TestSetup& setup, Operator& op) {
     setup.step = defaults.step;
     setup.dwell = defaults.dwell;
     setup.field = defaults.field;
-    setup.eutPrompt = 0;
-    setup.eutStatus = 0;
+    setup.eutPrompt = EutPrompt::Off;
+    setup.eutStatus = EutStatus::Off;
     setup.singleLevel = defaults.singleLevel;
     setup.paType = 1;
     setup.plotRange = 0;

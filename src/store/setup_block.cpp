@@ -22,9 +22,9 @@ void writeSetupBlock(TextWriter& out, const TestSetup& s, TestMode testMode) {
     out.line(integer(s.dwell));
     out.line(fixed(s.field, 8, 2));
     out.line(integer(static_cast<uint32_t>(s.estimatedTime)));
-    out.line(integer(s.modulation));
-    out.line(integer(s.eutPrompt));
-    out.line(integer(s.eutStatus));
+    out.line(integer(uint8_t(s.modulation)));
+    out.line(integer(uint8_t(s.eutPrompt)));
+    out.line(integer(uint8_t(s.eutStatus)));
     out.line(fixed(s.singleLevel, 8, 2));
     out.line(integer(s.paType));
     out.line(integer(uint8_t(testMode)));

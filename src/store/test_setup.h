@@ -7,6 +7,21 @@ namespace vx {
 
 // The test mode; each mode has a pre-scanned variant that replays recorded drive levels. The
 // numbers are those of the files.
+// The modulation of the dwell, by its item index in the modulation boxes (stored as that number).
+enum class Modulation : uint8_t {
+    None = 0,
+    Pulse1Hz = 1,   // "1 Hz Pulse"
+    Pulse20Hz = 2,  // "20 Hz Pulse"
+    Pulse200Hz = 3, // "200 Hz Pulse"
+    Am1kHz = 4,     // "1 KHz AM"
+};
+constexpr uint8_t kModulationCount = 5;
+
+// The EUT prompt output during a dwell: "Off", "Pulse" (one pulse a point), "On".
+enum class EutPrompt : uint8_t { Off = 0, Pulse = 1, On = 2 };
+// What an EUT fault does: "Off" (nothing), "Halt" (ends the run), "Continue" (recorded only).
+enum class EutStatus : uint8_t { Off = 0, Halt = 1, Continue = 2 };
+
 enum class TestMode : uint8_t {
     None = 0,
     Standard = 1,
@@ -54,15 +69,14 @@ struct TestSetup {
     float step = 1;              // percent of the frequency (stepsize)
     float field = 1;             // V/m set point (setpoint)
     uint32_t dwell = 1;          // s (dwelltime)
-    uint8_t modulation =
-        0; // 0 None, 1 "1 Hz Pulse", 2 "20 Hz Pulse", 3 "200 Hz Pulse", 4 "1 KHz AM"
-    float plusTolerance = 5;  // V/m (plustol)
-    float minusTolerance = 5; // V/m (minustol)
-    uint8_t eutPrompt = 0;    // 0 Off, 1 Pulse, 2 On (promptindex)
-    uint8_t eutStatus = 0;    // 0 Off, 1 Halt, 2 Continue (statusindex)
-    uint8_t plotRange = 0;    // 0 30-1000 MHz, 1 1000-3000 MHz, 2 30-3000 MHz (plotrange)
-    bool preScanned = false;  // test type "Pre-Scanned"; not stored
-    uint8_t paType = 1;       // 0 PA Other, 1 KX Series, 2 Tolva10 (pastatus)
+    Modulation modulation = Modulation::None;
+    float plusTolerance = 5;              // V/m (plustol)
+    float minusTolerance = 5;             // V/m (minustol)
+    EutPrompt eutPrompt = EutPrompt::Off; // (promptindex)
+    EutStatus eutStatus = EutStatus::Off; // (statusindex)
+    uint8_t plotRange = 0;   // 0 30-1000 MHz, 1 1000-3000 MHz, 2 30-3000 MHz (plotrange)
+    bool preScanned = false; // test type "Pre-Scanned"; not stored
+    uint8_t paType = 1;      // 0 PA Other, 1 KX Series, 2 Tolva10 (pastatus)
     std::array<FrequencyLevel, 30> customPoints{}; // rows 1..30 at [0..29]
     float currentFrequency = 100; // MHz, the single frequency; during a run the one being applied
     float singleLevel = 1;        // V/m

@@ -124,13 +124,13 @@ TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
 
 TEST_F(FileMenuWidgets, SetupOnlyFilesCarryTheSetupAlone) {
     station.setup.values.startFrequency = 120;
-    station.setup.values.modulation = 4;
+    station.setup.values.modulation = Modulation(4);
     op.queueFile(path("proc.STP"));
     trigger("SetupOnly2");
     EXPECT_EQ(op.dialogs().back().title, "Save Setup Only");
 
     station.setup.values.startFrequency = 60;
-    station.setup.values.modulation = 0;
+    station.setup.values.modulation = Modulation(0);
     station.results.table.resultNumber = 3;
     station.results.table.entries[2] = {300, 1.5, 1};
     op.queueFile(path("proc.STP"));

@@ -58,7 +58,7 @@ protected:
         st.setup.values.step = step;
         st.setup.values.field = field;
         st.setup.values.dwell = dwell;
-        st.setup.values.eutStatus = eutStatus;
+        st.setup.values.eutStatus = EutStatus(eutStatus);
         ASSERT_TRUE(saveSetupOnly(st.results, (dir / name).string()));
     }
 
@@ -123,6 +123,36 @@ TEST_F(HeadlessRun, RunsTheSetupAndWritesTheResults) {
         }
     EXPECT_EQ(points, 9);
     EXPECT_FLOAT_EQ(st.results.table.entries[9].frequency, 200);
+}
+
+// One progress line a recorded point, counted against the points the setup gives; --quiet has
+// none.
+TEST_F(HeadlessRun, EachRecordedPointIsToldOnTheConsoleUnlessQuiet) {
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    const std::vector<std::string> args{"--setup",    (dir / "scan.STP").string(),
+                                        "--results",  (dir / "scan.RF").string(),
+                                        "--adapters", "virtual",
+                                        "--time",     "simulated"};
+    auto o = run(args);
+    EXPECT_EQ(o.status, HeadlessEnded) << o.err;
+    std::vector<std::string> progress;
+    std::istringstream lines(o.err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("[Progress] ", 0) == 0) progress.push_back(line);
+    ASSERT_EQ(progress.size(), 9u) << o.err;
+    for (size_t i = 0; i < progress.size(); ++i)
+        EXPECT_EQ(progress[i].rfind("[Progress] " + std::to_string(i + 1) + "/9 ", 0), 0u)
+            << progress[i];
+    EXPECT_NE(progress[0].find(" 100.000 MHz 5."), std::string::npos) << progress[0];
+    EXPECT_NE(progress[0].find(" left"), std::string::npos) << progress[0];
+    EXPECT_NE(progress[8].find(" 200.000 MHz "), std::string::npos) << progress[8];
+    EXPECT_EQ(progress[8].find(" left"), std::string::npos) << progress[8];
+
+    auto quiet = args;
+    quiet.push_back("--quiet");
+    o = run(quiet);
+    EXPECT_EQ(o.status, HeadlessEnded) << o.err;
+    EXPECT_EQ(o.err.find("[Progress]"), std::string::npos) << o.err;
 }
 
 TEST_F(HeadlessRun, PlotOptionSavesThePlotAsDrawnAtTheEnd) {

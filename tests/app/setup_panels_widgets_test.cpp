@@ -243,7 +243,7 @@ TEST_F(SetupPanelsWidgets, SelectionsTakeEffectAndSurviveTheNextRefresh) {
     auto* combo = find<QComboBox>("ComboBox1");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
-    EXPECT_EQ(station.setup.values.modulation, 1);
+    EXPECT_EQ(int(station.setup.values.modulation), 1);
     EXPECT_EQ(find<QLabel>("Label28")->text(), "Modulation Depth = 100%");
     EXPECT_EQ(find<QLineEdit>("Edit21")->text(), "1 Hz Pulse");
 
@@ -251,8 +251,8 @@ TEST_F(SetupPanelsWidgets, SelectionsTakeEffectAndSurviveTheNextRefresh) {
     find<RadioGroup>("EUTstatus")->button(1)->click();
     find<RadioGroup>("EUTprompt")->button(2)->click();
     EXPECT_EQ(station.setup.values.plotRange, 2);
-    EXPECT_EQ(station.setup.values.eutStatus, 1);
-    EXPECT_EQ(station.setup.values.eutPrompt, 2);
+    EXPECT_EQ(int(station.setup.values.eutStatus), 1);
+    EXPECT_EQ(int(station.setup.values.eutPrompt), 2);
 
     find<QPushButton>("Button4")->click();
     auto* autoIncrease = find<QCheckBox>("CheckBox2");

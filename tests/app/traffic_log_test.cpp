@@ -43,7 +43,7 @@ void standard(Station& st, float start, float finish, float step, float field, u
     st.setup.values.step = step;
     st.setup.values.field = field;
     st.setup.values.dwell = 3;
-    st.setup.values.eutStatus = eut;
+    st.setup.values.eutStatus = EutStatus(eut);
 }
 
 const std::vector<TrafficCase>& cases() {

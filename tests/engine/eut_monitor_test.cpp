@@ -23,7 +23,7 @@ TEST_P(EutDecision, LatchedFaultEndsTheRunOnlyWhenAsked) {
     const auto& c = GetParam();
     RunBench b(kFaultAt121);
     b.standard("100", "200", "10", "5");
-    b.st().setup.values.eutStatus = c.eutStatus;
+    b.st().setup.values.eutStatus = EutStatus(c.eutStatus);
     b.st().setup.panels.CheckBox1 = c.stopOnEutFault;
     b.run();
     auto r = b.results();
@@ -104,8 +104,8 @@ TEST(RunFaults, UnreachableSetPointAnsweredNoMovesOn) {
 TEST(Lamps, FollowTheRunState) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.st().setup.values.modulation = 2;
-    b.st().setup.values.eutPrompt = 2; // On
+    b.st().setup.values.modulation = Modulation(2);
+    b.st().setup.values.eutPrompt = EutPrompt(2); // On
     std::array<LampColour, LampCount> settling{}, dwelling{};
     bool promptOutDuringDwell = false;
     b.onState(RunState::Settle, [&](Station& st) {
@@ -134,7 +134,7 @@ TEST(Lamps, FollowTheRunState) {
 TEST(Lamps, PromptPulseLastsOneSecondOncePerPoint) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.st().setup.values.eutPrompt = 1; // Pulse
+    b.st().setup.values.eutPrompt = EutPrompt(1); // Pulse
     b.run();
     // Line 12 set and cleared once per point, a second apart.
     std::vector<int64_t> sets, clears;

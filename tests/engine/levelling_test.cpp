@@ -65,7 +65,7 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
         };
         // A pre-scanned test holds the drive through the dwell: bit 0 clear.
         for (auto c : {Case{0, 1, "83"}, Case{4, 1, "83"}, Case{2, 11, "22"}, Case{4, 13, "82"}}) {
-            st.setup.values.modulation = uint8_t(c.modulation);
+            st.setup.values.modulation = Modulation(uint8_t(c.modulation));
             st.setup.mode = TestMode(c.mode);
             sendDwellCommand(st.run);
             EXPECT_EQ(driveCode(b.synthPackets().back()), c.code) << adapter << c.modulation;
@@ -115,7 +115,7 @@ TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsWhatItHas) {
     // One wait of five delay units, then 51 more.
     EXPECT_GE(b.time.nowMs() - before, 52 * 5 * 44);
     EXPECT_FLOAT_EQ(st.results.table.entries[4].frequency, 150);
-    EXPECT_EQ(st.instruments.replies.probeCount, 0);
+    EXPECT_EQ(st.instruments.replies.fieldProbeCount, 0);
 }
 
 } // namespace

@@ -67,14 +67,14 @@ TEST_F(Orvid, ValidAnswerHidesTheWarningLabel) {
     EXPECT_EQ(st.instruments.panel.aboutHardwareLabel, "Hardware Version 2.1");
 
     adapters.injectFault(test::kOrvidInstance, sim::AdapterFault::ShortRead);
-    st.instruments.link.sendProbePacket("01,03,20,00,04");
+    st.instruments.link.sendOrvidPacket("01,03,20,00,04");
     time.advanceTo(time.nowMs() + 50);
-    st.instruments.link.pollProbeAnswers();
+    st.instruments.link.pollOrvidAnswers();
     EXPECT_EQ(st.instruments.panel.warnLabel, "Orvid I2C Error");
     EXPECT_TRUE(st.instruments.panel.warnLabelVisible);
-    st.instruments.link.sendProbePacket("01,03,21,00,04");
+    st.instruments.link.sendOrvidPacket("01,03,21,00,04");
     time.advanceTo(time.nowMs() + 50);
-    st.instruments.link.pollProbeAnswers();
+    st.instruments.link.pollOrvidAnswers();
     EXPECT_FALSE(st.instruments.panel.warnLabelVisible);
 }
 
@@ -84,13 +84,13 @@ TEST_F(Orvid, StatusAndVersionAnswers) {
     fit(SynthModel::KX300);
     EXPECT_EQ(st.instruments.panel.aboutHardwareLabel, "Hardware Version 3.2");
     // The About window shows whichever unit answered last.
-    st.instruments.link.sendProbePacket("01,03,20,00,04");
+    st.instruments.link.sendOrvidPacket("01,03,20,00,04");
     time.advanceTo(time.nowMs() + 50);
-    st.instruments.link.pollProbeAnswers();
+    st.instruments.link.pollOrvidAnswers();
     EXPECT_EQ(st.instruments.panel.aboutHardwareLabel, "Hardware Version 5.9");
-    st.instruments.link.sendProbePacket("01,03,40,07,04"); // no such routing
+    st.instruments.link.sendOrvidPacket("01,03,40,07,04"); // no such routing
     time.advanceTo(time.nowMs() + 50);
-    st.instruments.link.pollProbeAnswers();
+    st.instruments.link.pollOrvidAnswers();
     EXPECT_EQ(diag.value("Status"), "2");
 }
 

@@ -304,11 +304,10 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
             if (in < 20000) return false;
             // Held well past the 5 s dwell, the chart sampling it; the operator picks 20 Hz pulse.
             heldLong = st.run.state == RunState::Dwell && st.results.table.resultNumber > 10;
-            st.setup.panels.ComboBox2 = 2;
-            singleModulationChanged(st.run);
+            chooseSingleModulation(st.run, 2);
             b.onState(
                 RunState::Dwell, [](Station& st) { startOrStopRun(st.run); },
-                [](Station& st) { return !st.setup.state.singleSettingsChanged; });
+                [](Station& st) { return !st.run.single.settingsChanged; });
             return true;
         });
     });

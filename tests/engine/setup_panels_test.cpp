@@ -30,7 +30,7 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
     };
     for (const auto& c : cases) {
         s.sweepList[7] = {500, 4};
-        s.modulation = 1;
+        s.modulation = Modulation(1);
         s.plotRange = 2;
         selectMode(st.setup, TestMode::SingleFrequency);
         applyIecPreset(st.setup, c.preset);
@@ -42,7 +42,7 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
         EXPECT_EQ(s.field, c.field);
         EXPECT_EQ(s.plotRange, 0);
         EXPECT_EQ(s.sweepList[7].frequency, 0) << "sweep list cleared";
-        EXPECT_EQ(s.modulation, 4);
+        EXPECT_EQ(int(s.modulation), 4);
         EXPECT_EQ(p.Label28, "Modulation Depth = 80%");
         EXPECT_EQ(p.Label61, "Modulation Depth = 80%");
         EXPECT_EQ(p.Edit21, "1 KHz AM");
@@ -174,7 +174,7 @@ TEST_F(PanelsTest, ControlActions) {
     EXPECT_EQ(st.setup.mode, TestMode::Standard);
 
     chooseModulation(st.setup, 2);
-    EXPECT_EQ(s.modulation, 2);
+    EXPECT_EQ(int(s.modulation), 2);
     EXPECT_EQ(p.Label28, "Modulation Depth = 100%");
     EXPECT_EQ(p.Edit21, "20 Hz Pulse");
     EXPECT_EQ(p.ComboBox2, 2);
@@ -185,8 +185,8 @@ TEST_F(PanelsTest, ControlActions) {
     choosePlotRange(st.setup, 2);
     setPaType(st.setup, 2);
     EXPECT_FALSE(st.run.eutFaultLatch) << "a new EUT status choice forgets the latched fault";
-    EXPECT_EQ(s.eutStatus, 1);
-    EXPECT_EQ(s.eutPrompt, 2);
+    EXPECT_EQ(int(s.eutStatus), 1);
+    EXPECT_EQ(int(s.eutPrompt), 2);
     EXPECT_EQ(s.plotRange, 2);
     EXPECT_EQ(s.paType, 2);
 

@@ -197,11 +197,9 @@ TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
     p.Edit18 = "2";
     p.Edit19 = "16";
     p.Edit20 = "-1";
-    st.setup.state.singleSettingsChanged = true;
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(),
               (Texts{"Invalid End Level", "Invalid Step Size", "Invalid Single Dwell Time "}));
-    EXPECT_FALSE(st.setup.state.singleSettingsChanged);
 
     p.Edit18 = "8";
     p.Edit19 = "0.5";

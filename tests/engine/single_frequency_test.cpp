@@ -46,7 +46,7 @@ TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
     RunBench b;
     singlePanel(b, "100", "0.3");
     // A release left from an earlier click does not cut this hold short.
-    b.st().setup.state.singleSettingsChanged = true;
+    b.st().run.single.settingsChanged = true;
     const Hold h = hold(b, holdLevelDown, 1000); // about five steps of 5 delay units
     ASSERT_GE(h.levels.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.levels.begin(), h.levels.begin() + 3),
@@ -54,7 +54,7 @@ TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
     EXPECT_EQ(b.st().setup.panels.Edit16, "0.01");
     EXPECT_EQ(b.st().run.display.Edit12, "0.01");
     EXPECT_FLOAT_EQ(b.st().setup.values.singleLevel, 0.01f);
-    EXPECT_TRUE(b.st().setup.state.singleSettingsChanged);
+    EXPECT_TRUE(b.st().run.single.settingsChanged);
     EXPECT_TRUE(b.op.texts().empty());
     // Held at the floor it stays there, and the level up raises it again.
     hold(b, holdLevelDown, 10);
@@ -126,7 +126,7 @@ TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
     EXPECT_TRUE(b.op.texts().empty());
     // Outside a held point an exit restarts nothing.
     EXPECT_EQ(b.st().run.state, RunState::Idle);
-    EXPECT_FALSE(b.st().setup.state.singleSettingsChanged);
+    EXPECT_FALSE(b.st().run.single.settingsChanged);
 }
 
 // --- the strip chart
@@ -143,7 +143,7 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     const double nine = fmt::makeDateTime(2026, 3, 2, 9, 0, 0);
     for (uint32_t tick = 1; tick <= kChartPoints + 1; ++tick) {
         const uint32_t n = st.results.table.resultNumber;
-        st.instruments.replies.probeCount = uint16_t(200 + tick);
+        st.instruments.replies.fieldProbeCount = uint16_t(200 + tick);
         st.lifecycle.window.clock.time = nine + tick / 86400.0;
         labelAt[tick] = fmt::shortTime(st.lifecycle.window.clock.time);
         sampleSingleFrequencyChart(st.run);
@@ -209,7 +209,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
             b.onState(
                 RunState::Dwell,
                 [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { startOrStopRun(st.run); }); },
-                [](Station& st) { return !st.setup.state.singleSettingsChanged; });
+                [](Station& st) { return !st.run.single.settingsChanged; });
         });
     });
     b.run();
@@ -244,7 +244,7 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
                     unitDuringHold = synth->frequencyMHz();
                     b.at(b.time.nowMs() + 6000, [&] { startOrStopRun(st.run); });
                 },
-                [](Station& st) { return !st.setup.state.singleSettingsChanged; });
+                [](Station& st) { return !st.run.single.settingsChanged; });
         });
     });
     b.run();

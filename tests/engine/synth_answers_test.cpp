@@ -55,12 +55,12 @@ TEST_F(SynthAnswers, LevelCommandSettlesAndTheLevelReplyIsDecodedInBothLayouts) 
         in.st.instruments.link.pollSynthAnswers();
         ASSERT_TRUE(in.st.instruments.replies.levelReplyArrived);
         const uint16_t target = in.targetFor(3, c.f);
-        EXPECT_NEAR(in.st.instruments.replies.probeCount, target, target * 0.03) << c.f;
+        EXPECT_NEAR(in.st.instruments.replies.fieldProbeCount, target, target * 0.03) << c.f;
         EXPECT_GT(in.st.instruments.replies.driveValue, 0);
         EXPECT_LE(in.st.instruments.replies.driveValue, 4095);
         EXPECT_EQ(in.st.instruments.replies.rangeByte, c.range) << c.f;
         EXPECT_EQ(in.diag.value("Probe Value"),
-                  std::to_string(in.st.instruments.replies.probeCount));
+                  std::to_string(in.st.instruments.replies.fieldProbeCount));
         EXPECT_EQ(in.diag.value("DAC Value"), std::to_string(in.st.instruments.replies.driveValue));
         if (c.model == SynthModel::KX300) {
             EXPECT_EQ(in.diag.value("Label16"), std::to_string(c.range));

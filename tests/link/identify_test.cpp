@@ -33,14 +33,14 @@ TEST_P(IdentTable, ClassifiesTheAdapterAndFillsTheDetailsRow) {
     // Serial ids show at most 9 characters.
     EXPECT_EQ(row[3], c.serialShown ? "SER123456" : "");
     EXPECT_EQ(f.link.synthPresent, c.synth);
-    EXPECT_EQ(f.link.probePresent, c.orvid);
+    EXPECT_EQ(f.link.orvidPresent, c.orvid);
     EXPECT_EQ(f.link.synthHandle != 0, c.synth);
-    EXPECT_EQ(f.link.probeHandle != 0, c.orvid);
+    EXPECT_EQ(f.link.orvidHandle != 0, c.orvid);
     if (c.synth) {
         EXPECT_EQ(f.link.synthInstance, c.instance);
     }
     if (c.orvid) {
-        EXPECT_EQ(f.link.probeInstance, c.instance);
+        EXPECT_EQ(f.link.orvidInstance, c.instance);
     }
     EXPECT_EQ(f.link.unitName, c.unitName);
     EXPECT_EQ(f.link.synthModel, c.synthModel);
@@ -104,7 +104,7 @@ TEST(Identify, StartupExchangesRunInOrderOnTheWire) {
     // The Orvid hook runs its exchange through the link, as the Orvid command set does.
     f.link.host.orvidStartupExchange = [&] {
         f.events.push_back("orvid startup");
-        f.link.sendProbePacket("01,03,20,00,04");
+        f.link.sendOrvidPacket("01,03,20,00,04");
     };
     f.link.host.synthStartupDone = [&] {
         f.events.push_back("synth startup done");
@@ -133,7 +133,7 @@ TEST(Identify, StartupExchangesRunInOrderOnTheWire) {
     }
     EXPECT_EQ(lastDirection, 0xF00FCu);
     EXPECT_TRUE(f.link.synthPresent);
-    EXPECT_TRUE(f.link.probePresent);
+    EXPECT_TRUE(f.link.orvidPresent);
     EXPECT_FALSE(f.panel.reconnectVisible);
     EXPECT_EQ(f.diag.value("TX String"), "01,0E,41,81,FF,00,00,00,00,00,00,00,00,00,00,04");
 }
@@ -142,7 +142,7 @@ TEST(Identify, NoAdaptersLeavesSimulationAndReconnect) {
     LinkFixture f;
     f.link.identifyUnits();
     EXPECT_FALSE(f.link.synthPresent);
-    EXPECT_FALSE(f.link.probePresent);
+    EXPECT_FALSE(f.link.orvidPresent);
     EXPECT_TRUE(f.panel.reconnectVisible);
     EXPECT_TRUE(f.panel.warnLabelVisible);
     EXPECT_EQ(f.panel.warnLabel, "Simulation");
@@ -160,7 +160,7 @@ TEST(Identify, FailedPortReadListsTheAdapterUnclassified) {
     EXPECT_FALSE(f.panel.deviceGrid[0][1].empty());
     EXPECT_EQ(f.panel.deviceGrid[0][2], "");
     EXPECT_FALSE(f.link.synthPresent);
-    EXPECT_TRUE(f.link.probePresent);
+    EXPECT_TRUE(f.link.orvidPresent);
 }
 
 TEST(Identify, FailedDirectionSetupWarnsAndGoesOn) {

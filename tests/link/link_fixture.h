@@ -27,7 +27,7 @@ struct LinkFixture {
         link.host.synthAnswer = [this](const uint8_t* p, int last) {
             synthPackets.emplace_back(p, p + last + 1);
         };
-        link.host.probeAnswer = [this](const uint8_t* p, int last) {
+        link.host.orvidAnswer = [this](const uint8_t* p, int last) {
             probePackets.emplace_back(p, p + last + 1);
         };
         link.host.orvidStartupExchange = [this] { events.push_back("orvid startup"); };

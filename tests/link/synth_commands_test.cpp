@@ -240,13 +240,13 @@ TEST(SynthAnswersDecoded, LevelReplyLayoutByModel) {
     const auto a = decode(kx200, kx200Reply);
     ASSERT_TRUE(std::holds_alternative<LevelReply>(a));
     EXPECT_EQ(std::get<LevelReply>(a).drive, 0x0456);
-    EXPECT_EQ(std::get<LevelReply>(a).probeCount, 0x06F8);
+    EXPECT_EQ(std::get<LevelReply>(a).fieldProbeCount, 0x06F8);
     EXPECT_FALSE(std::get<LevelReply>(a).range);
 
     const auto b = decode(kx300, kx300Reply);
     ASSERT_TRUE(std::holds_alternative<LevelReply>(b));
     EXPECT_EQ(std::get<LevelReply>(b).drive, 0x0456);
-    EXPECT_EQ(std::get<LevelReply>(b).probeCount, 0x06F8);
+    EXPECT_EQ(std::get<LevelReply>(b).fieldProbeCount, 0x06F8);
     EXPECT_EQ(std::get<LevelReply>(b).range, 3); // the range byte is bits 0..4 of 0xE3
 
     // The KX200 family's reply is too short for the KX300's layout.

@@ -50,7 +50,7 @@ TEST_F(Traffic, SendingWaitsOneDelayUnit) {
     f.link.sendSynthPacket("01,03,22,00,04");
     EXPECT_EQ(f.time.nowMs() - t0, AdapterLink::kDelayPassMs);
     const int64_t t1 = f.time.nowMs();
-    f.link.sendProbePacket("01,03,21,00,04");
+    f.link.sendOrvidPacket("01,03,21,00,04");
     EXPECT_EQ(f.time.nowMs(), t1);
     EXPECT_EQ(f.adapters.writtenPackets(1), std::vector<std::string>{"01,03,21,00,04"});
     EXPECT_EQ(lines().size(), 1u); // Orvid packets are not logged
@@ -65,7 +65,7 @@ TEST_F(Traffic, PacketOfSixtyFivePairsIsNotSent) {
     EXPECT_EQ(f.adapters.writtenPackets(0)[0], s64);
     f.adapters.clearWireLog();
     f.link.sendSynthPacket(s65);
-    f.link.sendProbePacket(s65);
+    f.link.sendOrvidPacket(s65);
     EXPECT_TRUE(f.adapters.wireLog().empty());
     EXPECT_TRUE(f.diag.contains("Packet Not Sent : 65 bytes, at most 64 : " + s65));
     EXPECT_TRUE(f.messages().empty());
@@ -94,7 +94,7 @@ TEST_F(Traffic, OrvidFaultResetsTheSelectionAndFromTheFourthFaultTheSynthIsGiven
     f.adapters.injectFault(1, sim::AdapterFault::ShortWrite, sim::kFaultAlways);
     for (int i = 0; i < 4; ++i) {
         f.link.amplifierSelection = 3;
-        f.link.sendProbePacket("01,03,40,02,04");
+        f.link.sendOrvidPacket("01,03,40,02,04");
         EXPECT_EQ(f.link.amplifierSelection, 0);
         EXPECT_EQ(f.link.synthPresent, i < 3) << "fault " << i + 1;
     }
@@ -201,11 +201,11 @@ TEST_F(Traffic, OversizedLengthIsRejectedWithoutSwallowingTheNextPacket) {
     fits.resize(16, 0);
     fits.push_back(4);
     f.orvid->queue({1, 16, 0xC1, 0, 0, 0});
-    f.link.pollProbeAnswers(); // 16 bytes: the too-long frame, then nothing
+    f.link.pollOrvidAnswers(); // 16 bytes: the too-long frame, then nothing
     f.orvid->queue(std::vector<uint8_t>(fits.begin(), fits.begin() + 16));
-    f.link.pollProbeAnswers();
+    f.link.pollOrvidAnswers();
     f.orvid->queue({fits.back()});
-    f.link.pollProbeAnswers();
+    f.link.pollOrvidAnswers();
     ASSERT_EQ(f.probePackets.size(), 1u);
     EXPECT_EQ(f.probePackets[0], fits);
     EXPECT_TRUE(f.messages().empty());
@@ -230,8 +230,8 @@ TEST_F(Traffic, RingOverrunIsReportedOnTheTwoHundredFiftySixthByte) {
     uint8_t b;
     EXPECT_FALSE(ring.get(b)); // the overrun leaves the ring reading as empty
 
-    f.link.probeRing.writeIndex = 240;
-    f.link.pollProbeAnswers();
+    f.link.orvidRing.writeIndex = 240;
+    f.link.pollOrvidAnswers();
     EXPECT_EQ(f.messages(), std::vector<std::string>{"Orvid Buffer Full"});
 }
 
@@ -244,23 +244,23 @@ TEST_F(Traffic, ShortReadsShowOnTheWarningLabelAndDiscardTheBlock) {
     EXPECT_TRUE(f.synthPackets.empty());
 
     f.adapters.injectFault(1, sim::AdapterFault::ShortRead);
-    f.link.pollProbeAnswers();
+    f.link.pollOrvidAnswers();
     EXPECT_EQ(f.panel.warnLabel, "Orvid I2C Error");
 
     // A valid Orvid answer hides the label again.
     f.orvid->queue({1, 3, 0xC4, 9, 4});
-    f.link.pollProbeAnswers();
+    f.link.pollOrvidAnswers();
     EXPECT_FALSE(f.panel.warnLabelVisible);
     ASSERT_EQ(f.probePackets.size(), 1u);
 }
 
 TEST_F(Traffic, ErrorsInsidePollsBecomeLogLines) {
     f.link.host.synthAnswer = [](const uint8_t*, int) { throw std::out_of_range("index"); };
-    f.link.host.probeAnswer = f.link.host.synthAnswer;
+    f.link.host.orvidAnswer = f.link.host.synthAnswer;
     f.synth->queue({1, 3, 0xC3, 0x41, 4});
     f.orvid->queue({1, 3, 0xC4, 9, 4});
     f.link.pollSynthAnswers();
-    f.link.pollProbeAnswers();
+    f.link.pollOrvidAnswers();
     EXPECT_EQ(lines(), (std::vector<std::string>{" here is an Veltrix i2c error",
                                                  " here is a Orvid i2c error"}));
 }

@@ -27,7 +27,7 @@ TEST(UsbI2cIoLibrary, IdentifiesTheUnitsThroughTheDynamicLoader) {
     link.identifyUnits();
 
     EXPECT_TRUE(link.synthPresent);
-    EXPECT_TRUE(link.probePresent);
+    EXPECT_TRUE(link.orvidPresent);
     EXPECT_EQ(link.unitName, "Veltrix3");
     EXPECT_EQ(link.synthModel, 3);
     EXPECT_EQ(panel.deviceGrid[0][2], "KX300");

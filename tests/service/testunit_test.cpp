@@ -242,9 +242,9 @@ TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid)
 
     const AdapterLink& link = st.instruments.link;
     EXPECT_TRUE(link.synthPresent);
-    EXPECT_TRUE(link.probePresent);
+    EXPECT_TRUE(link.orvidPresent);
     EXPECT_EQ(link.synthInstance, 40);
-    EXPECT_EQ(link.probeInstance, 99);
+    EXPECT_EQ(link.orvidInstance, 99);
     EXPECT_EQ(link.unitName, "Veltrix3");
     EXPECT_EQ(link.appTitle, "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
     EXPECT_TRUE(st.instruments.statustimer->enabled());

@@ -37,9 +37,9 @@ inline TestSetup goldenSetup() {
     s.dwell = 3;
     s.field = 3;
     s.estimatedTime = 1234;
-    s.modulation = 4;
-    s.eutPrompt = 1;
-    s.eutStatus = 2;
+    s.modulation = Modulation(4);
+    s.eutPrompt = EutPrompt(1);
+    s.eutStatus = EutStatus(2);
     s.singleLevel = 3;
     s.paType = 1;
     s.plusTolerance = 0.1f;

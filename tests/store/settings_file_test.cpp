@@ -34,8 +34,8 @@ void fillNonDefault(Settings& s, TestSetup& t, const std::string& root) {
     t.step = 0.5f;
     t.dwell = 3;
     t.field = 19.97f;
-    t.eutPrompt = 2;
-    t.eutStatus = 1;
+    t.eutPrompt = EutPrompt(2);
+    t.eutStatus = EutStatus(1);
     t.singleLevel = 12.25f;
     t.paType = 2;
     t.plotRange = 1;
@@ -131,10 +131,11 @@ TEST_F(SettingsFile, RoundTripKeepsEveryValueInTableOrder) {
         u.startFrequency,   u.finishFrequency, u.step,          u.field,
         u.singleLevel,      u.plusTolerance,   u.minusTolerance};
     EXPECT_EQ(fw, fr);
-    EXPECT_EQ(std::vector<uint32_t>({t.autoDwell, t.dwell, t.eutPrompt, t.eutStatus, t.paType,
-                                     t.plotRange, uint32_t(t.estimatedTime)}),
-              std::vector<uint32_t>({u.autoDwell, u.dwell, u.eutPrompt, u.eutStatus, u.paType,
-                                     u.plotRange, uint32_t(u.estimatedTime)}));
+    EXPECT_EQ(
+        std::vector<uint32_t>({t.autoDwell, t.dwell, uint32_t(t.eutPrompt), uint32_t(t.eutStatus),
+                               t.paType, t.plotRange, uint32_t(t.estimatedTime)}),
+        std::vector<uint32_t>({u.autoDwell, u.dwell, uint32_t(u.eutPrompt), uint32_t(u.eutStatus),
+                               u.paType, u.plotRange, uint32_t(u.estimatedTime)}));
     for (int i = 0; i < 30; ++i) {
         EXPECT_EQ(u.customPoints[i].frequency, t.customPoints[i].frequency) << i;
         EXPECT_EQ(u.customPoints[i].level, t.customPoints[i].level) << i;
@@ -268,7 +269,7 @@ TEST_F(SettingsFile, RecoveryAfterAnErrorShowsTheMessageAndAsksForTheSerial) {
     EXPECT_EQ(s.probeScale, 26214);
     EXPECT_FLOAT_EQ(t.startFrequency, 100);
     EXPECT_FLOAT_EQ(t.autoStepLevel, 0.1f);
-    EXPECT_EQ(t.eutPrompt, 0);
+    EXPECT_EQ(int(t.eutPrompt), 0);
     EXPECT_EQ(t.paType, 1);
     EXPECT_FLOAT_EQ(t.customPoints[3].frequency, 400); // custom points are kept
     EXPECT_FLOAT_EQ(t.customPoints[3].level, 6);

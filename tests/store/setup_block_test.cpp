@@ -71,14 +71,14 @@ TEST(SetupBlock, AFailingLineStopsTheReadWithTheLinesBeforeApplied) {
         LineReader in(joinCrLf(lines));
         TestSetup s;
         s.autoStartLevel = 42;
-        s.modulation = 2;
+        s.modulation = Modulation(2);
         s.customPoints[1].level = 42;
         TestMode mode = TestMode::Custom;
         EXPECT_EQ(readSetupBlock(in, s, mode), c.error) << c.line;
         // line 1 is always applied; the failing line never is
         EXPECT_FLOAT_EQ(s.currentFrequency, 80) << c.line;
         EXPECT_FLOAT_EQ(s.autoStartLevel, c.line > 2 ? 1 : 42) << c.line;
-        EXPECT_EQ(s.modulation, c.line > 12 ? 4 : 2) << c.line;
+        EXPECT_EQ(int(s.modulation), c.line > 12 ? 4 : 2) << c.line;
         EXPECT_EQ(mode, c.line > 17 ? TestMode::Standard : TestMode::Custom) << c.line;
         EXPECT_FLOAT_EQ(s.customPoints[1].level, c.line > 25 ? 10 : 42) << c.line;
     }

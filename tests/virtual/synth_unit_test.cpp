@@ -54,7 +54,7 @@ struct Bench {
         return got.empty() ? Answer{} : got.back();
     }
     Answer level() { return wire.ask("01,03,21,00,04", 0xC1, now); }
-    unsigned probeCount(const Answer& a) const { return a.word(kx300 ? 13 : 10); }
+    unsigned fieldProbeCount(const Answer& a) const { return a.word(kx300 ? 13 : 10); }
     unsigned driveValue(const Answer& a) const { return a.word(kx300 ? 7 : 6); }
     // Polls the status every 100 ms until settled; returns the time it took, or -1.
     int64_t settle(int64_t limitMs = 5000) {
@@ -178,7 +178,7 @@ TEST(SynthLevel, SettlesToTheTargetInEachLayout) {
             EXPECT_LE(took, 1500);
             const Answer r = b.level();
             ASSERT_EQ(r.code, 0xC1);
-            EXPECT_NEAR(double(b.probeCount(r)), target, target * 0.02);
+            EXPECT_NEAR(double(b.fieldProbeCount(r)), target, target * 0.02);
             EXPECT_GT(b.driveValue(r), 0u);
             EXPECT_NEAR(b.unit.fieldVm(b.now), 10.0, 0.3);
         }
@@ -226,13 +226,13 @@ TEST(SynthLevel, HoldAndDwellCodes) {
     EXPECT_EQ(b.unit.levelMode(), SynthUnit::LevelMode::Hold);
     EXPECT_EQ(b.unit.modulation(), SynthUnit::Modulation::Pulse1Hz);
     ASSERT_GE(b.settle(), 0);
-    EXPECT_NEAR(double(b.probeCount(b.level())), target, target * 0.03);
+    EXPECT_NEAR(double(b.fieldProbeCount(b.level())), target, target * 0.03);
     // 81 with all zeros switches the output off.
     b.drive("81", 0, 0);
     b.now += 300;
     const Answer off = b.level();
     EXPECT_EQ(b.driveValue(off), 0u);
-    EXPECT_LT(b.probeCount(off), 10u);
+    EXPECT_LT(b.fieldProbeCount(off), 10u);
     EXPECT_EQ(b.wire.status(b.now) & 0x30, 0);
 }
 
@@ -480,7 +480,7 @@ TEST(SynthAnswers, SameSeedSameAnswers) {
         b.drive("80", targetCount(12, 700));
         b.settle();
         std::vector<unsigned> counts;
-        for (int i = 0; i < 5; ++i) counts.push_back(b.probeCount(b.level()));
+        for (int i = 0; i < 5; ++i) counts.push_back(b.fieldProbeCount(b.level()));
         return counts;
     };
     EXPECT_EQ(run("42"), run("42"));

@@ -119,18 +119,18 @@ void selectAmplifier(Instruments& in, Amplifier amplifier) {
     // Never switch relays with RF on them. A handle of 0 means the search found no unit this time.
     if (link.synthPresent && link.synthHandle != 0) sendOutputOff(in);
     link.amplifierSelection = uint8_t(n);
-    if (link.probePresent) {
+    if (link.orvidPresent) {
         in.panel.busyCursor = true;
         in.sv.op.setBusyCursor(true);
         in.view().controlsChanged();
         waitTicks(in, 36);
-        link.sendProbePacket(OrvidCommandSet::route(uint8_t(n)));
+        link.sendOrvidPacket(OrvidCommandSet::route(uint8_t(n)));
         waitTicks(in, 9);
-        link.sendProbePacket(OrvidCommandSet::modeRequest());
+        link.sendOrvidPacket(OrvidCommandSet::modeRequest());
         // The unit needs a moment to answer; read at once, the answer would wait for the next
         // switch and be judged against that switch's routing.
         link.delayUnit(1, true);
-        link.pollProbeAnswers();
+        link.pollOrvidAnswers();
         in.panel.busyCursor = false;
         in.sv.op.setBusyCursor(false);
         in.view().controlsChanged();
@@ -150,6 +150,30 @@ void applyAmState(Instruments& in, bool am) {
 
 void applyNoAmState(Instruments& in) {
     applyAmState(in, false);
+}
+
+void startValues(Instruments& in) {
+    auto& link = in.link;
+    link.faultCount = 1;
+    link.timeFactor = 1000;
+    link.synthModel = 2;
+    link.unitName = "Veltrix3";
+    link.minFrequency = 19.97f;
+    link.faultFlag = false;
+}
+
+void hideReconnect(Instruments& in) {
+    in.panel.reconnectVisible = false;
+}
+
+void forgetDeviceGrid(Instruments& in) {
+    for (size_t row = 1; row <= 20; ++row) {
+        for (int col = 0; col < 4; ++col) in.panel.deviceGrid[row][col].clear();
+        in.link.delayUnit(1, false);
+    }
+    // Rows past the start-up search's instances come only from the engineering window's wider
+    // search; the start-up search does not list them again.
+    for (size_t row = 21; row < FrontPanel::kDeviceGridRows; ++row) in.panel.deviceGrid[row] = {};
 }
 
 } // namespace vx

@@ -50,4 +50,11 @@ void clearForRun(Instruments& in);
 // Waits n ticks of 55 ms letting events run.
 void waitTicks(Instruments& in, uint32_t n);
 
+// Program load: the link's start values before any unit has been searched for.
+void startValues(Instruments& in);
+// The fault panel's "Re Connect" hidden while a search runs.
+void hideReconnect(Instruments& in);
+// The Details grid forgets the previous search, a row at a time.
+void forgetDeviceGrid(Instruments& in);
+
 } // namespace vx

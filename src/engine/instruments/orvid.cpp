@@ -13,7 +13,7 @@ namespace {
 
 void versionAnswer(Instruments& in, const OrvidVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
-    in.panel.deviceGrid[in.link.probeInstance % in.panel.deviceGrid.size()][4] = version;
+    in.panel.deviceGrid[in.link.orvidInstance % in.panel.deviceGrid.size()][4] = version;
     in.panel.aboutHardwareLabel = "Hardware Version " + version;
     in.view().controlsChanged();
 }
@@ -41,24 +41,24 @@ void handleOrvidAnswer(Instruments& in, const uint8_t* p, int last, bool testGoi
 }
 
 void requestOrvidVersion(Instruments& in) {
-    if (!in.link.probePresent) return;
-    in.link.sendProbePacket(OrvidCommandSet::versionRequest());
-    in.link.pollProbeAnswers();
+    if (!in.link.orvidPresent) return;
+    in.link.sendOrvidPacket(OrvidCommandSet::versionRequest());
+    in.link.pollOrvidAnswers();
 }
 
 void orvidStartupExchange(Instruments& in) {
     auto& link = in.link;
-    link.sendProbePacket(OrvidCommandSet::versionRequest());
+    link.sendOrvidPacket(OrvidCommandSet::versionRequest());
     link.delayUnit(5, true);
-    link.pollProbeAnswers();
+    link.pollOrvidAnswers();
     // The unit may have been switched by hand or powered again since the last search: whatever
     // was selected before is not known to hold, so the disconnection is always sent.
     link.amplifierSelection = 0;
     selectAmplifier(in, Amplifier::None);
     link.delayUnit(5, true);
-    link.sendProbePacket(OrvidCommandSet::modeRequest());
+    link.sendOrvidPacket(OrvidCommandSet::modeRequest());
     link.delayUnit(5, true);
-    link.pollProbeAnswers();
+    link.pollOrvidAnswers();
 }
 
 } // namespace vx

@@ -20,8 +20,8 @@ void levelReply(Instruments& in, const LevelReply& reply) {
     auto& r = in.replies;
     if (reply.range) r.rangeByte = *reply.range;
     r.driveValue = reply.drive;
-    r.probeCount = reply.probeCount;
-    in.sv.diag.setValue("Probe Value", std::to_string(r.probeCount));
+    r.fieldProbeCount = reply.fieldProbeCount;
+    in.sv.diag.setValue("Probe Value", std::to_string(r.fieldProbeCount));
     in.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
     if (reply.range) in.sv.diag.setValue("Label16", std::to_string(r.rangeByte));
     r.levelReplyArrived = true;
@@ -100,6 +100,15 @@ void showEutLamps(Instruments& in, bool fault) {
 
 void showPaLamp(Instruments& in, bool fault) {
     in.panel.lamps[LampPA] = fault ? LampColour::Red : LampColour::Off;
+}
+
+void expectFreshStatus(Instruments& in) {
+    in.replies.statusBit4 = true;
+    in.replies.statusBit5 = false;
+}
+
+void forgetSettled(Instruments& in) {
+    in.replies.statusBit5 = false;
 }
 
 } // namespace vx

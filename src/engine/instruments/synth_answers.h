@@ -28,4 +28,9 @@ void requestSynthVersion(Instruments& in);
 void showEutLamps(Instruments& in, bool fault);
 void showPaLamp(Instruments& in, bool fault);
 
+// Only a fresh status answer may now show the unit settled (bit 4 set, bit 5 clear).
+void expectFreshStatus(Instruments& in);
+// The settled bit 5 of the last answer is forgotten.
+void forgetSettled(Instruments& in);
+
 } // namespace vx

@@ -9,9 +9,9 @@ namespace vx {
 // What the synthesiser unit's answers leave for the levelling, the run sequencer and the EUT
 // monitoring to read.
 struct SynthReplies {
-    uint16_t probeCount = 0; // last level reply
-    uint16_t driveValue = 0; // DAC value of the last level reply
-    uint8_t rangeByte = 0;   // KX300 only, 5 bits
+    uint16_t fieldProbeCount = 0; // last level reply
+    uint16_t driveValue = 0;      // DAC value of the last level reply
+    uint8_t rangeByte = 0;        // KX300 only, 5 bits
     bool levelReplyArrived = false;
     bool statusReplyArrived = false;
     bool statusBit4 = false; // the point is settled when bit 4 is clear and bit 5 set

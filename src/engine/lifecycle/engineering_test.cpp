@@ -1,5 +1,6 @@
 #include "engine/lifecycle/engineering_test.h"
 
+#include "engine/instruments/engineering_access.h"
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/instruments.h"
 #include "engine/instruments/synth_answers.h"
@@ -7,13 +8,10 @@
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/setup/details.h"
 #include "engine/setup/setup.h"
-#include "link/orvid_commands.h"
 #include "link/packet_string.h"
-#include "store/settings_file.h"
 #include "store/text_file.h"
-
-#include <exception>
 
 namespace vx {
 
@@ -24,7 +22,7 @@ constexpr int kLastDelayTicks = 255;
 
 int32_t targetHandle(const Lifecycle& life) {
     const AdapterLink& link = life.instruments.link;
-    return life.bench.orvidTarget ? link.probeHandle : link.synthHandle;
+    return life.bench.orvidTarget ? link.orvidHandle : link.synthHandle;
 }
 
 // The unit number link faults and messages go by: 0 the synthesiser, 1 the Orvid unit.
@@ -67,7 +65,7 @@ void addToPacketHistory(std::vector<std::string>& history, const std::string& te
 }
 
 void openEngineeringTest(Lifecycle& life) {
-    life.instruments.testWindowOpen = true;
+    setTestWindowOpen(life.instruments, true);
     EngineeringBench& b = life.bench;
     b.slaveAddressText = "I2C Slave Address = " + std::to_string(kUnitSlaveAddress);
     b.probeRangeText = std::to_string(life.setup.settings.probeScale);
@@ -76,7 +74,7 @@ void openEngineeringTest(Lifecycle& life) {
 }
 
 void closeEngineeringTest(Lifecycle& life) {
-    life.instruments.testWindowOpen = false;
+    setTestWindowOpen(life.instruments, false);
     life.view().controlsChanged();
 }
 
@@ -166,55 +164,17 @@ bool searchAllAdapters(Lifecycle& life, const std::string& delayTicksText) {
         life.sv.op.message(MessageKind::Warning, "Invalid delay Ticks : " + delayTicksText);
         return false;
     }
-    Instruments& in = life.instruments;
-    AdapterLink& link = in.link;
-    const AdapterLink::ServiceSearch found =
-        link.searchAllInstances(int(delayTicks), [&life](int instance) {
-            life.bench.instanceText = std::to_string(instance);
-            life.view().controlsChanged();
-        });
-
-    link.probePresent = found.probeFound;
-    if (found.probeFound) {
-        link.sendProbePacket(OrvidCommandSet::versionRequest());
-        link.pollProbeAnswers();
-        selectAmplifier(in, Amplifier::First);
-    }
-
-    link.synthPresent = false;
-    if (found.synthFound) {
-        const SynthCommandSet& commands = link.synthCommands();
-        link.sendSynthPacket(commands.initialise());
-        link.delayUnit(5, true);
-        link.sendSynthPacket(commands.versionRequest());
-        link.pollSynthAnswers();
-        link.synthPresent = true;
-        link.appTitle = AdapterLink::makeAppTitle(link.unitName);
-        link.sendSynthPacket(commands.remoteEnable());
-    }
-    // The status poll runs only while a synthesiser unit is there to answer it.
-    in.statustimer->setEnabled(link.synthPresent);
-    if (!link.synthPresent || !link.probePresent) in.panel.reconnectVisible = true;
+    searchAllAdapters(life.instruments, int(delayTicks), [&life](int instance) {
+        life.bench.instanceText = std::to_string(instance);
+        life.view().controlsChanged();
+    });
     updateLampsAndPrompt(life.run);
     updateRunButtons(life.run);
-    in.panel.notify();
     return true;
 }
 
 bool leaveEngineeringTest(Lifecycle& life, const std::string& probeRangeText) {
-    long long scale = 0;
-    if (!wholeNumber(probeRangeText, 0, 65535, scale)) {
-        life.sv.op.message(MessageKind::Warning, "Invalid Probe Range : " + probeRangeText);
-        return false;
-    }
-    life.setup.settings.probeScale = uint16_t(scale);
-    try {
-        writeSettings(life.setup.settings, life.setup.values);
-    } catch (const std::exception& e) {
-        life.sv.op.message(MessageKind::Warning,
-                           std::string("Settings File Not Written : ") + e.what());
-    }
-    return true;
+    return takeProbeScale(life.setup, probeRangeText);
 }
 
 } // namespace vx

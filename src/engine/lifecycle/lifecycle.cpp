@@ -2,8 +2,10 @@
 
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/results/recording.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
 #include "platform/formats.h"
@@ -38,15 +40,7 @@ template <class F> void guarded(Lifecycle& life, const char* step, F&& f) {
 } // namespace
 
 void programLoad(Lifecycle& life) {
-    auto& link = life.instruments.link;
-    link.faultCount = 1;
-    link.timeFactor = 1000;
-    link.synthModel = 2;
-    link.unitName = "Veltrix3";
-    link.minFrequency = 19.97f;
-    link.faultFlag = false;
-    life.setup.mode = TestMode::None;
-    life.run.state = RunState::Idle;
+    startValues(life.instruments);
     life.window.splashPending = false;
     life.window.splashVisible = true;
     std::string failure;
@@ -61,28 +55,18 @@ void attachLifecycleTimers(Lifecycle& life) {
 void runStartupSequence(Lifecycle& life) {
     auto& link = life.instruments.link;
     auto& w = life.window;
-    auto& d = life.run.display;
-    // 1. One shot; "Re Connect" stays hidden while the search runs.
+    // One shot; "Re Connect" stays hidden while the search runs.
     life.starttimer->setEnabled(false);
-    life.instruments.panel.reconnectVisible = false;
+    hideReconnect(life.instruments);
     life.view().controlsChanged();
 
-    // 2. The Details grid forgets the previous search.
-    for (size_t row = 1; row <= 20; ++row) {
-        for (int col = 0; col < 4; ++col) life.instruments.panel.deviceGrid[row][col].clear();
-        link.delayUnit(1, false);
-    }
-    // Rows past the start-up search's instances come only from the engineering window's wider
-    // search; this search does not list them again.
-    for (size_t row = 21; row < FrontPanel::kDeviceGridRows; ++row)
-        life.instruments.panel.deviceGrid[row] = {};
+    forgetDeviceGrid(life.instruments);
     life.view().controlsChanged();
 
-    // 3.
     life.sv.diag.append("Time Factor: " + std::to_string(link.timeFactor));
     life.sv.diag.append("OS : " + osName());
 
-    // 4. Any failure of the read gives the recovery values.
+    // The settings and the last setup; any failure of the read gives the recovery values.
     try {
         readSettings(life.setup.settings, life.setup.values);
     } catch (const std::exception& e) {
@@ -90,47 +74,38 @@ void runStartupSequence(Lifecycle& life) {
         loadRecoveryDefaults(life.setup.settings, life.setup.values, life.sv.op);
     }
 
-    // 5. Events run during the reading (the recovery question); a "Re Connect" may have re-armed
-    // it.
+    // Events run during the reading (the recovery question); a "Re Connect" may have re-armed the
+    // timer.
     life.starttimer->setEnabled(false);
 
-    // 6.
     link.identifyUnits();
-
-    // 7.
     guarded(life, "Cell file", [&] { loadCellFile(life.setup); });
     updateLampsAndPrompt(life.run);
 
-    // 8.
+    // With a synthesiser unit the status poll starts and the run and mode buttons come alive.
     if (link.synthPresent) {
         statusPoll(life.instruments);
         life.instruments.statustimer->setEnabled(true);
-        d.Button1Enabled = d.Button2Enabled = d.Button3Enabled = d.Button4Enabled = true;
-        d.Button10Enabled = d.Button6Enabled = d.Button7Enabled = true;
+        enableRunButtons(life.run);
     }
 
-    // 9. Standard mode.
-    life.results.elapsedText = fmt::hhmmss(0);
-    life.setup.mode = TestMode::Standard;
-    auto& p = life.setup.panels;
-    p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
-    p.setuppanelVisible = true;
-    p.Label16 = "STANDARD";
+    // The program starts in Standard mode with its setup shown.
+    showElapsed(life.results, 0);
+    showStandardPanel(life.setup);
     updateModeCaption(life.setup);
     updateModulationCaption(life.setup);
     displaySetup(life.setup);
     updateRunButtons(life.run);
 
-    // 10.
+    // The splash stays while a "Re Connect" shows it; the first start-up takes it away.
     if (!w.splashPending) w.splashVisible = false;
 
-    // 11. Modulation off and EUT prompt off.
+    // Modulation off and EUT prompt off.
     if (link.synthPresent) {
         applyNoAmState(life.instruments);
         link.clearOutputLine(OutputLine::EutPrompt);
     }
 
-    // 12.
     w.splashPending = true;
     life.view().controlsChanged();
 }
@@ -164,10 +139,7 @@ bool mayCloseProgram(Lifecycle& life) {
 
     bool yes =
         life.sv.op.ask(MessageKind::Confirmation, "Close " + life.instruments.link.unitName + " ?");
-    if (yes) {
-        if (runActive(life.run)) endOfRun(life.run, RunEndCode::StoppedByUser);
-        life.run.state = RunState::Idle;
-    }
+    if (yes) endRunForClose(life.run);
     life.window.mayClose = yes;
     return yes;
 }
@@ -181,10 +153,10 @@ void closeProgram(Lifecycle& life) {
         });
     guarded(life, "Close", [&] { disconnectAmplifiers(life); });
     // Every timer stops, so nothing talks to the units once their handles are closed.
-    for (auto* t : {&life.starttimer, &life.Clocktimer, &life.instruments.statustimer,
-                    &life.run.singleplottimer, &life.run.eutpulse, &life.run.modtimer})
-        if (*t) (*t)->setEnabled(false);
-    life.run.state = RunState::Idle;
+    life.starttimer->setEnabled(false);
+    life.Clocktimer->setEnabled(false);
+    life.instruments.statustimer->setEnabled(false);
+    stopRunTimers(life.run);
     guarded(life, "Close", [&] { link.closeAll(); });
 }
 

@@ -3,7 +3,7 @@
 #include "engine/report/report.h"
 #include "engine/results/results.h"
 #include "engine/setup/setup.h"
-#include "engine/setup/setup_validation.h"
+#include "engine/setup/setup_actions.h"
 
 namespace vx {
 
@@ -14,19 +14,13 @@ void repaint(Report& report) {
 }
 
 void selectPlotRange(Report& report, int range) {
-    report.setup.values.plotRange = uint8_t(range);
-    report.setup.panels.RadioGroup2 = range;
-    repaint(report);
+    choosePlotRange(report.setup, range);
 }
 
 } // namespace
 
 void showReportResults(Report& report) {
-    report.setup.values.plotRange = uint8_t(report.setup.panels.RadioGroup2);
-    if (!report.setup.panels.RadioGroup1Enabled) validateForMode(report.setup);
-    auto& p = report.setup.panels;
-    p.setuppanelVisible = p.CustompanelVisible = p.SFPanelVisible = false;
-    p.ReportpanelVisible = true;
+    showResultsReport(report.setup);
     repaint(report);
 }
 

@@ -311,4 +311,17 @@ void redrawPlot(Report& report, PlotCanvas& c) {
     }
 }
 
+void labelChartSample(Report& report, uint32_t n, const std::string& now) {
+    auto& labels = report.singleTimeLabels;
+    if (n >= 1 && n <= 3) labels[0] = now;
+    if (n == kChartScroll) labels[1] = now;
+    if (n == 2 * kChartScroll) labels[2] = now;
+    if (n == 3 * kChartScroll) labels[3] = now;
+    if (n == kChartPoints) {
+        labels[4] = now;
+        for (size_t k = 0; k + 1 < labels.size(); ++k) labels[k] = labels[k + 1];
+        labels[5] = now;
+    }
+}
+
 } // namespace vx

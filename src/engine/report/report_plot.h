@@ -59,4 +59,8 @@ void drawScanResult(Report& report, PlotCanvas& c, uint32_t i);
 void drawPreScanPoint(Report& report, PlotCanvas& c, uint32_t i);
 void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i);
 
+// The single-frequency chart's time labels for sample n taken at now ("h:nn:ss"); when the chart
+// is full the labels scroll with it.
+void labelChartSample(Report& report, uint32_t n, const std::string& now);
+
 } // namespace vx

@@ -7,6 +7,10 @@
 
 namespace vx {
 
+// The single-frequency chart shows this many samples; then the oldest quarter scrolls away.
+constexpr uint32_t kChartPoints = 600;
+constexpr uint32_t kChartScroll = 150;
+
 // Where the plot's pen was left; the plot rules read these across calls, and the first point of
 // every curve resets them.
 struct PlotCursors {

@@ -6,6 +6,7 @@
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
 #include "platform/formats.h"
@@ -17,15 +18,6 @@
 namespace vx {
 
 namespace {
-
-// A hook the window set overrides the setup area's own operation.
-// Load step 4: test type "Normal", its group disabled, pre-scan settings off.
-void resetTestType(Results& results) {
-    results.setup.panels.RadioGroup1 = 0;
-    results.setup.panels.RadioGroup1Enabled = false;
-    results.setup.state.preScanActive = false;
-    results.setup.values.preScanned = false;
-}
 
 void showLoadedModePanel(Results& results) {
     selectMode(results.setup, results.setup.mode);
@@ -47,7 +39,7 @@ void showLoadError(Results& results, const std::string& path, const std::string&
 
 // Load steps 4 and 5: a plain mode leaves pre-scan settings behind; then its panel shows.
 void takeLoadedMode(Results& results) {
-    if (!isPreScanned(results.setup.mode)) resetTestType(results);
+    if (!isPreScanned(results.setup.mode)) resetTestTypeToNormal(results.setup);
     showLoadedModePanel(results);
 }
 
@@ -141,11 +133,7 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
     takeLoadedMode(results);
     results.files.Label50 = "File : " + fileNameOf(path);
     displaySetup(results.setup);
-    results.setup.values.plotRange = uint8_t(results.setup.panels.RadioGroup2);
-    if (!results.setup.panels.RadioGroup1Enabled) validateForMode(results.setup);
-    auto& p = results.setup.panels;
-    p.setuppanelVisible = p.SFPanelVisible = p.CustompanelVisible = false;
-    p.ReportpanelVisible = true;
+    showResultsReport(results.setup);
     repaint(results);
     return true;
 }
@@ -239,6 +227,13 @@ void clearAllResults(Results& results) {
     repaint(results);
 }
 
+bool setTestTitle(Results& results, const std::string& title) {
+    if (!testTitleProblem(title).empty()) return false;
+    results.identity.title = title;
+    results.files.Label15 = title;
+    return true;
+}
+
 void enterTestTitle(Results& results) {
     if (auto title = results.sv.op.inputBox(results.run.instruments.link.unitName + " Test Title",
                                             "Enter Display Title : ", results.identity.title)) {
@@ -246,8 +241,7 @@ void enterTestTitle(Results& results) {
             // The title stays as it was: this one would make the results file unreadable.
             results.sv.op.message(MessageKind::Warning, problem);
         } else {
-            results.identity.title = *title;
-            results.files.Label15 = *title;
+            setTestTitle(results, *title);
         }
     }
     repaint(results);

@@ -25,7 +25,10 @@ void saveResultsAgain(Results& results);       // "Save Results..."
 void chooseAndSaveResultsAs(Results& results); // Save As, "Results + Setup..."
 void chooseAndSaveSetupOnly(Results& results); // Save As, "Setup Only..."
 void clearAllResults(Results& results);        // Display, "Clear"
-void enterTestTitle(Results& results);         // File, "Title..."
+void enterTestTitle(Results& results);
+// The test title, as "&Title..." takes it; false (and nothing changed) for a title the results
+// file could not carry (testTitleProblem).
+bool setTestTitle(Results& results, const std::string& title); // File, "Title..."
 
 // The steps after the dialogs, for callers that already have a path. True on success; a failure
 // has been shown to the operator.

@@ -10,9 +10,6 @@ namespace vx {
 
 namespace {
 
-constexpr uint8_t kEutHalt = 1;
-constexpr uint8_t kPromptPulse = 1, kPromptOn = 2;
-
 // The line is written only when it changes, so a pass does not repeat the same port write.
 void promptLine(Run& run, bool on) {
     if (on == run.instruments.link.outputLineSet(OutputLine::EutPrompt)) return;
@@ -33,7 +30,7 @@ void statusLamps(Run& run, bool ready, bool running, bool settling, bool standby
 } // namespace
 
 bool eutFaultEndsRun(const Run& run) {
-    return run.eutFaultLatch && (run.setup.values.eutStatus == kEutHalt ||
+    return run.eutFaultLatch && (run.setup.values.eutStatus == EutStatus::Halt ||
                                  run.setup.panels.CheckBox1 || run.setup.values.stopOnEutFault);
 }
 
@@ -70,10 +67,11 @@ void updateLampsAndPrompt(Run& run) {
         statusLamps(run, false, true, false, false);
         const bool single = run.setup.mode == TestMode::SingleFrequency ||
                             run.setup.mode == TestMode::PreScanSingleFrequency;
-        const bool modulated = run.setup.values.modulation != 0 && (single || !acquiring);
+        const bool modulated =
+            run.setup.values.modulation != Modulation::None && (single || !acquiring);
         l[LampModulation] = modulated ? LampColour::Green : LampColour::Off;
         switch (run.setup.values.eutPrompt) {
-        case kPromptPulse:
+        case EutPrompt::Pulse:
             if (!acquiring && !run.pulseGiven) {
                 run.pulseGiven = true;
                 promptLine(run, true);
@@ -81,7 +79,7 @@ void updateLampsAndPrompt(Run& run) {
             }
             l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
             break;
-        case kPromptOn:
+        case EutPrompt::On:
             if (!acquiring) promptLine(run, true);
             l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
             break;

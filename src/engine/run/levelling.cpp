@@ -4,6 +4,7 @@
 #include "engine/instruments/instruments.h"
 #include "engine/instruments/synth_answers.h"
 #include "engine/report/report.h"
+#include "engine/results/recording.h"
 #include "engine/results/results.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
@@ -22,7 +23,6 @@ constexpr int kListWalk = 30;
 constexpr int kLevelRetries = 51;
 constexpr uint32_t kCrossingWaitTicks = 18;
 constexpr float kLevelCeiling = 100; // V/m; a target outside 0..100 keeps the previous one
-constexpr uint8_t kModulationAm = 4; // "1 KHz AM"
 
 bool standardOrCustom(TestMode mode) {
     return mode == TestMode::Standard || mode == TestMode::Custom;
@@ -68,7 +68,7 @@ double targetLevel(Run& run, float x) {
 
 std::string levelRequestPacket(const Run& run) {
     return run.instruments.link.synthCommands().levelRequest(run.setup.values.modulation ==
-                                                             kModulationAm);
+                                                             Modulation::Am1kHz);
 }
 
 void sendLevelCommand(Run& run, bool first) {
@@ -129,7 +129,7 @@ float bandCrossingGuard(Run& run, float f, bool snap) {
 bool readLevel(Run& run) {
     auto& r = run.instruments.replies;
     auto& link = run.instruments.link;
-    r.probeCount = 0;
+    r.fieldProbeCount = 0;
     r.driveValue = 0;
     r.levelReplyArrived = false;
     link.sendSynthPacket(levelRequestPacket(run));
@@ -139,24 +139,18 @@ bool readLevel(Run& run) {
         link.delayUnit(5, true);
         link.pollSynthAnswers();
     }
-    const double field = run.setup.cell.probeToField(r.probeCount, run.setpoint);
+    const double field = run.setup.cell.probeToField(r.fieldProbeCount, run.setpoint);
     run.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    const uint32_t n = run.results.table.resultNumber;
-    if (n < ResultsTable::kEntries) {
-        run.results.table.entries[n].frequency = run.setup.values.currentFrequency;
-        run.results.table.entries[n].level = field;
-    } else {
-        run.sv.diag.append("Result number out of range: " + std::to_string(n));
-    }
+    recordField(run.results, run.setup.values.currentFrequency, field);
     return r.driveValue > 0;
 }
 
 void sendDwellCommand(Run& run) {
-    applyAmState(run.instruments, run.setup.values.modulation == kModulationAm);
+    applyAmState(run.instruments, run.setup.values.modulation == Modulation::Am1kHz);
     // A normal test keeps the unit levelling through the dwell; a pre-scanned one holds the drive.
     const bool closedLoop = !isPreScanned(run.setup.mode);
     sendDriveCommand(run.instruments,
-                     DriveCommand::dwell(run.setup.values.modulation, closedLoop,
+                     DriveCommand::dwell(uint8_t(run.setup.values.modulation), closedLoop,
                                          run.instruments.replies.driveValue, run.probeTarget,
                                          run.instruments.replies.rangeByte));
 }

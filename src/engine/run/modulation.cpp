@@ -5,7 +5,7 @@
 #include "engine/results/results.h"
 #include "engine/run/run.h"
 #include "engine/setup/setup.h"
-#include "engine/setup/setup_display.h"
+#include "engine/setup/setup_actions.h"
 
 namespace vx {
 
@@ -14,12 +14,10 @@ void modulationSettled(Run& run) {
     run.singleplottimer->setEnabled(true);
 }
 
-void singleModulationChanged(Run& run) {
+void chooseSingleModulation(Run& run, int index) {
     run.singleplottimer->setEnabled(false);
-    const int index = run.setup.panels.ComboBox2;
-    if (index >= 0) run.setup.values.modulation = uint8_t(index);
-    updateModulationCaption(run.setup);
-    run.setup.state.singleSettingsChanged = true;
+    takeSingleModulation(run.setup, index);
+    run.single.settingsChanged = true;
 }
 
 } // namespace vx

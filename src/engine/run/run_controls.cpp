@@ -8,6 +8,7 @@
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_actions.h"
 
 namespace vx {
 
@@ -71,21 +72,32 @@ void showSingleFrequency(Run& run) {
     updateRunButtons(run);
 }
 
-void chooseSingleModulation(Run& run, int index) {
-    run.setup.panels.ComboBox2 = index;
-    singleModulationChanged(run);
-}
-
 void chooseEutStatus(Run& run, int index) {
     if (index < 0) return;
-    run.setup.panels.EUTstatus = index;
-    run.setup.values.eutStatus = uint8_t(index);
+    takeEutStatus(run.setup, index);
     run.eutFaultLatch = false;
 }
 
 void attachRunTimers(Run& run) {
     run.eutpulse->onTimeout([&run] { endEutPulse(run); });
     run.modtimer->onTimeout([&run] { modulationSettled(run); });
+}
+
+void enableRunButtons(Run& run) {
+    auto& d = run.display;
+    d.Button1Enabled = d.Button2Enabled = d.Button3Enabled = d.Button4Enabled = true;
+    d.Button10Enabled = d.Button6Enabled = d.Button7Enabled = true;
+}
+
+void endRunForClose(Run& run) {
+    if (runActive(run)) endOfRun(run, RunEndCode::StoppedByUser);
+    run.state = RunState::Idle;
+}
+
+void stopRunTimers(Run& run) {
+    for (auto* t : {&run.singleplottimer, &run.eutpulse, &run.modtimer})
+        if (*t) (*t)->setEnabled(false);
+    run.state = RunState::Idle;
 }
 
 } // namespace vx

@@ -12,8 +12,7 @@ void showStandardScan(Run& run);
 void showCustomScan(Run& run);
 void showSingleFrequency(Run& run);
 
-// Single-frequency modulation (ComboBox2): the held point is re-done in the new modulation.
-void chooseSingleModulation(Run& run, int index);
+// Single-frequency modulation: chooseSingleModulation in modulation.h.
 // EUT status "Off", "Halt", "Continue": a fault latched so far is forgotten.
 void chooseEutStatus(Run& run, int index);
 

@@ -1,11 +1,14 @@
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/instruments.h"
 #include "engine/report/report.h"
+#include "engine/results/recording.h"
 #include "engine/results/results.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_actions.h"
 
 #include <exception>
 
@@ -24,13 +27,7 @@ void windUp(Run& run) {
     run.modtimer->setEnabled(false);
     run.singleplottimer->setEnabled(false);
 
-    if (run.setup.state.preScanAcquiring) {
-        run.setup.state.preScanActive = true;
-        run.setup.panels.RadioGroup1Enabled = true;
-        run.setup.panels.RadioGroup1 = 1;
-        run.setup.values.preScanned = true;
-        run.setup.panels.Button9Visible = true;
-    }
+    if (run.setup.state.preScanAcquiring) takeAcquiredPreScan(run.setup);
 }
 
 } // namespace
@@ -64,19 +61,17 @@ const char* endOfRunMessage(RunEndCode code, bool& warning) {
 void endOfRun(Run& run, RunEndCode code) {
     if (run.endReported) return;
     run.endReported = true;
-    // 1.
+    // RF off first, whatever else fails.
     sendOutputOff(run.instruments);
     run.stopRequest = true;
     run.running = false;
     run.sv.op.beep();
-    // 2.
     if (run.setup.state.preScanAcquiring) {
         // The acquired drives belong to the frequencies they were recorded at.
-        for (uint32_t i = 0; i < PreScanTable::kEntries; ++i)
-            run.results.preScans.entries[i].frequency = run.results.table.entries[i].frequency;
-        run.setup.state.preScanAcquiring = false;
+        datePreScanFrequencies(run.results);
+        endPreScanAcquisition(run.setup);
     }
-    // 3.
+    // The controls as before the run, the lamps idle and the amplifiers disconnected.
     auto& d = run.display;
     d.Button2Caption = "PRE-SCAN";
     d.Button10Caption = "DWELL";
@@ -87,14 +82,13 @@ void endOfRun(Run& run, RunEndCode code) {
     d.Edit12 = "0.0";
     updateLampsAndPrompt(run);
     selectAmplifier(run.instruments, Amplifier::None);
-    // 4.
+    // The operator is told how the run ended.
     bool warning = true;
     const char* text = endOfRunMessage(code, warning);
     run.endMessage = text;
     run.endCode = code;
     run.view().controlsChanged();
     run.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
-    // 5.
     run.view().controlsChanged();
     run.loopExit = true;
 }
@@ -105,7 +99,7 @@ void endState(Run& run) {
         endOfRun(run, run.pendingEndCode);
         run.sv.diag.append("endrun");
         run.autoIncreaseEnabled = true;
-        run.setup.panels.CheckBox2Enabled = true;
+        allowAutoIncrease(run.setup, true);
         run.view().controlsChanged();
     } catch (const std::exception& e) {
         run.sv.op.message(MessageKind::Plain, "Some sort of error here");

@@ -7,11 +7,13 @@
 #include "engine/instruments/synth_answers.h"
 #include "engine/report/report.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/recording.h"
 #include "engine/results/results.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/levelling.h"
 #include "engine/run/run.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
 #include "platform/formats.h"
@@ -38,7 +40,7 @@ std::string frequencyText(float f) {
 
 void setAutoIncreaseEnabled(Run& run, bool on) {
     run.autoIncreaseEnabled = on;
-    run.setup.panels.CheckBox2Enabled = on;
+    allowAutoIncrease(run.setup, on);
 }
 
 // The moment (time seam ms) a slot first reads as expired; now when it already has.
@@ -77,9 +79,7 @@ int64_t settleLimitMs(const Run& run) {
 }
 
 void presetUnsettled(Run& run) {
-    // Only a fresh status reply can now show the point settled.
-    run.instruments.replies.statusBit4 = true;
-    run.instruments.replies.statusBit5 = false;
+    expectFreshStatus(run.instruments);
 }
 
 // The unit answered busy and did not obey the last drive command: send it again a few times,
@@ -88,8 +88,7 @@ void answerBusy(Run& run) {
     if (!runInProgress(run) || run.stopRequest) return;
     if (run.instruments.frequency.busyResends >= kBusyResends) {
         // A point under dwell was measured but never exposed as set up: it is not a result.
-        if (run.state == RunState::Dwell && run.results.table.resultNumber < ResultsTable::kEntries)
-            run.results.table.entries[run.results.table.resultNumber] = ResultRecord{};
+        if (run.state == RunState::Dwell) forgetCurrentResult(run.results);
         stopRun(run, RunEndCode::RfBusy);
         return;
     }
@@ -109,7 +108,7 @@ void startFirstPass(Run& run) {
     statusPoll(run.instruments);
     applyNoAmState(run.instruments);
     presetUnsettled(run);
-    run.results.table.resultNumber = 1;
+    firstResult(run.results);
 
     switch (run.setup.mode) {
     case TestMode::Standard:
@@ -155,7 +154,7 @@ void startFirstPass(Run& run) {
         stopRun(run, RunEndCode::InvalidConditions);
         return;
     }
-    run.setup.cell.belowSplitStart = s.currentFrequency < run.setup.cell.bandSplitFrequency;
+    startSweepAt(run.setup, s.currentFrequency);
     startSlot(run.ticks, run.total, kTotalTicks);
     applyPoint(run, true, true);
     startSlot(run.ticks, run.startPosition, kStartPositionTicks);
@@ -211,7 +210,7 @@ bool nextSingleLevel(Run& run) {
 
 int64_t nextPointState(Run& run) {
     run.view().plotChanged();
-    ++run.results.table.resultNumber;
+    advanceResult(run.results);
     applyNoAmState(run.instruments);
     run.previousFrequency = run.setup.values.currentFrequency;
     run.rangeCheckArmed = false;
@@ -220,7 +219,7 @@ int64_t nextPointState(Run& run) {
         return run.sv.time.nowMs();
     }
     statusPoll(run.instruments);
-    run.instruments.replies.statusBit5 = false;
+    forgetSettled(run.instruments);
     run.dwellText = "0.0";
     if (run.state != RunState::NextPoint) return run.sv.time.nowMs(); // a fault during the poll
 
@@ -296,10 +295,8 @@ int64_t recordState(Run& run) {
     run.eutFaultPending = false;
     const uint32_t n = run.results.table.resultNumber;
     if (run.setup.state.preScanAcquiring) {
-        if (n < PreScanTable::kEntries) {
-            run.results.preScans.entries[n].dacLevel = run.instruments.replies.driveValue;
-            run.results.preScans.entries[n].rangeCode = run.instruments.replies.rangeByte;
-        }
+        recordPreScanDrive(run.results, run.instruments.replies.driveValue,
+                           run.instruments.replies.rangeByte);
         run.sv.diag.setValue("DAC Value", std::to_string(run.instruments.replies.driveValue));
         run.sv.diag.setValue("Pre Scan", std::to_string(n));
         if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::NextPoint;
@@ -307,7 +304,7 @@ int64_t recordState(Run& run) {
         sendDwellCommand(run);
         if (isSingleFrequency(run.setup.mode)) {
             run.modtimer->setEnabled(true);
-            run.setup.state.singleSettingsChanged = false;
+            run.single.settingsChanged = false;
         }
         run.dwellSinceMs = run.sv.time.nowMs();
         if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::Dwell;
@@ -354,15 +351,16 @@ int64_t dwellState(Run& run) {
             run.singleplottimer->setEnabled(false);
             run.state = RunState::NextPoint;
         }
-        if (run.setup.state.singleSettingsChanged && run.state == RunState::Dwell) {
+        if (run.single.settingsChanged && run.state == RunState::Dwell) {
             sendDriveCommand(run.instruments,
                              DriveCommand::levelFrom(run.probeTarget,
                                                      run.instruments.replies.driveValue,
                                                      run.instruments.replies.rangeByte));
             run.state = RunState::NextPoint;
             singleFrequencyValidation(run.setup);
+            run.single.settingsChanged = false;
             // The coming NextPoint re-does this point at the new settings.
-            if (run.results.table.resultNumber > 0) --run.results.table.resultNumber;
+            stepBackResult(run.results);
         }
     }
     if (run.state != RunState::Dwell || polling) return run.sv.time.nowMs();
@@ -424,18 +422,18 @@ bool runActive(const Run& run) {
 }
 
 int64_t runPass(Run& run) {
-    // 1-3: limits and stops decided since the last pass.
+    // Limits and stops decided since the last pass.
     if (run.results.table.resultNumber >= kResultsLimit) stopRun(run, RunEndCode::ResultsLimit);
     if (eutFaultEndsRun(run)) stopRun(run, RunEndCode::EutFailure);
     if (run.stopRequest) run.state = RunState::End;
-    // 4.
+    // The units' answers and the operator's clicks since the last pass.
     run.instruments.link.pollSynthAnswers();
     run.sv.time.pumpEvents();
     if (takeBusyAnswer(run.instruments)) answerBusy(run);
     run.sv.diag.setValue("Phase", std::to_string(int(run.state)));
-    // 5.
+    // The band-crossing guard compares each next frequency with the sweep's start.
     run.previousFrequency = run.setup.values.startFrequency;
-    // 6.
+    // One step of the state.
     int64_t due = run.sv.time.nowMs() + kRunPassMaxWaitMs;
     switch (run.state) {
     case RunState::Start:
@@ -466,12 +464,10 @@ int64_t runPass(Run& run) {
     default:
         break; // Idle, or a phase the engineering button stepped to: nothing to do
     }
-    // 7.
+    // What the window shows after the step: controls, elapsed time, lamps and EUT prompt.
     if (run.setup.mode == TestMode::SingleFrequency) singleFrequencyControls(run);
-    // 8.
     if (run.state != RunState::Idle)
-        run.results.elapsedText = fmt::hhmmss(slotElapsedSeconds(run.ticks, run.total));
-    // 9.
+        showElapsed(run.results, slotElapsedSeconds(run.ticks, run.total));
     updateLampsAndPrompt(run);
     run.view().controlsChanged();
     return due;
@@ -518,12 +514,11 @@ void startOrStopRun(Run& run) {
     run.running = true;
     run.endReported = false;
     run.endMessage.clear();
-    run.results.table.resultNumber = 1;
-    clearResults(run.results);
+    startRecording(run.results);
     run.view().controlsChanged();
     run.state = RunState::Start;
     updateModeCaption(run.setup);
-    // 7.
+    // The whole run happens inside this click.
     runLoop(run);
     d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
     run.view().controlsChanged();

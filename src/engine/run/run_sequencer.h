@@ -46,4 +46,11 @@ void attachRunTimers(Run& run);
 // The longest a pass waits before looking at the flags again, so STOP and DWELL act promptly.
 constexpr int64_t kRunPassMaxWaitMs = 100;
 
+// After the start-up sequence found the synthesiser unit: the run and mode buttons enabled.
+void enableRunButtons(Run& run);
+// The window closes: a run still going ends as if stopped, and the run is idle.
+void endRunForClose(Run& run);
+// At program close: the run's timers stop and the run is idle.
+void stopRunTimers(Run& run);
+
 } // namespace vx

@@ -2,10 +2,13 @@
 
 #include "engine/instruments/instruments.h"
 #include "engine/report/report.h"
+#include "engine/report/report_plot.h"
+#include "engine/results/recording.h"
 #include "engine/results/results.h"
 #include "engine/run/levelling.h"
 #include "engine/run/run.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_validation.h"
 #include "platform/formats.h"
 
@@ -25,26 +28,27 @@ std::string levelText(double v) {
     return fmt::fixed(v, 0, 2);
 }
 
-void showLevel(Run& run, double level) {
-    run.setup.panels.Edit16 = levelText(level);
+// The level the control holds, in the single-frequency panel and the monitor's target box.
+void holdLevel(Run& run, double level) {
+    setSingleLevel(run.setup, level);
     run.display.Edit12 = levelText(level);
 }
 
 // Steps once, then every 5 delay units while the button is held. The mouse up (or a modulation
-// change) sets singleSettingsChanged, which ends the repeat; a short click so makes exactly one
+// change) sets settingsChanged, which ends the repeat; a short click so makes exactly one
 // step.
 template <typename Step> void repeatWhileHeld(Run& run, Step step) {
     auto& single = run.single;
     if (single.arrowRepeating) return; // a second press while one repeat runs: the first goes on
     // Each press starts its own repeat: a change left from an earlier release must not cut the hold
     // short. The release sets the flag again, so the held point still sees the change.
-    run.setup.state.singleSettingsChanged = false;
+    run.single.settingsChanged = false;
     single.arrowRepeating = true;
     do {
         step();
         run.view().controlsChanged();
         run.instruments.link.delayUnit(kRepeatDelayUnits, true);
-    } while (!run.setup.state.singleSettingsChanged && single.arrowRepeating);
+    } while (!run.single.settingsChanged && single.arrowRepeating);
     single.arrowRepeating = false;
 }
 
@@ -56,8 +60,7 @@ void stepFrequency(Run& run, float sign) {
     // No range check here: Single-frequency validation judges the value when it is taken.
     repeatWhileHeld(run, [&] {
         f += sign * increment;
-        run.setup.values.currentFrequency = f;
-        p.Edit15 = fmt::fixed(f, 0, 3);
+        setSingleFrequency(run.setup, f);
     });
 }
 
@@ -85,7 +88,7 @@ void holdLevelUp(Run& run) {
     long long i10 = static_cast<long long>(std::trunc(double(increment) * 10));
     // One step would reach the ceiling: start from one increment below it.
     if (maxField * 10 <= double(l10 + i10)) {
-        p.Edit16 = levelText((maxField * 10 - double(i10)) / 10);
+        showSingleLevel(run.setup, (maxField * 10 - double(i10)) / 10);
         l10 = static_cast<long long>(std::trunc(maxField * 10));
         i10 = 0;
         run.view().controlsChanged();
@@ -98,8 +101,7 @@ void holdLevelUp(Run& run) {
         // The box never shows more than the cell can give: the hold stops rising at maxField.
         if (next > maxField + kLevelTolerance) return;
         level = next;
-        run.setup.values.singleLevel = float(level);
-        showLevel(run, level);
+        holdLevel(run, level);
     });
 }
 
@@ -114,24 +116,21 @@ void holdLevelDown(Run& run) {
         level -= increment;
         // Steps of a float increment leave a residue of a few millionths where the level reaches 0.
         if (level < kShownAsZero) level = kLevelFloor;
-        run.setup.values.singleLevel = float(level);
-        showLevel(run, level);
+        holdLevel(run, level);
     });
 }
 
 void releaseArrow(Run& run) {
-    run.setup.state.singleSettingsChanged = true;
+    run.single.settingsChanged = true;
     run.single.arrowRepeating = false;
 }
 
 void singleFrequencyEdited(Run& run) {
     auto& p = run.setup.panels;
-    const float f = parseNumber(p.Edit15, run.sv.op);
-    run.setup.values.currentFrequency = f;
-    p.Edit15 = fmt::fixed(f, 0, 3);
+    setSingleFrequency(run.setup, parseNumber(p.Edit15, run.sv.op));
     // A held point is re-done at the new frequency the way an arrow button's change is: the unit
     // is set to it and the field re-levelled before anything more is recorded.
-    if (inDwellOfRun(run)) run.setup.state.singleSettingsChanged = true;
+    if (inDwellOfRun(run)) run.single.settingsChanged = true;
     run.view().controlsChanged();
 }
 
@@ -140,56 +139,37 @@ void singleLevelEdited(Run& run) {
     const float v = parseNumber(p.Edit16, run.sv.op);
     if (v <= 0 || v > run.setup.cell.maxField) {
         run.sv.op.message(MessageKind::Warning, "Invalid Field Strength");
-        p.Edit16 = levelText(run.setup.values.singleLevel);
+        showSingleLevel(run.setup, run.setup.values.singleLevel);
     } else {
-        showLevel(run, v);
-        // The held point takes the level through Single-frequency validation and re-levels.
-        if (inDwellOfRun(run)) run.setup.state.singleSettingsChanged = true;
+        // Shown only: the held point takes it through Single-frequency validation.
+        showSingleLevel(run.setup, v);
+        run.display.Edit12 = levelText(v);
+        if (inDwellOfRun(run)) run.single.settingsChanged = true;
     }
     run.view().controlsChanged();
 }
 
 void sampleSingleFrequencyChart(Run& run) {
     auto& s = run.setup.values;
-    auto& results = run.results.table;
-    auto& labels = run.report.singleTimeLabels;
-    // 1. Refreshes the probe table for the level held.
+    // Refreshes the probe table for the level held.
     cellLookup(run.setup, s.singleLevel, s.currentFrequency);
-    // 2. The run loop reads the replies; this sample uses the probe count of an earlier one.
+    // The run loop reads the replies; this sample uses the probe count of an earlier one.
     run.instruments.link.sendSynthPacket(
         run.single.levelRequestNext ? levelRequestPacket(run)
                                     : run.instruments.link.synthCommands().statusRequest());
     run.single.levelRequestNext = !run.single.levelRequestNext;
-    // 3.
+    // The sample goes in at the current result number, the chart scrolling once it is full.
     const double field =
-        run.setup.cell.probeToField(run.instruments.replies.probeCount, run.setpoint);
-    uint32_t& n = results.resultNumber;
-    if (n >= 1 && n < ResultsTable::kEntries) {
-        results.entries[n].frequency = s.currentFrequency;
-        results.entries[n].level = field;
-    }
-    // 4. Time labels, and the scroll once the chart is full.
-    const std::string now = fmt::shortTime(run.clock.time);
-    if (n >= 1 && n <= 3) labels[0] = now;
-    if (n == kChartScroll) labels[1] = now;
-    if (n == 2 * kChartScroll) labels[2] = now;
-    if (n == 3 * kChartScroll) labels[3] = now;
-    if (n == kChartPoints) {
-        labels[4] = now;
-        const uint32_t kept = kChartPoints - kChartScroll;
-        for (uint32_t i = 1; i <= kept; ++i) results.entries[i] = results.entries[i + kChartScroll];
-        // The scrolled-away tail is not left to be saved twice.
-        for (uint32_t i = kept + 1; i <= kChartPoints; ++i) results.entries[i] = ResultRecord{};
-        for (size_t k = 0; k + 1 < labels.size(); ++k) labels[k] = labels[k + 1];
-        labels[5] = now;
-        n = kept;
-    }
-    // 5.
+        run.setup.cell.probeToField(run.instruments.replies.fieldProbeCount, run.setpoint);
+    const uint32_t n = run.results.table.resultNumber;
+    if (n >= 1) recordField(run.results, s.currentFrequency, field);
+    labelChartSample(run.report, n, fmt::shortTime(run.clock.time));
+    if (n == kChartPoints) scrollChart(run.results, kChartPoints, kChartScroll);
     run.view().plotChanged();
     run.view().controlsChanged();
     run.display.Edit11 = levelText(field);
-    ++n;
-    // 6.
+    advanceResult(run.results);
+    // The chart stops with the hold.
     if (run.state == RunState::Idle || run.state == RunState::End)
         run.singleplottimer->setEnabled(false);
     run.view().controlsChanged();

@@ -25,8 +25,4 @@ void sampleSingleFrequencyChart(Run& run);
 // Connects singleplottimer.
 void attachSingleFrequency(Run& run);
 
-// The chart shows this many samples; then the oldest quarter scrolls away.
-constexpr uint32_t kChartPoints = 600;
-constexpr uint32_t kChartScroll = 150;
-
 } // namespace vx

@@ -3,6 +3,7 @@
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/instruments.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/results/recording.h"
 #include "engine/results/results.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
@@ -26,20 +27,17 @@ void eutReading(Run& run, bool fault) {
         return;
     }
     if (run.state != RunState::Dwell) return;
-    const uint32_t n = run.results.table.resultNumber;
-    ResultRecord* record = n < ResultsTable::kEntries ? &run.results.table.entries[n] : nullptr;
-    if (!record) run.sv.diag.append("Result number out of range: " + std::to_string(n));
     if (fault) {
         // One fault reading may be a glitch on the line: a fault needs two in one dwell.
         if (run.eutFaultPending) {
-            if (record) record->eutStatus = 2;
+            recordEutReading(run.results, true);
             run.eutFaultLatch = true;
             showEutLamps(run.instruments, true);
         } else {
             run.eutFaultPending = true;
         }
     } else {
-        if (record && record->eutStatus == 0) record->eutStatus = 1;
+        recordEutReading(run.results, false);
         run.eutFaultLatch = false;
         showEutLamps(run.instruments, false);
     }

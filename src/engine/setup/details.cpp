@@ -3,6 +3,9 @@
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
 #include "store/settings_file.h"
+#include "store/text_file.h"
+
+#include <exception>
 
 namespace vx {
 
@@ -59,6 +62,21 @@ void acceptDetails(Setup& setup, const DetailsEntry& entry) {
     updateCellFilePath(setup.settings);
     loadCellFile(setup);
     setup.view().controlsChanged();
+}
+
+bool takeProbeScale(Setup& setup, const std::string& typed) {
+    long long scale = 0;
+    if (!parseInteger(typed, scale) || scale < 0 || scale > 65535) {
+        warn(setup, "Invalid Probe Range : " + typed);
+        return false;
+    }
+    setup.settings.probeScale = uint16_t(scale);
+    try {
+        writeSettings(setup.settings, setup.values);
+    } catch (const std::exception& e) {
+        warn(setup, std::string("Settings File Not Written : ") + e.what());
+    }
+    return true;
 }
 
 } // namespace vx

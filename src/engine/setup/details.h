@@ -3,7 +3,8 @@
 #include <optional>
 #include <string>
 
-// The Details window's settings: file delimiter, current cell number and the two working folders.
+// The settings the service windows change beside the setup: the Details window's file delimiter,
+// current cell number and working folders, and the engineering window's probe scale.
 namespace vx {
 
 struct Setup;
@@ -22,5 +23,10 @@ struct DetailsEntry {
 // loaded. A field that is refused or left empty keeps its value and says so; the others still
 // apply.
 void acceptDetails(Setup& setup, const DetailsEntry& entry);
+
+// The engineering test window's "Probe Range": probe counts per volt, a whole number 0..65535,
+// kept and written to the settings file at once. Anything else is refused with a message and
+// changes nothing; false then.
+bool takeProbeScale(Setup& setup, const std::string& typed);
 
 } // namespace vx

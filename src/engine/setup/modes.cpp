@@ -81,4 +81,23 @@ void testTypeClick(Setup& setup, int index) {
     updateModeCaption(setup);
 }
 
+void takeAcquiredPreScan(Setup& setup) {
+    setup.state.preScanActive = true;
+    setup.panels.RadioGroup1Enabled = true;
+    setup.panels.RadioGroup1 = 1;
+    setup.values.preScanned = true;
+    setup.panels.Button9Visible = true;
+}
+
+void endPreScanAcquisition(Setup& setup) {
+    setup.state.preScanAcquiring = false;
+}
+
+void resetTestTypeToNormal(Setup& setup) {
+    setup.panels.RadioGroup1 = 0;
+    setup.panels.RadioGroup1Enabled = false;
+    setup.state.preScanActive = false;
+    setup.values.preScanned = false;
+}
+
 } // namespace vx

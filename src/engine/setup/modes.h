@@ -22,4 +22,12 @@ void takeTestType(Setup& setup);
 // Writes the custom points into the grid, headings included, clearing the other rows.
 void refillCustomGrid(Setup& setup);
 
+// The end of a pre-scan acquisition: its settings are active, test type "Pre-Scanned" selected
+// and "Plot Pre-Scan" shown.
+void takeAcquiredPreScan(Setup& setup);
+void endPreScanAcquisition(Setup& setup);
+// A results or setup file of a normal mode: test type "Normal", its group disabled, pre-scan
+// settings off.
+void resetTestTypeToNormal(Setup& setup);
+
 } // namespace vx

@@ -15,7 +15,7 @@ void applyIecPreset(Setup& setup, IecPreset preset) {
     setup.panels.RadioGroup2 = 0;
     s.sweepList.fill({});
     setup.mode = TestMode::Standard;
-    s.modulation = 4;
+    s.modulation = Modulation::Am1kHz;
     updateModulationCaption(setup);
     updateModeCaption(setup);
 

@@ -6,6 +6,7 @@
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
+#include "platform/formats.h"
 
 namespace vx {
 
@@ -34,7 +35,7 @@ void dwellEdited(Setup& setup) {
 
 void chooseModulation(Setup& setup, int index) {
     if (index < 0) return; // no item selected
-    setup.values.modulation = uint8_t(index);
+    setup.values.modulation = Modulation(index);
     updateModulationCaption(setup);
 }
 
@@ -52,7 +53,7 @@ void choosePlotRange(Setup& setup, int index) {
 void chooseEutPrompt(Setup& setup, int index) {
     if (index < 0) return;
     setup.panels.EUTprompt = index;
-    setup.values.eutPrompt = uint8_t(index);
+    setup.values.eutPrompt = EutPrompt(index);
 }
 
 void setAutoIncrease(Setup& setup, bool checked) {
@@ -70,6 +71,64 @@ void applyDomesticCommercialPreset(Setup& setup) {
 }
 void applyIndustrialPreset(Setup& setup) {
     applyIecPreset(setup, IecPreset::Industrial);
+}
+
+void setSingleFrequency(Setup& setup, float f) {
+    setup.values.currentFrequency = f;
+    setup.panels.Edit15 = fmt::fixed(f, 0, 3);
+}
+
+void setSingleLevel(Setup& setup, double level) {
+    setup.values.singleLevel = float(level);
+    showSingleLevel(setup, level);
+}
+
+void showSingleLevel(Setup& setup, double level) {
+    setup.panels.Edit16 = fmt::fixed(level, 0, 2);
+}
+
+void allowAutoIncrease(Setup& setup, bool allowed) {
+    setup.panels.CheckBox2Enabled = allowed;
+}
+
+void takePlotRange(Setup& setup) {
+    setup.values.plotRange = uint8_t(setup.panels.RadioGroup2);
+}
+
+void showReportPanel(Setup& setup) {
+    auto& p = setup.panels;
+    p.setuppanelVisible = p.CustompanelVisible = p.SFPanelVisible = false;
+    p.ReportpanelVisible = true;
+}
+
+void showResultsReport(Setup& setup) {
+    takePlotRange(setup);
+    if (!setup.panels.RadioGroup1Enabled) validateForMode(setup);
+    showReportPanel(setup);
+}
+
+void showStandardPanel(Setup& setup) {
+    setup.mode = TestMode::Standard;
+    auto& p = setup.panels;
+    p.ReportpanelVisible = p.SFPanelVisible = p.CustompanelVisible = false;
+    p.setuppanelVisible = true;
+    p.Label16 = "STANDARD";
+}
+
+void takeEutStatus(Setup& setup, int index) {
+    if (index < 0) return;
+    setup.panels.EUTstatus = index;
+    setup.values.eutStatus = EutStatus(index);
+}
+
+void takeSingleModulation(Setup& setup, int index) {
+    setup.panels.ComboBox2 = index;
+    if (index >= 0) setup.values.modulation = Modulation(index);
+    updateModulationCaption(setup);
+}
+
+void startSweepAt(Setup& setup, float f) {
+    setup.cell.belowSplitStart = f < setup.cell.bandSplitFrequency;
 }
 
 } // namespace vx

@@ -27,4 +27,30 @@ void setPaType(Setup& setup, int paType);
 void applyDomesticCommercialPreset(Setup& setup);
 void applyIndustrialPreset(Setup& setup);
 
+// What the other components change in the setup, each through its own operation.
+
+// The single-frequency control's frequency and level, shown in Edit15 and Edit16.
+void setSingleFrequency(Setup& setup, float f);
+void setSingleLevel(Setup& setup, double level);
+// Edit16 only: the level the control is about to take.
+void showSingleLevel(Setup& setup, double level);
+// "Use Auto Increase" may be changed (no single-frequency run holds it).
+void allowAutoIncrease(Setup& setup, bool allowed);
+// The plot range as RadioGroup2 shows it.
+void takePlotRange(Setup& setup);
+// The report panel alone in the centre.
+void showReportPanel(Setup& setup);
+// The standard panel with its title: the mode the program starts in.
+void showStandardPanel(Setup& setup);
+// EUT status "Off", "Halt", "Continue" (EUTstatus).
+void takeEutStatus(Setup& setup, int index);
+// Single-frequency modulation (ComboBox2): stored, and the captions follow.
+void takeSingleModulation(Setup& setup, int index);
+// A run begins its sweep at f: the cell lookup treats the band split by the side it starts on.
+void startSweepAt(Setup& setup, float f);
+
+// The results as a report: the plot range taken from RadioGroup2, the setup validated by its mode
+// unless the pre-scan test type group is enabled, then the report panel alone.
+void showResultsReport(Setup& setup);
+
 } // namespace vx

@@ -87,7 +87,7 @@ void updateModeCaption(Setup& setup) {
 
 void updateModulationCaption(Setup& setup) {
     auto& p = setup.panels;
-    const int m = setup.values.modulation;
+    const int m = int(setup.values.modulation);
     if (m == 0)
         p.Label28 = "No Modulation";
     else if (m <= 3)
@@ -123,8 +123,8 @@ void displaySetup(Setup& setup) {
 
     // The captions follow the combo boxes, so a loaded setup never shows a stale modulation.
     updateModulationCaption(setup);
-    p.EUTstatus = s.eutStatus;
-    p.EUTprompt = s.eutPrompt;
+    p.EUTstatus = int(s.eutStatus);
+    p.EUTprompt = int(s.eutPrompt);
 
     for (int r = 1; r <= 30; ++r) {
         const FrequencyLevel& point = s.customPoints[r - 1];

@@ -14,8 +14,6 @@ struct SetupState {
     uint16_t initialDriveValue = 0;
     // "KX300M Not Calibrated at This Level" has been shown for the level 0 now stored.
     bool calibrationWarned = false;
-    // Cleared by Single-frequency validation; the single-frequency control sets it.
-    bool singleSettingsChanged = false;
 
     // Pre-scan settings active: test type selectable and "Plot Pre-Scan" shown.
     bool preScanActive = false;

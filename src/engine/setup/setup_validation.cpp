@@ -266,7 +266,6 @@ void singleFrequencyValidation(Setup& setup) {
         s.currentFrequency = f;
 
     if (p.CheckBox2) {
-        setup.state.singleSettingsChanged = false;
         const float startLevel = parseNumber(p.Edit17, op);
         if (startLevel > 0 && startLevel <= maxField)
             s.autoStartLevel = startLevel;

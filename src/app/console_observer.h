@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/station.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace vx {
+
+// What a command without a window shows of the station: one line on the console for each point
+// the run records, with the count of points the setup gives and the time left at the pace so far:
+// "[Progress] 37/255 140.512 MHz 3.02 V/m EUT OK, about 00:23:10 left". Messages and questions go
+// to the console through the scripted operator instead.
+class ConsoleObserver final : public StationObserver {
+public:
+    // quiet: no progress lines at all.
+    ConsoleObserver(Station& station, std::FILE* console, bool quiet);
+
+    void controlsChanged() override;
+
+    // Points the setup's mode gives (standard and custom sweeps by the estimate's count, single
+    // frequency by its levels), at least 1.
+    static int expectedPoints(const Setup& setup);
+
+private:
+    void report(uint32_t n);
+
+    Station& st_;
+    std::FILE* console_;
+    bool quiet_;
+    uint32_t lastReported_ = 0;
+    int reported_ = 0;
+    int expected_ = 1;
+    int64_t startedMs_ = -1;
+};
+
+} // namespace vx
