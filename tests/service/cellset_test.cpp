@@ -21,7 +21,10 @@ std::string readFile(const fs::path& path) {
 
 class TcellloadformTest : public ServiceTest {
 protected:
-    fs::path folder = fs::path(::testing::TempDir()) / "cellset_test";
+    // A folder of each test's own: ctest runs the tests side by side.
+    fs::path folder =
+        fs::path(::testing::TempDir()) /
+        (std::string("cellset_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     Tcellloadform form{station};
 
     void SetUp() override {

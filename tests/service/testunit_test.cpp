@@ -191,6 +191,8 @@ TEST_F(TTestformTest, BackTakesTheProbeRangeAndWritesTheSettingsOrRefusesAndStay
     EXPECT_EQ(form.Edit8->text(), QString::number(st.setup.settings.probeScale));
     EXPECT_EQ(form.Label12->text(), "I2C Slave Address = 154");
     const uint16_t before = st.setup.settings.probeScale;
+    // A settings file of this test's own: ctest runs the tests side by side.
+    st.setup.settings.path = ::testing::TempDir() + "testunit_back_Veltrix.INI";
     std::remove(st.setup.settings.path.c_str());
 
     form.Edit8->setText("70000");
