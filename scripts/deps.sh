@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running need, on Debian, only when something is missing.
+# poppler-utils: the report tests read the printed PDF files back (pdftotext, pdfinfo, pdftoppm).
 # Under CI (CI=true) also what the format check and the fuzz build need: clang-format, and clang
 # with its sanitizer and libFuzzer runtimes.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6
           qt6-svg-dev libgl-dev libjpeg-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation xvfb xauth)
+          fonts-liberation xvfb xauth poppler-utils)
 if [ "${CI:-}" = "true" ]; then
   packages+=(clang-format clang libclang-rt-dev)
 fi

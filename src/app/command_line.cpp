@@ -32,15 +32,31 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
         "run: seconds a point may take to settle before it counts as an unreachable set point "
         "(default: the settings' settlelimit, 60).",
         "seconds");
-    QCommandLineOption quiet("quiet", "run: no progress line for each recorded point.");
-    parser.addOptions(
-        {adapters, settings, log, time, setup, results, title, plot, settleLimit, quiet});
+    QCommandLineOption quiet("quiet", "run, prescan: no progress line for each recorded point.");
+    QCommandLineOption prescan("prescan",
+                               "prescan: the pre-scan file (.PSC) to write; run: the pre-scan "
+                               "file whose pre-scanned test to run (instead of --setup).",
+                               "file");
+    QCommandLineOption plotReport("plot-report", "report: write the plot report (PDF).", "file");
+    QCommandLineOption tabular("tabular", "report: write the tabular report (PDF).", "file");
+    QCommandLineOption pageSize("page-size", "report: A4 (default) or Letter.", "size", "A4");
+    parser.addOptions({adapters, settings, log, time, setup, results, title, plot, settleLimit,
+                       quiet, prescan, plotReport, tabular, pageSize});
     parser.addPositionalArgument(
         "run", "Run a setup file without a window: veltrix3 run --setup FILE.STP --results "
                "FILE.RF [--title TEXT] [--plot FILE.png] [--settle-limit SECONDS] [--quiet] [other "
                "options]. Every message, and a progress line for each recorded point, goes to "
                "stderr; each question is answered Yes. Exit status 0 only when the run ended "
                "normally.");
+    parser.addPositionalArgument(
+        "prescan", "Acquire a pre-scan without a window: veltrix3 prescan --setup FILE.STP "
+                   "--prescan FILE.PSC [--settle-limit SECONDS] [--quiet] [other options]. As run; "
+                   "the pre-scan is written as Save Pre-Scans does.");
+    parser.addPositionalArgument(
+        "report", "Print a results file without a window: veltrix3 report --results FILE.RF "
+                  "[--plot-report FILE.pdf] [--tabular FILE.pdf] [--page-size A4|Letter] "
+                  "[--settings FILE]. Exit status 0 when every report was written, 2 when the "
+                  "results file cannot be read, 4 when a report cannot be written.");
 
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
@@ -48,23 +64,63 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     }
     QStringList positional = parser.positionalArguments();
     const bool run = !positional.isEmpty() && positional.front() == "run";
-    if (run) positional.removeFirst();
+    const bool preScanCommand = !positional.isEmpty() && positional.front() == "prescan";
+    const bool report = !positional.isEmpty() && positional.front() == "report";
+    if (run || preScanCommand || report) positional.removeFirst();
     if (!positional.isEmpty()) {
         error = "Unexpected argument: " + positional.front().toStdString();
         return false;
     }
     out = CommandLine{};
     out.run = run;
+    out.prescan = preScanCommand;
+    out.preScanFile = parser.value(prescan).toStdString();
+    out.report = report;
     out.setupFile = parser.value(setup).toStdString();
     out.resultsFile = parser.value(results).toStdString();
     out.title = parser.value(title).toStdString();
     out.plotFile = parser.value(plot).toStdString();
+    out.plotReportFile = parser.value(plotReport).toStdString();
+    out.tabularFile = parser.value(tabular).toStdString();
     out.quiet = parser.isSet(quiet);
-    if (!run && (parser.isSet(setup) || parser.isSet(results) || parser.isSet(title) ||
-                 parser.isSet(plot) || parser.isSet(settleLimit) || out.quiet)) {
-        error = "--setup, --results, --title, --plot, --settle-limit and --quiet belong to the run "
-                "command";
+    if (!out.headless() && (parser.isSet(setup) || parser.isSet(title) || parser.isSet(plot) ||
+                            parser.isSet(settleLimit) || out.quiet || parser.isSet(prescan))) {
+        error = "--setup, --title, --plot, --settle-limit, --quiet and --prescan belong to the run "
+                "and prescan commands";
         return false;
+    }
+    if (preScanCommand && (parser.isSet(results) || parser.isSet(title) || parser.isSet(plot))) {
+        error = "--results, --title and --plot belong to the run command";
+        return false;
+    }
+    if (!run && !report && parser.isSet(results)) {
+        error = "--results belongs to the run and report commands";
+        return false;
+    }
+    if (!report && (parser.isSet(plotReport) || parser.isSet(tabular) || parser.isSet(pageSize))) {
+        error = "--plot-report, --tabular and --page-size belong to the report command";
+        return false;
+    }
+    if (report && (parser.isSet(adapters) || parser.isSet(time))) {
+        error = "report uses no units: --adapters and --time do not belong to it";
+        return false;
+    }
+    if (parser.isSet(pageSize)) {
+        const QString size = parser.value(pageSize);
+        if (size.compare("A4", Qt::CaseInsensitive) == 0) {
+            out.pageSize = CommandLine::PageSize::A4;
+        } else if (size.compare("Letter", Qt::CaseInsensitive) == 0) {
+            out.pageSize = CommandLine::PageSize::Letter;
+        } else {
+            error = "--page-size must be A4 or Letter, not " + size.toStdString();
+            return false;
+        }
+    }
+    if (report && !parser.isSet(helpOption) && !parser.isSet(versionOption)) {
+        if (out.resultsFile.empty() || (out.plotReportFile.empty() && out.tabularFile.empty())) {
+            error = "report needs --results FILE and --plot-report FILE or --tabular FILE";
+            return false;
+        }
     }
     if (parser.isSet(settleLimit)) {
         bool ok = false;
@@ -76,9 +132,14 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
         }
         out.settleLimitSeconds = v;
     }
+    if (preScanCommand && !parser.isSet(helpOption) && !parser.isSet(versionOption) &&
+        (out.setupFile.empty() || out.preScanFile.empty())) {
+        error = "prescan needs --setup FILE and --prescan FILE";
+        return false;
+    }
     if (run && !parser.isSet(helpOption) && !parser.isSet(versionOption)) {
-        if (out.setupFile.empty() || out.resultsFile.empty()) {
-            error = "run needs --setup FILE and --results FILE";
+        if (out.resultsFile.empty() || out.setupFile.empty() == out.preScanFile.empty()) {
+            error = "run needs --results FILE and either --setup FILE or --prescan FILE";
             return false;
         }
     }

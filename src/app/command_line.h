@@ -16,14 +16,25 @@ struct CommandLine {
     std::string settingsFile;
     std::string logFile;
     bool simulatedTime = false;
-    // "run": a headless run of a setup file, results written to a results file.
+    // "run": a headless run of a setup file (or of a pre-scan file's pre-scanned test), results
+    // written to a results file. "prescan": a headless pre-scan of a setup file, written to a
+    // pre-scan file.
     bool run = false;
+    bool prescan = false;
+    bool headless() const { return run || prescan; }
     std::string setupFile;           // --setup
+    std::string preScanFile;         // --prescan
     std::string resultsFile;         // --results
     std::string title;               // --title
     std::string plotFile;            // --plot: the results plot image saved at the end of the run
     uint32_t settleLimitSeconds = 0; // --settle-limit; 0: the settings value
     bool quiet = false;              // --quiet: no progress lines
+    // "report": the reports of a results file (--results) written as PDF files.
+    bool report = false;
+    std::string plotReportFile; // --plot-report
+    std::string tabularFile;    // --tabular
+    enum class PageSize { A4, Letter };
+    PageSize pageSize = PageSize::A4; // --page-size
     bool help = false;
     bool version = false;
     std::string helpText;

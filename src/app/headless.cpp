@@ -5,14 +5,15 @@
 #include "app/program_setup.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/prescan_files.h"
+#include "engine/run/prescan.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
-#include "store/atomic_file.h"
 #include "store/results_file.h"
 
 #include "view/plot_view.h"
+#include "view/report_printing.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -33,42 +34,10 @@ namespace {
 
 constexpr int kSignalWatchMs = 100;
 
-const char* kindName(const ShownItem& item) {
-    if (item.type == ShownItem::Type::Question) return "Question";
-    switch (item.kind) {
-    case MessageKind::Information:
-        return "Information";
-    case MessageKind::Warning:
-        return "Warning";
-    case MessageKind::Error:
-        return "Error";
-    case MessageKind::Confirmation:
-        return "Question";
-    default:
-        return "Message";
-    }
-}
-
-void echo(std::FILE* err, const ShownItem& item) {
-    switch (item.type) {
-    case ShownItem::Type::Message:
-        std::fprintf(err, "[%s] %s\n", kindName(item), item.text.c_str());
-        break;
-    case ShownItem::Type::Question:
-        std::fprintf(err, "[Question] %s -> Yes\n", item.text.c_str());
-        break;
-    case ShownItem::Type::Input:
-        std::fprintf(err, "[Input] %s -> cancelled\n", item.text.c_str());
-        break;
-    default:
-        std::fprintf(err, "[Dialog] %s -> cancelled\n", item.text.c_str());
-        break;
-    }
-    std::fflush(err);
-}
+const char* commandName = "run";
 
 int fail(std::FILE* err, const std::string& text, int status) {
-    std::fprintf(err, "veltrix3 run: %s\n", text.c_str());
+    std::fprintf(err, "veltrix3 %s: %s\n", commandName, text.c_str());
     return status;
 }
 
@@ -131,7 +100,62 @@ int recordedPoints(const Station& st) {
     return n;
 }
 
+// The end of the prescan command: an acquisition that was kept (not stopped) is saved as Save
+// Pre-Scans does, also after a fault, so that nothing measured is lost.
+int finishPreScan(const CommandLine& cl, Station& st, std::FILE* out, std::FILE* err) {
+    const bool kept = st.setup.state.preScanActive && recordedPoints(st) > 0;
+    const bool saved = kept && savePreScanFile(st.results, cl.preScanFile);
+    closeProgram(st.lifecycle);
+    st.setObserver(nullptr);
+    std::fprintf(out, "%s\n", st.run.endMessage.c_str());
+    std::fflush(out);
+    if (!kept)
+        return fail(err, "the pre-scan was not completed; nothing written to " + cl.preScanFile,
+                    HeadlessRunNotEnded);
+    if (!saved)
+        return fail(err, "pre-scan file not written: " + cl.preScanFile, HeadlessResultsNotSaved);
+    return st.run.endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;
+}
+
 } // namespace
+
+namespace {
+
+const char* kindName(const ShownItem& item) {
+    if (item.type == ShownItem::Type::Question) return "Question";
+    switch (item.kind) {
+    case MessageKind::Information:
+        return "Information";
+    case MessageKind::Warning:
+        return "Warning";
+    case MessageKind::Error:
+        return "Error";
+    case MessageKind::Confirmation:
+        return "Question";
+    default:
+        return "Message";
+    }
+}
+
+} // namespace
+
+void echoShown(std::FILE* err, const ShownItem& item) {
+    switch (item.type) {
+    case ShownItem::Type::Message:
+        std::fprintf(err, "[%s] %s\n", kindName(item), item.text.c_str());
+        break;
+    case ShownItem::Type::Question:
+        std::fprintf(err, "[Question] %s -> Yes\n", item.text.c_str());
+        break;
+    case ShownItem::Type::Input:
+        std::fprintf(err, "[Input] %s -> cancelled\n", item.text.c_str());
+        break;
+    default:
+        std::fprintf(err, "[Dialog] %s -> cancelled\n", item.text.c_str());
+        break;
+    }
+    std::fflush(err);
+}
 
 int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     // Qt's timers and event pump need an application object, but no display.
@@ -151,13 +175,18 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         }
     }
 
+    commandName = cl.prescan ? "prescan" : "run";
+    // The file the command writes: the results, or the pre-scan.
+    const std::string& outputFile = cl.prescan ? cl.preScanFile : cl.resultsFile;
     ProgramSetup setup(cl);
     if (std::string problem = setup.openLog(); !problem.empty())
         return fail(err, problem, HeadlessCannotStart);
     if (std::string problem = testTitleProblem(cl.title); !problem.empty())
         return fail(err, "--title refused: " + problem, HeadlessCannotStart);
-    if (std::string problem = resultsPlaceProblem(cl.resultsFile); !problem.empty())
-        return fail(err, "results file " + cl.resultsFile + " cannot be written: " + problem,
+    if (std::string problem = resultsPlaceProblem(outputFile); !problem.empty())
+        return fail(err,
+                    std::string(cl.prescan ? "pre-scan" : "results") + " file " + outputFile +
+                        " cannot be written: " + problem,
                     HeadlessResultsNotSaved);
     StopSignals stopSignalsInstalled;
 
@@ -167,7 +196,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         return fail(err, problem, HeadlessCannotStart);
 
     ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
-    op.setEcho([err](const ShownItem& item) { echo(err, item); });
+    op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
     const std::unique_ptr<Station> station = setup.makeStation(op);
     Station& st = *station;
     ConsoleObserver console(st, err, cl.quiet);
@@ -176,8 +205,14 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     runStartupSequence(st.lifecycle);
     updateClock(st.lifecycle);
 
-    if (!openSetupOnly(st.results, cl.setupFile))
+    if (!cl.setupFile.empty() && !openSetupOnly(st.results, cl.setupFile))
         return fail(err, "cannot load setup file " + cl.setupFile, HeadlessCannotStart);
+    // A pre-scanned test: the pre-scan file brings its setup and drives, as Open Pre-Scans does.
+    if (cl.run && !cl.preScanFile.empty() && !openPreScanFile(st.results, cl.preScanFile))
+        return fail(err, "cannot load pre-scan file " + cl.preScanFile, HeadlessCannotStart);
+    if (cl.prescan && isSingleFrequency(st.setup.mode))
+        return fail(err, "a pre-scan needs a Standard or Custom setup, not Single Frequency",
+                    HeadlessCannotStart);
     if (!cl.title.empty()) setTestTitle(st.results, cl.title);
     if (!st.instruments.link.synthPresent) {
         closeProgram(st.lifecycle);
@@ -200,10 +235,19 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         signalSeen = true;
         std::fprintf(err, "[Signal] %d: stopping the run\n", StopSignals::signal());
         std::fflush(err);
-        // RUN during a run is STOP.
-        if (st.run.running || st.run.loopActive) startOrStopRun(st.run);
+        // RUN (PRE-SCAN) during a run is STOP.
+        if (!st.run.running && !st.run.loopActive) return;
+        if (cl.prescan)
+            startOrStopPreScan(st.run);
+        else
+            startOrStopRun(st.run);
     });
 
+    if (cl.prescan) {
+        startOrStopPreScan(st.run);
+        signalWatch->setEnabled(false);
+        return finishPreScan(cl, st, out, err);
+    }
     startOrStopRun(st.run);
     signalWatch->setEnabled(false);
 
@@ -214,12 +258,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     if (!cl.plotFile.empty()) {
         // The plot as the report panel shows it once the run has ended.
         ResultsPlot plot;
-        QByteArray png;
-        QBuffer buffer(&png);
-        plotSaved =
-            buffer.open(QIODevice::WriteOnly) && plot.redraw(st).save(&buffer, "PNG") &&
-            writeFileAtomically(cl.plotFile, std::string_view(png.constData(), size_t(png.size())))
-                .empty();
+        plotSaved = savePlotImage(plot.redraw(st), cl.plotFile).empty();
     }
     closeProgram(st.lifecycle);
     st.setObserver(nullptr);

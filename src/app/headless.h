@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "platform/operator.h"
 
 #include <cstdio>
 
@@ -21,5 +22,22 @@ enum HeadlessExit {
 // operator would see goes to err as it is shown; every question is answered Yes. The end message
 // is the last line on out.
 int runHeadless(const CommandLine& cl, std::FILE* out = stdout, std::FILE* err = stderr);
+
+// Exit statuses of `veltrix3 report`.
+enum ReportExit {
+    ReportWritten = 0,
+    ReportCannotRead = 2, // bad option, log file unavailable, results file unreadable
+    ReportNotWritten = 4, // a report could not be written
+};
+
+// `veltrix3 report`: reads the settings and the cell characteristics as the program starts (no
+// unit is searched), loads the results file as File, Open, Results + Setup does, and writes the
+// plot and tabular reports as PDF files drawn as the printed pages are. Messages go to err as
+// for a headless run; one line per report written goes to out.
+int reportHeadless(const CommandLine& cl, std::FILE* out = stdout, std::FILE* err = stderr);
+
+// A message, question, input box or dialog as a headless command prints it on err, one line
+// each, with the answer it was given.
+void echoShown(std::FILE* err, const ShownItem& item);
 
 } // namespace vx

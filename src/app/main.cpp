@@ -45,8 +45,9 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kSoftwareVersion);
         return 0;
     }
-    // A headless run needs no display.
-    if (cl.run) return runHeadless(cl);
+    // The commands without a window need no display.
+    if (cl.headless()) return runHeadless(cl);
+    if (cl.report) return reportHeadless(cl);
 
     QApplication app(argc, argv);
     setApplicationIdentity();

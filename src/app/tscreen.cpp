@@ -5,11 +5,13 @@
 #include "app/splash.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/setup/setup_validation.h"
+#include "platform/qt/qt_printer.h"
 #include "service/cellset.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
 #include "service/scol.h"
 #include "service/testunit.h"
+#include "view/notebook.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,6 +39,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     // hidden afterwards.
     Scrncol = new Tscrncol(st_, this);
     AboutBox = new TAboutBox(st_, this);
+    Notebook = new TNotebook(st_, this);
     Hkeeping = new THkeeping(st_, this);
     Diagform = new TDiagform(st_, this);
     Testform = new TTestform(st_, this);
@@ -51,6 +54,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     connectSetupMirror();
     connectSetupHandlers();
     connectFileHandlers();
+    connectPrintHandlers();
     connectReportPanel();
     connectRunControls();
     connectSingleHandlers();

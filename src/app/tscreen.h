@@ -33,6 +33,9 @@ class TTestform;
 class THkeeping;
 class Tscrncol;
 class Tcellloadform;
+class TNotebook;
+class PrintDialogs;
+class QtPrintDialogs;
 
 // The main window. It owns no state of its own beyond its widgets: what it shows comes from the
 // Station, and its handlers hand the operator's actions to the core.
@@ -67,6 +70,10 @@ public:
     // Menu entries and buttons whose feature is not built yet: always disabled, from this one list,
     // so that no control is ever enabled and silent.
     std::vector<QObject*> unbuiltControls() const;
+    TNotebook* notebook() const { return Notebook; }
+    // Where File, Print sends the reports; without one set, the system's print dialogs and
+    // printer.
+    void setPrintDialogs(PrintDialogs* dialogs) { printDialogs_ = dialogs; }
 
     // Handlers.
     void starttimerTimer();
@@ -84,6 +91,12 @@ public:
     // Single-frequency panel: arrow buttons.
     void BitBtnMouseDown(int button);
     void BitBtnMouseUp();
+
+    // File menu: notes and printing.
+    void Notes1Click();
+    void Plot1Click();
+    void Results1Click();
+    void PrinterSetup1Click();
 
     // Controls, by the program's names.
     QFrame *Panel1, *Panel5, *Panel6, *Panel7, *Panel4, *Panel2, *Panel3, *Panel8, *Panel10;
@@ -161,6 +174,8 @@ private:
     void connectSetupMirror();
     void connectSetupHandlers();
     void connectFileHandlers();
+    void connectPrintHandlers();
+    PrintDialogs& printDialogs();
     void connectReportPanel();
     void connectRunControls();
     void connectSingleHandlers();
@@ -179,6 +194,11 @@ private:
     THkeeping* Hkeeping = nullptr;
     Tscrncol* Scrncol = nullptr;
     Tcellloadform* Cellloadform = nullptr;
+    TNotebook* Notebook = nullptr;
+    PrintDialogs* printDialogs_ = nullptr;
+    std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
+    // A tabular report lets events run between its pages; another print waits for its end.
+    bool printing_ = false;
     bool refreshQueued_ = false;
     bool closing_ = false;
     // Watches the setup edits for the focus leaving them. A member, not a child, so that it is gone

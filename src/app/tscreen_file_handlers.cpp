@@ -2,6 +2,7 @@
 // the operator seam; the window shows what they changed.
 #include "app/tscreen.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/prescan_files.h"
 #include "engine/station.h"
 
 #include <utility>
@@ -15,7 +16,9 @@ void TScreen::connectFileHandlers() {
                                                                {Results3, chooseAndSaveResultsAs},
                                                                {SetupOnly2, chooseAndSaveSetupOnly},
                                                                {Title1, enterTestTitle},
-                                                               {Clear1, clearAllResults}};
+                                                               {Clear1, clearAllResults},
+                                                               {PreScans1, chooseAndOpenPreScans},
+                                                               {PreScans2, chooseAndSavePreScans}};
     for (auto [entry, op] : entries)
         connect(entry, &QAction::triggered, this, [this, op] {
             op(st_.results);

@@ -61,6 +61,7 @@ void TScreen::refreshFromState() {
     setText(Label50, files.Label50.empty() ? QString("File : ") : fromLocal8Bit(files.Label50));
     setText(Label43, fromLocal8Bit(files.Label43));
     SaveResults1->setEnabled(files.SaveResults1Enabled);
+    PreScans2->setEnabled(files.PreScans2Enabled);
     ShowFieldWarningMessages1->setChecked(st_.report.showFieldWarnings);
     if (reportPanel_) reportPanel_->reflect();
     setText(Edit10, st_.results.elapsedText);

@@ -1,4 +1,5 @@
 #include "app/tscreen.h"
+#include "engine/run/prescan.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 
@@ -17,6 +18,7 @@ void TScreen::connectRunControls() {
         });
     };
     onClick(Button1, startOrStopRun);
+    onClick(Button2, startOrStopPreScan);
     onClick(Button10, toggleDwellHold);
     onClick(Button12, engineeringStartRun);
     onClick(Button13, engineeringNextPhase);

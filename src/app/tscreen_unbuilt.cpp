@@ -5,13 +5,9 @@
 namespace vx {
 
 std::vector<QObject*> TScreen::unbuiltControls() const {
-    return {// Pre-scan files and the pre-scan run.
-            PreScans1, PreScans2, Button2,
-            // Notes and the printed reports.
-            Notes1, Plot1, Results1, PrinterSetup1,
-            // The auxiliary analogue channels (their menu and files are not offered either).
-            AnalogueValues1, AnalogueValues2, PrintTables1, DisplayGraphs1, DisplayOneGraph1,
-            DisplayTexts1, ChannelSetup1};
+    return {// The auxiliary analogue channels (their menu and files are not offered either).
+            AnalogueValues1,  AnalogueValues2, PrintTables1, DisplayGraphs1,
+            DisplayOneGraph1, DisplayTexts1,   ChannelSetup1};
 }
 
 void TScreen::disableUnbuiltControls() {

@@ -2,8 +2,10 @@
 
 #include "engine/report/report_actions.h"
 #include "engine/station.h"
+#include "view/report_printing.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QWidget>
 
 namespace vx {
@@ -18,6 +20,36 @@ ReportPanel::ReportPanel(Station& st, const ReportPanelWidgets& w, QObject* pare
     onClick(w_.RadioButton1, plotRangeTo1GHz);
     onClick(w_.RadioButton2, plotRange1To3GHz);
     onClick(w_.RadioButton3, plotRangeTo3GHz);
+    if (w_.PaintBox1) {
+        // Test engineers paste the plot into reports of their own.
+        savePlot_ = new QAction("Save Plot as PNG...", w_.PaintBox1);
+        savePlot_->setObjectName("SavePlot1");
+        w_.PaintBox1->addAction(savePlot_);
+        w_.PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(savePlot_, &QAction::triggered, this, [this] { savePlotAsPng(); });
+    }
+}
+
+namespace {
+
+FileDialogSpec savePlotDialog(const Station& st) {
+    FileDialogSpec d;
+    d.title = "Save Plot as PNG";
+    d.filterName = "PNG Images";
+    d.filterPattern = "*.png";
+    d.defaultExtension = "png";
+    d.startFolder = st.setup.settings.resultsPath;
+    d.overwritePrompt = true;
+    return d;
+}
+
+} // namespace
+
+void ReportPanel::savePlotAsPng() {
+    const auto path = st_.sv.op.saveFileName(savePlotDialog(st_));
+    if (!path) return;
+    if (std::string error = savePlotImage(plot_.redraw(st_), *path); !error.empty())
+        st_.sv.op.message(MessageKind::Error, error);
 }
 
 ReportPanel::~ReportPanel() = default;

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class QAbstractButton;
+class QAction;
 class QPainter;
 class QWidget;
 
@@ -39,6 +40,10 @@ public:
     void repaint();
     // "Update the plot" of a run step or a single-frequency sample, and "Plot Pre-Scan".
     void updatePlot();
+    // The plot's context menu, "Save Plot as PNG...": the plot as shown, saved as a PNG image
+    // where the save dialog says.
+    void savePlotAsPng();
+    QAction* savePlotAction() const { return savePlot_; }
 
     ResultsPlot& plot() { return plot_; }
 
@@ -46,6 +51,7 @@ private:
     Station& st_;
     ReportPanelWidgets w_;
     ResultsPlot plot_;
+    QAction* savePlot_ = nullptr;
 };
 
 } // namespace vx

@@ -47,4 +47,8 @@ void toggleFieldWarnings(Report& report) {
     repaint(report);
 }
 
+void clearPreScanPlot(Report& report) {
+    report.showPreScan = false;
+}
+
 } // namespace vx

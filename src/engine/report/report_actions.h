@@ -19,4 +19,7 @@ void togglePreScanPlot(Report& report);
 // Display, "&Show Field Warning Messages": its check mark.
 void toggleFieldWarnings(Report& report);
 
+// Every run starts with the pre-scan curve off.
+void clearPreScanPlot(Report& report);
+
 } // namespace vx

@@ -10,6 +10,7 @@ struct FileMenuState {
     std::string Label50;             // Monitor panel: "File : " + the loaded results file's name
     std::string Label43;             // setup panel caption: path of the loaded setup-only file
     bool SaveResults1Enabled = false;
+    bool PreScans2Enabled = false; // Save As, "&Pre-Scans...": pre-scan data present
 };
 
 } // namespace vx

@@ -22,6 +22,8 @@ ResultRecord* current(Results& results) {
 void startRecording(Results& results) {
     results.table.resultNumber = 1;
     clearResults(results);
+    // The results are this run's now: reports carry the clock, not an opened file's date.
+    results.identity.resultsLoaded = false;
 }
 
 void advanceResult(Results& results) {

@@ -8,7 +8,8 @@ namespace vx {
 
 struct Results;
 
-// A new run: every entry cleared, the zero time shown, and the first result number current.
+// A new run: every entry cleared, the zero time shown, the first result number current, and the
+// results no longer those of an opened file.
 void startRecording(Results& results);
 // The next result number becomes current; back one when a held point is re-done.
 void advanceResult(Results& results);

@@ -1,6 +1,7 @@
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/instruments.h"
 #include "engine/report/report.h"
+#include "engine/results/prescan_files.h"
 #include "engine/results/recording.h"
 #include "engine/results/results.h"
 #include "engine/run/eut_monitor.h"
@@ -27,7 +28,11 @@ void windUp(Run& run) {
     run.modtimer->setEnabled(false);
     run.singleplottimer->setEnabled(false);
 
-    if (run.setup.state.preScanAcquiring) takeAcquiredPreScan(run.setup);
+    // An acquisition that was not stopped is kept: written, and its settings made active.
+    if (run.setup.state.preScanAcquiring) {
+        saveAcquiredPreScan(run.results);
+        takeAcquiredPreScan(run.setup);
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/instruments/instruments.h"
 #include "engine/instruments/synth_answers.h"
 #include "engine/report/report.h"
+#include "engine/report/report_actions.h"
 #include "engine/results/file_menu.h"
 #include "engine/results/recording.h"
 #include "engine/results/results.h"
@@ -501,6 +502,7 @@ void startOrStopRun(Run& run) {
     // A link fault of an earlier exchange (a short write, a manual Orvid since put right) must
     // not zero every level command of this run; a fault during the run sets it again.
     clearForRun(run.instruments);
+    clearPreScanPlot(run.report);
     selectAmplifier(run.instruments, startAmplifier(run));
     takeTestType(run.setup);
     // Nothing seen in an earlier run counts in this one.

@@ -2,9 +2,11 @@
 
 #include "engine/instruments/instruments.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
 #include "platform/formats.h"
+#include "store/prescan_file.h"
 
 namespace vx {
 
@@ -98,6 +100,54 @@ void resetTestTypeToNormal(Setup& setup) {
     setup.panels.RadioGroup1Enabled = false;
     setup.state.preScanActive = false;
     setup.values.preScanned = false;
+}
+
+void takeBaseMode(Setup& setup) {
+    setup.mode = baseMode(setup.mode);
+}
+
+void beginPreScanAcquisition(Setup& setup) {
+    testTypeClick(setup, 0);
+    setup.state.preScanAcquiring = true;
+}
+
+void takePreScanFile(Setup& setup, const std::string& path) {
+    setup.state.preScanFile = path;
+}
+
+void activateOpenedPreScan(Setup& setup) {
+    displaySetup(setup);
+    if (setup.mode == TestMode::PreScanStandard) standardValidation(setup);
+    if (setup.mode == TestMode::PreScanCustom) customValidation(setup);
+    setup.mode = preScannedVariant(setup.mode);
+    takeAcquiredPreScan(setup);
+    showReportPanel(setup);
+    updateModeCaption(setup);
+    updateModulationCaption(setup);
+}
+
+void rereadActivePreScan(Setup& setup) {
+    const std::string& path = setup.state.preScanFile;
+    if (path.empty()) return;
+    LineReader in;
+    std::string error = in.open(path);
+    PreScanTable scratch; // the drives in memory are those of this file already
+    if (error.empty())
+        error = readPreScanFile(in, setup.values, setup.mode, scratch, setup.settings.fileDelimiter)
+                    .error;
+    if (!error.empty()) {
+        setup.sv.op.message(MessageKind::Error,
+                            "Cannot read the pre-scan file \"" + path + "\" again\n" + error);
+        return;
+    }
+    displaySetup(setup);
+    updateModeCaption(setup);
+    updateModulationCaption(setup);
+}
+
+void takeLoadedSetup(Setup& setup, const TestSetup& values, TestMode mode) {
+    setup.values = values;
+    setup.mode = mode;
 }
 
 } // namespace vx

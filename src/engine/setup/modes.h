@@ -3,6 +3,7 @@
 #include "store/test_setup.h"
 
 #include <cstdint>
+#include <string>
 
 namespace vx {
 
@@ -29,5 +30,22 @@ void endPreScanAcquisition(Setup& setup);
 // A results or setup file of a normal mode: test type "Normal", its group disabled, pre-scan
 // settings off.
 void resetTestTypeToNormal(Setup& setup);
+
+// PRE-SCAN: a pre-scan levels the plain mode, with test type "Normal", and shows the acquisition
+// caption while it runs.
+void takeBaseMode(Setup& setup);
+void beginPreScanAcquisition(Setup& setup);
+// The pre-scan file whose setup the pre-scan settings describe.
+void takePreScanFile(Setup& setup, const std::string& path);
+// A pre-scan file opened: its setup displayed (validated when stored pre-scanned), test type
+// "Pre-Scanned" selected, the mode made pre-scanned, the settings active and the report panel
+// shown.
+void activateOpenedPreScan(Setup& setup);
+// The operator declined to give up the pre-scan settings: the setup of the active pre-scan file
+// comes back, and the panels show it.
+void rereadActivePreScan(Setup& setup);
+
+// A setup read from a file, with its mode.
+void takeLoadedSetup(Setup& setup, const TestSetup& values, TestMode mode);
 
 } // namespace vx

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <string>
 
 namespace vx {
 
@@ -19,6 +19,9 @@ struct SetupState {
     bool preScanActive = false;
     // A pre-scan is being acquired.
     bool preScanAcquiring = false;
+    // The pre-scan file last opened or written: its setup is restored when the operator declines
+    // to give up the pre-scan settings. Empty before any.
+    std::string preScanFile;
 };
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/instruments.h"
+#include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
 #include "platform/formats.h"
@@ -163,7 +164,10 @@ void dwellValidation(Setup& setup) {
 void standardValidation(Setup& setup) {
     auto& p = setup.panels;
     auto& s = setup.values;
-    if (!preScanGuard(setup)) return;
+    if (!preScanGuard(setup)) {
+        rereadActivePreScan(setup);
+        return;
+    }
     setup.state.setupValid = true;
     dwellValidation(setup);
 
@@ -206,7 +210,10 @@ void standardValidation(Setup& setup) {
 void customValidation(Setup& setup) {
     auto& p = setup.panels;
     auto& s = setup.values;
-    if (!preScanGuard(setup)) return;
+    if (!preScanGuard(setup)) {
+        rereadActivePreScan(setup);
+        return;
+    }
     setup.state.setupValid = true;
     dwellValidation(setup);
     validateStep(setup);

@@ -76,4 +76,50 @@ bool PdfFilePrinter::end() {
     return painter_.isActive() && painter_.end();
 }
 
+PdfDocumentPrinter::PdfDocumentPrinter(QPageSize pageSize, int resolution)
+    : size_(std::move(pageSize)), resolution_(resolution) {}
+
+bool PdfDocumentPrinter::begin(const QString& documentName, bool landscape) {
+    error_.clear();
+    if (painter_.isActive()) painter_.end();
+    writer_.reset();
+    buffer_.close();
+    document_.clear();
+    buffer_.setBuffer(&document_);
+    if (!buffer_.open(QIODevice::WriteOnly)) {
+        error_ = QStringLiteral("The document could not be started.");
+        return false;
+    }
+    writer_ = std::make_unique<QPdfWriter>(&buffer_);
+    writer_->setResolution(resolution_);
+    writer_->setTitle(documentName);
+    writer_->setCreator(QStringLiteral("Veltrix3"));
+    writer_->setPageLayout(QPageLayout(
+        size_, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    if (!painter_.begin(writer_.get())) {
+        error_ = QStringLiteral("The document could not be started.");
+        return false;
+    }
+    return true;
+}
+
+QSize PdfDocumentPrinter::pageSize() const {
+    return writer_ ? writer_->pageLayout().paintRectPixels(resolution_).size() : QSize();
+}
+
+bool PdfDocumentPrinter::newPage() {
+    if (writer_ && painter_.isActive() && writer_->newPage()) return true;
+    error_ = QStringLiteral("The printer could not start a new page.");
+    return false;
+}
+
+bool PdfDocumentPrinter::end() {
+    if (!painter_.isActive() || !painter_.end()) {
+        error_ = QStringLiteral("The document could not be finished.");
+        return false;
+    }
+    buffer_.close();
+    return true;
+}
+
 } // namespace vx

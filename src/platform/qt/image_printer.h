@@ -2,7 +2,10 @@
 
 #include "platform/qt/printer.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
+#include <QPageSize>
 #include <QPdfWriter>
 
 #include <memory>
@@ -48,6 +51,32 @@ public:
 private:
     QString path_, error_;
     int resolution_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPainter painter_;
+};
+
+// Pages written as a PDF document in memory, for the caller to save as it saves its other files.
+// The page is the whole sheet of the given size, without margins.
+class PdfDocumentPrinter : public Printer {
+public:
+    explicit PdfDocumentPrinter(QPageSize pageSize = QPageSize(QPageSize::A4),
+                                int resolution = 300);
+    // The document once end() has succeeded.
+    const QByteArray& document() const { return document_; }
+
+    bool begin(const QString& documentName, bool landscape) override;
+    QPainter& painter() override { return painter_; }
+    QSize pageSize() const override;
+    bool newPage() override;
+    bool end() override;
+    QString errorText() const override { return error_; }
+
+private:
+    QPageSize size_;
+    int resolution_;
+    QString error_;
+    QByteArray document_;
+    QBuffer buffer_;
     std::unique_ptr<QPdfWriter> writer_;
     QPainter painter_;
 };

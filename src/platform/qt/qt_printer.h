@@ -20,6 +20,7 @@ public:
     static bool printerInstalled();
 
     bool begin(const QString& documentName, bool landscape) override;
+    bool beginAsSetUp(const QString& documentName) override;
     QPainter& painter() override { return painter_; }
     QSize pageSize() const override;
     bool newPage() override;
@@ -27,9 +28,21 @@ public:
     QString errorText() const override { return error_; }
 
 private:
+    bool start(const QString& documentName);
     QPrinter printer_;
     QPainter painter_;
     QString pdfFallback_, pdfFile_, error_;
+};
+
+// QPrintDialog and QPageSetupDialog on one QtPrinter.
+class QtPrintDialogs : public PrintDialogs {
+public:
+    Printer* printDialog(const QString& documentName, QWidget* parent) override;
+    void printerSetupDialog(QWidget* parent) override;
+    QtPrinter& printer() { return printer_; }
+
+private:
+    QtPrinter printer_;
 };
 
 } // namespace vx

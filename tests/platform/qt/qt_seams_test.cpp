@@ -1,6 +1,7 @@
 #include "platform/formats.h"
 #include "platform/qt/image_printer.h"
 #include "platform/qt/qt_operator.h"
+#include "platform/qt/qt_printer.h"
 #include "platform/qt/qt_time_source.h"
 
 #include <QAbstractButton>
@@ -179,6 +180,49 @@ TEST_F(QtSeams, APdfThatCannotBeWrittenSaysSo) {
     PdfFilePrinter printer("/nonexistent-folder/report.pdf");
     EXPECT_FALSE(printer.begin("Report", false));
     EXPECT_FALSE(printer.errorText().isEmpty());
+}
+
+TEST_F(QtSeams, PdfDocumentInMemoryOfTheChosenPaper) {
+    struct Case {
+        QPageSize::PageSizeId paper;
+        bool landscape;
+        QSize pixels; // at 300 dots per inch, whole sheet
+    };
+    const Case cases[] = {
+        {QPageSize::A4, false, {2479, 3508}},
+        {QPageSize::A4, true, {3508, 2479}},
+        {QPageSize::Letter, false, {2550, 3300}},
+    };
+    for (const Case& c : cases) {
+        PdfDocumentPrinter printer{QPageSize(c.paper)};
+        ASSERT_TRUE(printer.begin("Report", c.landscape));
+        EXPECT_EQ(printer.pageSize(), c.pixels);
+        printer.painter().drawText(50, 50, "Veltrix3");
+        ASSERT_TRUE(printer.newPage());
+        ASSERT_TRUE(printer.end());
+        const QByteArray& data = printer.document();
+        EXPECT_TRUE(data.startsWith("%PDF"));
+        EXPECT_TRUE(data.trimmed().endsWith("%%EOF"));
+        EXPECT_EQ(data.count("/Type /Page\n") + data.count("/Type /Page\r") +
+                      data.count("/Type /Page "),
+                  2);
+    }
+}
+
+TEST_F(QtSeams, PrinterKeepsTheOrientationItWasSetUpWith) {
+    QTemporaryDir dir;
+    QtPrinter printer;
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(dir.filePath("report.pdf"));
+    // As the printer set-up dialog leaves it.
+    printer.printer().setPageOrientation(QPageLayout::Landscape);
+    ASSERT_TRUE(printer.beginAsSetUp("Report"));
+    EXPECT_GT(printer.pageSize().width(), printer.pageSize().height());
+    ASSERT_TRUE(printer.end());
+    ASSERT_TRUE(printer.begin("Report", false));
+    EXPECT_LT(printer.pageSize().width(), printer.pageSize().height());
+    ASSERT_TRUE(printer.end());
+    EXPECT_TRUE(QFile::exists(dir.filePath("report.pdf")));
 }
 
 } // namespace

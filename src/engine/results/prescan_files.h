@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/operator.h"
+
+#include <string>
+
+// The pre-scan files: File, Open, "&Pre-Scans..." and Save As, "&Pre-Scans...", and the file a
+// finished acquisition leaves.
+namespace vx {
+
+struct Results;
+
+FileDialogSpec OpenDialog3(); // "Use Pre-Scan Values"
+FileDialogSpec SaveDialog3(); // "Save Pre-Scan Values"
+
+// Open, "&Pre-Scans...": the pre-scan guard, the dialog, then openPreScanFile.
+void chooseAndOpenPreScans(Results& results);
+// Save As, "&Pre-Scans...": the dialog, then savePreScanFile.
+void chooseAndSavePreScans(Results& results);
+
+// Reads the file; only when the whole of it reads are the results cleared and its setup, drives
+// and point count taken, the test made pre-scanned and the report panel shown. False (and nothing
+// changed) after telling the operator why.
+bool openPreScanFile(Results& results, const std::string& path);
+// The setup block and a line per measured frequency (fixed 8:3); the file becomes the active one.
+bool savePreScanFile(Results& results, const std::string& path);
+
+// The end of an acquisition: "tempprescan.psc" in the application data folder, frequencies in the
+// scientific form. When it cannot be written the operator is told; the acquisition stays in
+// memory for Save Pre-Scans. Returns the path written, empty when none.
+std::string saveAcquiredPreScan(Results& results);
+constexpr const char* kAcquiredPreScanName = "tempprescan.psc";
+
+} // namespace vx

@@ -1,0 +1,77 @@
+#include "engine/run/prescan.h"
+
+#include "engine/instruments/frequency_control.h"
+#include "engine/instruments/instruments.h"
+#include "engine/report/report.h"
+#include "engine/report/report_actions.h"
+#include "engine/results/recording.h"
+#include "engine/results/results.h"
+#include "engine/run/run.h"
+#include "engine/run/run_sequencer.h"
+#include "engine/setup/modes.h"
+#include "engine/setup/setup.h"
+#include "engine/setup/setup_display.h"
+#include "engine/setup/setup_validation.h"
+
+namespace vx {
+
+namespace {
+
+constexpr float kAmplifier2From = 1000; // MHz
+
+Amplifier preScanAmplifier(const Setup& setup) {
+    const TestSetup& s = setup.values;
+    const float start = isCustom(setup.mode) && s.customStartFrequency > 0 ? s.customStartFrequency
+                                                                           : s.startFrequency;
+    return start >= kAmplifier2From ? Amplifier::Second : Amplifier::First;
+}
+
+void acquire(Run& run) {
+    auto& d = run.display;
+    selectAmplifier(run.instruments, preScanAmplifier(run.setup));
+    beginPreScanAcquisition(run.setup);
+    run.rangeFaultHandled = run.rangeMismatchPending = run.rangeCheckArmed = false;
+    run.dwellHold = false;
+    loadCellFile(run.setup);
+    run.eutFaultLatch = run.eutFaultPending = false;
+    run.running = true;
+    run.endReported = false;
+    run.endMessage.clear();
+    clearPreScanPlot(run.report);
+    startRecording(run.results);
+    // The button that started the acquisition is its STOP.
+    d.Button2Caption = "STOP";
+    run.stopRequest = false;
+    run.view().controlsChanged();
+    run.state = RunState::Start;
+    updateModeCaption(run.setup);
+    runLoop(run);
+}
+
+} // namespace
+
+void startOrStopPreScan(Run& run) {
+    auto& d = run.display;
+    // The analogue views stay closed while the acquisition owns the results.
+    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = false;
+    run.rangeFaultHandled = false;
+    takeBaseMode(run.setup);
+    if (run.setup.state.preScanAcquiring) {
+        // Stopped: the acquiring flag is cleared first, so the End state neither writes nor
+        // activates anything.
+        endPreScanAcquisition(run.setup);
+        run.running = false;
+        run.dwellHold = false;
+        stopRun(run, RunEndCode::StoppedByUser);
+    } else if (!run.setup.state.preScanActive ||
+               run.sv.op.ask(MessageKind::Confirmation, "Overwrite Existing Pre-Scan Data ?")) {
+        // A link fault of an earlier exchange must not zero every level command of this sweep.
+        clearForRun(run.instruments);
+        acquire(run);
+    }
+    updateRunButtons(run);
+    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
+    run.view().controlsChanged();
+}
+
+} // namespace vx
