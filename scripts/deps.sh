@@ -5,7 +5,7 @@
 # with its sanitizer and libFuzzer runtimes.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6
-          libgl-dev libjpeg-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-svg-dev libgl-dev libjpeg-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           fonts-liberation xvfb xauth poppler-utils)
 if [ "${CI:-}" = "true" ]; then
   packages+=(clang-format clang libclang-rt-dev)

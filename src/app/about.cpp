@@ -59,7 +59,11 @@ TAboutBox::TAboutBox(Station& station, QWidget* parent) : QDialog(parent), st_(s
     aboutLabel(Panel1, "Label3", "Veltrix3 RF Immunity Test System", {92, 38, 236, 18});
     aboutLabel(Panel1, "Label4", "Radiated immunity test cells,", {92, 60, 236, 18});
     aboutLabel(Panel1, "Label5", "synthesiser and amplifier routing units", {92, 78, 236, 18});
-    aboutLabel(Panel1, "Label6", "Control program for the PC", {12, 108, 300, 18});
+    aboutLabel(Panel1, "Label6", "Control program for the PC", {12, 100, 300, 18});
+    // The maker's lines: a made-up address, a telephone range kept for fiction, a reserved domain.
+    aboutLabel(Panel1, "Label7", "Unit 4, Fieldside Works, Testbury", {12, 124, 313, 18});
+    aboutLabel(Panel1, "Label8", "Tel 01632 960418   Fax 01632 960419", {12, 144, 313, 18});
+    aboutLabel(Panel1, "Label10", "service@halvorn.example", {12, 164, 313, 18});
 
     auto* frame = new QFrame(Panel1);
     frame->setObjectName("VersionFrame");

@@ -1,5 +1,7 @@
 #include "app/splash.h"
 
+#include "platform/qt/jpeg_image.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,6 +11,14 @@
 #include <algorithm>
 
 namespace vx {
+
+// The splash picture as the build rendered it from its SVG source.
+extern const unsigned char kSplashJpeg[];
+extern const size_t kSplashJpegSize;
+
+QImage splashPicture() {
+    return decodeJpeg(kSplashJpeg, kSplashJpegSize);
+}
 
 namespace {
 
@@ -53,6 +63,7 @@ Tsplashform::Tsplashform(QWidget* parent)
     Label2 = splashLabel(this, "Label2", "Halvorn Vuvezeriziv Ltd", navy, 19, 20, 24);
     Label3 = splashLabel(this, "Label3", "Veltrix3", purple, 64, 235, 64);
     Label1 = splashLabel(this, "Label1", "Please Wait", navy, 19, 329, 480);
+    setPicture(splashPicture());
 
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());

@@ -8,6 +8,10 @@
 
 namespace vx {
 
+// The program's splash picture: a test cell with its antenna, field, probe and equipment under
+// test, decoded from the JPEG built into the program.
+QImage splashPicture();
+
 // The splash window, shown from program start while the windows are created and the instruments
 // searched, and again while "Re Connect" searches.
 //

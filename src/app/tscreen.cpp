@@ -6,8 +6,10 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/setup/setup_validation.h"
 #include "platform/qt/qt_printer.h"
+#include "service/cellset.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
+#include "service/scol.h"
 #include "service/testunit.h"
 #include "view/notebook.h"
 
@@ -35,13 +37,13 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
 
     // The windows the main window opens, created once in the program's order and only shown and
     // hidden afterwards.
+    Scrncol = new Tscrncol(st_, this);
     AboutBox = new TAboutBox(st_, this);
+    Notebook = new TNotebook(st_, this);
     Hkeeping = new THkeeping(st_, this);
     Diagform = new TDiagform(st_, this);
     Testform = new TTestform(st_, this);
-    Notebook = new TNotebook(st_, this);
-    Hkeeping->reloadCell = [this] { loadCellFile(st_.setup); };
-    Hkeeping->repaintMain = [this] { requestRefresh(); };
+    Cellloadform = new Tcellloadform(st_, this);
     Diagform->hidden = [this] { requestRefresh(); };
 
     // Every change of the core's plain state schedules one refresh.

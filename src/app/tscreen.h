@@ -31,6 +31,8 @@ class TAboutBox;
 class TDiagform;
 class TTestform;
 class THkeeping;
+class Tscrncol;
+class Tcellloadform;
 class TNotebook;
 class PrintDialogs;
 class QtPrintDialogs;
@@ -62,6 +64,12 @@ public:
     TDiagform* diagForm() const { return Diagform; }
     TTestform* testForm() const { return Testform; }
     THkeeping* hkeeping() const { return Hkeeping; }
+    Tscrncol* scrncol() const { return Scrncol; }
+    Tcellloadform* cellloadForm() const { return Cellloadform; }
+
+    // Menu entries and buttons whose feature is not built yet: always disabled, from this one list,
+    // so that no control is ever enabled and silent.
+    std::vector<QObject*> unbuiltControls() const;
     TNotebook* notebook() const { return Notebook; }
     // Where File, Print sends the reports; without one set, the system's print dialogs and
     // printer.
@@ -77,6 +85,8 @@ public:
     void About1Click();
     void Diagnostics1Click();
     void System1Click();
+    void Colours2Click();
+    void InstallCellFile1Click();
 
     // Single-frequency panel: arrow buttons.
     void BitBtnMouseDown(int button);
@@ -172,6 +182,7 @@ private:
     void refreshSetupPanels();
     // The setup edits and the state member each mirrors.
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;
+    void disableUnbuiltControls();
     bool FormCloseQuery();
     void FormClose();
 
@@ -181,6 +192,8 @@ private:
     TDiagform* Diagform = nullptr;
     TTestform* Testform = nullptr;
     THkeeping* Hkeeping = nullptr;
+    Tscrncol* Scrncol = nullptr;
+    Tcellloadform* Cellloadform = nullptr;
     TNotebook* Notebook = nullptr;
     PrintDialogs* printDialogs_ = nullptr;
     std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed

@@ -2,8 +2,10 @@
 #include "app/about.h"
 #include "app/tscreen.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "service/cellset.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
+#include "service/scol.h"
 #include "service/testunit.h"
 
 #include <QCloseEvent>
@@ -24,6 +26,8 @@ void TScreen::connectHandlers() {
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });
     connect(Diagnostics1, &QAction::triggered, this, [this] { Diagnostics1Click(); });
     connect(System1, &QAction::triggered, this, [this] { System1Click(); });
+    connect(Colours2, &QAction::triggered, this, [this] { Colours2Click(); });
+    connect(InstallCellFile1, &QAction::triggered, this, [this] { InstallCellFile1Click(); });
 }
 
 void TScreen::starttimerTimer() {
@@ -70,6 +74,16 @@ void TScreen::Diagnostics1Click() {
 
 void TScreen::System1Click() {
     Hkeeping->exec();
+    refreshFromState();
+}
+
+void TScreen::Colours2Click() {
+    Scrncol->exec();
+    refreshFromState();
+}
+
+void TScreen::InstallCellFile1Click() {
+    Cellloadform->exec();
     refreshFromState();
 }
 

@@ -3,8 +3,11 @@
 #include "app/splash.h"
 #include "app/tscreen.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "service/cellset.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
+#include "service/scol.h"
+#include "service/testunit.h"
 #include <algorithm>
 
 #include <QApplication>
@@ -103,6 +106,7 @@ void TScreen::refreshFromState() {
     Button6->setEnabled(run.Button6Enabled);
     Button7->setEnabled(run.Button7Enabled);
     Button10->setEnabled(run.Button10Enabled);
+    disableUnbuiltControls();
 
     // Menus: the PA type check marks, and the analogue entries that are never offered.
     KXSeries1->setChecked(st_.setup.values.paType == 1);
@@ -125,6 +129,9 @@ void TScreen::refreshFromState() {
     if (Diagform->isVisible()) Diagform->refreshFromState();
     if (AboutBox->isVisible()) AboutBox->refreshFromState();
     if (Hkeeping->isVisible()) Hkeeping->refreshFromState();
+    if (Testform->isVisible()) Testform->refreshFromState();
+    if (Scrncol->isVisible()) Scrncol->refreshFromState();
+    if (Cellloadform->isVisible()) Cellloadform->refreshFromState();
 }
 
 } // namespace vx

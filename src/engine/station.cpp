@@ -30,6 +30,10 @@ Station::Station(Services services)
     host.orvidStartupExchange = [this] { orvidStartupExchange(instruments); };
     host.synthStartupDone = [this] { synthStartupDone(run); };
     host.refreshControls = [this] { updateRunButtons(run); };
+    host.testWindowMemo = [this](const std::string& line) {
+        lifecycle.bench.addMemoLine(line);
+        view().controlsChanged();
+    };
     instruments.panel.changed = [this] { view().controlsChanged(); };
 
     // The status poll runs while no test is going.

@@ -46,17 +46,6 @@ const IdentRow* findIdent(uint32_t ident) {
     return nullptr;
 }
 
-std::string memoLine(const uint8_t* data, int from, int to) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string s;
-    for (int i = from; i < to; ++i) {
-        s += digits[data[i] >> 4];
-        s += digits[data[i] & 15];
-        s += ',';
-    }
-    return s;
-}
-
 } // namespace
 
 const char* linkFaultText(LinkFault code) {
@@ -184,9 +173,7 @@ void AdapterLink::identifyUnits() {
         panel_.notify();
         delayUnit(5, true);
     }
-    // Adapters with no link role are not used again until the next search.
-    for (int32_t h : std::vector<int32_t>(openHandles_))
-        if (!(synthFound && h == synthHandle) && !(probeFound && h == orvidHandle)) closeHandle(h);
+    closeHandlesWithoutRole(synthFound, probeFound);
 
     appTitle = makeAppTitle(unitName);
 
@@ -217,21 +204,54 @@ void AdapterLink::identifyUnits() {
     panel_.notify();
 }
 
+void AdapterLink::closeHandlesWithoutRole(bool synthFound, bool orvidFound) {
+    // Adapters with no link role are not used again until the next search.
+    for (int32_t h : std::vector<int32_t>(openHandles_))
+        if (!(synthFound && h == synthHandle) && !(orvidFound && h == orvidHandle)) closeHandle(h);
+}
+
+AdapterLink::ServiceSearch
+AdapterLink::searchAllInstances(int delayTicks, const std::function<void(int)>& showInstance) {
+    for (int32_t h : std::vector<int32_t>(openHandles_)) closeHandle(h);
+    // The handles of the last search are closed: whatever this one finds replaces them.
+    synthHandle = 0;
+    orvidHandle = 0;
+    ServiceSearch found;
+    for (int n = 0; n <= kLastServiceInstance; ++n) {
+        if (showInstance) showInstance(n);
+        auto& row = panel_.deviceGrid[size_t(n)];
+        const int32_t handle = lib_.openDeviceInstance(kDeviceName, uint8_t(n));
+        if (handle < 0) {
+            row = {};
+        } else {
+            openHandles_.push_back(handle);
+            row = {std::to_string(n), std::to_string(handle), "", "", ""};
+            uint32_t value = 0;
+            if (lib_.configIoPorts(handle, kSynthDirection) && lib_.readIoPorts(handle, &value)) {
+                const IdentRow* kind = findIdent(value & 0xFC);
+                if (kind && (kind->role == UnitRole::Synth || kind->role == UnitRole::Probe))
+                    classifyAdapter(n, handle, value & 0xFC, found.synthFound, found.orvidFound);
+            }
+        }
+        panel_.notify();
+        delayUnit(delayTicks, true);
+    }
+    closeHandlesWithoutRole(found.synthFound, found.orvidFound);
+    return found;
+}
+
 void AdapterLink::closeAll() {
     for (int32_t h : std::vector<int32_t>(openHandles_)) closeHandle(h);
 }
 
 // --- packets out
 
-bool AdapterLink::writePacket(int32_t handle, const std::string& packet, int unit) {
+bool AdapterLink::writePacket(int32_t handle, const std::string& packet, int unit,
+                              std::string& error) {
     I2cTransaction t;
     std::memset(t.data, 0x01, sizeof t.data);
-    std::string error;
     const int count = parsePacketString(packet, t.data, 64, &error);
-    if (count < 0) {
-        diag_.append("Packet Not Sent : " + error + " : " + packet);
-        return false;
-    }
+    if (count < 0) return false;
     t.type = 0;
     t.slaveAddress = kUnitSlaveAddress;
     t.memoryAddress = 0;
@@ -243,11 +263,34 @@ bool AdapterLink::writePacket(int32_t handle, const std::string& packet, int uni
 void AdapterLink::sendSynthPacket(const std::string& packet) {
     diag_.append(trafficPrefix() + packet);
     diag_.setValue("TX String", packet);
-    if (writePacket(synthHandle, packet, 0)) delayUnit(1, true);
+    std::string error;
+    if (writePacket(synthHandle, packet, 0, error))
+        delayUnit(1, true);
+    else
+        diag_.append("Packet Not Sent : " + error + " : " + packet);
 }
 
 void AdapterLink::sendOrvidPacket(const std::string& packet) {
-    writePacket(orvidHandle, packet, 1);
+    std::string error;
+    if (!writePacket(orvidHandle, packet, 1, error))
+        diag_.append("Packet Not Sent : " + error + " : " + packet);
+}
+
+bool AdapterLink::writeRawPacket(int32_t handle, const std::string& packet, int unit,
+                                 std::string& error) {
+    return writePacket(handle, packet, unit, error);
+}
+
+int AdapterLink::readRawBlock(int32_t handle, uint8_t (&data)[64]) {
+    I2cTransaction t;
+    t.count = sizeof data;
+    const int n = lib_.readI2c(handle, &t);
+    std::memcpy(data, t.data, sizeof data);
+    return n;
+}
+
+bool AdapterLink::readInputLines(int32_t handle, uint32_t& levels) {
+    return lib_.readIoPorts(handle, &levels);
 }
 
 // --- answers in
@@ -258,8 +301,8 @@ void AdapterLink::pollSynthAnswers() {
         t.count = kSynthBlock;
         const int n = lib_.readI2c(synthHandle, &t);
         if (host.testWindowOpen && host.testWindowOpen() && host.testWindowMemo) {
-            host.testWindowMemo(memoLine(t.data, 0, 32));
-            host.testWindowMemo(memoLine(t.data, 32, 64));
+            host.testWindowMemo(formatRawBytes(t.data, 32));
+            host.testWindowMemo(formatRawBytes(t.data + 32, 32));
         }
         if (n != kSynthBlock) {
             panel_.warnLabel = "Veltrix I2C Error";

@@ -100,12 +100,33 @@ public:
     std::string trafficPrefix() const;
     void closeAll();
 
+    // The engineering test window's own access to the units, beside the traffic above.
+    // One raw read of a 64-byte block from an adapter; the number of bytes read.
+    int readRawBlock(int32_t handle, uint8_t (&data)[64]);
+    // Writes a packet string a person typed, as sendSynthPacket parses it, without a traffic log
+    // line. Text the parser refuses is not sent: false, with error saying why. A short write is a
+    // link fault of unit (0 the synthesiser, 1 the Orvid unit).
+    bool writeRawPacket(int32_t handle, const std::string& packet, int unit, std::string& error);
+    // The adapter's 20 I/O line levels.
+    bool readInputLines(int32_t handle, uint32_t& levels);
+    // The wider adapter search of the engineering window: instances 0 to kLastServiceInstance,
+    // each shown to showInstance first and followed by delayUnit(delayTicks, true). Only
+    // synthesiser and Orvid adapters are classified; the Details grid lists every adapter found
+    // and forgets the instances where none is. The units' exchanges are left to the caller.
+    struct ServiceSearch {
+        bool synthFound = false;
+        bool orvidFound = false;
+    };
+    ServiceSearch searchAllInstances(int delayTicks, const std::function<void(int)>& showInstance);
+    static constexpr int kLastServiceInstance = 127;
+
     static std::string makeAppTitle(const std::string& unitName);
     // The millisecond clock first reads past 43.2 ms after 44 ms.
     static constexpr int64_t kDelayPassMs = 44;
 
 private:
-    bool writePacket(int32_t handle, const std::string& packet, int unit);
+    bool writePacket(int32_t handle, const std::string& packet, int unit, std::string& error);
+    void closeHandlesWithoutRole(bool synthFound, bool orvidFound);
     void classifyAdapter(int instance, int32_t handle, uint32_t ident, bool& synthFound,
                          bool& probeFound);
     std::string readSerial(int32_t handle, bool& ok);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -30,9 +31,11 @@ struct FrontPanel {
     std::string warnLabel = "Simulation"; // warnlabel
     bool warnLabelVisible = true;
     bool reconnectVisible = false; // Button11 "Re Connect"
-    // Details window's USB device grid: rows 0..20 by adapter instance number; columns "No.",
+    // Details window's USB device grid: one row per adapter instance number, 0..20 from the
+    // start-up search and up to 127 from the engineering window's wider one; columns "No.",
     // "Handle", "Description", "Serial", "Version".
-    std::array<std::array<std::string, 5>, 21> deviceGrid{};
+    static constexpr size_t kDeviceGridRows = 128;
+    std::array<std::array<std::string, 5>, kDeviceGridRows> deviceGrid{};
     std::string aboutHardwareLabel; // About window: "Hardware Version " + version
     bool busyCursor = false;
 

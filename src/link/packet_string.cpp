@@ -60,6 +60,18 @@ std::string formatPacketString(const uint8_t* data, int count) {
     return s;
 }
 
+std::string formatRawBytes(const uint8_t* data, int count) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string s;
+    s.reserve(size_t(count > 0 ? count : 0) * 3);
+    for (int i = 0; i < count; ++i) {
+        s += digits[data[i] >> 4];
+        s += digits[data[i] & 15];
+        s += ',';
+    }
+    return s;
+}
+
 std::string framePacket(uint8_t command, std::initializer_list<uint8_t> arguments) {
     // The length byte counts the bytes after itself: command, arguments and end byte.
     std::vector<uint8_t> bytes{0x01, uint8_t(arguments.size() + 2), command};

@@ -4,7 +4,12 @@
 #include "engine/instruments/orvid.h"
 #include "engine/instruments/synth_answers.h"
 
+#include "engine/setup/details.h"
+
+#include <QFile>
 #include <QHeaderView>
+
+#include <optional>
 
 namespace vx {
 
@@ -40,14 +45,28 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, const Q
     return b;
 }
 
-// Folder paths are kept with their separator at the end, so file names can be appended.
-std::string withSeparator(std::string path) {
-    if (path.empty() || path.back() != '/') path += '/';
-    return path;
+// What the core keeps is 8-bit text; a box whose text has no 8-bit form gives nullopt.
+std::optional<std::string> latin1(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF) return std::nullopt;
+    return text.toLatin1().toStdString();
+}
+
+QString fromLatin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// Folders are file names: the system's encoding.
+std::string fileName(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+QString fromFileName(const std::string& name) {
+    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
 }
 
 constexpr int kGridColumns = 5;
-constexpr int kGridRows = 21; // adapter instances 0..20
+constexpr int kGridRows = int(FrontPanel::kDeviceGridRows); // one row per adapter instance
 
 } // namespace
 
@@ -113,10 +132,11 @@ void THkeeping::refreshFromState() {
 }
 
 void THkeeping::FormActivate() {
-    Edit2->setText(QString::fromStdString(st_.setup.settings.serialNumber));
+    const Settings& s = st_.setup.settings;
+    Edit2->setText(fromLatin1(s.serialNumber));
     setWindowTitle(QString::fromStdString(st_.instruments.link.unitName) + " Details");
-    Edit3->setText(QString::fromStdString(st_.setup.settings.resultsPath));
-    Edit4->setText(QString::fromStdString(st_.setup.settings.appsDataPath));
+    Edit3->setText(fromFileName(s.resultsPath));
+    Edit4->setText(fromFileName(s.appsDataPath));
     StringGrid1->setColumnWidth(2, 88);
     StringGrid1->setColumnWidth(4, 40);
     // Asking the units for their versions refreshes the Version column.
@@ -131,32 +151,23 @@ void THkeeping::showEvent(QShowEvent* event) {
 }
 
 void THkeeping::Button3Click() {
-    Edit3->setText(QString::fromStdString(
+    Edit3->setText(fromFileName(
         st_.sv.op.chooseFolder("Veltrix Results Path", st_.setup.settings.resultsPath, true)));
 }
 
 void THkeeping::Button4Click() {
-    Edit4->setText(QString::fromStdString(st_.sv.op.chooseFolder(
-        "Veltrix Application Data Path", st_.setup.settings.appsDataPath, true)));
+    Edit4->setText(fromFileName(st_.sv.op.chooseFolder("Veltrix Application Data Path",
+                                                       st_.setup.settings.appsDataPath, true)));
 }
 
 void THkeeping::OKBtnClick() {
-    const std::string delimiter = Edit1->text().toStdString();
-    if (delimiter == " ")
-        st_.sv.op.message(MessageKind::Warning, "Invalid delimitor");
-    else if (!delimiter.empty()) // an empty box keeps the delimiter in use
-        st_.setup.settings.fileDelimiter = delimiter[0];
-
-    st_.setup.settings.serialNumber = Edit2->text().toStdString();
-    if (reloadCell) reloadCell();
-
-    // An empty path would put the results at the root of the file system: keep the folder in use.
-    const std::string results = Edit3->text().toStdString();
-    if (!results.empty()) st_.setup.settings.resultsPath = withSeparator(results);
-    const std::string appsData = Edit4->text().toStdString();
-    if (!appsData.empty()) st_.setup.settings.appsDataPath = withSeparator(appsData);
-
-    if (repaintMain) repaintMain();
+    DetailsEntry entry;
+    entry.delimiter = latin1(Edit1->text());
+    entry.cellNumber = latin1(Edit2->text());
+    entry.resultsPath = fileName(Edit3->text());
+    entry.appsDataPath = fileName(Edit4->text());
+    acceptDetails(st_.setup, entry);
+    update();
     done(1);
 }
 

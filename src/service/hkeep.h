@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <functional>
-
 namespace vx {
 
 // The Details window: file delimiter, cell number, working folders, and the USB devices found by
@@ -29,11 +27,6 @@ public:
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
     QTableWidget* StringGrid1;
     QPushButton *Button1, *Button2, *Button3, *Button4;
-
-    // Reloads the current cell's characteristics after Accept; the window repaints the main window
-    // through repaintMain.
-    std::function<void()> reloadCell;
-    std::function<void()> repaintMain;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -52,6 +52,26 @@ TEST_F(TDiagformTest, SaveListWritesEveryLineAndClearEmptiesIt) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST_F(TDiagformTest, SaveListWritesEveryLineOfALongLog) {
+    TDiagform form(station);
+    constexpr int kLines = 70000; // more than a 16-bit line count holds
+    for (int i = 0; i < kLines; ++i)
+        diag.append("Ph3 00;01.234 ;01,03,22,00,04 #" + std::to_string(i));
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "veltrix3_diag_long_test.txt").string();
+    op.queueFile(path);
+    form.Button4Click();
+    const std::string text = readFile(path);
+    std::remove(path.c_str());
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2))
+        ++lines;
+    EXPECT_EQ(lines, size_t(kLines));
+    EXPECT_EQ(text.rfind("Ph3 00;01.234 ;01,03,22,00,04 #0\r\n", 0), 0u);
+    const std::string last = "#" + std::to_string(kLines - 1) + "\r\n";
+    EXPECT_EQ(text.substr(text.size() - last.size()), last);
+}
+
 TEST_F(TDiagformTest, AFileThatCannotBeCreatedIsReported) {
     TDiagform form(station);
     diag.append("line");

@@ -171,6 +171,9 @@ void forgetDeviceGrid(Instruments& in) {
         for (int col = 0; col < 4; ++col) in.panel.deviceGrid[row][col].clear();
         in.link.delayUnit(1, false);
     }
+    // Rows past the start-up search's instances come only from the engineering window's wider
+    // search; the start-up search does not list them again.
+    for (size_t row = 21; row < FrontPanel::kDeviceGridRows; ++row) in.panel.deviceGrid[row] = {};
 }
 
 } // namespace vx

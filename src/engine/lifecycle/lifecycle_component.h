@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
+#include "engine/lifecycle/engineering_test.h"
 #include "engine/lifecycle/lifecycle_state.h"
 
 #include <memory>
@@ -13,8 +14,8 @@ struct Results;
 struct Report;
 struct Run;
 
-// The main window's life: start-up, "Re Connect", the clock, close, engineering access. It
-// brings the other components up and down in their order.
+// The main window's life: start-up, "Re Connect", the clock, close, engineering access and the
+// engineering test window. It brings the other components up and down in their order.
 struct Lifecycle : ComponentBase {
     Lifecycle(Services services, TickClock& clock, ViewHandle& viewHandle,
               Instruments& instrumentsIn, Setup& setupIn, Results& resultsIn, Run& runIn);
@@ -25,6 +26,7 @@ struct Lifecycle : ComponentBase {
     Run& run;
 
     MainWindowState window;
+    EngineeringBench bench;                  // the engineering test window
     std::unique_ptr<WindowTimer> starttimer; // 2500 ms, one shot
     std::unique_ptr<WindowTimer> Clocktimer; // 1000 ms, then 30000 ms
 };
