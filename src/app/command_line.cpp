@@ -40,8 +40,12 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     QCommandLineOption plotReport("plot-report", "report: write the plot report (PDF).", "file");
     QCommandLineOption tabular("tabular", "report: write the tabular report (PDF).", "file");
     QCommandLineOption pageSize("page-size", "report: A4 (default) or Letter.", "size", "A4");
+    QCommandLineOption journal("journal",
+                               "recover: a kept journal to read instead of the one in the "
+                               "application data folder.",
+                               "file");
     parser.addOptions({adapters, settings, log, time, setup, results, title, plot, settleLimit,
-                       quiet, prescan, plotReport, tabular, pageSize});
+                       quiet, prescan, plotReport, tabular, pageSize, journal});
     parser.addPositionalArgument(
         "run", "Run a setup file without a window: veltrix3 run --setup FILE.STP --results "
                "FILE.RF [--title TEXT] [--plot FILE.png] [--settle-limit SECONDS] [--quiet] [other "
@@ -57,6 +61,12 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
                   "[--plot-report FILE.pdf] [--tabular FILE.pdf] [--page-size A4|Letter] "
                   "[--settings FILE]. Exit status 0 when every report was written, 2 when the "
                   "results file cannot be read, 4 when a report cannot be written.");
+    parser.addPositionalArgument(
+        "recover", "Write the results of an interrupted run (a program that died mid-run) as a "
+                   "results file: veltrix3 recover --results FILE.RF [--journal FILE] [--settings "
+                   "FILE]. Exit status 0 when written, 1 when written without the part of the "
+                   "journal that could not be read, 2 when there is nothing to recover, 4 when the "
+                   "results file cannot be written.");
 
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
@@ -66,7 +76,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     const bool run = !positional.isEmpty() && positional.front() == "run";
     const bool preScanCommand = !positional.isEmpty() && positional.front() == "prescan";
     const bool report = !positional.isEmpty() && positional.front() == "report";
-    if (run || preScanCommand || report) positional.removeFirst();
+    const bool recover = !positional.isEmpty() && positional.front() == "recover";
+    if (run || preScanCommand || report || recover) positional.removeFirst();
     if (!positional.isEmpty()) {
         error = "Unexpected argument: " + positional.front().toStdString();
         return false;
@@ -76,6 +87,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     out.prescan = preScanCommand;
     out.preScanFile = parser.value(prescan).toStdString();
     out.report = report;
+    out.recover = recover;
+    out.journalFile = parser.value(journal).toStdString();
     out.setupFile = parser.value(setup).toStdString();
     out.resultsFile = parser.value(results).toStdString();
     out.title = parser.value(title).toStdString();
@@ -93,8 +106,21 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
         error = "--results, --title and --plot belong to the run command";
         return false;
     }
-    if (!run && !report && parser.isSet(results)) {
-        error = "--results belongs to the run and report commands";
+    if (!run && !report && !recover && parser.isSet(results)) {
+        error = "--results belongs to the run, report and recover commands";
+        return false;
+    }
+    if (!recover && parser.isSet(journal)) {
+        error = "--journal belongs to the recover command";
+        return false;
+    }
+    if (recover && (parser.isSet(adapters) || parser.isSet(time))) {
+        error = "recover uses no units: --adapters and --time do not belong to it";
+        return false;
+    }
+    if (recover && !parser.isSet(helpOption) && !parser.isSet(versionOption) &&
+        out.resultsFile.empty()) {
+        error = "recover needs --results FILE";
         return false;
     }
     if (!report && (parser.isSet(plotReport) || parser.isSet(tabular) || parser.isSet(pageSize))) {

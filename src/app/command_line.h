@@ -35,6 +35,10 @@ struct CommandLine {
     std::string tabularFile;    // --tabular
     enum class PageSize { A4, Letter };
     PageSize pageSize = PageSize::A4; // --page-size
+    // "recover": the results of an interrupted run's journal written as a results file
+    // (--results).
+    bool recover = false;
+    std::string journalFile; // --journal: a kept journal instead of the program's own
     bool help = false;
     bool version = false;
     std::string helpText;

@@ -6,6 +6,7 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/file_menu.h"
 #include "engine/results/prescan_files.h"
+#include "engine/results/run_journal.h"
 #include "engine/run/prescan.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
@@ -204,6 +205,9 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     // The start-up sequence at once rather than 2.5 s after a window appears.
     runStartupSequence(st.lifecycle);
     updateClock(st.lifecycle);
+    // Nobody is there to be asked about the results of a run that died: they are kept aside, for
+    // `veltrix3 recover --journal`, before this run's journal takes the place.
+    keepInterruptedRun(st.results);
 
     if (!cl.setupFile.empty() && !openSetupOnly(st.results, cl.setupFile))
         return fail(err, "cannot load setup file " + cl.setupFile, HeadlessCannotStart);

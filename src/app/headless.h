@@ -36,6 +36,21 @@ enum ReportExit {
 // for a headless run; one line per report written goes to out.
 int reportHeadless(const CommandLine& cl, std::FILE* out = stdout, std::FILE* err = stderr);
 
+// Exit statuses of `veltrix3 recover`.
+enum RecoverExit {
+    RecoverWritten = 0,
+    RecoverPartly = 1,     // written, but part of the journal could not be read
+    RecoverNothing = 2,    // bad option, no journal, or one without a readable point
+    RecoverNotWritten = 4, // the results file could not be written
+};
+
+// `veltrix3 recover`: reads the settings as the program starts (no unit is searched), reads the
+// journal an interrupted run left in the application data folder (or --journal FILE), and writes
+// its results, setup and title as a results file (--results) dated with the run's start. The
+// program's own journal goes once its results are written; a --journal file stays. One line on
+// out says what was written; messages go to err as for a headless run.
+int recoverHeadless(const CommandLine& cl, std::FILE* out = stdout, std::FILE* err = stderr);
+
 // A message, question, input box or dialog as a headless command prints it on err, one line
 // each, with the answer it was given.
 void echoShown(std::FILE* err, const ShownItem& item);

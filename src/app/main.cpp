@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     // The commands without a window need no display.
     if (cl.headless()) return runHeadless(cl);
     if (cl.report) return reportHeadless(cl);
+    if (cl.recover) return recoverHeadless(cl);
 
     QApplication app(argc, argv);
     setApplicationIdentity();

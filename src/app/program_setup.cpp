@@ -66,6 +66,9 @@ std::unique_ptr<Station> ProgramSetup::makeStation(Operator& op) {
     AdapterLibrary& adapters = installation_ ? installation_->adapters : *adapters_;
     auto station = std::make_unique<Station>(Services{*time_, op, adapters, diag_});
     station->setup.settings.path = settingsFilePath(cl_.settingsFile);
+    // The program's runs keep a journal, so that a run cut short by a power cut or a crash loses
+    // nothing measured.
+    station->results.journal.enabled = true;
     programLoad(station->lifecycle);
     attachLifecycleTimers(station->lifecycle);
     return station;

@@ -2,6 +2,7 @@
 #include "app/about.h"
 #include "app/tscreen.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/results/run_journal.h"
 #include "service/cellset.h"
 #include "service/diag.h"
 #include "service/hkeep.h"
@@ -32,6 +33,10 @@ void TScreen::connectHandlers() {
 
 void TScreen::starttimerTimer() {
     vx::runStartupSequence(st_.lifecycle);
+    refreshFromState();
+    // With the settings read the application data folder is known: a run that died there is
+    // offered back.
+    vx::offerInterruptedRun(st_.results);
     refreshFromState();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/results/file_menu.h"
 #include "engine/results/results.h"
+#include "engine/results/run_journal.h"
 #include "platform/formats.h"
 
 #include <string>
@@ -24,6 +25,7 @@ void startRecording(Results& results) {
     clearResults(results);
     // The results are this run's now: reports carry the clock, not an opened file's date.
     results.identity.resultsLoaded = false;
+    beginRunJournal(results);
 }
 
 void advanceResult(Results& results) {
@@ -39,21 +41,27 @@ bool recordField(Results& results, float frequency, double field) {
     if (!record) return false;
     record->frequency = frequency;
     record->level = field;
+    journalResult(results, results.table.resultNumber);
     return true;
 }
 
 void recordEutReading(Results& results, bool fault) {
     ResultRecord* record = current(results);
     if (!record) return;
+    const uint16_t before = record->eutStatus;
     if (fault)
         record->eutStatus = 2;
     else if (record->eutStatus == 0)
         record->eutStatus = 1;
+    // Every poll of a dwell reads the EUT; only a change is worth a line.
+    if (record->eutStatus != before) journalResult(results, results.table.resultNumber);
 }
 
 void forgetCurrentResult(Results& results) {
     const uint32_t n = results.table.resultNumber;
-    if (n < ResultsTable::kEntries) results.table.entries[n] = ResultRecord{};
+    if (n >= ResultsTable::kEntries) return;
+    results.table.entries[n] = ResultRecord{};
+    journalResult(results, n);
 }
 
 void recordPreScanDrive(Results& results, uint16_t drive, uint8_t range) {
@@ -61,6 +69,7 @@ void recordPreScanDrive(Results& results, uint16_t drive, uint8_t range) {
     if (n >= PreScanTable::kEntries) return;
     results.preScans.entries[n].dacLevel = drive;
     results.preScans.entries[n].rangeCode = range;
+    journalPreScanDrive(results, n);
 }
 
 void datePreScanFrequencies(Results& results) {
@@ -79,6 +88,7 @@ void scrollChart(Results& results, uint32_t points, uint32_t scroll) {
     // The scrolled-away tail is not left to be saved twice.
     for (uint32_t i = kept + 1; i <= points; ++i) e[i] = ResultRecord{};
     results.table.resultNumber = kept;
+    journalScroll(results, points, scroll);
 }
 
 void firstResult(Results& results) {

@@ -3,6 +3,7 @@
 #include "engine/component.h"
 #include "engine/lifecycle/lifecycle_state.h"
 #include "engine/results/file_menu_state.h"
+#include "engine/results/run_journal_state.h"
 #include "store/prescan_table.h"
 #include "store/results_table.h"
 
@@ -32,6 +33,7 @@ struct Results : ComponentBase {
     PreScanTable preScans;
     FileMenuState files;
     std::string elapsedText; // Edit10, how long the run of these results has taken
+    RunJournalState journal; // the running run's points on disk as they are recorded
 };
 
 } // namespace vx

@@ -4,6 +4,7 @@
 #include "engine/results/prescan_files.h"
 #include "engine/results/recording.h"
 #include "engine/results/results.h"
+#include "engine/results/run_journal.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
@@ -98,6 +99,8 @@ void endOfRun(Run& run, RunEndCode code) {
     run.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
     run.view().controlsChanged();
     run.loopExit = true;
+    // However the run ended, its results are in memory now.
+    endRunJournal(run.results);
 }
 
 void endState(Run& run) {
@@ -116,6 +119,7 @@ void endState(Run& run) {
         run.running = false;
         run.display.Button1Caption = "RUN";
         updateRunButtons(run);
+        endRunJournal(run.results);
     }
     run.state = RunState::Idle;
     run.dwellText = "0.0";

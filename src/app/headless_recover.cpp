@@ -1,0 +1,104 @@
+// `veltrix3 recover`: the results of an interrupted run's journal as a results file, without a
+// window.
+#include "app/headless.h"
+#include "app/program_setup.h"
+#include "engine/lifecycle/offline_start.h"
+#include "engine/results/results.h"
+#include "engine/results/run_journal.h"
+#include "engine/setup/setup.h"
+#include "engine/station.h"
+#include "platform/formats.h"
+#include "store/atomic_file.h"
+#include "store/results_file.h"
+
+#include <QCoreApplication>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace vx {
+
+namespace {
+
+int fail(std::FILE* err, const std::string& text, int status) {
+    std::fprintf(err, "veltrix3 recover: %s\n", text.c_str());
+    return status;
+}
+
+} // namespace
+
+int recoverHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+    std::unique_ptr<QCoreApplication> app;
+    static int argc = 1;
+    static char name[] = "veltrix3";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+
+    CommandLine offline = cl;
+    offline.adapters = CommandLine::Adapters::None;
+    offline.simulatedTime = false;
+    ProgramSetup setup(offline);
+    if (std::string problem = setup.openLog(); !problem.empty())
+        return fail(err, problem, RecoverNothing);
+    if (std::string problem = setup.makeSeams(ProgramSetup::SimulatedClock::OnlyByWaits,
+                                              ProgramSetup::MissingDefaultLibrary::Refuse);
+        !problem.empty())
+        return fail(err, problem, RecoverNothing);
+    ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
+    op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
+    const std::unique_ptr<Station> station = setup.makeStation(op);
+    Station& st = *station;
+    // The settings give the application data folder, the delimiter and the tolerances.
+    startWithoutUnits(st.lifecycle);
+
+    const bool ownJournal = cl.journalFile.empty();
+    const std::string path = ownJournal ? runJournalPath(st.results) : cl.journalFile;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return fail(err, "no journal of an interrupted run: " + path, RecoverNothing);
+    if (std::filesystem::equivalent(path, cl.resultsFile, ec))
+        return fail(err, "the results file cannot be written over the journal " + path,
+                    RecoverNothing);
+    if (runJournalInUse(path))
+        return fail(err, path + " is the journal of a run still going on", RecoverNothing);
+    RunJournalContents contents;
+    const std::string error = readRunJournalFile(path, contents, st.setup.values);
+    if (contents.points == 0)
+        return fail(err,
+                    "no recorded point in " + path + (error.empty() ? "" : ": " + error) +
+                        "; nothing written",
+                    RecoverNothing);
+    if (contents.tornLastLine)
+        std::fprintf(err,
+                     "[Journal] The last line of %s was cut short when the program died; it "
+                     "is left out\n",
+                     path.c_str());
+
+    takeRecoveredRun(st.results, contents);
+    TestIdentity identity = st.results.identity;
+    // The run's own date: the file is written long after it, by another process.
+    identity.dateTime = fmt::clockText(contents.head.startTime);
+    TextWriter text;
+    if (std::string problem = writeResultsFile(text, st.results.table, identity, st.setup.values,
+                                               st.setup.mode, st.setup.settings.fileDelimiter);
+        !problem.empty())
+        return fail(err, "results file not written: " + problem, RecoverNotWritten);
+    if (std::string problem = writeFileAtomically(cl.resultsFile, text.text()); !problem.empty())
+        return fail(err, "results file not written: " + problem, RecoverNotWritten);
+    std::fprintf(out, "Recovered %u point%s of the run started %s: %s\n", contents.points,
+                 contents.points == 1 ? "" : "s", identity.dateTime.c_str(),
+                 cl.resultsFile.c_str());
+    std::fflush(out);
+    if (!error.empty())
+        return fail(err, path + " holds more than was recovered (" + error + "); it is kept",
+                    RecoverPartly);
+    // The results are safe in their file; the window would otherwise offer them again.
+    if (ownJournal && ::unlink(path.c_str()) != 0)
+        std::fprintf(err, "[Journal] %s could not be removed\n", path.c_str());
+    return RecoverWritten;
+}
+
+} // namespace vx
