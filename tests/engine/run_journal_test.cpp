@@ -1,0 +1,191 @@
+#include "engine/results/file_menu.h"
+#include "engine/results/run_journal.h"
+#include "engine/run/prescan.h"
+#include "observer_fixture.h"
+#include "platform/formats.h"
+#include "run_fixture.h"
+
+#include <filesystem>
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run bench that keeps a journal, as the program does, in a fresh application data folder.
+struct JournalBench : RunBench {
+    fs::path dataFolder;
+
+    explicit JournalBench(const fs::path& folder) : dataFolder(folder) {
+        st().setup.settings.appsDataPath = dataFolder.string();
+        st().results.journal.enabled = true;
+    }
+    std::string journal() const { return (dataFolder / kRunJournalName).string(); }
+};
+
+fs::path freshFolder() {
+    const fs::path dir =
+        fs::path(::testing::TempDir()) /
+        ("run_journal_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+bool sameRecord(const ResultRecord& a, const ResultRecord& b) {
+    return a.frequency == b.frequency && a.level == b.level && a.eutStatus == b.eutStatus;
+}
+
+// While the run goes on, the journal on disk holds every point as the results table holds it;
+// once the run has ended, finished or stopped, the journal is gone.
+TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesWhenTheRunEnds) {
+    const fs::path dir = freshFolder();
+    for (const bool stop : {false, true}) {
+        JournalBench b(dir);
+        b.standard("100", "200", "10", "5", "1");
+        setTestTitle(b.st().results, "EUT 7");
+        uint32_t looked = 0, mostPoints = 0;
+        b.watch([&](Station& st) {
+            if (st.run.state == RunState::Idle) return looked > 0;
+            RunJournalContents c;
+            if (!fs::exists(b.journal())) return false;
+            EXPECT_EQ(readRunJournalFile(b.journal(), c), "");
+            EXPECT_EQ(c.head.title, "EUT 7");
+            EXPECT_EQ(c.head.startTime, st.run.startTime);
+            EXPECT_EQ(c.head.setup.finishFrequency, 200);
+            for (uint32_t n = 1; n <= st.results.table.resultNumber; ++n)
+                EXPECT_TRUE(sameRecord(c.table.entries[n], st.results.table.entries[n])) << n;
+            ++looked;
+            mostPoints = std::max(mostPoints, c.points);
+            if (stop && c.points == 4) {
+                startOrStopRun(st.run);
+                return true;
+            }
+            return false;
+        });
+        b.run();
+        EXPECT_GT(looked, 20u);
+        EXPECT_EQ(mostPoints, stop ? 4u : 9u);
+        EXPECT_EQ(b.results().size(), stop ? 4u : 9u);
+        EXPECT_FALSE(fs::exists(b.journal())) << stop;
+        EXPECT_FALSE(b.st().results.journal.writer.isOpen());
+    }
+    fs::remove_all(dir);
+}
+
+// A pre-scan acquisition journals its drives too, and says it is one.
+TEST(RunJournalRecording, APreScanJournalsItsDrives) {
+    const fs::path dir = freshFolder();
+    JournalBench b(dir);
+    b.standard("100", "200", "10", "5", "1");
+    bool seen = false;
+    b.watch([&](Station& st) {
+        RunJournalContents c;
+        if (!fs::exists(b.journal()) || readRunJournalFile(b.journal(), c) != "" || c.points < 3)
+            return false;
+        EXPECT_TRUE(c.head.preScanAcquisition);
+        for (uint32_t n = 1; n < st.results.table.resultNumber; ++n) {
+            EXPECT_EQ(c.preScans.entries[n].dacLevel, st.results.preScans.entries[n].dacLevel);
+            EXPECT_GT(c.preScans.entries[n].dacLevel, 0);
+        }
+        seen = true;
+        return true;
+    });
+    startOrStopPreScan(b.st().run);
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(fs::exists(b.journal()));
+    fs::remove_all(dir);
+}
+
+// The journal a run left when it died, made here by keeping a copy of it after the third point.
+RunJournalContents leftJournal(const fs::path& dir, const std::string& copy) {
+    JournalBench b(dir);
+    b.custom({{"120", "4"}, {"150", "6"}, {"300", "8"}, {"400", "9"}}, "10", "1");
+    setTestTitle(b.st().results, "Died at 3");
+    b.watch([&](Station&) {
+        RunJournalContents c;
+        if (!fs::exists(b.journal()) || readRunJournalFile(b.journal(), c) != "" || c.points < 3 ||
+            c.table.entries[3].eutStatus == 0)
+            return false;
+        fs::copy_file(b.journal(), copy, fs::copy_options::overwrite_existing);
+        return true;
+    });
+    b.run();
+    RunJournalContents c;
+    EXPECT_EQ(readRunJournalFile(copy, c), "");
+    return c;
+}
+
+TEST(RunJournalRecovery, YesPutsTheResultsBackAsJustMeasured) {
+    const fs::path dir = freshFolder();
+    const std::string copy = (dir / "copy").string();
+    const RunJournalContents left = leftJournal(dir, copy);
+    ASSERT_GE(left.points, 3u);
+
+    JournalBench b(dir);
+    CountingObserver seen;
+    b.st().setObserver(&seen);
+    fs::copy_file(copy, b.journal());
+    b.op.queueAnswer(true);
+    offerInterruptedRun(b.st().results);
+    ASSERT_EQ(b.op.texts().size(), 1u);
+    EXPECT_EQ(b.op.texts()[0], "Results of an interrupted run were found (" +
+                                   std::to_string(left.points) + " points, started " +
+                                   fmt::clockText(left.head.startTime) + "). Recover them?");
+    const Results& r = b.st().results;
+    EXPECT_EQ(r.table.resultNumber, left.points);
+    for (uint32_t n = 1; n <= left.points; ++n)
+        EXPECT_TRUE(sameRecord(r.table.entries[n], left.table.entries[n])) << n;
+    EXPECT_EQ(r.identity.title, "Died at 3");
+    EXPECT_EQ(r.files.Label15, "Died at 3");
+    EXPECT_FALSE(r.identity.resultsLoaded);
+    EXPECT_EQ(b.st().setup.mode, TestMode::Custom);
+    EXPECT_EQ(b.st().setup.values.customPoints[1].frequency, 150);
+    EXPECT_GT(seen.plots, 0);
+    EXPECT_FALSE(fs::exists(b.journal()));
+    b.st().setObserver(nullptr);
+
+    // Nothing left: the next start asks nothing.
+    offerInterruptedRun(b.st().results);
+    EXPECT_EQ(b.op.texts().size(), 1u);
+    fs::remove_all(dir);
+}
+
+TEST(RunJournalRecovery, NoKeepsTheJournalUnderItsStartTime) {
+    const fs::path dir = freshFolder();
+    const std::string copy = (dir / "copy").string();
+    const RunJournalContents left = leftJournal(dir, copy);
+
+    JournalBench b(dir);
+    fs::copy_file(copy, b.journal());
+    b.op.queueAnswer(false);
+    offerInterruptedRun(b.st().results);
+    EXPECT_EQ(b.op.texts().size(), 1u);
+    EXPECT_EQ(b.st().results.table.entries[1].frequency, 0);
+    EXPECT_FALSE(fs::exists(b.journal()));
+    const fmt::DateTimeParts t = fmt::splitDateTime(left.head.startTime);
+    char name[64];
+    std::snprintf(name, sizeof name, "veltrix3-run %04d-%02d-%02d %02d.%02d.journal", t.year,
+                  t.month, t.day, t.hour, t.minute);
+    EXPECT_EQ(fs::file_size(dir / name), fs::file_size(copy));
+
+    // The next run of this program does not take it for its own either, and a journal still
+    // written by another running program is neither offered nor replaced.
+    fs::copy_file(copy, b.journal());
+    RunJournalWriter other;
+    ASSERT_EQ(other.create(b.journal(), left.head), "");
+    offerInterruptedRun(b.st().results);
+    EXPECT_EQ(b.op.texts().size(), 1u);
+    b.standard("100", "120", "10", "5", "1");
+    b.run();
+    EXPECT_TRUE(fs::exists(b.journal()));
+    bool told = false;
+    for (const auto& line : b.diag.lines())
+        told = told || line.find("in use by another running program") != std::string::npos;
+    EXPECT_TRUE(told);
+    fs::remove_all(dir);
+}
+
+} // namespace
+} // namespace vx::test
