@@ -5,7 +5,9 @@
 //  (c) that run's duration against the sum of the waits it must make, which is the duration of
 //      the same run in simulated time (there the clock moves only while the program waits);
 //  (d) the Industrial preset pre-scanned: the acquisition, then the pre-scanned test, in
-//      simulated time, against the normal test of (a).
+//      simulated time, against the normal test of (a);
+//  (e) the run of (a) with and without the run journal (every point written and synced as it is
+//      recorded): CPU time per point of each.
 // Usage: bench_run_bench [--no-real-time]
 
 #include "engine/lifecycle/lifecycle.h"
@@ -58,7 +60,8 @@ struct Outcome {
 // One standard run on a fresh virtual installation; setup fills the panels. With preScanFirst a
 // pre-scan is acquired before (its duration in preScan) and the run is its pre-scanned test.
 Outcome runOnce(TimeSource& time, const std::string& cellFile,
-                const std::function<void(Station&)>& setup, Outcome* preScan = nullptr) {
+                const std::function<void(Station&)>& setup, Outcome* preScan = nullptr,
+                bool journal = false) {
     std::string error;
     auto inst = sim::makeInstallation(
         "seed=3", [&time] { return time.nowMs(); }, error);
@@ -71,6 +74,11 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     loadCellFile(st.setup);
     st.setup.mode = TestMode::Standard;
     setup(st);
+    if (journal) {
+        st.setup.settings.appsDataPath =
+            (std::filesystem::temp_directory_path() / "veltrix3_run_bench").string();
+        st.results.journal.enabled = true;
+    }
     if (preScan) {
         st.setup.settings.appsDataPath =
             (std::filesystem::temp_directory_path() / "veltrix3_run_bench").string();
@@ -140,6 +148,26 @@ int main(int argc, char** argv) {
             acquisition.clockSeconds, acquisition.end.c_str(), o.points, o.clockSeconds,
             o.end.c_str(), normalSeconds, normalSeconds > 0 ? o.clockSeconds / normalSeconds : 0.0,
             o.wall);
+    }
+    {
+        // Several rounds each, alternating, so that neither side has the warmer cache.
+        double cpu[2] = {0, 0}, wall[2] = {0, 0};
+        uint32_t points[2] = {0, 0};
+        constexpr int kRounds = 5;
+        for (int round = 0; round < kRounds; ++round)
+            for (int journal = 0; journal < 2; ++journal) {
+                SimTime time;
+                const Outcome o = runOnce(time, cellFile, industrial, nullptr, journal == 1);
+                cpu[journal] += o.cpu;
+                wall[journal] += o.wall;
+                points[journal] += o.points;
+            }
+        std::printf("(e) Industrial preset, simulated time, %d runs each: CPU per point %.4f ms "
+                    "without the journal, %.4f ms with it (%+.4f ms); wall per point %.4f ms and "
+                    "%.4f ms (the sync's wait for the disk)\n",
+                    kRounds, 1000.0 * cpu[0] / points[0], 1000.0 * cpu[1] / points[1],
+                    1000.0 * (cpu[1] / points[1] - cpu[0] / points[0]),
+                    1000.0 * wall[0] / points[0], 1000.0 * wall[1] / points[1]);
     }
 #ifdef RUN_BENCH_REAL_TIME
     if (realTime) {
