@@ -38,6 +38,14 @@ TEST(CommandLine, AdapterSourcesAndFiles) {
     ASSERT_TRUE(parse({"--help"}, cl, error));
     EXPECT_TRUE(cl.help);
     EXPECT_NE(cl.helpText.find("--adapters"), std::string::npos);
+    EXPECT_NE(cl.helpText.find("recover"), std::string::npos);
+
+    ASSERT_TRUE(parse({"recover", "--results", "r.RF", "--journal", "kept.journal"}, cl, error))
+        << error;
+    EXPECT_TRUE(cl.recover);
+    EXPECT_FALSE(cl.headless()); // no run: no units are searched
+    EXPECT_EQ(cl.resultsFile, "r.RF");
+    EXPECT_EQ(cl.journalFile, "kept.journal");
 }
 
 TEST(CommandLine, BadValuesAreRefusedWithTheReason) {
@@ -51,6 +59,9 @@ TEST(CommandLine, BadValuesAreRefusedWithTheReason) {
         {"--bogus"},
         {"stray"},
         {"--settings"},
+        {"recover"},
+        {"recover", "--results", "r.RF", "--adapters", "virtual"},
+        {"run", "--setup", "s.STP", "--results", "r.RF", "--journal", "j"},
     };
     for (const auto& args : bad) {
         CommandLine cl;

@@ -166,6 +166,36 @@ TEST(RunJournalKill, AKilledRealTimeRunIsRecoveredWithItsPoints) {
                      dir / "rec.out", dir / "rec.err")),
         RecoverNothing);
     EXPECT_FALSE(fs::exists(dir / "none.RF"));
+
+    // A headless run that finds a journal left by a dead run keeps it aside before its own.
+    fs::copy_file(torn, journal);
+    const QStringList args{"veltrix3",   "run",
+                           "--setup",    QString::fromStdString((dir / "scan.STP").string()),
+                           "--results",  QString::fromStdString((dir / "next.RF").string()),
+                           "--settings", QString::fromStdString(settings),
+                           "--adapters", "virtual",
+                           "--time",     "simulated",
+                           "--quiet"};
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(parseCommandLine(args, cl, error)) << error;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_EQ(runHeadless(cl, out, err), HeadlessEnded);
+    std::rewind(err);
+    char told[512] = {};
+    ASSERT_NE(std::fgets(told, sizeof told, err), nullptr);
+    std::fclose(out);
+    std::fclose(err);
+    EXPECT_NE(std::string(told).find("[Warning] Results of an interrupted run ("),
+              std::string::npos)
+        << told;
+    EXPECT_FALSE(fs::exists(journal));
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        kept += entry.path().filename().string().rfind("veltrix3-run 20", 0) == 0;
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(dataLines(dir / "next.RF").size(), 10u); // 9 points and the run's closing line
     fs::remove_all(dir);
 }
 
