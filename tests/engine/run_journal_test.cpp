@@ -74,27 +74,44 @@ TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesWhenTheRunEnds) {
     fs::remove_all(dir);
 }
 
-// A pre-scan acquisition journals its drives too, and says it is one.
+// A pre-scan acquisition journals its drives too, and says it is one; recovered, the drives are
+// there to be saved as a pre-scan file.
 TEST(RunJournalRecording, APreScanJournalsItsDrives) {
     const fs::path dir = freshFolder();
+    const std::string copy = (dir / "copy").string();
+    RunJournalContents seenThen;
+    {
+        JournalBench b(dir);
+        b.standard("100", "200", "10", "5", "1");
+        b.watch([&](Station& st) {
+            RunJournalContents c;
+            if (!fs::exists(b.journal()) || readRunJournalFile(b.journal(), c) != "" ||
+                c.points < 3)
+                return false;
+            EXPECT_TRUE(c.head.preScanAcquisition);
+            for (uint32_t n = 1; n < st.results.table.resultNumber; ++n) {
+                EXPECT_EQ(c.preScans.entries[n].dacLevel, st.results.preScans.entries[n].dacLevel);
+                EXPECT_GT(c.preScans.entries[n].dacLevel, 0);
+            }
+            fs::copy_file(b.journal(), copy);
+            seenThen = c;
+            return true;
+        });
+        startOrStopPreScan(b.st().run);
+        EXPECT_FALSE(fs::exists(b.journal()));
+    }
+    ASSERT_GE(seenThen.points, 3u);
+
     JournalBench b(dir);
-    b.standard("100", "200", "10", "5", "1");
-    bool seen = false;
-    b.watch([&](Station& st) {
-        RunJournalContents c;
-        if (!fs::exists(b.journal()) || readRunJournalFile(b.journal(), c) != "" || c.points < 3)
-            return false;
-        EXPECT_TRUE(c.head.preScanAcquisition);
-        for (uint32_t n = 1; n < st.results.table.resultNumber; ++n) {
-            EXPECT_EQ(c.preScans.entries[n].dacLevel, st.results.preScans.entries[n].dacLevel);
-            EXPECT_GT(c.preScans.entries[n].dacLevel, 0);
-        }
-        seen = true;
-        return true;
-    });
-    startOrStopPreScan(b.st().run);
-    EXPECT_TRUE(seen);
-    EXPECT_FALSE(fs::exists(b.journal()));
+    fs::copy_file(copy, b.journal());
+    b.op.queueAnswer(true);
+    offerInterruptedRun(b.st().results);
+    const Results& r = b.st().results;
+    for (uint32_t n = 1; n < seenThen.points; ++n) {
+        EXPECT_EQ(r.preScans.entries[n].dacLevel, seenThen.preScans.entries[n].dacLevel) << n;
+        EXPECT_EQ(r.preScans.entries[n].frequency, r.table.entries[n].frequency) << n;
+    }
+    EXPECT_TRUE(r.files.PreScans2Enabled);
     fs::remove_all(dir);
 }
 
