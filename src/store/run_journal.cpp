@@ -69,7 +69,11 @@ std::string RunJournalWriter::create(const std::string& path, const RunJournalHe
     TextWriter out;
     out.line(kFirstLine);
     out.line("Started;" + exact(head.startTime));
-    out.line("Title;" + head.title);
+    // The title is one line of the journal whatever it holds.
+    std::string title = head.title;
+    for (char& c : title)
+        if (c == '\r' || c == '\n') c = ' ';
+    out.line("Title;" + title);
     out.line(std::string("Pre-Scan;") + (head.preScanAcquisition ? "1" : "0"));
     writeSetupBlock(out, head.setup, head.mode);
     out.line(kPointsLine);
