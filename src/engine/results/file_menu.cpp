@@ -161,18 +161,10 @@ bool saveResultsFile(Results& results, const std::string& path) {
     TestIdentity identity = results.identity;
     identity.dateTime = clockTextNow(results);
     TextWriter out;
-    // A file that could not be read back is not written at all; the one in place stays.
-    if (std::string problem =
-            writeResultsFile(out, results.table, identity, results.setup.values, results.setup.mode,
-                             results.setup.settings.fileDelimiter);
-        !problem.empty()) {
-        results.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
-        return false;
-    }
-    if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
-        results.sv.op.message(MessageKind::Error, error);
-        return false;
-    }
+    const std::string problem =
+        writeResultsFile(out, results.table, identity, results.setup.values, results.setup.mode,
+                         results.setup.settings.fileDelimiter);
+    if (!saveCheckedText(results, path, problem, out)) return false;
     results.identity.dateTime = identity.dateTime;
     return true;
 }
@@ -180,6 +172,16 @@ bool saveResultsFile(Results& results, const std::string& path) {
 bool saveSetupOnly(Results& results, const std::string& path) {
     TextWriter out;
     writeSetupBlock(out, results.setup.values, results.setup.mode);
+    return saveCheckedText(results, path, {}, out);
+}
+
+bool saveCheckedText(Results& results, const std::string& path, const std::string& problem,
+                     const TextWriter& out) {
+    // A file that could not be read back is not written at all; the one in place stays.
+    if (!problem.empty()) {
+        results.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
+        return false;
+    }
     if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
         results.sv.op.message(MessageKind::Error, error);
         return false;

@@ -37,4 +37,11 @@ bool openSetupOnly(Results& results, const std::string& path);
 bool saveResultsFile(Results& results, const std::string& path);
 bool saveSetupOnly(Results& results, const std::string& path);
 
+// The saving step every file of the results component shares: nothing is written when the text
+// could not be read back (problem not empty), else the text goes through the atomic writer. A
+// failure is told to the operator; true when the file was written.
+class TextWriter;
+bool saveCheckedText(Results& results, const std::string& path, const std::string& problem,
+                     const TextWriter& out);
+
 } // namespace vx

@@ -19,16 +19,9 @@ namespace {
 bool writePreScan(Results& results, const std::string& path, PreScanFrequencyForm form) {
     const Setup& setup = results.setup;
     TextWriter out;
-    if (std::string problem = writePreScanFile(out, results.table, results.preScans, setup.values,
-                                               setup.mode, setup.settings.fileDelimiter, form);
-        !problem.empty()) {
-        results.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
-        return false;
-    }
-    if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
-        results.sv.op.message(MessageKind::Error, error);
-        return false;
-    }
+    const std::string problem = writePreScanFile(out, results.table, results.preScans, setup.values,
+                                                 setup.mode, setup.settings.fileDelimiter, form);
+    if (!saveCheckedText(results, path, problem, out)) return false;
     takePreScanFile(results.setup, path);
     results.files.PreScans2Enabled = true;
     return true;

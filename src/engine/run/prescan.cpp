@@ -17,18 +17,9 @@ namespace vx {
 
 namespace {
 
-constexpr float kAmplifier2From = 1000; // MHz
-
-Amplifier preScanAmplifier(const Setup& setup) {
-    const TestSetup& s = setup.values;
-    const float start = isCustom(setup.mode) && s.customStartFrequency > 0 ? s.customStartFrequency
-                                                                           : s.startFrequency;
-    return start >= kAmplifier2From ? Amplifier::Second : Amplifier::First;
-}
-
 void acquire(Run& run) {
     auto& d = run.display;
-    selectAmplifier(run.instruments, preScanAmplifier(run.setup));
+    selectAmplifier(run.instruments, startAmplifier(run));
     beginPreScanAcquisition(run.setup);
     run.rangeFaultHandled = run.rangeMismatchPending = run.rangeCheckArmed = false;
     run.dwellHold = false;

@@ -57,17 +57,6 @@ int64_t expiryMoment(const Run& run, const TimerSlot& slot) {
     return now + std::max<int64_t>(1, ticksLeft * kTickMs - intoTick);
 }
 
-// Mode's start frequency, and the amplifier it needs.
-Amplifier startAmplifier(Run& run) {
-    float f = run.setup.values.startFrequency;
-    if (isSingleFrequency(run.setup.mode))
-        f = parseNumber(run.setup.panels.Edit15, run.sv.op);
-    else if (isCustom(run.setup.mode) && run.setup.values.customStartFrequency > 0)
-        // The custom sweep starts at its own first point, not at the standard start.
-        f = run.setup.values.customStartFrequency;
-    return f >= kAmplifier2From ? Amplifier::Second : Amplifier::First;
-}
-
 void beginSettling(Run& run) {
     startSlot(run.ticks, run.settle, kSettleTicks);
     run.settleSinceMs = run.sv.time.nowMs();
@@ -410,6 +399,16 @@ void prepareLoop(Run& run) {
 }
 
 } // namespace
+
+Amplifier startAmplifier(Run& run) {
+    float f = run.setup.values.startFrequency;
+    if (isSingleFrequency(run.setup.mode))
+        f = parseNumber(run.setup.panels.Edit15, run.sv.op);
+    else if (isCustom(run.setup.mode) && run.setup.values.customStartFrequency > 0)
+        // The custom sweep starts at its own first point, not at the standard start.
+        f = run.setup.values.customStartFrequency;
+    return f >= kAmplifier2From ? Amplifier::Second : Amplifier::First;
+}
 
 void stopRun(Run& run, RunEndCode code) {
     run.stopRequest = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/instruments/frequency_control.h"
 #include "engine/run/run_state.h"
 
 #include <cstdint>
@@ -45,6 +46,10 @@ void attachRunTimers(Run& run);
 
 // The longest a pass waits before looking at the flags again, so STOP and DWELL act promptly.
 constexpr int64_t kRunPassMaxWaitMs = 100;
+
+// The amplifier the mode's start frequency needs: amplifier 2 from 1000 MHz (a custom sweep
+// starts at its own first point, a single frequency at the typed one).
+Amplifier startAmplifier(Run& run);
 
 // After the start-up sequence found the synthesiser unit: the run and mode buttons enabled.
 void enableRunButtons(Run& run);

@@ -59,6 +59,14 @@ void validateField(Setup& setup) {
     setup.values.field = field;
 }
 
+// The pre-scan guard of the sweep validations: a declined change brings back the setup of the
+// active pre-scan file.
+bool sweepChangeAllowed(Setup& setup) {
+    if (preScanGuard(setup)) return true;
+    rereadActivePreScan(setup);
+    return false;
+}
+
 } // namespace
 
 float parseNumber(const std::string& text, Operator& op) {
@@ -164,10 +172,7 @@ void dwellValidation(Setup& setup) {
 void standardValidation(Setup& setup) {
     auto& p = setup.panels;
     auto& s = setup.values;
-    if (!preScanGuard(setup)) {
-        rereadActivePreScan(setup);
-        return;
-    }
+    if (!sweepChangeAllowed(setup)) return;
     setup.state.setupValid = true;
     dwellValidation(setup);
 
@@ -210,10 +215,7 @@ void standardValidation(Setup& setup) {
 void customValidation(Setup& setup) {
     auto& p = setup.panels;
     auto& s = setup.values;
-    if (!preScanGuard(setup)) {
-        rereadActivePreScan(setup);
-        return;
-    }
+    if (!sweepChangeAllowed(setup)) return;
     setup.state.setupValid = true;
     dwellValidation(setup);
     validateStep(setup);
