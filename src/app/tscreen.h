@@ -36,6 +36,7 @@ class Tscrncol;
 class Tcellloadform;
 class TNotebook;
 class TTextform;
+class TChannelSetup;
 class Tprintoptform;
 class PrintDialogs;
 class QtPrintDialogs;
@@ -81,6 +82,7 @@ public:
     void offerAnalogue(bool offered);
     AnalogueStore& analogueStore() { return analogue_; }
     TTextform* textform();
+    TChannelSetup* channelSetup();
     Tprintoptform* printoptform();
     void unitsIdentified() override;
 
@@ -212,6 +214,7 @@ private:
     AnalogueStore analogue_;
     bool analogueOffered_ = false;
     TTextform* Textform = nullptr;
+    TChannelSetup* ChannelSetup = nullptr;
     Tprintoptform* Printoptform = nullptr;
     std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
     // A tabular report lets events run between its pages; another print waits for its end.

@@ -1,5 +1,6 @@
 // The auxiliary analogue channels in the main window: the Analogue menu and File, Open/Save As,
 // Analogue Values. The window hides them unless the program was started to offer them.
+#include "analogue/channel_setup.h"
 #include "analogue/print_options.h"
 #include "analogue/text_results.h"
 #include "app/tscreen.h"
@@ -30,12 +31,21 @@ TTextform* TScreen::textform() {
     return Textform;
 }
 
+TChannelSetup* TScreen::channelSetup() {
+    if (!ChannelSetup) ChannelSetup = new TChannelSetup(analogue_, st_.sv.op, this);
+    return ChannelSetup;
+}
+
 void TScreen::connectAnalogueHandlers() {
     connect(AnalogueValues1, &QAction::triggered, this, [this] {
         chooseAndOpenAnalogueValues(analogue_, st_.sv.op, st_.setup.settings.fileDelimiter);
     });
     connect(AnalogueValues2, &QAction::triggered, this, [this] {
         chooseAndSaveAnalogueValues(analogue_, st_.sv.op, clockTextNow(st_.results));
+    });
+    connect(ChannelSetup1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        channelSetup()->exec();
     });
     connect(DisplayTexts1, &QAction::triggered, this, [this] {
         if (!analogueOffered_) return;

@@ -6,7 +6,7 @@ namespace vx {
 
 std::vector<QObject*> TScreen::unbuiltControls() const {
     return {// The auxiliary analogue channels' graphs.
-            PrintTables1, DisplayGraphs1, DisplayOneGraph1, ChannelSetup1};
+            PrintTables1, DisplayGraphs1, DisplayOneGraph1};
 }
 
 void TScreen::disableUnbuiltControls() {

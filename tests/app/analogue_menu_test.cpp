@@ -1,5 +1,6 @@
 // The auxiliary analogue channels in the main window: offered only with --analogue, the values
 // files through File, Open/Save As, and the analogue text results window.
+#include "analogue/channel_setup.h"
 #include "analogue/text_results.h"
 #include "platform/qt/image_printer.h"
 #include "window_fixture.h"
@@ -110,6 +111,44 @@ TEST_F(AnalogueMenu, IdentificationSetsTheStartOfTheGraphsWindow) {
     station.instruments.link.minFrequency = 19.97f;
     screen->unitsIdentified();
     EXPECT_EQ(store().auxStartFrequency, 20.0f);
+}
+
+} // namespace
+} // namespace vx::testing
+
+namespace vx::testing {
+namespace {
+
+TEST_F(AnalogueMenu, ChannelSetupTakesEveryRowOrNone) {
+    screen->offerAnalogue(true);
+    const auto set = [&](TChannelSetup& w, int row, int column, const QString& text) {
+        w.Grid->item(row, column)->setText(text);
+    };
+    QTimer::singleShot(0, [&] {
+        TChannelSetup& w = *screen->channelSetup();
+        set(w, 2, 0, "EUT supply current");
+        set(w, 2, 1, "5");
+        set(w, 2, 2, "-1.5");
+        set(w, 2, 3, "4");
+        w.Grid->item(2, 5)->setCheckState(Qt::Checked);
+        set(w, 6, 4, "low");
+        w.OkClick(); // refused: row 6
+        EXPECT_EQ(op.texts().back(), "Channel 6: Lower Limit \"low\" is not a number");
+        EXPECT_EQ(store().data.channels[2].name, "");
+        set(w, 6, 4, "0");
+        w.OkClick();
+    });
+    trigger("ChannelSetup1");
+    const AnalogueChannel& c = store().data.channels[2];
+    EXPECT_EQ(c.name, "EUT supply current");
+    EXPECT_EQ(c.scaleMax, 5.0f);
+    EXPECT_EQ(c.scaleMin, -1.5f);
+    EXPECT_EQ(c.upperLimit, 4.0f);
+    EXPECT_TRUE(c.active);
+    // The text results now list channel 2.
+    withTextWindow([&](TTextform& w) {
+        EXPECT_EQ(w.Memo1->toPlainText().toStdString(), "Frequency  Ch2    ");
+    });
 }
 
 } // namespace
