@@ -31,3 +31,44 @@ void takeIdentifiedStart(AnalogueStore& store, float minFrequency) {
 }
 
 } // namespace vx
+
+namespace vx {
+
+FileDialogSpec OpenDialog4() {
+    FileDialogSpec spec;
+    spec.filterName = "Auxiliary Files";
+    spec.filterPattern = "*.TXT";
+    return spec;
+}
+
+FileDialogSpec SaveDialog5() {
+    FileDialogSpec spec;
+    spec.title = "Auxiliary Files";
+    spec.filterName = "Text Files";
+    spec.filterPattern = "*.TXT";
+    spec.defaultExtension = "TXT";
+    return spec;
+}
+
+bool chooseAndOpenAnalogueValues(AnalogueStore& store, Operator& op, char delimiter) {
+    const std::optional<std::string> path = op.openFileName(OpenDialog4());
+    if (!path) return false;
+    if (std::string error = openAnalogueValues(store, *path, delimiter); !error.empty()) {
+        op.message(MessageKind::Error, error);
+        return false;
+    }
+    return true;
+}
+
+bool chooseAndSaveAnalogueValues(const AnalogueStore& store, Operator& op,
+                                 const std::string& clockText) {
+    const std::optional<std::string> path = op.saveFileName(SaveDialog5());
+    if (!path) return false;
+    if (std::string error = saveAnalogueValues(store, *path, clockText); !error.empty()) {
+        op.message(MessageKind::Error, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace vx

@@ -32,3 +32,23 @@ std::string saveAnalogueValues(const AnalogueStore& store, const std::string& pa
 void takeIdentifiedStart(AnalogueStore& store, float minFrequency);
 
 } // namespace vx
+
+#include "platform/operator.h"
+
+#include <optional>
+
+namespace vx {
+
+// The open dialog of analogue values files (File, Open, and the analogue windows' "Files") and
+// the save dialog of File, Save As.
+FileDialogSpec OpenDialog4();
+FileDialogSpec SaveDialog5();
+
+// Runs the open dialog and reads the file chosen; a file that cannot be read is reported in an
+// error box. True when a file was read.
+bool chooseAndOpenAnalogueValues(AnalogueStore& store, Operator& op, char delimiter);
+// Runs the save dialog and writes the file chosen; a failure is reported in an error box.
+bool chooseAndSaveAnalogueValues(const AnalogueStore& store, Operator& op,
+                                 const std::string& clockText);
+
+} // namespace vx

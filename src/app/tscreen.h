@@ -2,6 +2,7 @@
 
 #include "view/report_panel.h"
 
+#include "analogue/analogue_store.h"
 #include "app/tscreen_widgets.h"
 #include "engine/station.h"
 #include "engine/station_observer.h"
@@ -34,6 +35,9 @@ class THkeeping;
 class Tscrncol;
 class Tcellloadform;
 class TNotebook;
+class TTextform;
+class TChannelSetup;
+class Tprintoptform;
 class PrintDialogs;
 class QtPrintDialogs;
 
@@ -74,6 +78,13 @@ public:
     // Where File, Print sends the reports; without one set, the system's print dialogs and
     // printer.
     void setPrintDialogs(PrintDialogs* dialogs) { printDialogs_ = dialogs; }
+    // Offers the auxiliary analogue channels: the Analogue menu and File, Analogue Values.
+    void offerAnalogue(bool offered);
+    AnalogueStore& analogueStore() { return analogue_; }
+    TTextform* textform();
+    TChannelSetup* channelSetup();
+    Tprintoptform* printoptform();
+    void unitsIdentified() override;
 
     // Handlers.
     void starttimerTimer();
@@ -175,6 +186,9 @@ private:
     void connectSetupHandlers();
     void connectFileHandlers();
     void connectPrintHandlers();
+    void connectAnalogueHandlers();
+    // The analogue entries are shown only when offered (--analogue).
+    void reflectAnalogueOffer();
     PrintDialogs& printDialogs();
     void connectReportPanel();
     void connectRunControls();
@@ -196,6 +210,12 @@ private:
     Tcellloadform* Cellloadform = nullptr;
     TNotebook* Notebook = nullptr;
     PrintDialogs* printDialogs_ = nullptr;
+    // The auxiliary analogue channels and their windows, made when first opened.
+    AnalogueStore analogue_;
+    bool analogueOffered_ = false;
+    TTextform* Textform = nullptr;
+    TChannelSetup* ChannelSetup = nullptr;
+    Tprintoptform* Printoptform = nullptr;
     std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
     // A tabular report lets events run between its pages; another print waits for its end.
     bool printing_ = false;

@@ -5,9 +5,8 @@
 namespace vx {
 
 std::vector<QObject*> TScreen::unbuiltControls() const {
-    return {// The auxiliary analogue channels (their menu and files are not offered either).
-            AnalogueValues1,  AnalogueValues2, PrintTables1, DisplayGraphs1,
-            DisplayOneGraph1, DisplayTexts1,   ChannelSetup1};
+    return {// The auxiliary analogue channels' graphs.
+            PrintTables1, DisplayGraphs1, DisplayOneGraph1};
 }
 
 void TScreen::disableUnbuiltControls() {

@@ -78,13 +78,17 @@ AnalogueReadStatus readAnalogueValues(LineReader& in, AnalogueChannels& data, ch
     };
     std::vector<Point> points;
     AnalogueReadStatus status;
+    size_t skipped = 0;
     while (!in.eof() && !in.onlyBlanksLeft()) {
         const size_t lineNumber = in.lineNumber();
         const std::string line = in.readLine();
         Point p;
         if (!blankLine(line)) {
             // A heading line more than the five: not a point.
-            if (!readAnalogueField(line, 1, delimiter, p.freq)) continue;
+            if (!readAnalogueField(line, 1, delimiter, p.freq)) {
+                ++skipped;
+                continue;
+            }
             for (int j = 0; j < AnalogueChannels::kChannels; ++j)
                 p.values[size_t(j)] = readField(line, j + 2, delimiter);
         }
@@ -95,6 +99,13 @@ AnalogueReadStatus readAnalogueValues(LineReader& in, AnalogueChannels& data, ch
             return status;
         }
         points.push_back(p);
+    }
+    // Text after the heading with not one point in it is not a values file (or one whose fields
+    // are separated by something else): taking it would silently empty the store.
+    if (points.empty() && skipped > 0) {
+        status.error = "Analogue values file: no line after the heading starts with a frequency "
+                       "followed by \",\" or \";\"; nothing was read";
+        return status;
     }
     for (size_t i = 0; i < points.size(); ++i) {
         data.channels[0].freq[i + 1] = points[i].freq;

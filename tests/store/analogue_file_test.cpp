@@ -120,6 +120,14 @@ TEST(AnalogueFile, TakesSemicolonRowsExtraHeadingsAndBlankRowsWithoutLosingAPoin
     EXPECT_EQ(read.reading(1, 1), 0.0f);
 }
 
+TEST(AnalogueFile, TextWithoutASinglePointIsRefused) {
+    // Tab-separated readings: not one line starts with a field ended by "," or ";".
+    LineReader in("a\r\nb\r\n\r\nc\r\n\r\n150\t1\t2\r\n160\t1\t2\r\n");
+    AnalogueChannels read = threePoints();
+    EXPECT_NE(readAnalogueValues(in, read, '\t').error, "");
+    EXPECT_EQ(read.count, 3);
+}
+
 TEST(AnalogueFile, MoreThanTwoThousandPointsAreRefusedAndChangeNothing) {
     std::string text = "a\r\nb\r\n\r\nc\r\n\r\n";
     for (int i = 1; i <= 2000; ++i) text += std::to_string(i) + ",1,\r\n";
