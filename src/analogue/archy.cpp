@@ -58,13 +58,6 @@ struct HourGlass {
 };
 } // namespace
 
-FileDialogSpec analogueValuesOpenDialog() {
-    FileDialogSpec spec;
-    spec.filterName = "Auxiliary Files";
-    spec.filterPattern = "*.TXT";
-    return spec;
-}
-
 QByteArray encodePicture(const QImage& picture, PictureFormat format) {
     if (format == PictureFormat::Jpeg) return encodeJpeg(picture, kJpegQuality);
     QByteArray bytes;
@@ -328,11 +321,7 @@ void Tarchive::Button3Click() {
 }
 
 void Tarchive::Button4Click() {
-    if (std::optional<std::string> path = st_.sv.op.openFileName(analogueValuesOpenDialog())) {
-        const std::string error =
-            openAnalogueValues(store_, *path, st_.setup.settings.fileDelimiter);
-        if (!error.empty()) reportError(error);
-    }
+    chooseAndOpenAnalogueValues(store_, st_.sv.op, st_.setup.settings.fileDelimiter);
     // The channel's trace over what the picture shows; the next full redraw shows it alone.
     drawTrace();
     showPicture();

@@ -23,9 +23,6 @@ class Station;
 
 inline constexpr const char* kArchiveDocument = "Veltrix3 Single Analogue Trace";
 
-// The open dialog of analogue values files, shared by the File menu and the viewer's "Files".
-FileDialogSpec analogueValuesOpenDialog();
-
 // The archive picture as a file: a Windows bitmap, or a JPEG at the encoder's default quality.
 enum class PictureFormat { Bitmap, Jpeg };
 // The bytes of the file; empty when the picture cannot be encoded.

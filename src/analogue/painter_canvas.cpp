@@ -1,5 +1,7 @@
 #include "analogue/painter_canvas.h"
 
+#include "view/plot_canvas.h"
+
 #include <QFontMetrics>
 #include <QPen>
 
@@ -37,10 +39,6 @@ void stampLine(QImage& image, CanvasPoint a, CanvasPoint b, QRgb colour, int fro
 }
 
 } // namespace
-
-QColor analogueColour(uint32_t value) {
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 QImage whitePicture(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -90,21 +88,21 @@ void ImageCanvas::applyPen() {
 }
 
 void ImageCanvas::setPen(uint32_t colour, int width, LineStyle style) {
-    pen_ = analogueColour(colour);
+    pen_ = colourOf(colour);
     penWidth_ = std::max(width, 1);
     penStyle_ = style;
     applyPen();
 }
 
 void ImageCanvas::setBrush(uint32_t colour) {
-    brush_ = analogueColour(colour);
+    brush_ = colourOf(colour);
     p_.setBackground(brush_);
 }
 
 void ImageCanvas::setFont(int pointSize, uint32_t colour, bool bold) {
     font_ = pictureFont(pointSize, bold);
     p_.setFont(font_);
-    fontColour_ = analogueColour(colour);
+    fontColour_ = colourOf(colour);
 }
 
 void ImageCanvas::rectangle(int x1, int y1, int x2, int y2) {

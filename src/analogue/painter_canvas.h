@@ -11,9 +11,6 @@
 
 namespace vx {
 
-// A colour value (red in the low byte) as Qt takes it.
-QColor analogueColour(uint32_t value);
-
 // A fresh white picture of the given size for the drawing rules.
 QImage whitePicture(int width, int height);
 

@@ -8,6 +8,7 @@
 #include "platform/diagnostics.h"
 #include "platform/operator.h"
 #include "platform/sim_time.h"
+#include "view/plot_canvas.h"
 
 #include <QApplication>
 #include <QImage>
@@ -21,13 +22,16 @@
 
 namespace vx {
 
-// Text in the pictures needs an application for its fonts; the window tests need widgets.
+// Text in the pictures needs an application for its fonts; the window tests need widgets. It
+// lives to the end of the program: destroyed among the statics, it would outlive devices Qt has
+// already taken down.
 inline void ensureGuiApplication() {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "analogue_test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv);
 }
 
 // What a drawing rule did, for the tests that look at texts and lines rather than pixels.
@@ -102,7 +106,7 @@ protected:
         store.data.count = uint16_t(n);
     }
 
-    QRgb rgb(uint32_t colour) const { return analogueColour(colour).rgb() & 0xFFFFFF; }
+    QRgb rgb(uint32_t colour) const { return colourOf(colour).rgb() & 0xFFFFFF; }
     QRgb border() const { return rgb(st.setup.settings.colours.border); }
     QRgb grid() const { return rgb(st.setup.settings.colours.grid); }
     QRgb screen() const { return rgb(st.setup.settings.colours.screen); }
