@@ -37,6 +37,8 @@ class Tcellloadform;
 class TNotebook;
 class TTextform;
 class TChannelSetup;
+class Tgraphform;
+class Tarchive;
 class Tprintoptform;
 class PrintDialogs;
 class QtPrintDialogs;
@@ -71,9 +73,6 @@ public:
     Tscrncol* scrncol() const { return Scrncol; }
     Tcellloadform* cellloadForm() const { return Cellloadform; }
 
-    // Menu entries and buttons whose feature is not built yet: always disabled, from this one list,
-    // so that no control is ever enabled and silent.
-    std::vector<QObject*> unbuiltControls() const;
     TNotebook* notebook() const { return Notebook; }
     // Where File, Print sends the reports; without one set, the system's print dialogs and
     // printer.
@@ -83,6 +82,8 @@ public:
     AnalogueStore& analogueStore() { return analogue_; }
     TTextform* textform();
     TChannelSetup* channelSetup();
+    Tgraphform* graphform();
+    Tarchive* archive();
     Tprintoptform* printoptform();
     void unitsIdentified() override;
 
@@ -189,6 +190,8 @@ private:
     void connectAnalogueHandlers();
     // The analogue entries are shown only when offered (--analogue).
     void reflectAnalogueOffer();
+    // The analogue points or channel settings changed: open analogue windows show them.
+    void analogueValuesChanged();
     PrintDialogs& printDialogs();
     void connectReportPanel();
     void connectRunControls();
@@ -196,7 +199,6 @@ private:
     void refreshSetupPanels();
     // The setup edits and the state member each mirrors.
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;
-    void disableUnbuiltControls();
     bool FormCloseQuery();
     void FormClose();
 
@@ -215,6 +217,8 @@ private:
     bool analogueOffered_ = false;
     TTextform* Textform = nullptr;
     TChannelSetup* ChannelSetup = nullptr;
+    Tgraphform* Graphform = nullptr;
+    Tarchive* Archive = nullptr;
     Tprintoptform* Printoptform = nullptr;
     std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
     // A tabular report lets events run between its pages; another print waits for its end.

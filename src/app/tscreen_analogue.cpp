@@ -1,6 +1,8 @@
 // The auxiliary analogue channels in the main window: the Analogue menu and File, Open/Save As,
 // Analogue Values. The window hides them unless the program was started to offer them.
+#include "analogue/archy.h"
 #include "analogue/channel_setup.h"
+#include "analogue/grapho.h"
 #include "analogue/print_options.h"
 #include "analogue/text_results.h"
 #include "app/tscreen.h"
@@ -31,6 +33,36 @@ TTextform* TScreen::textform() {
     return Textform;
 }
 
+Tarchive* TScreen::archive() {
+    if (!Archive) Archive = new Tarchive(st_, analogue_, printDialogs(), this);
+    return Archive;
+}
+
+Tgraphform* TScreen::graphform() {
+    if (!Graphform) {
+        Graphform = new Tgraphform(st_, analogue_, this);
+        Graphform->setArchive(archive());
+    }
+    return Graphform;
+}
+
+Tprintoptform* TScreen::printoptform() {
+    if (!Printoptform) {
+        Printoptform = new Tprintoptform(
+            st_, analogue_, printDialogs(),
+            [this](int channel, Printer& printer) {
+                return graphform()->printGraph(channel, printer).image;
+            },
+            this);
+    }
+    return Printoptform;
+}
+
+void TScreen::analogueValuesChanged() {
+    // An open graph window shows the new points at once.
+    if (Graphform && Graphform->isVisible()) Graphform->update();
+}
+
 TChannelSetup* TScreen::channelSetup() {
     if (!ChannelSetup) ChannelSetup = new TChannelSetup(analogue_, st_.sv.op, this);
     return ChannelSetup;
@@ -38,18 +70,36 @@ TChannelSetup* TScreen::channelSetup() {
 
 void TScreen::connectAnalogueHandlers() {
     connect(AnalogueValues1, &QAction::triggered, this, [this] {
-        chooseAndOpenAnalogueValues(analogue_, st_.sv.op, st_.setup.settings.fileDelimiter);
+        if (chooseAndOpenAnalogueValues(analogue_, st_.sv.op, st_.setup.settings.fileDelimiter))
+            analogueValuesChanged();
     });
     connect(AnalogueValues2, &QAction::triggered, this, [this] {
         chooseAndSaveAnalogueValues(analogue_, st_.sv.op, clockTextNow(st_.results));
     });
     connect(ChannelSetup1, &QAction::triggered, this, [this] {
         if (!analogueOffered_) return;
-        channelSetup()->exec();
+        if (channelSetup()->exec() == QDialog::Accepted) analogueValuesChanged();
+    });
+    connect(DisplayGraphs1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        Tgraphform* w = graphform();
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    connect(DisplayOneGraph1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        archive()->exec();
+        analogueValuesChanged();
+    });
+    connect(PrintTables1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        printoptform()->exec();
     });
     connect(DisplayTexts1, &QAction::triggered, this, [this] {
         if (!analogueOffered_) return;
         textform()->exec();
+        analogueValuesChanged(); // its Files may have read another file
     });
 }
 

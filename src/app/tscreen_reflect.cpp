@@ -106,7 +106,6 @@ void TScreen::refreshFromState() {
     Button6->setEnabled(run.Button6Enabled);
     Button7->setEnabled(run.Button7Enabled);
     Button10->setEnabled(run.Button10Enabled);
-    disableUnbuiltControls();
 
     // Menus: the PA type check marks, and the analogue entries unless they are offered.
     KXSeries1->setChecked(st_.setup.values.paType == 1);

@@ -1,6 +1,8 @@
 // The auxiliary analogue channels in the main window: offered only with --analogue, the values
 // files through File, Open/Save As, and the analogue text results window.
 #include "analogue/channel_setup.h"
+#include "analogue/grapho.h"
+#include "analogue/print_options.h"
 #include "analogue/text_results.h"
 #include "platform/qt/image_printer.h"
 #include "window_fixture.h"
@@ -149,6 +151,67 @@ TEST_F(AnalogueMenu, ChannelSetupTakesEveryRowOrNone) {
     withTextWindow([&](TTextform& w) {
         EXPECT_EQ(w.Memo1->toPlainText().toStdString(), "Frequency  Ch2    ");
     });
+}
+
+} // namespace
+} // namespace vx::testing
+
+namespace vx::testing {
+namespace {
+
+TEST_F(AnalogueMenu, PrintOptionsPrintsAGraphPageForEachCheckedChannelInOneDocument) {
+    screen->offerAnalogue(true);
+    op.queueFile(kSample);
+    trigger("AnalogueValues1");
+    store().data.channels[2].scaleMax = 5;
+    Tprintoptform& w = *screen->printoptform();
+    ImagePrinter printer(QSize(1240, 1754));
+    EXPECT_EQ(w.printChecked(printer), 0); // nothing checked: nothing printed
+    EXPECT_TRUE(printer.pages().empty());
+
+    w.CheckBox[0]->setChecked(true);
+    w.CheckBox[2]->setChecked(true);
+    w.Memo1->setPlainText("not printed\nEUT: radio RX-7\nOperator: J. Smith");
+    ASSERT_EQ(w.printChecked(printer), 2);
+    ASSERT_EQ(printer.pages().size(), 2u);
+    EXPECT_TRUE(printer.landscape());
+    const QImage& page = printer.pages()[1];
+    EXPECT_EQ(page.width(), 1754);
+    // The graph sits at (50, 50), 600 by 600 units of the page; its frame is black.
+    const QRect graph(50, 50, qRound(1754 / 660.0 * 600), qRound(1240 / 1000.0 * 600));
+    EXPECT_EQ(page.pixelColor(graph.left() + 2, graph.center().y()), QColor(Qt::black));
+    // The memo's second and third lines print under it, one under the other: dark pixels in
+    // two bands below the graph.
+    const auto inkRows = [&](int from, int to) {
+        int rows = 0;
+        for (int y = from; y < to; ++y)
+            for (int x = graph.left(); x < graph.left() + 400; ++x)
+                if (qGray(page.pixel(x, y)) < 100) {
+                    ++rows;
+                    break;
+                }
+        return rows;
+    };
+    const int step = qRound(25 * 1240 / 1000.0);
+    EXPECT_GT(inkRows(graph.bottom() + step, graph.bottom() + 2 * step), 5);
+    EXPECT_GT(inkRows(graph.bottom() + 2 * step, graph.bottom() + 3 * step), 5);
+    EXPECT_EQ(inkRows(graph.bottom() + 3 * step, graph.bottom() + 4 * step), 0);
+
+    // Print Text adds the checked channels' readings on the text pages.
+    w.CheckBox[0]->setChecked(false);
+    w.CheckBox[2]->setChecked(false);
+    w.CheckBox[8 + 1]->setChecked(true);
+    ImagePrinter text(QSize(1240, 1754));
+    EXPECT_GE(w.printChecked(text), 2);
+}
+
+TEST_F(AnalogueMenu, DisplayAllGraphsShowsTheGraphWindowModeless) {
+    screen->offerAnalogue(true);
+    trigger("DisplayGraphs1");
+    ASSERT_NE(screen->graphform(), nullptr);
+    EXPECT_TRUE(screen->graphform()->isVisible());
+    EXPECT_FALSE(screen->graphform()->isModal());
+    screen->graphform()->close();
 }
 
 } // namespace
