@@ -44,8 +44,11 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
                                "recover: a kept journal to read instead of the one in the "
                                "application data folder.",
                                "file");
+    QCommandLineOption analogue("analogue",
+                                "Offer the auxiliary analogue channels in the window: the "
+                                "Analogue menu and File, Open/Save As, Analogue Values.");
     parser.addOptions({adapters, settings, log, time, setup, results, title, plot, settleLimit,
-                       quiet, prescan, plotReport, tabular, pageSize, journal});
+                       quiet, prescan, plotReport, tabular, pageSize, journal, analogue});
     parser.addPositionalArgument(
         "run", "Run a setup file without a window: veltrix3 run --setup FILE.STP --results "
                "FILE.RF [--title TEXT] [--plot FILE.png] [--settle-limit SECONDS] [--quiet] [other "
@@ -96,6 +99,11 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     out.plotReportFile = parser.value(plotReport).toStdString();
     out.tabularFile = parser.value(tabular).toStdString();
     out.quiet = parser.isSet(quiet);
+    out.analogue = parser.isSet(analogue);
+    if ((out.headless() || report || recover) && out.analogue) {
+        error = "--analogue belongs to the window, not to a command";
+        return false;
+    }
     if (!out.headless() && (parser.isSet(setup) || parser.isSet(title) || parser.isSet(plot) ||
                             parser.isSet(settleLimit) || out.quiet || parser.isSet(prescan))) {
         error = "--setup, --title, --plot, --settle-limit, --quiet and --prescan belong to the run "

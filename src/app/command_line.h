@@ -39,6 +39,8 @@ struct CommandLine {
     // (--results).
     bool recover = false;
     std::string journalFile; // --journal: a kept journal instead of the program's own
+    // --analogue: the window offers the auxiliary analogue channels (menu and files).
+    bool analogue = false;
     bool help = false;
     bool version = false;
     std::string helpText;

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
 #ifdef VELTRIX_HAS_WINDOWS
     TScreen screen(*station);
     screen.setSplash(&splash);
+    screen.offerAnalogue(cl.analogue);
     op.setParent(&screen);
     screen.show();
 #endif

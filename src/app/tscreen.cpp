@@ -55,6 +55,7 @@ TScreen::TScreen(Station& station, QWidget* parent) : QMainWindow(parent), st_(s
     connectSetupHandlers();
     connectFileHandlers();
     connectPrintHandlers();
+    connectAnalogueHandlers();
     connectReportPanel();
     connectRunControls();
     connectSingleHandlers();

@@ -2,6 +2,7 @@
 
 #include "view/report_panel.h"
 
+#include "analogue/analogue_store.h"
 #include "app/tscreen_widgets.h"
 #include "engine/station.h"
 #include "engine/station_observer.h"
@@ -34,6 +35,11 @@ class THkeeping;
 class Tscrncol;
 class Tcellloadform;
 class TNotebook;
+class TTextform;
+class TChannelSetup;
+class Tgraphform;
+class Tarchive;
+class Tprintoptform;
 class PrintDialogs;
 class QtPrintDialogs;
 
@@ -70,13 +76,19 @@ public:
     Tscrncol* scrncol() const { return Scrncol; }
     Tcellloadform* cellloadForm() const { return Cellloadform; }
 
-    // Menu entries and buttons whose feature is not built yet: always disabled, from this one list,
-    // so that no control is ever enabled and silent.
-    std::vector<QObject*> unbuiltControls() const;
     TNotebook* notebook() const { return Notebook; }
     // Where File, Print sends the reports; without one set, the system's print dialogs and
     // printer.
     void setPrintDialogs(PrintDialogs* dialogs) { printDialogs_ = dialogs; }
+    // Offers the auxiliary analogue channels: the Analogue menu and File, Analogue Values.
+    void offerAnalogue(bool offered);
+    AnalogueStore& analogueStore() { return analogue_; }
+    TTextform* textform();
+    TChannelSetup* channelSetup();
+    Tgraphform* graphform();
+    Tarchive* archive();
+    Tprintoptform* printoptform();
+    void unitsIdentified() override;
 
     // Handlers.
     void starttimerTimer();
@@ -178,6 +190,11 @@ private:
     void connectSetupHandlers();
     void connectFileHandlers();
     void connectPrintHandlers();
+    void connectAnalogueHandlers();
+    // The analogue entries are shown only when offered (--analogue).
+    void reflectAnalogueOffer();
+    // The analogue points or channel settings changed: open analogue windows show them.
+    void analogueValuesChanged();
     PrintDialogs& printDialogs();
     void connectReportPanel();
     void connectRunControls();
@@ -185,7 +202,6 @@ private:
     void refreshSetupPanels();
     // The setup edits and the state member each mirrors.
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;
-    void disableUnbuiltControls();
     bool FormCloseQuery();
     void FormClose();
 
@@ -199,6 +215,14 @@ private:
     Tcellloadform* Cellloadform = nullptr;
     TNotebook* Notebook = nullptr;
     PrintDialogs* printDialogs_ = nullptr;
+    // The auxiliary analogue channels and their windows, made when first opened.
+    AnalogueStore analogue_;
+    bool analogueOffered_ = false;
+    TTextform* Textform = nullptr;
+    TChannelSetup* ChannelSetup = nullptr;
+    Tgraphform* Graphform = nullptr;
+    Tarchive* Archive = nullptr;
+    Tprintoptform* Printoptform = nullptr;
     std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
     // A tabular report lets events run between its pages; another print waits for its end.
     bool printing_ = false;

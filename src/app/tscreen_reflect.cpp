@@ -109,15 +109,12 @@ void TScreen::refreshFromState() {
     Button6->setEnabled(run.Button6Enabled);
     Button7->setEnabled(run.Button7Enabled);
     Button10->setEnabled(run.Button10Enabled);
-    disableUnbuiltControls();
 
-    // Menus: the PA type check marks, and the analogue entries that are never offered.
+    // Menus: the PA type check marks, and the analogue entries unless they are offered.
     KXSeries1->setChecked(st_.setup.values.paType == 1);
     Tolva101->setChecked(st_.setup.values.paType == 2);
     PAOther1->setChecked(st_.setup.values.paType == 0);
-    Analogue1->menuAction()->setVisible(false);
-    AnalogueValues1->setVisible(false);
-    AnalogueValues2->setVisible(false);
+    reflectAnalogueOffer();
 
     // The hourglass while a unit switches.
     const bool busy = fp.busyCursor;

@@ -15,6 +15,9 @@ public:
     virtual void plotChanged() {}
     // The hidden engineering test window is to open, modally.
     virtual void engineeringTestRequested() {}
+    // The units were searched for and identified again (start-up, Re Connect): what depends on
+    // the synthesiser's model takes it now.
+    virtual void unitsIdentified() {}
 };
 
 } // namespace vx

@@ -11,17 +11,30 @@ namespace vx {
 // The kind of a message box, which gives its icon and title.
 enum class MessageKind { Plain, Information, Warning, Error, Confirmation };
 
+// One filter of a file dialog: its name and pattern.
+struct FileFilter {
+    std::string name;    // "Bitmap File"
+    std::string pattern; // "BMP"
+};
+
 // An open or save dialog as the windows configure it.
 struct FileDialogSpec {
     std::string title;
-    std::string filterName;       // "Results Files"
-    std::string filterPattern;    // "*.RF"
-    std::string defaultExtension; // "RF", appended when the typed name has none
-    std::string startFolder;      // empty: wherever the dialog was last
+    std::string filterName;              // "Results Files"
+    std::string filterPattern;           // "*.RF"
+    std::vector<FileFilter> moreFilters; // further filters after the first, in order
+    std::string defaultExtension;        // "RF", appended when the typed name has none
+    std::string startFolder;             // empty: wherever the dialog was last
     bool overwritePrompt = false;
     bool pathMustExist = false;
     bool hideReadOnly = false;     // no "open as read-only" choice
     bool noReadOnlyReturn = false; // a read-only file cannot be chosen
+};
+
+// A file chosen in a dialog, with the filter it was chosen under (0: the first).
+struct ChosenFile {
+    std::string path;
+    int filter = 0;
 };
 
 // The operator seam: every message box, question, input box and standard dialog. The core never
@@ -41,6 +54,12 @@ public:
     // Open and save dialogs; std::nullopt when cancelled.
     virtual std::optional<std::string> openFileName(const FileDialogSpec& spec) = 0;
     virtual std::optional<std::string> saveFileName(const FileDialogSpec& spec) = 0;
+    // A save dialog whose caller needs to know which of its filters was chosen.
+    virtual std::optional<ChosenFile> saveFileAndFilter(const FileDialogSpec& spec) {
+        std::optional<std::string> path = saveFileName(spec);
+        if (!path) return std::nullopt;
+        return ChosenFile{*path, 0};
+    }
     // Folder browser; empty when cancelled.
     virtual std::string chooseFolder(const std::string& title, const std::string& initial,
                                      bool allowNewFolder) = 0;
@@ -84,6 +103,8 @@ public:
     void queueAnswer(bool yes) { answers_.push_back(yes); }
     void queueInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
     void queueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+    // The filter the next save dialog that tells its filter returns with (0 when none queued).
+    void queueFilter(int filter) { filters_.push_back(filter); }
     void queueFolder(std::string folder) { folders_.push_back(std::move(folder)); }
     void queueColour(std::optional<uint32_t> c) { colours_.push_back(c); }
 
@@ -104,6 +125,7 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> openFileName(const FileDialogSpec& spec) override;
     std::optional<std::string> saveFileName(const FileDialogSpec& spec) override;
+    std::optional<ChosenFile> saveFileAndFilter(const FileDialogSpec& spec) override;
     std::string chooseFolder(const std::string& title, const std::string& initial,
                              bool allowNewFolder) override;
     std::optional<uint32_t> chooseColour(uint32_t initial) override;
@@ -116,6 +138,7 @@ private:
     std::vector<bool> answers_;
     std::vector<std::optional<std::string>> inputs_;
     std::vector<std::optional<std::string>> files_;
+    std::vector<int> filters_;
     std::vector<std::string> folders_;
     std::vector<std::optional<uint32_t>> colours_;
     std::vector<ShownItem> shown_;

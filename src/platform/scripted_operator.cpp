@@ -56,6 +56,13 @@ std::optional<std::string> ScriptedOperator::saveFileName(const FileDialogSpec& 
     return a ? *a : defaults_.file;
 }
 
+std::optional<ChosenFile> ScriptedOperator::saveFileAndFilter(const FileDialogSpec& spec) {
+    std::optional<std::string> path = saveFileName(spec);
+    const std::optional<int> filter = takeFront(filters_);
+    if (!path) return std::nullopt;
+    return ChosenFile{*path, filter.value_or(0)};
+}
+
 std::string ScriptedOperator::chooseFolder(const std::string& title, const std::string&, bool) {
     record({ShownItem::Type::FolderDialog, MessageKind::Plain, title});
     auto a = takeFront(folders_);

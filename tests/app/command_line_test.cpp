@@ -33,6 +33,9 @@ TEST(CommandLine, AdapterSourcesAndFiles) {
 
     ASSERT_TRUE(parse({"--adapters", "none"}, cl, error));
     EXPECT_EQ(cl.adapters, CommandLine::Adapters::None);
+    EXPECT_FALSE(cl.analogue);
+    ASSERT_TRUE(parse({"--analogue"}, cl, error));
+    EXPECT_TRUE(cl.analogue);
     ASSERT_TRUE(parse({"--version"}, cl, error));
     EXPECT_TRUE(cl.version);
     ASSERT_TRUE(parse({"--help"}, cl, error));
@@ -64,6 +67,7 @@ TEST(CommandLine, BadValuesAreRefusedWithTheReason) {
         {"recover"},
         {"recover", "--results", "r.RF", "--adapters", "virtual"},
         {"run", "--setup", "s.STP", "--results", "r.RF", "--journal", "j"},
+        {"run", "--setup", "s.STP", "--results", "r.RF", "--analogue"},
     };
     for (const auto& args : bad) {
         CommandLine cl;

@@ -48,7 +48,7 @@ void menuEntries(const QList<QAction*>& actions, std::vector<QAction*>& out) {
     }
 }
 
-TEST_F(ServiceWindows, EveryMenuEntryAndButtonActsOrIsDisabledFromTheOneList) {
+TEST_F(ServiceWindows, EveryMenuEntryAndButtonActs) {
     screen->show();
     // The enabling the core asks for a running installation, as the start-up sequence leaves it.
     RunDisplay& d = station.run.display;
@@ -57,10 +57,6 @@ TEST_F(ServiceWindows, EveryMenuEntryAndButtonActsOrIsDisabledFromTheOneList) {
     d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
     screen->refreshFromState();
 
-    const std::vector<QObject*> unbuilt = screen->unbuiltControls();
-    const auto isUnbuilt = [&](QObject* o) {
-        return std::find(unbuilt.begin(), unbuilt.end(), o) != unbuilt.end();
-    };
     std::vector<QAction*> entries;
     menuEntries(screen->menuBar()->actions(), entries);
     ASSERT_GT(entries.size(), 30u);
@@ -70,11 +66,7 @@ TEST_F(ServiceWindows, EveryMenuEntryAndButtonActsOrIsDisabledFromTheOneList) {
     const int menuOnly = Receivers::of(menu.addAction("probe"), SIGNAL(triggered(bool)));
     for (QAction* a : entries) {
         const std::string name = a->objectName().toStdString();
-        if (isUnbuilt(a))
-            EXPECT_FALSE(a->isEnabled()) << name << " is not built yet";
-        else
-            EXPECT_GT(Receivers::of(a, SIGNAL(triggered(bool))), menuOnly)
-                << name << " does nothing";
+        EXPECT_GT(Receivers::of(a, SIGNAL(triggered(bool))), menuOnly) << name << " does nothing";
     }
     int buttons = 0;
     for (QAbstractButton* b : screen->findChildren<QAbstractButton*>()) {
@@ -82,12 +74,8 @@ TEST_F(ServiceWindows, EveryMenuEntryAndButtonActsOrIsDisabledFromTheOneList) {
         if (!qobject_cast<QPushButton*>(b) && !qobject_cast<QToolButton*>(b)) continue;
         ++buttons;
         const std::string name = b->objectName().toStdString();
-        if (isUnbuilt(b))
-            EXPECT_FALSE(b->isEnabled()) << name << " is not built yet";
-        else
-            EXPECT_GT(Receivers::of(b, SIGNAL(clicked(bool))) + Receivers::of(b, SIGNAL(pressed())),
-                      0)
-                << name << " does nothing";
+        EXPECT_GT(Receivers::of(b, SIGNAL(clicked(bool))) + Receivers::of(b, SIGNAL(pressed())), 0)
+            << name << " does nothing";
     }
     EXPECT_GE(buttons, 15);
 }

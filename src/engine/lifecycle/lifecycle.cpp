@@ -79,6 +79,7 @@ void runStartupSequence(Lifecycle& life) {
     life.starttimer->setEnabled(false);
 
     link.identifyUnits();
+    life.view().unitsIdentified();
     guarded(life, "Cell file", [&] { loadCellFile(life.setup); });
     updateLampsAndPrompt(life.run);
 

@@ -1,5 +1,6 @@
 #include "engine/report/printed_reports.h"
 
+#include "engine/results/file_menu.h"
 #include "engine/results/results.h"
 #include "engine/setup/setup.h"
 #include "platform/formats.h"
@@ -53,8 +54,7 @@ int PageGeometry::down(double units) const {
 
 std::string printedDate(const Results& results) {
     if (results.identity.resultsLoaded) return results.identity.dateTime;
-    return results.clock.text.empty() ? fmt::clockText(results.sv.time.nowDateTime())
-                                      : results.clock.text;
+    return clockTextNow(results);
 }
 
 PrintedPage plotReportPage(const Results& results, const PageGeometry& g) {

@@ -43,13 +43,12 @@ void takeLoadedMode(Results& results) {
     showLoadedModePanel(results);
 }
 
-// The clock text the main window shows is the date and time a saved file carries.
+} // namespace
+
 std::string clockTextNow(const Results& results) {
     return results.clock.text.empty() ? fmt::clockText(results.sv.time.nowDateTime())
                                       : results.clock.text;
 }
-
-} // namespace
 
 void clearResults(Results& results) {
     results.table.clear();

@@ -13,6 +13,9 @@ struct Results;
 // Every entry 0..2000 to (0, 0, 0) and the zero time in the Monitor's total box; resultNumber
 // stays as it is.
 void clearResults(Results& results);
+// The clock text the main window shows (now, before the clock first ticks): the date and time a
+// saved file carries.
+std::string clockTextNow(const Results& results);
 
 FileDialogSpec OpenDialog1(const Results& results); // "Open Existing Results Files"
 FileDialogSpec SaveDialog1(const Results& results); // "Save Results + Setup"

@@ -10,6 +10,8 @@
 #include <QSpacerItem>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -117,12 +119,14 @@ std::optional<std::string> QtOperator::inputBox(const std::string& caption,
     return toLatin1(box.textValue());
 }
 
-std::optional<std::string> QtOperator::fileDialog(const FileDialogSpec& spec, bool save) {
+std::optional<ChosenFile> QtOperator::fileDialog(const FileDialogSpec& spec, bool save) {
     QFileDialog dialog(parent_, q(spec.title), q(spec.startFolder));
     QStringList filters;
     if (!spec.filterPattern.empty())
         filters << q(spec.filterName) + " (" + q(spec.filterPattern) + ")";
-    filters << QStringLiteral("All Files (*)");
+    for (const FileFilter& f : spec.moreFilters) filters << q(f.name) + " (" + q(f.pattern) + ")";
+    // A dialog of several filters chooses between kinds of file: every choice must be one of them.
+    if (spec.moreFilters.empty()) filters << QStringLiteral("All Files (*)");
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(q(spec.defaultExtension));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -130,14 +134,23 @@ std::optional<std::string> QtOperator::fileDialog(const FileDialogSpec& spec, bo
         dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return s(dialog.selectedFiles().front());
+    return ChosenFile{s(dialog.selectedFiles().front()),
+                      int(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
 }
 
 std::optional<std::string> QtOperator::openFileName(const FileDialogSpec& spec) {
-    return fileDialog(spec, false);
+    std::optional<ChosenFile> chosen = fileDialog(spec, false);
+    if (!chosen) return std::nullopt;
+    return chosen->path;
 }
 
 std::optional<std::string> QtOperator::saveFileName(const FileDialogSpec& spec) {
+    std::optional<ChosenFile> chosen = fileDialog(spec, true);
+    if (!chosen) return std::nullopt;
+    return chosen->path;
+}
+
+std::optional<ChosenFile> QtOperator::saveFileAndFilter(const FileDialogSpec& spec) {
     return fileDialog(spec, true);
 }
 

@@ -23,6 +23,7 @@ public:
                                         const std::string& initial) override;
     std::optional<std::string> openFileName(const FileDialogSpec& spec) override;
     std::optional<std::string> saveFileName(const FileDialogSpec& spec) override;
+    std::optional<ChosenFile> saveFileAndFilter(const FileDialogSpec& spec) override;
     std::string chooseFolder(const std::string& title, const std::string& initial,
                              bool allowNewFolder) override;
     std::optional<uint32_t> chooseColour(uint32_t initial) override;
@@ -31,7 +32,7 @@ public:
 
 private:
     QString title() const;
-    std::optional<std::string> fileDialog(const FileDialogSpec& spec, bool save);
+    std::optional<ChosenFile> fileDialog(const FileDialogSpec& spec, bool save);
     QWidget* parent_;
     QString title_;
     bool busy_ = false;

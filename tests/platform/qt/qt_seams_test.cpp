@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +132,42 @@ TEST_F(QtSeams, MessageBoxesCarryTheApplicationTitleIconAndButtons) {
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     answer(QMessageBox::Yes);
     EXPECT_TRUE(op.ask(MessageKind::Confirmation, "Close Veltrix3 ?"));
+}
+
+// A save dialog of several filters offers exactly those and tells which one the file was chosen
+// under; a dialog of one filter offers all files as well.
+TEST_F(QtSeams, ASaveDialogTellsTheFilterChosen) {
+    QtOperator op;
+    QTemporaryDir dir;
+    QStringList offered;
+    auto choose = [&](const QString& filter, const QString& name) {
+        QTimer::singleShot(0, [&offered, &dir, filter, name] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            offered = dialog->nameFilters();
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(dir.filePath(name));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    FileDialogSpec spec;
+    spec.title = "Save  Image ";
+    spec.filterName = "Bitmap File";
+    spec.filterPattern = "BMP";
+    spec.moreFilters = {{"JPEG File", "JPG"}};
+    choose("JPEG File (JPG)", "picture");
+    const std::optional<ChosenFile> chosen = op.saveFileAndFilter(spec);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->path, dir.filePath("picture").toStdString());
+    EXPECT_EQ(chosen->filter, 1);
+    EXPECT_EQ(offered, (QStringList{"Bitmap File (BMP)", "JPEG File (JPG)"}));
+
+    FileDialogSpec one;
+    one.filterName = "Text Files";
+    one.filterPattern = "*.TXT";
+    choose("Text Files (*.TXT)", "values.TXT");
+    EXPECT_EQ(op.saveFileName(one), dir.filePath("values.TXT").toStdString());
+    EXPECT_EQ(offered, (QStringList{"Text Files (*.TXT)", "All Files (*)"}));
 }
 
 TEST(QtColours, RedIsInTheLowByte) {

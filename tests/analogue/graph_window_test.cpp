@@ -1,0 +1,181 @@
+#include "analogue_fixture.h"
+
+#include "analogue/archy.h"
+#include "analogue/grapho.h"
+#include "platform/qt/image_printer.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+
+namespace vx {
+namespace {
+
+class NoPrintDialogs : public PrintDialogs {
+public:
+    Printer* printDialog(const QString&, QWidget*) override { return nullptr; }
+    void printerSetupDialog(QWidget*) override {}
+};
+
+class GraphWindow : public AnalogueFixture {
+protected:
+    GraphWindow() {
+        fill(100, [](int j, int i) { return float(j + std::sin(i * 0.1)); });
+        for (AnalogueChannel& ch : store.data.channels) {
+            ch.scaleMin = -2;
+            ch.scaleMax = 10;
+        }
+    }
+    void open() {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    QRect box(int j) const { return form.PaintBox[size_t(j)]->geometry(); }
+    QPoint label(int j) const { return form.Label[size_t(j)]->pos(); }
+    std::vector<int> shown() const {
+        std::vector<int> out;
+        for (int j = 0; j < 8; ++j)
+            if (form.PaintBox[size_t(j)]->isVisible()) out.push_back(j);
+        return out;
+    }
+    Tgraphform form{st, store};
+};
+
+TEST_F(GraphWindow, ThirdChannelSwitchesToTwoByTwoAndFifthToTheGrid) {
+    open();
+    EXPECT_EQ(shown(), std::vector<int>{0});
+    EXPECT_EQ(box(0), QRect(12, 4, 1200, 400));
+    EXPECT_EQ(form.geometry().graphWidth, 1198);
+
+    form.CheckBox[3]->click();
+    EXPECT_EQ(store.graphMask, 0b1001);
+    EXPECT_EQ(box(0), QRect(12, 4, 1200, 400));
+    EXPECT_EQ(box(3), QRect(12, 452, 1200, 400));
+
+    form.CheckBox[1]->click();
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 3}));
+    EXPECT_EQ(form.geometry(), (GraphGeometry{598, 520, 600}));
+    EXPECT_EQ(box(0), QRect(12, 4, 600, 400));
+    EXPECT_EQ(box(1), QRect(636, 4, 600, 400));
+    EXPECT_EQ(box(3), QRect(12, 452, 600, 400));
+    EXPECT_EQ(label(1), QPoint(636, 416));
+    EXPECT_EQ(label(3), QPoint(12, 864));
+
+    form.CheckBox[6]->click();
+    EXPECT_EQ(box(6), QRect(636, 452, 600, 400));
+    form.CheckBox[7]->click();
+    EXPECT_EQ(form.geometry(), (GraphGeometry{298, 260, 300}));
+    for (int j = 0; j < 8; ++j)
+        EXPECT_EQ(box(j), QRect(12 + 312 * (j % 4), j < 4 ? 4 : 452, 300, 400)) << j;
+    EXPECT_EQ(shown(), (std::vector<int>{0, 1, 3, 6, 7}));
+
+    form.Button2->click(); // "All"
+    EXPECT_EQ(store.graphMask, 0xFF);
+    // "None" unchecks the boxes one by one, each laying the graphs out again; the last with no
+    // channel moves nothing, so the width stays that of one graph.
+    form.Button1->click();
+    EXPECT_EQ(store.graphMask, 0);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_EQ(form.geometry().graphWidth, 1198);
+}
+
+TEST_F(GraphWindow, ActivationShowsTheMaskAndTheFrequencyWindow) {
+    store.graphMask = 0b10000100;
+    store.auxStartFrequency = 20;
+    store.auxEndFrequency = 2500.5f;
+    open();
+    EXPECT_EQ(form.Edit1->text(), "  20.000");
+    EXPECT_EQ(form.Edit2->text(), "2500.500");
+    for (int j = 0; j < 8; ++j) EXPECT_EQ(form.CheckBox[size_t(j)]->isChecked(), j == 2 || j == 7);
+    EXPECT_EQ(shown(), (std::vector<int>{2, 7}));
+    EXPECT_EQ(form.windowTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix - Auxilary  Values");
+}
+
+TEST_F(GraphWindow, FrequencyEditsTakeNumbersWithinTwentyToThreeThousand) {
+    open();
+    struct Case {
+        const char* text;
+        float start;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"  500.000", 500},
+                                                     {"5", 20},
+                                                     {"4000", 3000},
+                                                     {"1e2", 100},
+                                                     {"abc", 100},  // not a number: unchanged
+                                                     {"300 ", 100}, // a trailing blank too
+                                                     {"", 100}}) {
+        form.Edit1->setText(c.text);
+        form.Edit1Exit();
+        EXPECT_EQ(store.auxStartFrequency, c.start) << '"' << c.text << '"';
+        EXPECT_EQ(form.Edit1->text(), c.text); // the edit keeps what was typed
+    }
+    // Leaving the edit for another control of the window takes its value.
+    form.Edit2->setFocus(Qt::MouseFocusReason);
+    form.Edit2->selectAll();
+    QTest::keyClicks(form.Edit2, "1500");
+    form.Edit1->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(store.auxEndFrequency, 1500);
+}
+
+TEST_F(GraphWindow, ExitRebuildsTheMaskFromTheBoxes) {
+    open();
+    form.CheckBox[4]->click();
+    {
+        const QSignalBlocker quiet(form.CheckBox[5]);
+        form.CheckBox[5]->setChecked(true);
+    }
+    EXPECT_EQ(store.graphMask, 0b10001);
+    form.exitButton->click();
+    EXPECT_EQ(store.graphMask, 0b110001);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(GraphWindow, TheBoxesShowTheGraphs) {
+    open();
+    const QImage shot = form.PaintBox[0]->grab().toImage();
+    EXPECT_EQ(at(shot, 15, 200), border());
+    EXPECT_GT(count(shot, kRed, 30, 8, 1150, 368), 500);
+    EXPECT_EQ(count(shot, kRed, 0, 0, 29, 399), 0);
+}
+
+TEST_F(GraphWindow, PrintGraphPlacesTheWorkImageAtFiftyFifty) {
+    store.graphMask = 0b111; // three graphs: the work image is 598 wide
+    open();
+    ImagePrinter printer(QSize(2100, 2970));
+    ASSERT_TRUE(printer.begin("graphs", true));
+    const PrintPlacement placed = form.printGraph(1, printer);
+    ASSERT_TRUE(printer.end());
+    EXPECT_EQ(placed.left, 50);
+    EXPECT_EQ(placed.top, 50);
+    EXPECT_FLOAT_EQ(placed.xScale, 2970.0f / 660);
+    EXPECT_FLOAT_EQ(placed.yScale, 2100.0f / 1000);
+    EXPECT_EQ(placed.image, QRect(50, 50, 2700, 1260));
+    EXPECT_EQ(form.workImage().size(), QSize(598, 400));
+    const QImage& page = printer.pages().at(0);
+    EXPECT_EQ(at(page, 49, 600), 0xFFFFFFu);
+    EXPECT_EQ(at(page, 52, 600), kBlack); // the frame, stretched 4.5 times
+    EXPECT_EQ(at(page, 100, 600), border());
+    EXPECT_EQ(at(page, 2751, 600), 0xFFFFFFu);
+    EXPECT_GT(count(page, kRed, 50, 50, 2749, 1309), 5000);
+}
+
+TEST_F(GraphWindow, AClickOnAGraphOpensTheViewer) {
+    NoPrintDialogs dialogs;
+    Tarchive archive(st, store, dialogs, &form);
+    form.setArchive(&archive);
+    open();
+    store.auxStartFrequency = 500;
+    bool shown = false;
+    QTimer::singleShot(0, &archive, [&] {
+        shown = archive.isVisible();
+        archive.Button5->click();
+    });
+    QTest::mouseClick(form.PaintBox[0], Qt::LeftButton, {}, QPoint(300, 200));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(store.auxStartFrequency, 20); // the viewer's showing resets the window
+}
+
+} // namespace
+} // namespace vx
