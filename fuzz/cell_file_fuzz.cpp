@@ -11,8 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using vx::fuzz::require;
     vx::LineReader in(std::string(reinterpret_cast<const char*>(data), size));
-    vx::ScriptedOperator op;
-    vx::Diagnostics diag;
+    // One operator and one Diagnostics per process, as the program has; emptied for each input.
+    static vx::ScriptedOperator op;
+    static vx::Diagnostics diag;
+    op.clear();
+    diag.clearLines();
     uint16_t probeScale = 26214;
     vx::CellCharacteristics cell(probeScale, op, diag);
     cell.load(in, "cell0010.csv", 100);

@@ -98,6 +98,22 @@ IniFile IniFile::parse(std::string_view text) {
     // Every leading byte-order mark: one left behind would hide the first line's section header
     // until the file is rewritten, when the next read strips it and the file means something else.
     while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // The lines of each section are counted first, so that each section's table is made to size
+    // and no line is moved again while the file is read.
+    std::vector<size_t> counts{0};
+    for (std::string_view rest = text; !rest.empty();) {
+        const auto end = rest.find('\n');
+        const std::string_view raw = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        size_t first = 0;
+        while (first < raw.size() && isBlank(raw[first])) ++first;
+        if (first < raw.size() && raw[first] == '[')
+            counts.push_back(0);
+        else
+            ++counts.back();
+    }
+    ini.sections_.reserve(counts.size());
+    ini.sections_.back().lines.reserve(counts.front());
     while (!text.empty()) {
         auto end = text.find('\n');
         std::string_view raw = text.substr(0, end);
@@ -111,6 +127,7 @@ IniFile IniFile::parse(std::string_view text) {
             s.name = std::string(
                 trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
             s.hasHeader = true;
+            s.lines.reserve(counts.at(ini.sections_.size()));
             ini.sections_.push_back(std::move(s));
             continue;
         }
