@@ -1,13 +1,14 @@
 // The settings file as the program reads it at start-up, from its text: the same key walk as the
 // file, without the disk (the working folders it names are not created, the user's default folders
-// are looked up once). A file that reads without
-// error is written back, its other sections and keys kept, to a file that reads to the same values.
+// are looked up once). A file that reads without error is written back, its other sections and
+// keys kept, to a profile that reads to the same values.
 #include "fuzz_support.h"
 #include "store/ini_file.h"
 #include "store/settings.h"
 #include "store/settings_file.h"
 
 #include <string>
+#include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using vx::fuzz::require;
@@ -25,7 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     vx::writeSettingsInto(file, settings, setup);
 
-    const vx::IniFile written = vx::IniFile::parse(file.text());
+    // Read back from the profile as written: that its text parses to the same profile is
+    // settings_ini_fuzz's to check.
+    const vx::IniFile& written = file;
     static vx::Settings again;
     static vx::TestSetup againSetup;
     try {

@@ -65,15 +65,28 @@ long long roundEven(double v) {
     return (long long)std::nearbyint(v);
 }
 
+// std::to_chars gives printf's digits at a fraction of its cost; files, reports and the
+// Diagnostics panel format numbers by the thousand.
 std::string fixed(double v, int w, int d) {
     if (!std::isfinite(v)) return rightAligned(notFinite(v), w);
     char b[512];
+    if (w >= 0 && d >= 0) {
+        const auto r = std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, d);
+        if (r.ec == std::errc()) {
+            *r.ptr = '\0';
+            return rightAligned(b, w);
+        }
+    }
     std::snprintf(b, sizeof b, "%*.*f", w, d, v);
     return b;
 }
 
 std::string integer(long long v, int w) {
     char b[64];
+    if (w >= 0) {
+        *std::to_chars(b, b + sizeof b - 1, v).ptr = '\0';
+        return rightAligned(b, w);
+    }
     std::snprintf(b, sizeof b, "%*lld", w, v);
     return b;
 }
@@ -94,6 +107,8 @@ std::string scientific(double v) {
 std::string general15(double v) {
     if (v == 0) return "0";
     if (!std::isfinite(v)) return notFinite(v);
+    // A whole number below 10^15 shows as its digits, as the fixed form below would give them.
+    if (std::fabs(v) < 1e15 && v == std::trunc(v)) return integer((long long)v);
     // std::to_chars rounds as printf's %.14E and %.*f do, at a fraction of the cost: settings
     // files write about a hundred of these at every close.
     char b[64];

@@ -131,17 +131,18 @@ IniFile IniFile::parse(std::string_view text) {
             ini.sections_.push_back(std::move(s));
             continue;
         }
-        Line line;
-        auto eq = t.find('=');
-        if (!t.empty() && t.front() != ';' && t.front() != '#' && eq != std::string_view::npos &&
-            !trim(t.substr(0, eq)).empty()) {
+        // Made in place: the table was made to size.
+        Line& line = ini.sections_.back().lines.emplace_back();
+        const auto eq = t.find('=');
+        const std::string_view key =
+            eq == std::string_view::npos ? std::string_view() : trim(t.substr(0, eq));
+        if (!t.empty() && t.front() != ';' && t.front() != '#' && !key.empty()) {
             line.isKey = true;
-            line.key = std::string(trim(t.substr(0, eq)));
-            line.value = std::string(trim(t.substr(eq + 1)));
+            line.key = key;
+            line.value = trim(t.substr(eq + 1));
         } else {
-            line.raw = std::string(raw);
+            line.raw = raw;
         }
-        ini.sections_.back().lines.push_back(std::move(line));
     }
     return ini;
 }
@@ -213,7 +214,12 @@ void IniFile::writeSection(std::string_view section,
     const Section* existing = findSection(section);
     std::vector<Line> lines;
     lines.reserve(keys.size() + (existing ? existing->lines.size() : 0));
-    for (const auto& [k, v] : keys) lines.push_back(Line{true, k, storedForm(v), {}});
+    for (const auto& [k, v] : keys) {
+        Line& line = lines.emplace_back();
+        line.isKey = true;
+        line.key = k;
+        line.value = storedForm(v);
+    }
     Section* s = findSection(section);
     if (!s) {
         if (sections_.empty()) sections_.push_back(Section{});
