@@ -8,8 +8,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace vx {
@@ -86,9 +84,12 @@ std::string firstImpossibleRow(LineReader& in) {
 
 // V with 7 significant digits, written with 7 decimals.
 std::string probeVolts(double v) {
+    // std::to_chars rounds as printf's %.6e does; every lookup of a run shows this value.
     char b[64];
-    std::snprintf(b, sizeof b, "%.6e", v);
-    return fmt::fixed(std::strtod(b, nullptr), 0, 7);
+    const auto end = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific, 6).ptr;
+    double rounded = 0;
+    std::from_chars(b, end, rounded);
+    return fmt::fixed(rounded, 0, 7);
 }
 
 } // namespace
