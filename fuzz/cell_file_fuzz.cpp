@@ -1,20 +1,24 @@
-// The cell characteristics file through a real file, followed by the conversions a run makes with
-// what was loaded.
+// The cell characteristics file from its text, as the program reads it from the file, followed by
+// the conversions a run makes with what was loaded.
 #include "fuzz_support.h"
 #include "platform/diagnostics.h"
 #include "platform/operator.h"
 #include "store/cell_characteristics.h"
+#include "store/text_file.h"
 
 #include <cmath>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using vx::fuzz::require;
-    const std::string path = vx::fuzz::writeScratchFile("cell0010.csv", data, size);
-    vx::ScriptedOperator op;
-    vx::Diagnostics diag;
+    vx::LineReader in(std::string(reinterpret_cast<const char*>(data), size));
+    // One operator and one Diagnostics per process, as the program has; emptied for each input.
+    static vx::ScriptedOperator op;
+    static vx::Diagnostics diag;
+    op.clear();
+    diag.clearLines();
     uint16_t probeScale = 26214;
     vx::CellCharacteristics cell(probeScale, op, diag);
-    cell.load(path, 100);
+    cell.load(in, "cell0010.csv", 100);
     require(cell.rowCount >= 0 && cell.rowCount <= vx::CellCharacteristics::kMaxRows,
             "row count inside the table");
     require(cell.fieldRange >= 1 && cell.fieldRange <= 4, "field range one of the four");

@@ -1,57 +1,47 @@
-// The settings file as the program reads it at start-up, through a real file. A file that reads
-// without error writes back to a file that reads to the same values.
+// The settings file as the program reads it at start-up, from its text: the same key walk as the
+// file, without the disk (the working folders it names are not created, the user's default folders
+// are looked up once). A file that reads without
+// error is written back, its other sections and keys kept, to a file that reads to the same values.
 #include "fuzz_support.h"
 #include "store/ini_file.h"
 #include "store/settings.h"
 #include "store/settings_file.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
-
-namespace {
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using vx::fuzz::require;
-    const std::string& scratch = vx::fuzz::scratchFolder();
-    vx::IniFile ini =
+    static const vx::DefaultFolders defaults = vx::userDefaultFolders();
+    vx::IniFile file =
         vx::IniFile::parse(std::string_view(reinterpret_cast<const char*>(data), size));
-    // The reader creates the folders the file names; keep them inside the scratch folder.
-    ini.write("Data", "resultspath", scratch + "/results");
-    ini.write("Data", "appsdatapath", scratch + "/appdata");
-    const std::string text = ini.text();
-    const std::string path = vx::fuzz::writeScratchFile(
-        "Veltrix.INI", reinterpret_cast<const uint8_t*>(text.data()), text.size());
-
-    vx::Settings settings;
-    settings.path = path;
-    vx::TestSetup setup;
+    // One of each per process, as the program has: a test setup is large, and a read sets every
+    // value the file holds before anything is written from it.
+    static vx::Settings settings;
+    static vx::TestSetup setup;
     try {
-        vx::readSettings(settings, setup);
+        vx::readSettingsFrom(file, settings, setup, defaults, vx::WorkingFolders::Leave);
     } catch (const vx::SettingsError&) {
         return 0;
     }
-    vx::writeSettings(settings, setup);
-    const std::string first = fileText(path);
+    vx::writeSettingsInto(file, settings, setup);
 
-    vx::Settings again;
-    again.path = path;
-    vx::TestSetup againSetup;
+    const vx::IniFile written = vx::IniFile::parse(file.text());
+    static vx::Settings again;
+    static vx::TestSetup againSetup;
     try {
-        vx::readSettings(again, againSetup);
+        vx::readSettingsFrom(written, again, againSetup, defaults, vx::WorkingFolders::Leave);
     } catch (const vx::SettingsError&) {
         require(false, "the program's own settings file reads back");
     }
-    vx::writeSettings(again, againSetup);
-    require(fileText(path) == first, "settings survive a write and a read");
+    // What was written leads the section, in the walk's order.
+    const auto rewritten = vx::settingsKeys(again, againSetup);
+    size_t n = 0;
+    bool same = true;
+    written.forEachKey("Data", [&](std::string_view key, std::string_view value) {
+        if (n < rewritten.size())
+            same = same && key == rewritten[n].first && value == rewritten[n].second;
+        ++n;
+    });
+    require(n >= rewritten.size() && same, "settings survive a write and a read");
     return 0;
 }

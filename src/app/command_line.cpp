@@ -179,7 +179,13 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     }
     out.help = parser.isSet(helpOption);
     out.version = parser.isSet(versionOption);
-    out.helpText = parser.helpText().toStdString();
+    // Qt names the program by the running file, or "<executable_name>" before the application
+    // object exists, as it does here; the help, and the man page made from it, name the command.
+    QString help = parser.helpText();
+    const QString usage = "Usage: ";
+    if (const qsizetype end = help.indexOf(" [options]"); help.startsWith(usage) && end > 0)
+        help.replace(usage.size(), end - usage.size(), "veltrix3");
+    out.helpText = help.toStdString();
 
     if (parser.isSet(adapters)) {
         QString v = parser.value(adapters);

@@ -43,6 +43,9 @@ class Tprintoptform;
 class PrintDialogs;
 class QtPrintDialogs;
 
+// Added to the main window's caption while the adapters are those of a virtual installation.
+inline constexpr const char* kVirtualInstallationCaption = " - Virtual Installation";
+
 // The main window. It owns no state of its own beyond its widgets: what it shows comes from the
 // Station, and its handlers hand the operator's actions to the core.
 class TScreen : public QMainWindow, public StationObserver {

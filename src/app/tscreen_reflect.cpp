@@ -51,9 +51,12 @@ void TScreen::refreshFromState() {
     Button11->setVisible(fp.reconnectVisible);
 
     // Captions.
-    setWindowTitle(st_.instruments.link.appTitle.empty()
-                       ? QString(kApplicationTitle)
-                       : QString::fromStdString(st_.instruments.link.appTitle));
+    QString caption = st_.instruments.link.appTitle.empty()
+                          ? QString(kApplicationTitle)
+                          : QString::fromStdString(st_.instruments.link.appTitle);
+    // Results measured on a simulation must never pass for a test's: the caption says so.
+    if (st_.sv.adapters.virtualInstallation()) caption += kVirtualInstallationCaption;
+    setWindowTitle(caption);
     setText(Label14, w.clock.text);
     // Titles are 8-bit text; file names come from the file dialogs in the system's encoding.
     const FileMenuState& files = st_.results.files;

@@ -36,6 +36,10 @@ public:
     virtual int32_t writeI2c(int32_t handle, I2cTransaction* t) = 0;
     virtual int32_t readI2c(int32_t handle, I2cTransaction* t) = 0;
     virtual void closeDeviceInstance(int32_t handle) = 0;
+
+    // True when the adapters are those of a virtual installation (built in, or the drop-in
+    // library), so that the window can tell a simulation from a test.
+    virtual bool virtualInstallation() const { return false; }
 };
 
 // No adapter attached: every open fails.

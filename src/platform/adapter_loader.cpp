@@ -25,6 +25,13 @@ public:
                find(close_, "DAPI_CloseDeviceInstance", error);
     }
 
+    void checkVirtual() {
+        auto marker = reinterpret_cast<VELTRIX_VirtualInstallation_t>(
+            dlsym(module_, VELTRIX_VIRTUAL_INSTALLATION_SYMBOL));
+        virtual_ = marker && marker() != 0;
+        dlerror(); // a vendor's library lacks the function: not an error
+    }
+
     int32_t openDeviceInstance(const char* name, uint8_t instance) override {
         return open_(name, instance);
     }
@@ -41,6 +48,7 @@ public:
     int32_t writeI2c(int32_t handle, I2cTransaction* t) override { return writeI2c_(handle, t); }
     int32_t readI2c(int32_t handle, I2cTransaction* t) override { return readI2c_(handle, t); }
     void closeDeviceInstance(int32_t handle) override { close_(handle); }
+    bool virtualInstallation() const override { return virtual_; }
 
 private:
     template <typename F> bool find(F& fn, const char* name, std::string& error) {
@@ -64,6 +72,7 @@ private:
     DAPI_ReadI2c_t readI2c_ = nullptr;
     DAPI_WriteI2c_t writeI2c_ = nullptr;
     DAPI_CloseDeviceInstance_t close_ = nullptr;
+    bool virtual_ = false;
 };
 
 } // namespace
@@ -78,6 +87,7 @@ std::unique_ptr<AdapterLibrary> loadAdapterLibrary(const std::string& path, std:
     }
     auto lib = std::make_unique<LoadedAdapterLibrary>(module);
     if (!lib->resolve(error)) return nullptr;
+    lib->checkVirtual();
     return lib;
 }
 

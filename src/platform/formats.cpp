@@ -1,6 +1,7 @@
 #include "platform/formats.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -93,14 +94,18 @@ std::string scientific(double v) {
 std::string general15(double v) {
     if (v == 0) return "0";
     if (!std::isfinite(v)) return notFinite(v);
+    // std::to_chars rounds as printf's %.14E and %.*f do, at a fraction of the cost: settings
+    // files write about a hundred of these at every close.
     char b[64];
-    std::snprintf(b, sizeof b, "%.14E", v);
-    int exp = std::atoi(std::strchr(b, 'E') + 1);
+    const auto sci = std::to_chars(b, b + sizeof b, v, std::chars_format::scientific, 14);
+    char* const e = std::find(b, sci.ptr, 'e');
+    int exp = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), sci.ptr, exp);
     const double a = std::fabs(v);
-    std::string s;
     if (exp < 15 && a >= 0.00001) {
-        std::snprintf(b, sizeof b, "%.*f", std::max(0, 14 - exp), v);
-        s = b;
+        const auto fixedEnd =
+            std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, std::max(0, 14 - exp));
+        std::string s(b, fixedEnd.ptr);
         if (s.find('.') != std::string::npos) {
             while (s.back() == '0') s.pop_back();
             if (s.back() == '.') s.pop_back();
@@ -108,7 +113,7 @@ std::string general15(double v) {
         return s;
     }
     // Scientific: mantissa without trailing zeros, exponent without padding ("1E-6", "1.5E20").
-    std::string m(b, std::strchr(b, 'E'));
+    std::string m(b, e);
     while (m.back() == '0') m.pop_back();
     if (m.back() == '.') m.pop_back();
     return m + "E" + (exp < 0 ? "-" : "") + std::to_string(std::abs(exp));

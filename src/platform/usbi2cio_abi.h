@@ -18,6 +18,11 @@ typedef int32_t (*DAPI_WriteI2c_t)(int32_t handle, void* transaction);
 typedef int32_t (*DAPI_ReadI2c_t)(int32_t handle, void* transaction);
 typedef void (*DAPI_CloseDeviceInstance_t)(int32_t handle);
 
+/* Exported by the virtual installation's drop-in library only: non-zero says that the adapters
+   are simulated. A vendor's library has no such function. */
+typedef int (*VELTRIX_VirtualInstallation_t)(void);
+#define VELTRIX_VIRTUAL_INSTALLATION_SYMBOL "VELTRIX_VirtualInstallation"
+
 #ifdef __cplusplus
 }
 #endif

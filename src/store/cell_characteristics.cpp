@@ -194,17 +194,21 @@ void CellCharacteristics::readParameterLine(const std::array<std::string, 6>& f,
 }
 
 void CellCharacteristics::load(const std::string& path, float currentFrequency) {
+    LineReader in;
+    if (std::string problem = in.open(path); !problem.empty()) {
+        diag_.append(problem);
+        op_.message(MessageKind::Warning, kMissing);
+        return;
+    }
+    load(in, path, currentFrequency);
+}
+
+void CellCharacteristics::load(LineReader& in, const std::string& name, float currentFrequency) {
     // The whole file is checked before any of it is taken, so a refused file leaves the
     // characteristics in memory as they were.
-    LineReader in;
-    std::string problem = in.open(path);
-    if (problem.empty()) {
-        nextLine(in); // heading
-        problem = firstImpossibleRow(in);
-        if (!problem.empty()) problem = "Cell file \"" + path + "\" " + problem;
-    }
-    if (!problem.empty()) {
-        diag_.append(problem);
+    nextLine(in); // heading
+    if (std::string problem = firstImpossibleRow(in); !problem.empty()) {
+        diag_.append("Cell file \"" + name + "\" " + problem);
         op_.message(MessageKind::Warning, kMissing);
         return;
     }

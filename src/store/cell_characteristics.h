@@ -7,8 +7,9 @@
 
 namespace vx {
 
-class Operator;
 class Diagnostics;
+class LineReader;
+class Operator;
 
 // One calibration row: the probe voltage at the four field breakpoints F1..F4 of the field range.
 struct CellRow {
@@ -38,6 +39,9 @@ public:
 
     // Reads the cell file. A missing file warns and keeps what is in memory.
     void load(const std::string& path, float currentFrequency);
+    // The same for a cell file's text already in memory, in at its heading line; name is the file
+    // the messages name.
+    void load(LineReader& in, const std::string& name, float currentFrequency);
 
     // Field (V/m) at frequency (MHz) -> probe target count 1..65535. Leaves probeTable and slope.
     uint16_t cellLookup(float field, float frequency, const CellLookupContext& ctx);

@@ -2,12 +2,15 @@
 
 #include "store/atomic_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 
@@ -17,8 +20,21 @@ namespace {
 
 constexpr std::uintmax_t kMaxFileSize = 16u << 20; // far beyond any settings file
 
+// Tables rather than comparisons: every character of every file passes through these.
+constexpr std::array<bool, 256> kBlank = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\n', '\v', '\f'}) t[c] = true;
+    return t;
+}();
+
+constexpr std::array<char, 256> kLower = [] {
+    std::array<char, 256> t{};
+    for (int i = 0; i < 256; ++i) t[size_t(i)] = char(i >= 'A' && i <= 'Z' ? i - 'A' + 'a' : i);
+    return t;
+}();
+
 bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    return kBlank[static_cast<unsigned char>(c)];
 }
 
 std::string_view trim(std::string_view s) {
@@ -28,7 +44,17 @@ std::string_view trim(std::string_view s) {
 }
 
 char lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+    return kLower[static_cast<unsigned char>(c)];
+}
+
+// FNV-1a of the name in lower case: names that compare equal hash alike.
+uint64_t nameHash(std::string_view name) {
+    uint64_t h = 14695981039346656037u;
+    for (char c : name) {
+        h ^= static_cast<unsigned char>(lower(c));
+        h *= 1099511628211u;
+    }
+    return h;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
@@ -72,6 +98,22 @@ IniFile IniFile::parse(std::string_view text) {
     // Every leading byte-order mark: one left behind would hide the first line's section header
     // until the file is rewritten, when the next read strips it and the file means something else.
     while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // The lines of each section are counted first, so that each section's table is made to size
+    // and no line is moved again while the file is read.
+    std::vector<size_t> counts{0};
+    for (std::string_view rest = text; !rest.empty();) {
+        const auto end = rest.find('\n');
+        const std::string_view raw = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        size_t first = 0;
+        while (first < raw.size() && isBlank(raw[first])) ++first;
+        if (first < raw.size() && raw[first] == '[')
+            counts.push_back(0);
+        else
+            ++counts.back();
+    }
+    ini.sections_.reserve(counts.size());
+    ini.sections_.back().lines.reserve(counts.front());
     while (!text.empty()) {
         auto end = text.find('\n');
         std::string_view raw = text.substr(0, end);
@@ -85,6 +127,7 @@ IniFile IniFile::parse(std::string_view text) {
             s.name = std::string(
                 trim(t.substr(1, close == std::string_view::npos ? t.npos : close - 1)));
             s.hasHeader = true;
+            s.lines.reserve(counts.at(ini.sections_.size()));
             ini.sections_.push_back(std::move(s));
             continue;
         }
@@ -113,23 +156,31 @@ const IniFile::Section* IniFile::findSection(std::string_view name) const {
     return const_cast<IniFile*>(this)->findSection(name);
 }
 
+std::string lowerCaseName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = lower(c);
+    return out;
+}
+
+std::string_view IniFile::valueRead(const Line& line) {
+    std::string_view v = line.value;
+    if (quotedPair(v)) v = v.substr(1, v.size() - 2);
+    return v;
+}
+
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const {
     const Section* s = findSection(section);
     if (!s) return std::nullopt;
-    for (const auto& line : s->lines) {
-        if (!line.isKey || !sameName(line.key, key)) continue;
-        std::string_view v = line.value;
-        if (quotedPair(v)) v = v.substr(1, v.size() - 2);
-        return std::string(v);
-    }
+    for (const auto& line : s->lines)
+        if (line.isKey && sameName(line.key, key)) return std::string(valueRead(line));
     return std::nullopt;
 }
 
 // Blanks at either end and enclosing quotes would be lost on reading, so such values are quoted.
 std::string IniFile::storedForm(std::string_view value) {
-    for (char c : value)
-        if (c == '\r' || c == '\n' || c == '\0')
-            throw std::invalid_argument("a settings value cannot hold a line break or NUL");
+    if (value.find('\r') != value.npos || value.find('\n') != value.npos ||
+        value.find('\0') != value.npos)
+        throw std::invalid_argument("a settings value cannot hold a line break or NUL");
     if (!value.empty() && (isBlank(value.front()) || isBlank(value.back()) || quotedPair(value)))
         return "\"" + std::string(value) + "\"";
     return std::string(value);
@@ -158,7 +209,10 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
 
 void IniFile::writeSection(std::string_view section,
                            const std::vector<std::pair<std::string, std::string>>& keys) {
+    // Every value is checked before anything changes.
+    const Section* existing = findSection(section);
     std::vector<Line> lines;
+    lines.reserve(keys.size() + (existing ? existing->lines.size() : 0));
     for (const auto& [k, v] : keys) lines.push_back(Line{true, k, storedForm(v), {}});
     Section* s = findSection(section);
     if (!s) {
@@ -166,21 +220,50 @@ void IniFile::writeSection(std::string_view section,
         sections_.push_back(Section{std::string(section), true, {}});
         s = &sections_.back();
     }
-    for (auto& old : s->lines) {
-        bool ours = false;
-        if (old.isKey)
-            for (const auto& [k, v] : keys) ours = ours || sameName(k, old.key);
-        if (!ours) lines.push_back(std::move(old));
-    }
+    // A section this program wrote holds the keys in this order, so the next one is tried first;
+    // otherwise the keys are looked up by the hash of their names.
+    size_t next = 0;
+    std::vector<std::pair<uint64_t, size_t>> byHash; // hash, index in keys; made when needed
+    auto isOurs = [&](const std::string& key) {
+        if (next < keys.size() && sameName(keys[next].first, key)) {
+            ++next;
+            return true;
+        }
+        if (byHash.empty()) {
+            byHash.reserve(keys.size());
+            for (size_t i = 0; i < keys.size(); ++i)
+                byHash.emplace_back(nameHash(keys[i].first), i);
+            std::sort(byHash.begin(), byHash.end());
+        }
+        const uint64_t h = nameHash(key);
+        for (auto at = std::lower_bound(byHash.begin(), byHash.end(), std::pair{h, size_t(0)});
+             at != byHash.end() && at->first == h; ++at)
+            if (sameName(keys[at->second].first, key)) return true;
+        return false;
+    };
+    for (auto& old : s->lines)
+        if (!old.isKey || !isOurs(old.key)) lines.push_back(std::move(old));
     s->lines = std::move(lines);
 }
 
 std::string IniFile::text() const {
     std::string out;
     for (const auto& s : sections_) {
-        if (s.hasHeader) out += "[" + s.name + "]\r\n";
-        for (const auto& line : s.lines)
-            out += (line.isKey ? line.key + "=" + line.value : line.raw) + "\r\n";
+        if (s.hasHeader) {
+            out += '[';
+            out += s.name;
+            out += "]\r\n";
+        }
+        for (const auto& line : s.lines) {
+            if (line.isKey) {
+                out += line.key;
+                out += '=';
+                out += line.value;
+            } else {
+                out += line.raw;
+            }
+            out += "\r\n";
+        }
     }
     return out;
 }

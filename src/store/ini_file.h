@@ -30,6 +30,14 @@ public:
 
     // std::nullopt when the section or the key is absent.
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
+    // Calls f(key, value) for every key of the section in file order, the value as read() gives
+    // it (later duplicates included, which read() never reaches). The views live as long as the
+    // profile is not changed.
+    template <class F> void forEachKey(std::string_view section, F&& f) const {
+        if (const Section* s = findSection(section))
+            for (const Line& line : s->lines)
+                if (line.isKey) f(std::string_view(line.key), valueRead(line));
+    }
 
     // Sets the first matching key, or appends it to the section (the section is appended when new).
     // Values holding CR, LF or NUL cannot be stored and throw std::invalid_argument.
@@ -62,9 +70,13 @@ private:
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
     static std::string storedForm(std::string_view value);
+    static std::string_view valueRead(const Line& line);
 
     std::vector<Section> sections_;
 };
+
+// A key's name in lower case, as names compare (only A-Z change).
+std::string lowerCaseName(std::string_view name);
 
 // Integer and real values as the settings file holds them. Integers are decimal, or hexadecimal
 // with a "0x"/"0X" prefix, with an optional sign; reals use "." (a lone "," from a file written

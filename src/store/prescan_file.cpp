@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -109,7 +110,15 @@ PreScanReadStatus readPreScanFile(LineReader& in, TestSetup& setup, TestMode& te
         if (!fileDelimiter) fileDelimiter = lineDelimiter(line, delimiter);
         const std::vector<double> n = numbersOf(line, *fileDelimiter);
         PreScanEntry& e = read.entries[++i];
-        if (n.size() > 0) e.frequency = float(n[0]);
+        if (n.size() > 0) {
+            // Frequencies are held as 32-bit floats; one beyond them would become infinite.
+            if (std::fabs(n[0]) > std::numeric_limits<float>::max()) {
+                status.error =
+                    lineError(lineNo, "frequency " + fmt::general15(n[0]) + " MHz is out of range");
+                return status;
+            }
+            e.frequency = float(n[0]);
+        }
         if (n.size() > 1) {
             const long long drive = fmt::roundEven(n[1]);
             if (drive < 0 || drive > 65535) {

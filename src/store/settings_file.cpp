@@ -5,10 +5,14 @@
 #include "platform/paths.h"
 #include "store/ini_file.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -20,6 +24,23 @@ const char* const kSection = "Data";
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
 enum class Folder { Results, AppData };
+
+// "customfreq1".."customfreq30" and "customlevel1".."customlevel30", made once: every read and
+// write of the file walks them.
+struct CustomKeyNames {
+    std::array<std::string, 30> frequency, level;
+    CustomKeyNames() {
+        for (size_t n = 0; n < 30; ++n) {
+            frequency[n] = "customfreq" + std::to_string(n + 1);
+            level[n] = "customlevel" + std::to_string(n + 1);
+        }
+    }
+};
+
+const CustomKeyNames& customKeyNames() {
+    static const CustomKeyNames names;
+    return names;
+}
 
 // Every key of the file, in file order: reading and writing both walk this one list. S and T are
 // Settings and TestSetup, const for writing.
@@ -58,9 +79,10 @@ template <class S, class T, class V> void eachKey(S& s, T& t, V& v) {
     v.real("plustol", t.plusTolerance, 5);
     v.real("minustol", t.minusTolerance, 5);
     v.serial("serialno", s.serialNumber);
-    for (int n = 1; n <= 30; ++n) {
-        v.real("customfreq" + std::to_string(n), t.customPoints[n - 1].frequency, 0);
-        v.real("customlevel" + std::to_string(n), t.customPoints[n - 1].level, 0);
+    const CustomKeyNames& custom = customKeyNames();
+    for (size_t n = 0; n < 30; ++n) {
+        v.real(custom.frequency[n], t.customPoints[n].frequency, 0);
+        v.real(custom.level[n], t.customPoints[n].level, 0);
     }
     v.folder("resultspath", s.resultsPath, Folder::Results);
     v.folder("appsdatapath", s.appsDataPath, Folder::AppData);
@@ -71,8 +93,17 @@ std::string defaultFolder(Folder f) {
     return f == Folder::Results ? defaultResultsFolder() : defaultAppDataFolder();
 }
 
+const std::string& defaultFolder(const DefaultFolders& defaults, Folder f) {
+    return f == Folder::Results ? defaults.results : defaults.appData;
+}
+
 // A folder setting must name an absolute folder here; an empty value or one carried over from
 // another system ("C:\...") would otherwise create folders wherever the program was started.
+std::string usableFolder(std::string_view value, const std::string& fallback) {
+    if (value.empty() || value.front() != '/') return fallback;
+    return std::string(value);
+}
+
 std::string usableFolder(const std::string& value, Folder f) {
     if (value.empty() || value.front() != '/') return defaultFolder(f);
     return value;
@@ -87,16 +118,63 @@ std::string settingsPath(const Settings& s) {
     return settingsFilePath(s.path);
 }
 
-struct Reader {
-    const IniFile& ini;
+// Every key name of the file with its place in eachKey's order, made once.
+struct KeyNamer {
+    std::vector<std::string> names;
+    template <class F, class D> void integer(const std::string& key, F&, D, int64_t, int64_t) {
+        names.push_back(key);
+    }
+    void real(const std::string& key, float&, float) { names.push_back(key); }
+    void delimiter(const std::string& key, char&) { names.push_back(key); }
+    void serial(const std::string& key, std::string&) { names.push_back(key); }
+    void folder(const std::string& key, std::string&, Folder) { names.push_back(key); }
+};
 
-    [[noreturn]] void outOfRange(const std::string& key, const std::string& text) {
-        throw SettingsError("Settings value out of range: " + key + "=" + text, key);
+const std::unordered_map<std::string, size_t>& keyPlaces() {
+    static const std::unordered_map<std::string, size_t> places = [] {
+        Settings s;
+        TestSetup t;
+        KeyNamer namer;
+        eachKey(s, t, namer);
+        std::unordered_map<std::string, size_t> m;
+        for (size_t i = 0; i < namer.names.size(); ++i) m.emplace(namer.names[i], i);
+        return m;
+    }();
+    return places;
+}
+
+// The values of the file's keys, found in one pass over the section rather than one pass per key.
+// The first of duplicate keys wins, as IniFile::read has it; keys of other programs are left out.
+class DataSection {
+public:
+    explicit DataSection(const IniFile& ini) : values_(keyPlaces().size()) {
+        const auto& places = keyPlaces();
+        ini.forEachKey(kSection, [&](std::string_view key, std::string_view value) {
+            auto place = places.find(lowerCaseName(key));
+            if (place != places.end() && !values_[place->second]) values_[place->second] = value;
+        });
+    }
+    // The value of the next key of eachKey's walk, which the reader makes in the same order as the
+    // places were given; the view lives as long as the profile read.
+    std::optional<std::string_view> next() { return values_.at(next_++); }
+
+private:
+    std::vector<std::optional<std::string_view>> values_;
+    size_t next_ = 0;
+};
+
+struct Reader {
+    DataSection ini;
+    const DefaultFolders& defaults;
+    bool makeFolders;
+
+    [[noreturn]] void outOfRange(const std::string& key, std::string_view text) {
+        throw SettingsError("Settings value out of range: " + key + "=" + std::string(text), key);
     }
 
     template <class F, class D>
     void integer(const std::string& key, F& field, D def, int64_t lo, int64_t hi) {
-        auto text = ini.read(kSection, key);
+        auto text = ini.next();
         auto value = text ? parseProfileInteger(*text) : std::nullopt;
         if (!value) {
             field = F(def);
@@ -106,15 +184,15 @@ struct Reader {
         field = F(*value);
     }
 
-    void real(const std::string& key, float& field, float def) {
-        auto text = ini.read(kSection, key);
+    void real(const std::string&, float& field, float def) {
+        auto text = ini.next();
         auto value = text ? parseProfileReal(*text) : std::nullopt;
         // Too large for a float is no number either.
         field = value && std::isfinite(float(*value)) ? float(*value) : def;
     }
 
     void delimiter(const std::string& key, char& field) {
-        auto text = ini.read(kSection, key);
+        auto text = ini.next();
         if (!text) {
             field = ';';
             return;
@@ -124,14 +202,14 @@ struct Reader {
     }
 
     void serial(const std::string& key, std::string& field) {
-        std::string text = ini.read(kSection, key).value_or("0");
+        const std::string text(ini.next().value_or("0"));
         if (!validCellSerialNumber(text)) outOfRange(key, text);
         field = padCellSerialNumber(text);
     }
 
-    void folder(const std::string& key, std::string& field, Folder f) {
-        field = usableFolder(ini.read(kSection, key).value_or(std::string()), f);
-        makeFolder(field);
+    void folder(const std::string&, std::string& field, Folder f) {
+        field = usableFolder(ini.next().value_or(std::string_view()), defaultFolder(defaults, f));
+        if (makeFolders) makeFolder(field);
     }
 };
 
@@ -185,7 +263,16 @@ void readSettings(Settings& settings, TestSetup& setup) {
     } catch (const IniFileError& e) {
         throw SettingsError(e.what(), std::string());
     }
-    Reader reader{ini};
+    readSettingsFrom(ini, settings, setup, userDefaultFolders(), WorkingFolders::Create);
+}
+
+DefaultFolders userDefaultFolders() {
+    return {defaultResultsFolder(), defaultAppDataFolder()};
+}
+
+void readSettingsFrom(const IniFile& ini, Settings& settings, TestSetup& setup,
+                      const DefaultFolders& defaults, WorkingFolders folders) {
+    Reader reader{DataSection(ini), defaults, folders == WorkingFolders::Create};
     eachKey(settings, setup, reader);
     updateCellFilePath(settings);
 }
@@ -237,6 +324,18 @@ void loadRecoveryDefaults(Settings& settings, TestSetup& setup, Operator& op) {
     setCellSerialNumber(settings, serial);
 }
 
+std::vector<std::pair<std::string, std::string>> settingsKeys(const Settings& settings,
+                                                              const TestSetup& setup) {
+    Writer writer;
+    writer.keys.reserve(keyPlaces().size());
+    eachKey(settings, setup, writer);
+    return std::move(writer.keys);
+}
+
+void writeSettingsInto(IniFile& ini, const Settings& settings, const TestSetup& setup) {
+    ini.writeSection(kSection, settingsKeys(settings, setup));
+}
+
 void writeSettings(const Settings& settings, const TestSetup& setup) {
     const std::string path = settingsPath(settings);
     IniFile ini;
@@ -245,10 +344,8 @@ void writeSettings(const Settings& settings, const TestSetup& setup) {
     } catch (const IniFileError&) {
         // Unreadable: write a fresh file; the save reports the reason if it fails too.
     }
-    Writer writer;
-    eachKey(settings, setup, writer);
     try {
-        ini.writeSection(kSection, writer.keys);
+        writeSettingsInto(ini, settings, setup);
     } catch (const std::invalid_argument& e) {
         throw IniFileError("Cannot write " + path + ": " + e.what());
     }

@@ -4,9 +4,12 @@
 #include "store/test_setup.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vx {
 
+class IniFile;
 class Operator;
 
 // The settings file Veltrix.INI, section "Data". The file is settings.path; empty means the default
@@ -18,9 +21,31 @@ class Operator;
 // error; a file that exists but cannot be read throws SettingsError with an empty key.
 void readSettings(Settings& settings, TestSetup& setup);
 
+// The folders the folder keys fall back to when they name no absolute folder.
+struct DefaultFolders {
+    std::string results;
+    std::string appData;
+};
+// The user's: the program's folders in the documents and in the data folder.
+DefaultFolders userDefaultFolders();
+
+// What readSettings does with the file's text once it is read, for a profile already in memory,
+// with the user's default folders given. The working folders are created only when asked.
+enum class WorkingFolders { Create, Leave };
+void readSettingsFrom(const IniFile& ini, Settings& settings, TestSetup& setup,
+                      const DefaultFolders& defaults, WorkingFolders folders);
+
 // After readSettings failed: tells the operator, loads the default values (keeping the set-point
 // colour, the custom points and the folders) and asks for the cell serial number.
 void loadRecoveryDefaults(Settings& settings, TestSetup& setup, Operator& op);
+
+// The keys and values of the section as writeSettings writes them, in file order.
+std::vector<std::pair<std::string, std::string>> settingsKeys(const Settings& settings,
+                                                              const TestSetup& setup);
+
+// Writes every key into the profile in file order, as writeSettings does to the file; other keys
+// and sections are kept. A value the file cannot hold throws std::invalid_argument.
+void writeSettingsInto(IniFile& ini, const Settings& settings, const TestSetup& setup);
 
 // Writes every key in file order; other keys and sections already in the file are kept. The file
 // is replaced whole or not at all. Throws IniFileError with the system's error text.

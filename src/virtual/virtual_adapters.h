@@ -83,6 +83,7 @@ public:
     int32_t writeI2c(int32_t handle, I2cTransaction* t) override;
     int32_t readI2c(int32_t handle, I2cTransaction* t) override;
     void closeDeviceInstance(int32_t handle) override;
+    bool virtualInstallation() const override { return true; }
 
 private:
     struct Adapter {

@@ -40,6 +40,8 @@ TEST(CommandLine, AdapterSourcesAndFiles) {
     EXPECT_TRUE(cl.version);
     ASSERT_TRUE(parse({"--help"}, cl, error));
     EXPECT_TRUE(cl.help);
+    EXPECT_EQ(cl.helpText.rfind("Usage: veltrix3 [options] run prescan report recover\n", 0), 0u)
+        << cl.helpText;
     EXPECT_NE(cl.helpText.find("--adapters"), std::string::npos);
     EXPECT_NE(cl.helpText.find("recover"), std::string::npos);
 

@@ -9,6 +9,7 @@
 #include "service/diag.h"
 #include "service/hkeep.h"
 #include "service/testunit.h"
+#include "virtual/installation.h"
 #include "window_fixture.h"
 
 #include <QCloseEvent>
@@ -217,6 +218,25 @@ TEST_F(TScreenBehaviour, WindowCaptionIsTheApplicationTitle) {
     station.instruments.panel.notify();
     processEvents();
     EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g");
+}
+
+// Results measured on a simulation must never pass for a test's: on a virtual installation the
+// caption says so (without one it is the title alone, above).
+TEST(TScreenCaption, SaysWhenTheUnitsAreAVirtualInstallation) {
+    qtApp();
+    SimTime time;
+    ScriptedOperator op;
+    Diagnostics diag;
+    std::string error;
+    const auto installation = sim::makeInstallation(
+        "", [&time] { return time.nowMs(); }, error);
+    ASSERT_TRUE(installation) << error;
+    Station station{Services{time, op, installation->adapters, diag}};
+    TScreen screen(station);
+    station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
+    screen.refreshFromState();
+    EXPECT_EQ(screen.windowTitle(),
+              "Halvorn Vuvezeriziv Ltd - KX300 v2.80g - Virtual Installation");
 }
 
 TEST(Tsplashform, WhiteWindowWithItsLabelsInPlace) {

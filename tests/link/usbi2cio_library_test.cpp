@@ -18,6 +18,8 @@ TEST(UsbI2cIoLibrary, IdentifiesTheUnitsThroughTheDynamicLoader) {
     std::string error;
     auto lib = loadAdapterLibrary(kLibrary, error);
     ASSERT_TRUE(lib) << error;
+    // Whoever loads it can tell that its adapters are simulated.
+    EXPECT_TRUE(lib->virtualInstallation());
 
     SimTime time;
     ScriptedOperator op;

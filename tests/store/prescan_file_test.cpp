@@ -108,6 +108,9 @@ TEST(PreScanFile, RefusesWhatTheTableCannotHoldAndTakesNothing) {
         {"  80.000;1234;5;" + std::string(250, '0') + "\r\n",
          "line 82: longer than 255 characters"},
         {tooMany, "line 2082: more than 2000 data lines"},
+        // A frequency no float holds would be taken as infinite and written back as no number.
+        {"  80.000;1234;5\r\n1e39;1234;5\r\n", "line 83: frequency 1E39 MHz is out of range"},
+        {"-4e38;1234;5\r\n", "line 82: frequency -4E38 MHz is out of range"},
     };
     for (const auto& c : cases) {
         LineReader in(setupBlockText() + c.data);

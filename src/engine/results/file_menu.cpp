@@ -143,6 +143,10 @@ bool openSetupOnly(Results& results, const std::string& path) {
         results.sv.op.message(MessageKind::Error, error);
         return false;
     }
+    return openSetupOnly(results, in, path);
+}
+
+bool openSetupOnly(Results& results, LineReader& in, const std::string& path) {
     if (std::string error = readSetupBlock(in, results.setup.values, results.setup.mode);
         !error.empty()) {
         showLoadError(results, path, error);

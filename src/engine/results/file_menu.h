@@ -37,6 +37,9 @@ bool setTestTitle(Results& results, const std::string& title); // File, "Title..
 // has been shown to the operator.
 bool openResultsAndSetup(Results& results, const std::string& path);
 bool openSetupOnly(Results& results, const std::string& path);
+// The same for the file's text already in memory; path is the file it came from.
+class LineReader;
+bool openSetupOnly(Results& results, LineReader& in, const std::string& path);
 bool saveResultsFile(Results& results, const std::string& path);
 bool saveSetupOnly(Results& results, const std::string& path);
 

@@ -80,6 +80,11 @@ VX_EXPORT int32_t DAPI_ReadI2c(int32_t handle, void* transaction) {
     return lib ? lib->readI2c(handle, static_cast<vx::I2cTransaction*>(transaction)) : 0;
 }
 
+// Whoever loads this library can tell that its adapters are simulated.
+VX_EXPORT int VELTRIX_VirtualInstallation(void) {
+    return 1;
+}
+
 VX_EXPORT void DAPI_CloseDeviceInstance(int32_t handle) {
     std::lock_guard lock(libraryMutex());
     if (auto* lib = installation()) lib->closeDeviceInstance(handle);
