@@ -17,33 +17,42 @@ bool blankLine(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-} // namespace
-
-bool readAnalogueField(std::string_view line, int n, char delimiter, float& value) {
-    if (n < 1) return false;
-    std::string text(line);
-    text += delimiter;
-    size_t pos = text.find_first_not_of(' ');
-    if (pos == std::string::npos) return false;
-    // Walk to the start of field n.
-    for (int field = 1; field < n; ++field) {
-        while (pos < text.size() && !isSeparator(text[pos])) ++pos;
-        if (pos >= text.size()) return false;
-        ++pos;
+// The fields of a line that a separator ends, after the delimiter is appended and leading blanks
+// go; the text after the last separator is not a field.
+template <class Each> void terminatedFields(std::string_view line, char delimiter, Each each) {
+    size_t pos = line.find_first_not_of(' ');
+    if (pos == std::string_view::npos) pos = line.size();
+    int n = 1;
+    for (size_t i = pos; i < line.size(); ++i) {
+        if (!isSeparator(line[i])) continue;
+        if (!each(n++, line.substr(pos, i - pos))) return;
+        pos = i + 1;
     }
-    size_t end = pos;
-    while (end < text.size() && !isSeparator(text[end])) ++end;
-    if (end >= text.size()) return false; // not terminated
-    const std::string_view field = std::string_view(text).substr(pos, end - pos);
-    // Leading blanks are allowed, a trailing one is not.
+    // The appended delimiter ends the last field only when it separates fields itself.
+    if (isSeparator(delimiter)) each(n, line.substr(pos));
+}
+
+// A field as a number: leading blanks allowed, a trailing one not, and a value a float holds.
+bool fieldValue(std::string_view field, float& value) {
     if (field.empty() || field.back() == ' ' || field.back() == '\t') return false;
     double v = 0;
     if (!parseReal(field, v)) return false;
-    // A reading a float cannot hold is not a reading.
     const float f = float(v);
     if (!std::isfinite(f)) return false;
     value = f;
     return true;
+}
+
+} // namespace
+
+bool readAnalogueField(std::string_view line, int n, char delimiter, float& value) {
+    bool found = false;
+    terminatedFields(line, delimiter, [&](int k, std::string_view field) {
+        if (k < n) return true;
+        if (k == n) found = fieldValue(field, value);
+        return false;
+    });
+    return found;
 }
 
 float readField(std::string_view line, int n, char delimiter) {
@@ -85,12 +94,17 @@ AnalogueReadStatus readAnalogueValues(LineReader& in, AnalogueChannels& data, ch
         Point p;
         if (!blankLine(line)) {
             // A heading line more than the five: not a point.
-            if (!readAnalogueField(line, 1, delimiter, p.freq)) {
+            // One pass over the line: field 1 the frequency, fields 2..9 the readings.
+            bool isPoint = false;
+            terminatedFields(line, delimiter, [&](int k, std::string_view field) {
+                if (k == 1) return isPoint = fieldValue(field, p.freq);
+                if (!fieldValue(field, p.values[size_t(k - 2)])) p.values[size_t(k - 2)] = 0;
+                return k < 1 + AnalogueChannels::kChannels;
+            });
+            if (!isPoint) {
                 ++skipped;
                 continue;
             }
-            for (int j = 0; j < AnalogueChannels::kChannels; ++j)
-                p.values[size_t(j)] = readField(line, j + 2, delimiter);
         }
         if (points.size() >= AnalogueChannels::kMaxPoints) {
             status.error = "Analogue values file line " + std::to_string(lineNumber) +
