@@ -72,9 +72,12 @@ std::string writePreScanFile(TextWriter& out, const ResultsTable& results,
                "\" cannot separate the numbers of a pre-scan file.";
     writeSetupBlock(out, setup, testMode);
     for (uint32_t i = 1; i <= kMaxDataLines; ++i) {
-        const float f = results.entries[i].frequency;
-        if (!(f > 0)) continue;
         const PreScanEntry& p = preScans.entries[i];
+        // A pre-scan file just opened has its frequencies in the pre-scan table only: saving it
+        // again must not drop its drives.
+        const float f =
+            results.entries[i].frequency > 0 ? results.entries[i].frequency : p.frequency;
+        if (!(f > 0)) continue;
         const std::string frequency =
             form == PreScanFrequencyForm::Fixed ? fmt::fixed(f, 8, 3) : fmt::scientific(f);
         out.line(frequency + delimiter + fmt::integer(p.dacLevel) + delimiter +

@@ -14,7 +14,8 @@ namespace vx {
 // scientific form (the file a finished acquisition writes). The reader takes both.
 enum class PreScanFrequencyForm { Fixed, Scientific };
 
-// The setup block, then one data line per result 1..2000 whose frequency is above 0: that
+// The setup block, then one data line per result 1..2000 whose frequency is above 0 (or, for a
+// result without one, whose pre-scan entry has one, as after opening a pre-scan file): that
 // frequency, the delimiter, pre-scan entry i's drive level, the delimiter, its range code. Returns
 // why the file could not be read back (a delimiter that cannot separate numbers), writing nothing
 // then; empty on success.

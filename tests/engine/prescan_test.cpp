@@ -187,7 +187,7 @@ TEST(PreScan, OverwriteAnsweredNoChangesNothing) {
     EXPECT_EQ(slurp(b.acquiredFile()), before);
 }
 
-TEST(PreScan, OpeningAFileMakesItsModePreScannedAndSavingAtOnceWritesNoDataLines) {
+TEST(PreScan, OpeningAFileMakesItsModePreScannedAndSavingAtOnceKeepsItsDrives) {
     PreScanBench b;
     Station& st = b.st();
     fs::create_directories(b.dataFolder);
@@ -212,7 +212,10 @@ TEST(PreScan, OpeningAFileMakesItsModePreScannedAndSavingAtOnceWritesNoDataLines
 
     const std::string saved = (b.dataFolder / "again.PSC").string();
     ASSERT_TRUE(savePreScanFile(st.results, saved));
-    EXPECT_EQ(linesOf(slurp(saved)).size(), size_t(kSetupBlockLines));
+    const std::vector<std::string> lines = linesOf(slurp(saved));
+    ASSERT_EQ(lines.size(), size_t(kSetupBlockLines) + 2);
+    EXPECT_EQ(lines[kSetupBlockLines], "  80.000;1234;5");
+    EXPECT_EQ(lines[kSetupBlockLines + 1], "  81.608;1300;6");
     EXPECT_EQ(st.setup.state.preScanFile, saved);
 }
 
