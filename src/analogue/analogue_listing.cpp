@@ -57,20 +57,10 @@ std::vector<std::string> analoguePrintLines(const AnalogueListing& listing) {
 PrintedPage analogueTextPage(const std::vector<std::string>& lines, const PageGeometry& g,
                              int& next, const std::string& title, const std::string& date,
                              const Colours& colours) {
-    PrintedPage page;
-    page.whiteFill = true;
-    page.textColour = colours.printText;
-    page.lineColour = colours.printGrid;
-    const int ruleY = g.yT - g.down(5);
-    page.lines.push_back({g.xL, ruleY, g.xL + g.across(600), ruleY});
-    const PrintFont heading{kTableHeadingFont, 0, g.down(15)};
+    PrintedPage page = tabularPageHead(g, title, date, colours);
     const PrintFont row{kTableRowFont, 0, g.down(15)};
     auto& t = page.texts;
-    t.push_back({g.x1, g.yT - g.down(30), heading, kTabularReportHeading});
-    int y = g.yT;
-    t.push_back({g.x1, y, heading, "TEST : " + title});
-    t.push_back({g.x2, y, heading, date});
-    y += g.down(15);
+    int y = g.yT + g.down(15);
     int i = next;
     const int last = std::min<int>(int(lines.size()), 2001) - 1;
     while (i >= 0 && i <= last) {

@@ -100,23 +100,29 @@ std::string tabularRow(uint32_t number, const ResultRecord& record, double targe
            (record.eutStatus == 1 ? "   OK   " : "   FAULT");
 }
 
-PrintedPage tabularReportPage(const Results& results, const PageGeometry& g, uint32_t& next,
-                              const std::function<double(float)>& targetAt) {
+PrintedPage tabularPageHead(const PageGeometry& g, const std::string& title,
+                            const std::string& date, const Colours& colours) {
     PrintedPage page;
     page.whiteFill = true;
-    page.textColour = results.setup.settings.colours.printText;
-    page.lineColour = results.setup.settings.colours.printGrid;
+    page.textColour = colours.printText;
+    page.lineColour = colours.printGrid;
     const int ruleY = g.yT - g.down(5);
     page.lines.push_back({g.xL, ruleY, g.xL + g.across(600), ruleY});
+    const PrintFont heading{kTableHeadingFont, 0, g.down(15)};
+    page.texts.push_back({g.x1, g.yT - g.down(30), heading, kTabularReportHeading});
+    page.texts.push_back({g.x1, g.yT, heading, "TEST : " + title});
+    page.texts.push_back({g.x2, g.yT, heading, date});
+    return page;
+}
 
+PrintedPage tabularReportPage(const Results& results, const PageGeometry& g, uint32_t& next,
+                              const std::function<double(float)>& targetAt) {
+    PrintedPage page = tabularPageHead(g, results.identity.title, printedDate(results),
+                                       results.setup.settings.colours);
     const PrintFont heading{kTableHeadingFont, 0, g.down(15)};
     const PrintFont row{kTableRowFont, 0, g.down(15)};
     auto& t = page.texts;
-    t.push_back({g.x1, g.yT - g.down(30), heading, kTabularReportHeading});
-    int y = g.yT;
-    t.push_back({g.x1, y, heading, "TEST : " + results.identity.title});
-    t.push_back({g.x2, y, heading, printedDate(results)});
-    y += g.down(25);
+    int y = g.yT + g.down(25);
     t.push_back({g.x1, y, heading, kColumnHeading1});
     y += g.down(15);
     t.push_back({g.x1, y, heading, kColumnHeading2});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/results_table.h"
+#include "store/settings.h"
 
 #include <cstdint>
 #include <functional>
@@ -77,6 +78,11 @@ std::string printedDate(const Results& results);
 
 // The plot report's one page: the plot image, heading, title and date, the setup and the notes.
 PrintedPage plotReportPage(const Results& results, const PageGeometry& page);
+
+// The head every tabular page starts with: white page, the rule, the heading, "TEST : " + title
+// and the date, on the top reference row.
+PrintedPage tabularPageHead(const PageGeometry& page, const std::string& title,
+                            const std::string& date, const Colours& colours);
 
 // One numbered row: number, frequency, level reached, target field, EUT status.
 std::string tabularRow(uint32_t number, const ResultRecord& record, double target);
