@@ -35,7 +35,9 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
     QCommandLineOption quiet("quiet", "run, prescan: no progress line for each recorded point.");
     QCommandLineOption prescan("prescan",
                                "prescan: the pre-scan file (.PSC) to write; run: the pre-scan "
-                               "file whose pre-scanned test to run (instead of --setup).",
+                               "file whose pre-scanned test to run (instead of --setup); "
+                               "recover: the pre-scan file to write an interrupted pre-scan's "
+                               "drives to.",
                                "file");
     QCommandLineOption plotReport("plot-report", "report: write the plot report (PDF).", "file");
     QCommandLineOption tabular("tabular", "report: write the tabular report (PDF).", "file");
@@ -65,11 +67,14 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
                   "[--settings FILE]. Exit status 0 when every report was written, 2 when the "
                   "results file cannot be read, 4 when a report cannot be written.");
     parser.addPositionalArgument(
-        "recover", "Write the results of an interrupted run (a program that died mid-run) as a "
-                   "results file: veltrix3 recover --results FILE.RF [--journal FILE] [--settings "
-                   "FILE]. Exit status 0 when written, 1 when written without the part of the "
-                   "journal that could not be read, 2 when there is nothing to recover, 4 when the "
-                   "results file cannot be written.");
+        "recover",
+        "Write the results of an interrupted run (a program that died mid-run, or a "
+        "run whose results file could not be written) as a results file: veltrix3 "
+        "recover --results FILE.RF [--journal FILE] [--settings FILE]; the journal of a "
+        "pre-scan acquisition needs --prescan FILE.PSC for its drives (--results as "
+        "well writes its levels). Exit status 0 when written, 1 when written without the "
+        "part of the journal that could not be read, 2 when there is nothing to recover "
+        "or the journal is refused, 4 when a file cannot be written.");
 
     if (!parser.parse(arguments)) {
         error = parser.errorText().toStdString();
@@ -105,9 +110,13 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
         return false;
     }
     if (!out.headless() && (parser.isSet(setup) || parser.isSet(title) || parser.isSet(plot) ||
-                            parser.isSet(settleLimit) || out.quiet || parser.isSet(prescan))) {
-        error = "--setup, --title, --plot, --settle-limit, --quiet and --prescan belong to the run "
-                "and prescan commands";
+                            parser.isSet(settleLimit) || out.quiet)) {
+        error = "--setup, --title, --plot, --settle-limit and --quiet belong to the run and "
+                "prescan commands";
+        return false;
+    }
+    if (!out.headless() && !recover && parser.isSet(prescan)) {
+        error = "--prescan belongs to the run, prescan and recover commands";
         return false;
     }
     if (preScanCommand && (parser.isSet(results) || parser.isSet(title) || parser.isSet(plot))) {
@@ -127,8 +136,8 @@ bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::strin
         return false;
     }
     if (recover && !parser.isSet(helpOption) && !parser.isSet(versionOption) &&
-        out.resultsFile.empty()) {
-        error = "recover needs --results FILE";
+        out.resultsFile.empty() && out.preScanFile.empty()) {
+        error = "recover needs --results FILE (and --prescan FILE for a pre-scan's journal)";
         return false;
     }
     if (!report && (parser.isSet(plotReport) || parser.isSet(tabular) || parser.isSet(pageSize))) {

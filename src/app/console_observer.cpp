@@ -44,6 +44,11 @@ void ConsoleObserver::controlsChanged() {
     report(n);
 }
 
+void ConsoleObserver::runJournalUnavailable() {
+    std::fprintf(console_, "[Journal] %s\n", st_.results.journal.problem.c_str());
+    std::fflush(console_);
+}
+
 void ConsoleObserver::report(uint32_t n) {
     lastReported_ = n;
     ++reported_;

@@ -10,13 +10,17 @@ namespace vx {
 // What a command without a window shows of the station: one line on the console for each point
 // the run records, with the count of points the setup gives and the time left at the pace so far:
 // "[Progress] 37/255 140.512 MHz 3.02 V/m EUT OK, about 00:23:10 left". Messages and questions go
-// to the console through the scripted operator instead.
+// to the console through the scripted operator instead. A run going without its journal is told
+// once: "[Journal] <why>; the run goes on without a journal".
 class ConsoleObserver final : public StationObserver {
 public:
     // quiet: no progress lines at all.
     ConsoleObserver(Station& station, std::FILE* console, bool quiet);
 
     void controlsChanged() override;
+    // "[Journal] ...": once, whether quiet or not, since what the run measures is then only in
+    // memory until the results file is written.
+    void runJournalUnavailable() override;
 
     // Points the setup's mode gives (standard and custom sweeps by the estimate's count, single
     // frequency by its levels), at least 1.

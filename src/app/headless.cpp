@@ -101,6 +101,21 @@ int recordedPoints(const Station& st) {
     return n;
 }
 
+// Where the points of a run whose file could not be written are: still in its journal, for
+// `veltrix3 recover`, or nowhere but the lines printed.
+std::string whereThePointsAre(const Station& st, const std::string& recoverOption) {
+    const int points = recordedPoints(st);
+    const std::string counted =
+        std::to_string(points) + (points == 1 ? " measured point" : " measured points");
+    if (runJournalHoldsUnsavedResults(st.results))
+        return "; the " + counted + " are kept in the run journal \"" +
+               st.results.journal.writer.path() + "\": write them with veltrix3 recover " +
+               recoverOption;
+    const std::string why = st.results.journal.problem.empty() ? std::string("none was kept")
+                                                               : st.results.journal.problem;
+    return "; no run journal holds the " + counted + " (" + why + ")";
+}
+
 // The end of the prescan command: an acquisition that was kept (not stopped) is saved as Save
 // Pre-Scans does, also after a fault, so that nothing measured is lost.
 int finishPreScan(const CommandLine& cl, Station& st, std::FILE* out, std::FILE* err) {
@@ -114,7 +129,10 @@ int finishPreScan(const CommandLine& cl, Station& st, std::FILE* out, std::FILE*
         return fail(err, "the pre-scan was not completed; nothing written to " + cl.preScanFile,
                     HeadlessRunNotEnded);
     if (!saved)
-        return fail(err, "pre-scan file not written: " + cl.preScanFile, HeadlessResultsNotSaved);
+        return fail(err,
+                    "pre-scan file not written: " + cl.preScanFile +
+                        whereThePointsAre(st, "--prescan FILE.PSC"),
+                    HeadlessResultsNotSaved);
     return st.run.endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;
 }
 
@@ -273,7 +291,10 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         return fail(err, "no point was measured; results file not written: " + cl.resultsFile,
                     HeadlessRunNotEnded);
     if (!saved)
-        return fail(err, "results file not written: " + cl.resultsFile, HeadlessResultsNotSaved);
+        return fail(err,
+                    "results file not written: " + cl.resultsFile +
+                        whereThePointsAre(st, "--results FILE.RF"),
+                    HeadlessResultsNotSaved);
     if (!plotSaved)
         return fail(err, "plot image not written: " + cl.plotFile, HeadlessPlotNotSaved);
     return st.run.endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;

@@ -9,6 +9,7 @@
 #include "engine/station.h"
 #include "platform/formats.h"
 #include "store/atomic_file.h"
+#include "store/prescan_file.h"
 #include "store/results_file.h"
 
 #include <QCoreApplication>
@@ -59,18 +60,51 @@ int recoverHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return fail(err, "no journal of an interrupted run: " + path, RecoverNothing);
-    if (std::filesystem::equivalent(path, cl.resultsFile, ec))
-        return fail(err, "the results file cannot be written over the journal " + path,
-                    RecoverNothing);
-    if (runJournalInUse(path))
-        return fail(err, path + " is the journal of a run still going on", RecoverNothing);
+    for (const std::string* file : {&cl.resultsFile, &cl.preScanFile})
+        if (!file->empty() && std::filesystem::equivalent(path, *file, ec))
+            return fail(err, "the journal " + path + " cannot be written over", RecoverNothing);
+    // The program's own journal is held while it is read, written out and removed, so that no
+    // run starting meanwhile keeps it aside or takes its place.
+    RunJournalLock lock;
+    if (ownJournal || runJournalInUse(path)) {
+        std::string problem;
+        switch (lock.take(path, problem)) {
+        case RunJournalLock::Outcome::Taken:
+            break;
+        case RunJournalLock::Outcome::InUse:
+            return fail(err, path + " is the journal of a run still going on", RecoverNothing);
+        case RunJournalLock::Outcome::Failed:
+            return fail(err, problem, RecoverNothing);
+        }
+    }
     RunJournalContents contents;
     const std::string error = readRunJournalFile(path, contents, st.setup.values);
+    if (!contents.isJournal)
+        return fail(err, path + " is not a run journal" + (error.empty() ? "" : ": " + error),
+                    RecoverNothing);
+    if (contents.foreignLine)
+        return fail(err,
+                    path + " holds lines another run wrote (" + error +
+                        "); its points cannot be told apart, nothing written; it is kept",
+                    RecoverNothing);
     if (contents.points == 0)
         return fail(err,
                     "no recorded point in " + path + (error.empty() ? "" : ": " + error) +
                         "; nothing written",
                     RecoverNothing);
+    const bool acquisition = contents.head.preScanAcquisition;
+    if (acquisition && cl.preScanFile.empty())
+        return fail(err,
+                    path + " is the journal of a pre-scan acquisition: give --prescan FILE.PSC "
+                           "to write its drives; nothing written, the journal is kept",
+                    RecoverNothing);
+    if (!acquisition && !cl.preScanFile.empty())
+        return fail(err,
+                    path + " is the journal of a run, not of a pre-scan acquisition: --prescan "
+                           "does not apply; nothing written, the journal is kept",
+                    RecoverNothing);
+    if (!acquisition && cl.resultsFile.empty())
+        return fail(err, "recover needs --results FILE for the journal of a run", RecoverNothing);
     if (contents.tornLastLine)
         std::fprintf(err,
                      "[Journal] The last line of %s was cut short when the program died; it "
@@ -81,21 +115,44 @@ int recoverHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     TestIdentity identity = st.results.identity;
     // The run's own date: the file is written long after it, by another process.
     identity.dateTime = fmt::clockText(contents.head.startTime);
-    TextWriter text;
-    if (std::string problem = writeResultsFile(text, st.results.table, identity, st.setup.values,
-                                               st.setup.mode, st.setup.settings.fileDelimiter);
-        !problem.empty())
-        return fail(err, "results file not written: " + problem, RecoverNotWritten);
-    if (std::string problem = writeFileAtomically(cl.resultsFile, text.text()); !problem.empty())
-        return fail(err, "results file not written: " + problem, RecoverNotWritten);
-    std::fprintf(out, "Recovered %u point%s of the run started %s: %s\n", contents.points,
-                 contents.points == 1 ? "" : "s", identity.dateTime.c_str(),
-                 cl.resultsFile.c_str());
-    std::fflush(out);
+    const std::string counted = std::to_string(contents.points) +
+                                (contents.points == 1 ? " point" : " points") +
+                                " of the run started " + identity.dateTime;
+    if (acquisition) {
+        TextWriter text;
+        if (std::string problem = writePreScanFile(
+                text, st.results.table, st.results.preScans, st.setup.values, st.setup.mode,
+                st.setup.settings.fileDelimiter, PreScanFrequencyForm::Fixed);
+            !problem.empty())
+            return fail(err, "pre-scan file not written: " + problem + "; the journal is kept",
+                        RecoverNotWritten);
+        if (std::string problem = writeFileAtomically(cl.preScanFile, text.text());
+            !problem.empty())
+            return fail(err, "pre-scan file not written: " + problem + "; the journal is kept",
+                        RecoverNotWritten);
+        std::fprintf(out, "Recovered the pre-scan drives of %s: %s\n", counted.c_str(),
+                     cl.preScanFile.c_str());
+        std::fflush(out);
+    }
+    if (!cl.resultsFile.empty()) {
+        TextWriter text;
+        if (std::string problem =
+                writeResultsFile(text, st.results.table, identity, st.setup.values, st.setup.mode,
+                                 st.setup.settings.fileDelimiter);
+            !problem.empty())
+            return fail(err, "results file not written: " + problem + "; the journal is kept",
+                        RecoverNotWritten);
+        if (std::string problem = writeFileAtomically(cl.resultsFile, text.text());
+            !problem.empty())
+            return fail(err, "results file not written: " + problem + "; the journal is kept",
+                        RecoverNotWritten);
+        std::fprintf(out, "Recovered %s: %s\n", counted.c_str(), cl.resultsFile.c_str());
+        std::fflush(out);
+    }
     if (!error.empty())
         return fail(err, path + " holds more than was recovered (" + error + "); it is kept",
                     RecoverPartly);
-    // The results are safe in their file; the window would otherwise offer them again.
+    // Every file asked for is safe on disk; the window would otherwise offer the run again.
     if (ownJournal && ::unlink(path.c_str()) != 0)
         std::fprintf(err, "[Journal] %s could not be removed\n", path.c_str());
     return RecoverWritten;

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDateTime>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -31,6 +32,9 @@ int fail(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe on stdout or stderr (`veltrix3 run ... | head`) must never end a run with the
+    // field on: writes to it fail quietly instead.
+    std::signal(SIGPIPE, SIG_IGN);
     // The command line first: --help and --version need no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 #include <vector>
 
@@ -53,6 +54,53 @@ std::vector<std::string_view> fields(std::string_view line) {
     }
 }
 
+bool writeAll(int fd, std::string_view text) {
+    const char* p = text.data();
+    size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
+
+// A new or removed name lasts only once its folder is synced.
+void syncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::fsync(dir);
+    ::close(dir);
+}
+
+// Sixteen hexadecimal digits no other run will have drawn.
+std::string randomTag() {
+    std::random_device source;
+    const uint64_t value = (uint64_t(source()) << 32) ^ uint64_t(source());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+bool looksLikeTag(std::string_view field) {
+    return field.size() == 16 &&
+           field.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A line quoted in a message: a damaged file may hold megabytes in one line.
+std::string lineForMessage(std::string_view line) {
+    constexpr size_t kShown = 80;
+    if (line.size() <= kShown) return std::string(line);
+    return std::string(line.substr(0, kShown)) + "... (" + std::to_string(line.size()) +
+           " characters)";
+}
+
 std::string afterPrefix(const std::string& line, const char* prefix) {
     const size_t n = std::strlen(prefix);
     return line.compare(0, n, prefix) == 0 ? line.substr(n) : std::string();
@@ -60,12 +108,61 @@ std::string afterPrefix(const std::string& line, const char* prefix) {
 
 } // namespace
 
+RunJournalLock::~RunJournalLock() {
+    release();
+}
+
+RunJournalLock::Outcome RunJournalLock::take(const std::string& journalPath, std::string& error) {
+    release();
+    const std::string path = journalPath + ".lock";
+    // Never through a planted link; the file stays for good, as removing a lock file races.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = systemError("Cannot open file", path, errno);
+        return Outcome::Failed;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Outcome::InUse;
+        error = systemError("Cannot lock file", path, err);
+        return Outcome::Failed;
+    }
+    fd_ = fd;
+    return Outcome::Taken;
+}
+
+void RunJournalLock::release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
 RunJournalWriter::~RunJournalWriter() {
     close();
 }
 
-std::string RunJournalWriter::create(const std::string& path, const RunJournalHead& head) {
+RunJournalLock::Outcome RunJournalWriter::claim(const std::string& path, std::string& error) {
     close();
+    const RunJournalLock::Outcome outcome = lock_.take(path, error);
+    if (outcome == RunJournalLock::Outcome::Taken) path_ = path;
+    return outcome;
+}
+
+std::string RunJournalWriter::create(const std::string& path, const RunJournalHead& head) {
+    if (!lock_.held() || path_ != path) {
+        std::string error;
+        switch (claim(path, error)) {
+        case RunJournalLock::Outcome::Taken:
+            break;
+        case RunJournalLock::Outcome::InUse:
+            return "\"" + path + "\" is in use by another running program";
+        case RunJournalLock::Outcome::Failed:
+            return error;
+        }
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    tag_ = randomTag();
     TextWriter out;
     out.line(kFirstLine);
     out.line("Started;" + exact(head.startTime));
@@ -76,30 +173,37 @@ std::string RunJournalWriter::create(const std::string& path, const RunJournalHe
     out.line("Title;" + title);
     out.line(std::string("Pre-Scan;") + (head.preScanAcquisition ? "1" : "0"));
     writeSetupBlock(out, head.setup, head.mode);
-    out.line(kPointsLine);
-    if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) return error;
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd_ < 0) return systemError("Cannot open file", path, errno);
-    ::flock(fd_, LOCK_EX | LOCK_NB);
-    path_ = path;
+    out.line(std::string(kPointsLine) + ";" + tag_);
+
+    // The head complete and synced under a name of its own, then given the journal's name only
+    // if nothing is there: a journal left by another run is never replaced.
+    const std::string temporary = path + "." + tag_ + ".tmp";
+    const int fd = ::open(temporary.c_str(),
+                          O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return systemError("Cannot create file", path, errno);
+    auto discard = [&](const char* what, int err) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return systemError(what, path, err);
+    };
+    if (!writeAll(fd, out.text()) || ::fsync(fd) != 0) return discard("Cannot write file", errno);
+    if (::link(temporary.c_str(), path.c_str()) != 0) return discard("Cannot create file", errno);
+    ::unlink(temporary.c_str());
+    syncFolderOf(path);
+    fd_ = fd;
     return {};
+}
+
+void RunJournalWriter::adopt() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
 }
 
 std::string RunJournalWriter::append(const std::string& line) {
     if (fd_ < 0) return {};
     // One write per line: a line is torn only when the process dies inside it.
-    const std::string text = line + "\r\n";
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return systemError("Cannot write file", path_, errno);
-        }
-        p += n;
-        left -= size_t(n);
-    }
+    const std::string text = line + ";" + tag_ + "\r\n";
+    if (!writeAll(fd_, text)) return systemError("Cannot write file", path_, errno);
     if (::fdatasync(fd_) != 0) return systemError("Cannot write file", path_, errno);
     return {};
 }
@@ -118,23 +222,35 @@ std::string RunJournalWriter::appendScroll(uint32_t points, uint32_t scroll) {
     return append("S;" + std::to_string(points) + ";" + std::to_string(scroll));
 }
 
+std::string RunJournalWriter::appendEnd(uint8_t endCode) {
+    return append("E;" + std::to_string(endCode));
+}
+
 void RunJournalWriter::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    path_.clear();
+    lock_.release();
 }
 
 std::string RunJournalWriter::remove() {
-    if (fd_ < 0) return {};
+    if (!holds()) return {};
+    const std::string path = path_;
+    std::string error;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+        error = systemError("Cannot remove file", path, errno);
+    else
+        syncFolderOf(path);
     close();
-    if (::unlink(path_.c_str()) != 0 && errno != ENOENT)
-        return systemError("Cannot remove file", path_, errno);
-    return {};
+    return error;
 }
 
 namespace {
 
-std::string readHead(LineReader& in, RunJournalHead& head) {
+std::string readHead(LineReader& in, RunJournalContents& contents, std::string& tag) {
+    RunJournalHead& head = contents.head;
     if (in.readLine() != kFirstLine) return "not a run journal";
+    contents.isJournal = true;
     const std::string started = afterPrefix(in.readLine(), "Started;");
     if (!readExact(std::string_view(started), head.startTime) || head.startTime <= 0)
         return "line 2: no start time";
@@ -146,77 +262,104 @@ std::string readHead(LineReader& in, RunJournalHead& head) {
     head.preScanAcquisition = kind == "1";
     if (std::string error = readSetupBlock(in, head.setup, head.mode); !error.empty())
         return "setup: " + error;
-    if (in.readLine() != kPointsLine)
-        return "line " + std::to_string(in.lineNumber() - 1) + ": the setup does not end there";
+    const std::string points = in.readLine();
+    // "Points" alone: a journal of a program from before the lines carried their run's tag.
+    if (points != kPointsLine) {
+        tag = afterPrefix(points, "Points;");
+        if (tag.empty() || tag.find(';') != std::string::npos)
+            return "line " + std::to_string(in.lineNumber() - 1) + ": the setup does not end there";
+    }
     return {};
 }
 
-// One point line into the tables; false when it is no such line.
-bool replay(std::string_view line, RunJournalContents& c) {
-    const auto f = fields(line);
+enum class Replayed { Done, NotALine, Foreign };
+
+// One point line into the tables.
+Replayed replay(std::string_view line, const std::string& tag, RunJournalContents& c) {
+    auto f = fields(line);
+    if (!tag.empty()) {
+        if (f.size() < 2) return Replayed::NotALine;
+        if (f.back() != tag) return looksLikeTag(f.back()) ? Replayed::Foreign : Replayed::NotALine;
+        f.pop_back();
+    }
     uint32_t a = 0, b = 0;
     if (f.size() == 5 && f[0] == "R") {
         ResultRecord r;
         if (!readExact(f[1], a) || a >= ResultsTable::kEntries || !readExact(f[2], r.frequency) ||
             !readExact(f[3], r.level) || !readExact(f[4], r.eutStatus))
-            return false;
+            return Replayed::NotALine;
         c.table.entries[a] = r;
-        return true;
+        c.ended = false;
+        return Replayed::Done;
     }
     if (f.size() == 4 && f[0] == "P") {
         uint16_t drive = 0;
         uint8_t range = 0;
         if (!readExact(f[1], a) || a >= PreScanTable::kEntries || !readExact(f[2], drive) ||
             !readExact(f[3], range))
-            return false;
+            return Replayed::NotALine;
         c.preScans.entries[a].dacLevel = drive;
         c.preScans.entries[a].rangeCode = range;
-        return true;
+        return Replayed::Done;
     }
     if (f.size() == 3 && f[0] == "S") {
         if (!readExact(f[1], a) || !readExact(f[2], b) || a >= ResultsTable::kEntries || b > a)
-            return false;
+            return Replayed::NotALine;
         // As the chart scrolled: the oldest go, the rest move down, the tail is cleared.
         auto& e = c.table.entries;
         const uint32_t kept = a - b;
         for (uint32_t i = 1; i <= kept; ++i) e[i] = e[i + b];
         for (uint32_t i = kept + 1; i <= a; ++i) e[i] = ResultRecord{};
-        return true;
+        return Replayed::Done;
     }
-    return false;
+    if (f.size() == 2 && f[0] == "E") {
+        uint8_t code = 0;
+        if (!readExact(f[1], code)) return Replayed::NotALine;
+        c.ended = true;
+        c.endCode = code;
+        return Replayed::Done;
+    }
+    return Replayed::NotALine;
 }
 
 } // namespace
 
 bool runJournalInUse(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string lockPath = path + ".lock";
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
 }
 
-std::string readRunJournal(const std::string& text, RunJournalContents& contents,
-                           const TestSetup& base) {
+std::string readRunJournal(std::string text, RunJournalContents& contents, const TestSetup& base) {
     contents = RunJournalContents{};
     contents.head.setup = base;
     // The last line is whole only with its line end; the writer died inside one that lacks it.
-    size_t whole = text.size();
     if (!text.empty() && text.back() != '\n') {
         const size_t lastEnd = text.rfind('\n');
-        whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+        text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
         contents.tornLastLine = true;
     }
-    LineReader in(text.substr(0, whole));
-    if (std::string error = readHead(in, contents.head); !error.empty()) return error;
+    LineReader in(std::move(text));
+    std::string tag;
+    if (std::string error = readHead(in, contents, tag); !error.empty()) return error;
     std::string problem;
     while (!in.eof()) {
         const size_t number = in.lineNumber();
         const std::string line = in.readLine();
-        if (!replay(line, contents)) {
-            problem = "line " + std::to_string(number) + ": not a journal line: " + line;
-            break;
+        const Replayed replayed = replay(line, tag, contents);
+        if (replayed == Replayed::Done) continue;
+        if (replayed == Replayed::Foreign) {
+            contents.foreignLine = true;
+            problem = "line " + std::to_string(number) +
+                      ": written by another run: " + lineForMessage(line);
+        } else {
+            problem =
+                "line " + std::to_string(number) + ": not a journal line: " + lineForMessage(line);
         }
+        break;
     }
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i) {
         const float f = contents.table.entries[i].frequency;
@@ -230,17 +373,41 @@ std::string readRunJournal(const std::string& text, RunJournalContents& contents
 
 std::string readRunJournalFile(const std::string& path, RunJournalContents& contents,
                                const TestSetup& base) {
+    contents = RunJournalContents{};
     // The raw bytes: whether the last line has its line end matters here.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return systemError("Cannot open file", path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return "\"" + path + "\" is not a file";
+    }
+    if (info.st_size > kMaxRunJournalBytes) {
+        ::close(fd);
+        return "\"" + path + "\" is too large for a run journal (" +
+               std::to_string(info.st_size / (1024 * 1024)) + " MB)";
+    }
     std::string text;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return systemError("Cannot open file", path, errno);
+    text.reserve(size_t(info.st_size));
     char buffer[65536];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    const bool failed = std::ferror(f);
-    std::fclose(f);
-    if (failed) return systemError("Cannot read file", path, EIO);
-    return readRunJournal(text, contents, base);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            return systemError("Cannot read file", path, err);
+        }
+        text.append(buffer, size_t(n));
+        // A file that grows while it is read is held to the same bound.
+        if (long(text.size()) > kMaxRunJournalBytes) {
+            ::close(fd);
+            return "\"" + path + "\" is too large for a run journal";
+        }
+    }
+    ::close(fd);
+    return readRunJournal(std::move(text), contents, base);
 }
 
 std::string keepRunJournalAside(const std::string& path, double startTime, std::string& error) {

@@ -37,9 +37,10 @@ bool sameRecord(const ResultRecord& a, const ResultRecord& b) {
     return a.frequency == b.frequency && a.level == b.level && a.eutStatus == b.eutStatus;
 }
 
-// While the run goes on, the journal on disk holds every point as the results table holds it;
-// once the run has ended, finished or stopped, the journal is gone.
-TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesWhenTheRunEnds) {
+// While the run goes on, the journal on disk holds every point as the results table holds it.
+// Once the run has ended, finished or stopped, the journal says so and stays until the results are
+// in a file: a save that fails leaves it, one that succeeds takes it away.
+TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesOnceTheResultsAreSaved) {
     const fs::path dir = freshFolder();
     for (const bool stop : {false, true}) {
         JournalBench b(dir);
@@ -68,9 +69,46 @@ TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesWhenTheRunEnds) {
         EXPECT_GT(looked, 20u);
         EXPECT_EQ(mostPoints, stop ? 4u : 9u);
         EXPECT_EQ(b.results().size(), stop ? 4u : 9u);
+        RunJournalContents c;
+        ASSERT_EQ(readRunJournalFile(b.journal(), c), "") << stop;
+        EXPECT_EQ(c.points, stop ? 4u : 9u);
+        EXPECT_TRUE(c.ended);
+        EXPECT_EQ(c.endCode, stop ? 1 : 0);
+        EXPECT_TRUE(runJournalInUse(b.journal()));
+
+        EXPECT_FALSE(saveResultsFile(b.st().results, (dir / "no such folder" / "r.RF").string()));
+        EXPECT_TRUE(fs::exists(b.journal()));
+        ASSERT_TRUE(saveResultsFile(b.st().results, (dir / "r.RF").string()));
         EXPECT_FALSE(fs::exists(b.journal())) << stop;
-        EXPECT_FALSE(b.st().results.journal.writer.isOpen());
+        EXPECT_FALSE(b.st().results.journal.writer.holds());
     }
+    fs::remove_all(dir);
+}
+
+// Results not saved are not lost to the next run: its first point keeps their journal aside.
+TEST(RunJournalRecording, TheNextRunKeepsUnsavedResultsAside) {
+    const fs::path dir = freshFolder();
+    JournalBench b(dir);
+    b.standard("100", "120", "10", "5", "1");
+    b.run();
+    b.run();
+    size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("veltrix3-run 20", 0) != 0) continue;
+        ++kept;
+        RunJournalContents c;
+        EXPECT_EQ(readRunJournalFile(entry.path().string(), c), "");
+        EXPECT_EQ(c.points, 3u);
+        EXPECT_TRUE(c.ended);
+    }
+    EXPECT_EQ(kept, 1u);
+    bool told = false;
+    for (const auto& line : b.diag.lines())
+        told = told || line.rfind("Run journal: Results of an earlier run that were not saved (3 "
+                                  "points, started ",
+                                  0) == 0;
+    EXPECT_TRUE(told);
     fs::remove_all(dir);
 }
 
@@ -129,6 +167,8 @@ RunJournalContents leftJournal(const fs::path& dir, const std::string& copy) {
         return true;
     });
     b.run();
+    // The run's own journal, kept after its end, is not the one a killed run left.
+    fs::remove(b.journal());
     RunJournalContents c;
     EXPECT_EQ(readRunJournalFile(copy, c), "");
     return c;
@@ -160,8 +200,11 @@ TEST(RunJournalRecovery, YesPutsTheResultsBackAsJustMeasured) {
     EXPECT_EQ(b.st().setup.mode, TestMode::Custom);
     EXPECT_EQ(b.st().setup.values.customPoints[1].frequency, 150);
     EXPECT_GT(seen.plots, 0);
-    EXPECT_FALSE(fs::exists(b.journal()));
     b.st().setObserver(nullptr);
+    // Taken back, but in memory only: the journal stays until they are saved.
+    EXPECT_TRUE(fs::exists(b.journal()));
+    ASSERT_TRUE(saveResultsFile(b.st().results, (dir / "recovered.RF").string()));
+    EXPECT_FALSE(fs::exists(b.journal()));
 
     // Nothing left: the next start asks nothing.
     offerInterruptedRun(b.st().results);
@@ -191,7 +234,8 @@ TEST(RunJournalRecovery, NoKeepsTheJournalUnderItsStartTime) {
     // written by another running program is neither offered nor replaced.
     fs::copy_file(copy, b.journal());
     RunJournalWriter other;
-    ASSERT_EQ(other.create(b.journal(), left.head), "");
+    std::string error;
+    ASSERT_EQ(other.claim(b.journal(), error), RunJournalLock::Outcome::Taken);
     offerInterruptedRun(b.st().results);
     EXPECT_EQ(b.op.texts().size(), 1u);
     b.standard("100", "120", "10", "5", "1");
@@ -201,6 +245,7 @@ TEST(RunJournalRecovery, NoKeepsTheJournalUnderItsStartTime) {
     for (const auto& line : b.diag.lines())
         told = told || line.find("in use by another running program") != std::string::npos;
     EXPECT_TRUE(told);
+    EXPECT_EQ(fs::file_size(b.journal()), fs::file_size(copy));
     fs::remove_all(dir);
 }
 

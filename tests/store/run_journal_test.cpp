@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -81,23 +82,37 @@ TEST_F(RunJournal, ReadsBackWhatTheRunRecorded) {
     EXPECT_EQ(c.preScans.entries[1].dacLevel, 65535);
     EXPECT_EQ(c.preScans.entries[1].rangeCode, 255);
     EXPECT_EQ(c.preScans.entries[1].frequency, first.frequency);
+    EXPECT_FALSE(c.ended);
 
-    // A single-frequency chart that scrolled by 2 of 3 points.
+    // A single-frequency chart that scrolled by 2 of 3 points; the run ended unsaved.
+    fs::remove(path);
     ASSERT_EQ(w.create(path, head()), "");
     for (uint32_t n = 1; n <= 3; ++n) w.appendResult(n, {100.0f, double(n), 1});
     w.appendScroll(3, 2);
     w.appendResult(2, {100.0f, 4.0, 1});
+    w.appendEnd(4);
     w.close();
     ASSERT_EQ(readRunJournalFile(path, c), "");
     EXPECT_EQ(c.points, 2u);
     EXPECT_EQ(c.table.entries[1].level, 3.0);
     EXPECT_EQ(c.table.entries[2].level, 4.0);
     EXPECT_EQ(c.table.entries[3].frequency, 0);
+    EXPECT_TRUE(c.ended);
+    EXPECT_EQ(c.endCode, 4);
 
-    // The run ended: nothing is left behind.
+    // The results are safe on disk: nothing is left behind but the lock file.
+    fs::remove(path);
     ASSERT_EQ(w.create(path, head()), "");
     EXPECT_EQ(w.remove(), "");
     EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(runJournalInUse(path));
+}
+
+// The tag that ends the head ("Points;TAG"), which every line of the run carries.
+std::string tagOf(const std::string& journal) {
+    const size_t at = journal.find("\r\nPoints;");
+    const size_t from = at + 9;
+    return journal.substr(from, journal.find('\r', from) - from);
 }
 
 // The process died while writing a line: whatever part of it reached the disk, the journal reads
@@ -109,7 +124,7 @@ TEST_F(RunJournal, ATornLastLineIsLeftOutAndABadLineIsNamed) {
     w.appendResult(2, {110.0f, 5.5, 1});
     w.close();
     const std::string whole = text();
-    const std::string last = "R;3;121.00001;5.0123;1\r\n";
+    const std::string last = "R;3;121.00001;5.0123;1;" + tagOf(whole) + "\r\n";
     for (size_t cut = 1; cut < last.size(); ++cut) {
         RunJournalContents c;
         EXPECT_EQ(readRunJournal(whole + last.substr(0, cut), c), "") << cut;
@@ -129,10 +144,67 @@ TEST_F(RunJournal, ATornLastLineIsLeftOutAndABadLineIsNamed) {
     const std::string error = readRunJournal(whole + "R;x;1;2;3\r\n" + last, c);
     EXPECT_EQ(error, "line " + std::to_string(lines + 1) + ": not a journal line: R;x;1;2;3");
     EXPECT_EQ(c.points, 2u); // what came before it
-    for (const char* bad :
-         {"R;2001;1;1;1", "R;1;1;1;65536", "P;1;65536;0", "P;1;1;256", "S;3;4", "R;1;1;1", "Q;1"}) {
-        EXPECT_NE(readRunJournal(whole + bad + "\r\n", c), "") << bad;
+    for (const char* bad : {"R;2001;1;1;1", "R;1;1;1;65536", "P;1;65536;0", "P;1;1;256", "S;3;4",
+                            "R;1;1;1", "Q;1", "E;256"}) {
+        EXPECT_NE(readRunJournal(whole + bad + ";" + tagOf(whole) + "\r\n", c), "") << bad;
+        EXPECT_FALSE(c.foreignLine) << bad;
     }
+    // A damaged file may hold one enormous line: the message quotes only its beginning.
+    const std::string huge(1 << 20, 'x');
+    const std::string hugeError = readRunJournal(whole + huge + "\r\n", c);
+    EXPECT_LT(hugeError.size(), 200u);
+    EXPECT_NE(hugeError.find("(1048576 characters)"), std::string::npos) << hugeError;
+}
+
+// Two programs on one settings file: the second can neither claim the journal nor replace it, and
+// lines another run appended are told apart from the run's own.
+TEST_F(RunJournal, OneJournalOneRun) {
+    RunJournalWriter first;
+    ASSERT_EQ(first.create(path, head()), "");
+    EXPECT_EQ(first.appendResult(1, {100.0f, 5.0, 1}), "");
+
+    RunJournalWriter second;
+    std::string error;
+    EXPECT_EQ(second.claim(path, error), RunJournalLock::Outcome::InUse);
+    EXPECT_NE(second.create(path, head()), "");
+    EXPECT_TRUE(runJournalInUse(path));
+    RunJournalContents c;
+    ASSERT_EQ(readRunJournalFile(path, c), "");
+    EXPECT_EQ(c.points, 1u);
+
+    // Even with the lock free, a journal in place is never replaced by a new one.
+    first.close();
+    EXPECT_FALSE(runJournalInUse(path));
+    EXPECT_NE(second.create(path, head()), "");
+    ASSERT_EQ(readRunJournalFile(path, c), "");
+    EXPECT_EQ(c.points, 1u);
+
+    // A program that wrote into another run's journal (one from before the lock): its lines carry
+    // its own tag, and the journal is refused, not read as one run.
+    const std::string foreign = "R;2;3000;9.5;1;0123456789abcdef\r\n";
+    const std::string own = "R;3;110;5.0;1;" + tagOf(text()) + "\r\n";
+    EXPECT_NE(readRunJournal(text() + foreign + own, c), "");
+    EXPECT_TRUE(c.foreignLine);
+    EXPECT_EQ(c.points, 1u);
+    // A journal of a program from before the tag still reads.
+    std::string old = text().substr(0, text().find("Points;") + 6) + "\r\nR;1;100;5;1\r\n";
+    EXPECT_EQ(readRunJournal(old, c), "");
+    EXPECT_EQ(c.points, 1u);
+}
+
+// A file at the journal's place that is no journal says so, and a huge one is refused unread.
+TEST_F(RunJournal, WhatIsNoJournalIsToldAsSuch) {
+    RunJournalContents c;
+    {
+        std::ofstream(path, std::ios::binary) << std::string("\x7f"
+                                                             "ELF\x02\x01",
+                                                             6);
+    }
+    EXPECT_EQ(readRunJournalFile(path, c), "not a run journal");
+    EXPECT_FALSE(c.isJournal);
+    fs::resize_file(path, kMaxRunJournalBytes + 1);
+    const std::string error = readRunJournalFile(path, c);
+    EXPECT_NE(error.find("too large for a run journal"), std::string::npos) << error;
 }
 
 // A journal not taken back is kept under its start time, never over another.

@@ -2,6 +2,7 @@
 
 #include "engine/instruments/instruments.h"
 #include "engine/results/results.h"
+#include "engine/results/run_journal.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/modes.h"
@@ -169,6 +170,7 @@ bool saveResultsFile(Results& results, const std::string& path) {
                          results.setup.settings.fileDelimiter);
     if (!saveCheckedText(results, path, problem, out)) return false;
     results.identity.dateTime = identity.dateTime;
+    resultsWrittenToDisk(results);
     return true;
 }
 

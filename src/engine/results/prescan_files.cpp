@@ -2,6 +2,7 @@
 
 #include "engine/results/file_menu.h"
 #include "engine/results/results.h"
+#include "engine/results/run_journal.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
@@ -24,6 +25,7 @@ bool writePreScan(Results& results, const std::string& path, PreScanFrequencyFor
     if (!saveCheckedText(results, path, problem, out)) return false;
     takePreScanFile(results.setup, path);
     results.files.PreScans2Enabled = true;
+    preScanWrittenToDisk(results);
     return true;
 }
 

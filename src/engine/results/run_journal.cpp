@@ -11,6 +11,8 @@
 #include "platform/formats.h"
 #include "platform/paths.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -24,41 +26,59 @@ double nowOr(const Results& results, double startTime) {
     return startTime > 0 ? startTime : results.sv.time.nowDateTime();
 }
 
-// A journal left by a run that never ended, renamed with its start time. Returns the new name
+std::string pointsText(uint32_t points) {
+    return std::to_string(points) + (points == 1 ? " point" : " points");
+}
+
+// The journal found at path, which the caller holds the lock of, out of the way of a new one: a
+// journal with results is renamed with its start time, one that holds none is removed, and a file
+// that is not a journal at all is renamed too (it is not ours to delete). Returns the new name
 // (empty when none was kept) and what the operator is to be told in told.
-std::string keepLeftJournal(Results& results, std::string& told) {
-    const std::string path = runJournalPath(results);
+std::string keepLeftJournal(Results& results, const std::string& path, std::string& told) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) || runJournalInUse(path)) return {};
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return {};
     RunJournalContents contents;
     const std::string error = readRunJournalFile(path, contents, results.setup.values);
-    // A journal whose run recorded nothing holds nothing to keep; the next run replaces it.
-    if (error.empty() && contents.points == 0) return {};
+    // A journal whose run recorded nothing holds nothing to keep.
+    if (error.empty() && contents.points == 0) {
+        if (::unlink(path.c_str()) != 0)
+            told = "Cannot remove file \"" + path + "\": " + std::strerror(errno);
+        return {};
+    }
     std::string why;
-    const std::string kept =
-        keepRunJournalAside(path, nowOr(results, contents.head.startTime), why);
+    const double started = contents.head.startTime;
+    const std::string kept = keepRunJournalAside(path, nowOr(results, started), why);
     if (kept.empty()) {
         told = why;
         return {};
     }
-    told = "Results of an interrupted run (" + std::to_string(contents.points) +
-           (contents.points == 1 ? " point" : " points") + ", started " +
-           fmt::clockText(nowOr(results, contents.head.startTime)) + ") are kept in \"" + kept +
-           "\"";
+    if (!contents.isJournal)
+        told =
+            "\"" + path + "\" is not a run journal (" + error + "); it is kept as \"" + kept + "\"";
+    else if (contents.points == 0)
+        told = "The journal of an interrupted run \"" + path + "\" cannot be read: " + error +
+               ". It is kept as \"" + kept + "\".";
+    else
+        told = std::string(contents.ended ? "Results of an earlier run that were not saved ("
+                                          : "Results of an interrupted run (") +
+               pointsText(contents.points) + ", started " + fmt::clockText(started) +
+               ") are kept in \"" + kept + "\"";
     return kept;
 }
 
-// A journal that cannot be written costs the run nothing but the journal: the Diagnostics list
-// says so once, and the results stay in memory as ever.
+// The run goes without its journal: the Diagnostics list says so once, and whoever shows the
+// run is told; the results stay in memory as ever.
 void journalFailed(Results& results, const std::string& error) {
     if (error.empty() || results.journal.failed) return;
     results.journal.failed = true;
-    results.sv.diag.append("Run journal: " + error + "; the run goes on without it");
+    results.journal.problem = error + "; the run goes on without a journal";
+    results.sv.diag.append("Run journal: " + results.journal.problem);
+    results.view().runJournalUnavailable();
 }
 
 // The journal of this run, created with the run's start time, title and setup at its first
-// point. An earlier journal in its place is never overwritten: one left by a run that died is
-// kept aside, one another running program writes makes this run go without.
+// point. Its place is claimed first, so that no other program creates, keeps aside or removes a
+// journal meanwhile; one that another running program keeps makes this run go without.
 bool journalOpen(Results& results) {
     RunJournalState& j = results.journal;
     if (!j.enabled || !j.recording || j.failed) return false;
@@ -66,13 +86,20 @@ bool journalOpen(Results& results) {
     const std::string path = runJournalPath(results);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    if (runJournalInUse(path)) {
+    std::string error;
+    switch (j.writer.claim(path, error)) {
+    case RunJournalLock::Outcome::Taken:
+        break;
+    case RunJournalLock::Outcome::InUse:
         journalFailed(results, "\"" + path + "\" is in use by another running program");
+        return false;
+    case RunJournalLock::Outcome::Failed:
+        journalFailed(results, error);
         return false;
     }
     // Told in the list only: a message box now would hold the run at its first point.
     std::string told;
-    keepLeftJournal(results, told);
+    keepLeftJournal(results, path, told);
     if (!told.empty()) results.sv.diag.append("Run journal: " + told);
     RunJournalHead head;
     head.startTime =
@@ -81,11 +108,18 @@ bool journalOpen(Results& results) {
     head.setup = results.setup.values;
     head.mode = results.setup.mode;
     head.preScanAcquisition = results.setup.state.preScanAcquiring;
-    if (std::string error = j.writer.create(path, head); !error.empty()) {
-        journalFailed(results, error);
+    j.preScanAcquisition = head.preScanAcquisition;
+    if (std::string problem = j.writer.create(path, head); !problem.empty()) {
+        j.writer.close();
+        journalFailed(results, problem);
         return false;
     }
     return true;
+}
+
+void removeJournal(Results& results) {
+    if (std::string error = results.journal.writer.remove(); !error.empty())
+        results.sv.diag.append("Run journal: " + error);
 }
 
 } // namespace
@@ -97,10 +131,14 @@ std::string runJournalPath(const Results& results) {
 
 void beginRunJournal(Results& results) {
     RunJournalState& j = results.journal;
-    // A journal left open by a run that never reached its end is not this run's.
+    // The journal of earlier results not saved stays where it is; the first point of this run
+    // keeps it aside.
     j.writer.close();
     j.recording = j.enabled;
     j.failed = false;
+    j.problem.clear();
+    j.safeOnDisk = false;
+    j.preScanAcquisition = false;
 }
 
 void journalResult(Results& results, uint32_t n) {
@@ -119,17 +157,43 @@ void journalScroll(Results& results, uint32_t points, uint32_t scroll) {
     journalFailed(results, results.journal.writer.appendScroll(points, scroll));
 }
 
-void endRunJournal(Results& results) {
+void stopRunJournal(Results& results, uint8_t endCode) {
     RunJournalState& j = results.journal;
+    if (!j.recording) return;
     j.recording = false;
-    if (std::string error = j.writer.remove(); !error.empty())
-        results.sv.diag.append("Run journal: " + error);
+    if (!j.writer.holds()) return;
+    if (j.safeOnDisk) {
+        removeJournal(results);
+        return;
+    }
+    journalFailed(results, j.writer.appendEnd(endCode));
+}
+
+void resultsWrittenToDisk(Results& results) {
+    RunJournalState& j = results.journal;
+    if (j.recording || !j.writer.holds() || j.preScanAcquisition) return;
+    removeJournal(results);
+}
+
+void preScanWrittenToDisk(Results& results) {
+    RunJournalState& j = results.journal;
+    if (!j.writer.holds() || !j.preScanAcquisition) return;
+    if (j.recording)
+        j.safeOnDisk = true;
+    else
+        removeJournal(results);
+}
+
+bool runJournalHoldsUnsavedResults(const Results& results) {
+    const RunJournalState& j = results.journal;
+    return !j.recording && j.writer.holds() && !j.failed;
 }
 
 std::string interruptedRunQuestion(const RunJournalContents& contents) {
-    return "Results of an interrupted run were found (" + std::to_string(contents.points) +
-           (contents.points == 1 ? " point" : " points") + ", started " +
-           fmt::clockText(contents.head.startTime) + "). Recover them?";
+    return std::string(contents.ended ? "Results of a run that were not saved were found ("
+                                      : "Results of an interrupted run were found (") +
+           pointsText(contents.points) + ", started " + fmt::clockText(contents.head.startTime) +
+           "). Recover them?";
 }
 
 void takeRecoveredRun(Results& results, const RunJournalContents& contents) {
@@ -161,19 +225,35 @@ void offerInterruptedRun(Results& results) {
     if (!j.enabled || j.recording || runActive(results.run)) return;
     const std::string path = runJournalPath(results);
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec) || runJournalInUse(path)) return;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
+    // Held while the operator is asked, so that no other program takes the journal meanwhile.
+    std::string error;
+    if (j.writer.claim(path, error) != RunJournalLock::Outcome::Taken) {
+        if (!error.empty()) results.sv.diag.append("Run journal: " + error);
+        return;
+    }
     RunJournalContents contents;
-    const std::string error = readRunJournalFile(path, contents, results.setup.values);
-    const bool headRead = contents.head.startTime > 0;
-    // Only a journal whose run recorded nothing has nothing to offer; it is replaced by the next.
-    if (headRead && contents.points == 0 && error.empty()) return;
+    error = readRunJournalFile(path, contents, results.setup.values);
+    const bool headRead = contents.head.startTime > 0 && contents.isJournal;
+    // Only a journal whose run recorded nothing has nothing to offer.
+    if (headRead && contents.points == 0 && error.empty()) {
+        removeJournal(results);
+        return;
+    }
     auto keep = [&] {
         std::string why;
         const std::string kept =
             keepRunJournalAside(path, nowOr(results, contents.head.startTime), why);
+        j.writer.close();
         return kept.empty() ? why : "It is kept as \"" + kept + "\".";
     };
-    if (!headRead || contents.points == 0) {
+    if (!contents.isJournal) {
+        results.sv.op.message(MessageKind::Warning,
+                              "\"" + path + "\" is not a run journal (" + error + "). " + keep());
+        return;
+    }
+    // Points of another run among its lines: no table can be trusted to be this run's.
+    if (!headRead || contents.points == 0 || contents.foreignLine) {
         results.sv.op.message(MessageKind::Warning, "The journal of an interrupted run \"" + path +
                                                         "\" cannot be read: " + error + ". " +
                                                         keep());
@@ -192,13 +272,25 @@ void offerInterruptedRun(Results& results) {
                                                         error + ". " + keep());
         return;
     }
-    if (::unlink(path.c_str()) != 0)
-        results.sv.diag.append("Run journal: cannot remove \"" + path + "\"");
+    // The journal stays until the recovered results are saved.
+    j.writer.adopt();
+    j.preScanAcquisition = contents.head.preScanAcquisition;
+    j.failed = false;
 }
 
 std::string keepInterruptedRun(Results& results) {
+    const std::string path = runJournalPath(results);
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return {};
+    RunJournalLock lock;
+    std::string error;
+    // One that another running program keeps is left to it.
+    if (lock.take(path, error) != RunJournalLock::Outcome::Taken) {
+        if (!error.empty()) results.sv.op.message(MessageKind::Warning, "Run journal: " + error);
+        return {};
+    }
     std::string told;
-    const std::string kept = keepLeftJournal(results, told);
+    const std::string kept = keepLeftJournal(results, path, told);
     if (!told.empty()) results.sv.op.message(MessageKind::Warning, told);
     return kept;
 }

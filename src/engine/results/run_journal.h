@@ -6,9 +6,10 @@
 #include <string>
 
 // The run journal as the results keep it: every point a run records goes to the journal in the
-// application data folder as it is recorded, and the journal goes once the run has ended. One
-// that is found when the program starts was left by a run that never ended: its results are
-// offered back.
+// application data folder as it is recorded. When the run ends the journal stays, until the
+// results are safe on disk (a results file written; for a pre-scan acquisition, a pre-scan file).
+// One that is found when the program starts was left by a run that never ended, or whose results
+// were never saved: its results are offered back.
 namespace vx {
 
 struct Results;
@@ -22,18 +23,32 @@ void beginRunJournal(Results& results);
 void journalResult(Results& results, uint32_t n);
 void journalPreScanDrive(Results& results, uint32_t n);
 void journalScroll(Results& results, uint32_t points, uint32_t scroll);
-// The run has ended in whatever way, its results are in memory: the journal goes.
-void endRunJournal(Results& results);
+// The run has ended in whatever way: no more points. The journal says how it ended and stays
+// until its results are on disk (at once when an acquisition's pre-scan file was written during
+// its end).
+void stopRunJournal(Results& results, uint8_t endCode);
+// The results in memory were written to a results file (the rename and the folder synced): the
+// journal of a run that held them goes.
+void resultsWrittenToDisk(Results& results);
+// The pre-scan in memory was written to a pre-scan file: the journal of its acquisition goes, at
+// once or at the acquisition's end.
+void preScanWrittenToDisk(Results& results);
+// The run has ended and its journal still holds results that no file holds yet.
+bool runJournalHoldsUnsavedResults(const Results& results);
 
 // At start-up with a window: a journal found is offered back with the question "Results of an
-// interrupted run were found (N points, started d mmmm yyyy hh:nn). Recover them?". Yes puts the
-// results in the table with their setup and title as a run just measured them, and the journal
-// goes; No keeps the journal under a name with its start time. Nothing happens while a run
-// records, or when the journal is held by another running program.
+// interrupted run were found (N points, started d mmmm yyyy hh:nn). Recover them?" ("Results of a
+// run that were not saved were found ..." for a run that ended). Yes puts the results in the table
+// with their setup and title as a run just measured them, and the journal stays until they are
+// saved; No keeps the journal under a name with its start time. Nothing happens while a run
+// records, or when the journal is kept by another running program. A journal holding lines of
+// another run, or a file there that is no journal, is not offered: it is kept aside and the
+// operator told.
 void offerInterruptedRun(Results& results);
 
 // At start-up without a window (a headless run): a journal found is kept under a name with its
-// start time and the operator told so. Returns that name, or an empty string when there was none.
+// start time and the operator told so. Returns that name, or an empty string when there was none
+// (or another running program keeps it).
 std::string keepInterruptedRun(Results& results);
 
 // The results of contents in the table, with their setup and title, as a run just measured them.

@@ -19,14 +19,37 @@ namespace vx {
 
 namespace {
 
-void windUp(Run& run) {
+// Once per end, before anything is shown, written or asked, and on every path out of a run.
+void switchOutputOffForEnd(Run& run) {
+    if (run.endOutputOffSent) return;
+    run.endOutputOffSent = true;
+    sendOutputOff(run.instruments);
+}
+
+// The units made safe: modulation and amplifier lines as when idle, and the RF output off.
+void makeUnitsSafe(Run& run) {
     auto& diag = run.sv.diag;
-    run.view().plotChanged();
     diag.append("Update");
     applyNoAmState(run.instruments);
     diag.append("modoff");
     run.instruments.link.setOutputLine(OutputLine::AmplifierEnable);
     diag.append("ampon");
+    switchOutputOffForEnd(run);
+}
+
+// Whatever failed, the field goes off; a failure to say so is only logged.
+void switchOutputOffAfterFailure(Run& run) noexcept {
+    try {
+        switchOutputOffForEnd(run);
+    } catch (...) {
+        run.endOutputOffSent = false;
+        run.sv.diag.append("Output off failed");
+    }
+}
+
+void windUp(Run& run) {
+    makeUnitsSafe(run);
+    run.view().plotChanged();
     run.modtimer->setEnabled(false);
     run.singleplottimer->setEnabled(false);
 
@@ -69,7 +92,7 @@ void endOfRun(Run& run, RunEndCode code) {
     if (run.endReported) return;
     run.endReported = true;
     // RF off first, whatever else fails.
-    sendOutputOff(run.instruments);
+    switchOutputOffForEnd(run);
     run.stopRequest = true;
     run.running = false;
     run.sv.op.beep();
@@ -95,12 +118,56 @@ void endOfRun(Run& run, RunEndCode code) {
     const char* text = endOfRunMessage(code, warning);
     run.endMessage = text;
     run.endCode = code;
+    // No more points: the journal says how the run ended, and stays until its results are on
+    // disk. Before the message, which may wait long for its OK.
+    stopRunJournal(run.results, uint8_t(code));
     run.view().controlsChanged();
     run.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
     run.view().controlsChanged();
     run.loopExit = true;
-    // However the run ended, its results are in memory now.
-    endRunJournal(run.results);
+}
+
+namespace {
+
+// The end itself failed: the field off before the operator is told, then the run ends all the
+// same and the controls come back.
+void endFailed(Run& run, const char* what) {
+    switchOutputOffAfterFailure(run);
+    run.sv.diag.append("Error here");
+    run.sv.diag.append(what);
+    run.running = false;
+    run.stopRequest = true;
+    run.display.Button1Caption = "RUN";
+    run.display.Button2Caption = "PRE-SCAN";
+    try {
+        updateRunButtons(run);
+        stopRunJournal(run.results, uint8_t(run.pendingEndCode));
+        run.sv.op.message(MessageKind::Plain, "Some sort of error here");
+    } catch (...) {
+        run.sv.diag.append("Error here");
+    }
+}
+
+} // namespace
+
+void failRunPass(Run& run, const char* what, bool again) {
+    // The field off before anything else.
+    switchOutputOffAfterFailure(run);
+    run.sv.diag.append("Error here");
+    run.sv.diag.append(what);
+    if (run.endReported) {
+        run.loopExit = true;
+        return;
+    }
+    if (again) {
+        // The way to the End state fails too: the run ends here.
+        endFailed(run, what);
+        run.state = RunState::Idle;
+        run.loopExit = true;
+        return;
+    }
+    // To the End state, as a fault would take it.
+    stopRun(run, RunEndCode::InvalidConditions);
 }
 
 void endState(Run& run) {
@@ -112,14 +179,9 @@ void endState(Run& run) {
         allowAutoIncrease(run.setup, true);
         run.view().controlsChanged();
     } catch (const std::exception& e) {
-        run.sv.op.message(MessageKind::Plain, "Some sort of error here");
-        run.sv.diag.append("Error here");
-        run.sv.diag.append(e.what());
-        // The run must still end and the controls come back.
-        run.running = false;
-        run.display.Button1Caption = "RUN";
-        updateRunButtons(run);
-        endRunJournal(run.results);
+        endFailed(run, e.what());
+    } catch (...) {
+        endFailed(run, "unknown error");
     }
     run.state = RunState::Idle;
     run.dwellText = "0.0";

@@ -20,6 +20,7 @@
 #include "platform/formats.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace vx {
 
@@ -373,6 +374,7 @@ void singleFrequencyControls(Run& run) {
 
 void prepareLoop(Run& run) {
     auto& s = run.setup.values;
+    run.endOutputOffSent = false;
     run.running = true;
     run.startTime = run.sv.time.nowDateTime();
     run.loopExit = false;
@@ -476,8 +478,19 @@ int64_t runPass(Run& run) {
 void runLoop(Run& run) {
     prepareLoop(run);
     run.loopActive = true;
+    int failedPasses = 0;
     while (!run.loopExit) {
-        const int64_t due = runPass(run);
+        int64_t due = 0;
+        try {
+            due = runPass(run);
+            failedPasses = 0;
+        } catch (const std::exception& e) {
+            failRunPass(run, e.what(), ++failedPasses > 1);
+            due = run.sv.time.nowMs();
+        } catch (...) {
+            failRunPass(run, "unknown error", ++failedPasses > 1);
+            due = run.sv.time.nowMs();
+        }
         // Closed during the run: endOfRun has run and the state is Idle.
         if (run.loopExit || (run.state == RunState::Idle && !run.running)) break;
         // Wait for the next thing due, letting clicks and timers run meanwhile; never longer than
@@ -514,6 +527,7 @@ void startOrStopRun(Run& run) {
     d.Button1Caption = "STOP";
     run.running = true;
     run.endReported = false;
+    run.endOutputOffSent = false;
     run.endMessage.clear();
     startRecording(run.results);
     run.view().controlsChanged();

@@ -28,6 +28,9 @@ int64_t runPass(Run& run);
 
 // The End state: switches off, writes an acquired pre-scan, runs endOfRun and returns to Idle.
 void endState(Run& run);
+// A pass of the run loop failed with what: the RF output goes off at once and the run goes to its
+// end ("again": the last pass failed too, so it ends here without the End state).
+void failRunPass(Run& run, const char* what, bool again);
 
 // The one way to stop a run from inside: it ends at its next pass, told with this code.
 void stopRun(Run& run, RunEndCode code);

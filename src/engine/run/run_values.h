@@ -49,8 +49,9 @@ struct RunValues {
     bool loopExit = false;
     bool loopActive = false; // the loop of a RUN or PRE-SCAN click is on the stack
     bool firstPointSent = false;
-    bool endReported = false; // endOfRun has run for this run
-    std::string endMessage;   // what endOfRun told the operator
+    bool endReported = false;      // endOfRun has run for this run
+    bool endOutputOffSent = false; // the end of this run has switched the RF output off
+    std::string endMessage;        // what endOfRun told the operator
     RunEndCode endCode = RunEndCode::Ended;
     uint16_t autoStep = 1; // n of the auto increase
 
