@@ -1,4 +1,5 @@
 // The main window's start-up finding the journal of a run that died.
+#include "engine/results/file_menu.h"
 #include "platform/formats.h"
 #include "store/run_journal.h"
 #include "window_fixture.h"
@@ -51,6 +52,9 @@ TEST_F(WindowTest, StartUpOffersAnInterruptedRunsResultsBack) {
     EXPECT_EQ(station.results.table.resultNumber, 3u);
     EXPECT_EQ(station.results.table.entries[2].level, 4.98);
     EXPECT_EQ(station.setup.values.finishFrequency, 200);
+    // Back in memory only: the journal stays until the results are in a file.
+    EXPECT_TRUE(fs::exists(journal));
+    ASSERT_TRUE(saveResultsFile(station.results, (dir / "recovered.RF").string()));
     EXPECT_FALSE(fs::exists(journal));
     fs::remove_all(dir);
 }
