@@ -360,7 +360,9 @@ bool CellCharacteristics::install(const std::string& source, const std::string& 
         do {
             out.line(nextLine(in));
         } while (!in.eof());
-        ok = writeFileAtomically(destination, out.text()).empty();
+        // The name in the application data folder follows from the serial number, not from the
+        // operator: a link found there is replaced, never written through.
+        ok = writeFileAtomically(destination, out.text(), PathNamedBy::Program).empty();
     }
     if (ok) {
         op.message(MessageKind::Information,

@@ -105,6 +105,29 @@ void LineReader::skipLine() {
     ++line_;
 }
 
+std::string quotedForMessage(std::string_view text) {
+    size_t shown = text.size();
+    if (shown > kQuotedTextLimit) {
+        shown = kQuotedTextLimit;
+        // Not inside a UTF-8 sequence, should the text be one.
+        for (int back = 0;
+             back < 3 && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80;
+             ++back)
+            --shown;
+    }
+    std::string out = "\"";
+    out.reserve(shown + 32);
+    for (char c : text.substr(0, shown)) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u < 0x20 && c != '\t') || u == 0x7F ? '?' : c;
+    }
+    if (shown < text.size())
+        out += "...\" (" + std::to_string(text.size()) + " characters)";
+    else
+        out += '"';
+    return out;
+}
+
 bool parseReal(std::string_view text, double& value) {
     std::string_view s = trimBlanks(text);
     if (!s.empty() && s.front() == '+') {
