@@ -70,6 +70,9 @@ private:
 // "xxxx...xxx..." (1048576 characters). Every reader that quotes its input in an error uses it.
 constexpr size_t kQuotedTextLimit = 80;
 std::string quotedForMessage(std::string_view text);
+// The same without the quotes, for a value the message shows bare: xxxx...xxx... (1048576
+// characters).
+std::string shortenedForMessage(std::string_view text);
 
 // Decimal numbers as the files hold them: optional sign, digits with an optional ".", optional
 // exponent; "." whatever the locale. Blanks around the number are allowed. False when the text is
