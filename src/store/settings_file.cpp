@@ -407,6 +407,8 @@ void writeSettings(const Settings& settings, const TestSetup& setup) {
     std::error_code ec;
     auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // Saved as a path the user named, at its default place too: that is the user's own folder, and
+    // a link there is a settings file the user keeps elsewhere on purpose.
     ini.save(path);
 }
 
