@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <random>
 
@@ -40,8 +41,7 @@ std::string nameToReplace(const std::string& path, PathNamedBy namedBy) {
 }
 
 // 64 bits from the system's random source as hexadecimal: a temporary name nobody can foresee and
-// plant something at before the save makes it.
-// Empty when the system has no random source to give.
+// plant something at before the save makes it. Empty when the system has no random source to give.
 std::string randomPart() {
     uint64_t bits = 0;
     if (getrandom(&bits, sizeof bits, 0) != ssize_t(sizeof bits)) {
