@@ -1,11 +1,14 @@
 #include "store/atomic_file.h"
 
-#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <random>
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +16,7 @@ namespace vx {
 
 namespace {
 
-// Room for the prefix, process id and counter within the 255 bytes a file name may have.
+// Room for the prefix and the random part within the 255 bytes a file name may have.
 constexpr size_t kMaxNameInTemporary = 200;
 
 struct Failure {
@@ -25,13 +28,37 @@ Failure systemFailure(const char* what, const std::string& path, int err) {
     return {std::string(what) + " \"" + path + "\": " + std::strerror(err), err};
 }
 
-// Replace the file a symbolic link points to, not the link.
-std::string followLink(const std::string& path) {
+// The name to replace: for a link the operator named, the file it points to; otherwise the name
+// itself, whatever is there.
+std::string nameToReplace(const std::string& path, PathNamedBy namedBy) {
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (namedBy == PathNamedBy::Program || lstat(path.c_str(), &info) != 0 ||
+        !S_ISLNK(info.st_mode))
+        return path;
     std::error_code ec;
     const std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
     return ec ? path : real.string();
+}
+
+// 64 bits from the system's random source as hexadecimal: a temporary name nobody can foresee and
+// plant something at before the save makes it. Empty when the system has no random source to give.
+std::string randomPart() {
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, 0) != ssize_t(sizeof bits)) {
+        try {
+            std::random_device source;
+            bits = (uint64_t(source()) << 32) ^ source();
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (char& c : out) {
+        c = digits[bits & 15];
+        bits >>= 4;
+    }
+    return out;
 }
 
 bool writeAll(int fd, std::string_view content) {
@@ -49,30 +76,33 @@ bool writeAll(int fd, std::string_view content) {
     return true;
 }
 
-Failure writeAtomically(const std::string& path, std::string_view content) {
-    const std::string target = followLink(path);
+Failure writeAtomically(const std::string& path, std::string_view content, PathNamedBy namedBy) {
+    const std::string target = nameToReplace(path, namedBy);
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     if (name.empty()) return systemFailure("Cannot create file", path, EISDIR);
 
+    // What is at the name now; a link is only ever here when the program named the path, and is
+    // then replaced like a missing file, its own permissions meaning nothing.
     struct stat old {};
-    const bool existed = stat(target.c_str(), &old) == 0;
+    const bool existed = lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode);
     if (existed && S_ISDIR(old.st_mode)) return systemFailure("Cannot replace file", path, EISDIR);
     // Renaming over a device or a pipe would put a plain file in its place.
     if (existed && !S_ISREG(old.st_mode))
         return {"Cannot replace file \"" + path + "\": Not a regular file", EINVAL};
 
-    // A unique name, so two saves of one file, from this process or another, never share it.
-    static std::atomic<unsigned> counter{0};
+    // Created exclusively under a fresh random name: a name taken by anything, a link included,
+    // is never opened, and two saves of one file, from this process or another, never share one.
     const std::string stem = folder + (slash == std::string::npos ? "/" : "") + "." +
-                             name.substr(0, kMaxNameInTemporary) + "." + std::to_string(getpid()) +
-                             ".";
+                             name.substr(0, kMaxNameInTemporary) + ".";
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = stem + std::to_string(++counter) + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string unforeseeable = randomPart();
+        if (unforeseeable.empty()) return systemFailure("Cannot create file", path, EAGAIN);
+        temp = stem + unforeseeable + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return systemFailure("Cannot create file", path, errno);
     }
     if (fd < 0) return systemFailure("Cannot create file", path, EEXIST);
@@ -107,8 +137,8 @@ Failure writeAtomically(const std::string& path, std::string_view content) {
 } // namespace
 
 std::string writeFileAtomically(const std::string& path, std::string_view content,
-                                int* systemError) {
-    Failure failure = writeAtomically(path, content);
+                                PathNamedBy namedBy, int* systemError) {
+    Failure failure = writeAtomically(path, content, namedBy);
     if (systemError) *systemError = failure.error;
     return std::move(failure.message);
 }

@@ -5,16 +5,35 @@
 
 namespace vx {
 
-// The one way the program saves a file. The content goes to a temporary file of a unique name in
-// the target's folder, is synced, and is renamed over the target; the folder is synced after. An
-// existing target keeps its permissions; a link is followed and the file it points to replaced. A
-// target that exists but is not a regular file (a folder, a device) is refused.
+// Who chose the name a file is saved under, which decides what happens to a symbolic link there.
+enum class PathNamedBy {
+    // The operator named the path (a save dialog, the command line, the settings file): a link
+    // there is the operator's own, so the file it points to is replaced and the link stays.
+    User,
+    // The program made the name up itself (tempprescan.psc, the installed cell file in the
+    // application data folder): whatever sits at the name is replaced by the new regular file, a
+    // link included, and whatever the link pointed to is left untouched. Nothing is ever written
+    // through a link someone planted there.
+    Program,
+};
+
+// The one way the program saves a file. The content goes to a temporary file created afresh
+// (exclusively, under an unpredictable name) in the target's folder, is synced, and is renamed
+// over the target; the folder is synced after. An existing regular file keeps its permissions. A
+// target that exists but is not a regular file (a folder, a device, a pipe) is refused; a link is
+// handled as namedBy says.
 //
 // Returns an empty string on success, otherwise the reason ("Cannot create file \"PATH\": <system
 // error text>", "Cannot write file ...", "Cannot replace file ..."); the previous file is then
 // untouched and no temporary file is left. When systemError is given it receives the system's error
 // number of the step that failed, or 0.
 std::string writeFileAtomically(const std::string& path, std::string_view content,
-                                int* systemError = nullptr);
+                                PathNamedBy namedBy, int* systemError = nullptr);
+
+// A path the operator named.
+inline std::string writeFileAtomically(const std::string& path, std::string_view content,
+                                       int* systemError = nullptr) {
+    return writeFileAtomically(path, content, PathNamedBy::User, systemError);
+}
 
 } // namespace vx

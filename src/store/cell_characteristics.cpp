@@ -44,19 +44,21 @@ bool calibrationFrequency(std::string_view line, const std::array<std::string, 6
 // one frequency are the two sides of an amplifier change).
 std::string rowProblem(const std::array<std::string, 6>& fields, double frequency,
                        float previousFrequency) {
-    if (!(float(frequency) > 0)) return "frequency " + fields[1] + " MHz is not above 0";
+    const std::string shownFrequency = shortenedForMessage(fields[1]);
+    if (!(float(frequency) > 0)) return "frequency " + shownFrequency + " MHz is not above 0";
     if (float(frequency) < previousFrequency)
-        return "frequency " + fields[1] + " MHz is below the row before (" +
+        return "frequency " + shownFrequency + " MHz is below the row before (" +
                fmt::general15(previousFrequency) + " MHz)";
     float below = 0;
     for (int k = 1; k <= 4; ++k) {
         double v = 0;
         if (!CellCharacteristics::fieldNumber(fields[k + 1], v))
-            return "probe voltage at F" + std::to_string(k) + " \"" + fields[k + 1] +
-                   "\" is not a number";
+            return "probe voltage at F" + std::to_string(k) + " " +
+                   quotedForMessage(fields[k + 1]) + " is not a number";
         if (!(float(v) > below))
-            return "probe voltages do not rise from 0 V through F1 to F4 (" + fields[2] + ", " +
-                   fields[3] + ", " + fields[4] + ", " + fields[5] + ")";
+            return "probe voltages do not rise from 0 V through F1 to F4 (" +
+                   shortenedForMessage(fields[2]) + ", " + shortenedForMessage(fields[3]) + ", " +
+                   shortenedForMessage(fields[4]) + ", " + shortenedForMessage(fields[5]) + ")";
         below = float(v);
     }
     return {};
@@ -180,7 +182,7 @@ void CellCharacteristics::readParameterLine(const std::array<std::string, 6>& f,
     fieldNumber(f[4], v);
     if (v < -0.5 || v >= 65535.5) {
         // A wrong probe scale would convert every field wrongly; keep the one in force.
-        diag_.append("Cell file probe scale " + f[4] + " out of range, " +
+        diag_.append("Cell file probe scale " + shortenedForMessage(f[4]) + " out of range, " +
                      std::to_string(probeScale) + " kept");
     } else if (long long scale = fmt::roundEven(v); scale != 0) {
         probeScale = uint16_t(scale);
@@ -360,7 +362,9 @@ bool CellCharacteristics::install(const std::string& source, const std::string& 
         do {
             out.line(nextLine(in));
         } while (!in.eof());
-        ok = writeFileAtomically(destination, out.text()).empty();
+        // The name in the application data folder follows from the serial number, not from the
+        // operator: a link found there is replaced, never written through.
+        ok = writeFileAtomically(destination, out.text(), PathNamedBy::Program).empty();
     }
     if (ok) {
         op.message(MessageKind::Information,

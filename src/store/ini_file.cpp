@@ -75,9 +75,14 @@ std::string systemError(const std::string& what, const std::string& path, int er
 } // namespace
 
 IniFile IniFile::load(const std::string& path) {
+    const std::optional<std::string> text = loadText(path);
+    return text ? parse(*text) : IniFile();
+}
+
+std::optional<std::string> IniFile::loadText(const std::string& path) {
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return IniFile();
+    if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
     if (ec) throw IniFileError(systemError("Cannot read", path, ec.value()));
     if (std::filesystem::is_directory(status))
         throw IniFileError(systemError("Cannot read", path, EISDIR));
@@ -89,7 +94,7 @@ IniFile IniFile::load(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw IniFileError(systemError("Cannot read", path, errno));
-    return parse(text.str());
+    return text.str();
 }
 
 IniFile IniFile::parse(std::string_view text) {

@@ -26,8 +26,11 @@ public:
 
     // A missing file gives an empty profile; a file that exists but cannot be read throws.
     static IniFile load(const std::string& path);
+    // The file's bytes as they are; std::nullopt when there is no file. Throws as load does.
+    static std::optional<std::string> loadText(const std::string& path);
     static IniFile parse(std::string_view text);
 
+    bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
     // std::nullopt when the section or the key is absent.
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
     // Calls f(key, value) for every key of the section in file order, the value as read() gives

@@ -4,6 +4,7 @@
 #include "platform/operator.h"
 #include "platform/paths.h"
 #include "store/ini_file.h"
+#include "store/text_file.h"
 
 #include <array>
 #include <cmath>
@@ -169,7 +170,8 @@ struct Reader {
     bool makeFolders;
 
     [[noreturn]] void outOfRange(const std::string& key, std::string_view text) {
-        throw SettingsError("Settings value out of range: " + key + "=" + std::string(text), key);
+        throw SettingsError("Settings value out of range: " + key + "=" + shortenedForMessage(text),
+                            key);
     }
 
     template <class F, class D>
@@ -233,6 +235,47 @@ struct Writer {
     }
 };
 
+// Why the bytes cannot be a settings file at all (a NUL or a control character no text holds);
+// empty when they can. Text of the 8-bit code page, CR LF or LF, tabs and a DOS end-of-file mark
+// are all a profile may hold.
+std::string binaryContent(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 || c == '\t' || c == '\r' || c == '\n' || c == 0x1A) continue;
+        static const char digits[] = "0123456789ABCDEF";
+        return std::string("it is not text (byte 0x") + digits[c >> 4] + digits[c & 15] +
+               " at offset " + std::to_string(i) + ")";
+    }
+    return {};
+}
+
+// Text with keys or other lines in it but no section Data is some other file; blank lines and
+// comments alone are an empty profile.
+bool holdsTextButNoDataSection(const IniFile& ini, std::string_view text) {
+    if (ini.hasSection(kSection)) return false;
+    for (std::string_view rest = text; !rest.empty();) {
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const size_t first = line.find_first_not_of(" \t\r\x1A");
+        if (first == std::string_view::npos || line[first] == ';' || line[first] == '#') continue;
+        // A byte-order mark alone on the first line is no content either.
+        if (line.substr(first).find_first_not_of("\xEF\xBB\xBF \t\r") == std::string_view::npos)
+            continue;
+        return true;
+    }
+    return false;
+}
+
+// A last line without its line end is a file cut short (a crash or a full disk while it was
+// copied or written by another program): its value may be a prefix of the real one ("resultspath"
+// cut to a folder that was never meant), so it is not taken and the key keeps its default.
+std::string_view withoutTornLastLine(std::string_view text) {
+    if (text.empty() || text.back() == '\n') return text;
+    const size_t lastEnd = text.rfind('\n');
+    return lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
+}
+
 } // namespace
 
 bool validCellSerialNumber(const std::string& serial) {
@@ -257,13 +300,22 @@ void setCellSerialNumber(Settings& settings, const std::string& serial) {
 
 void readSettings(Settings& settings, TestSetup& setup) {
     settings.path = settingsPath(settings);
-    IniFile ini;
+    std::optional<std::string> text;
     try {
-        ini = IniFile::load(settings.path);
+        text = IniFile::loadText(settings.path);
     } catch (const IniFileError& e) {
         throw SettingsError(e.what(), std::string());
     }
-    readSettingsFrom(ini, settings, setup, userDefaultFolders(), WorkingFolders::Create);
+    // Defaults taken silently from a damaged file would look like settings that were kept; the
+    // operator is told instead (the recovery path).
+    const std::string whole = text.value_or(std::string());
+    std::string problem = binaryContent(whole);
+    if (problem.empty() && holdsTextButNoDataSection(IniFile::parse(whole), whole))
+        problem = "it has no [Data] section";
+    if (!problem.empty())
+        throw SettingsError("Cannot read " + settings.path + ": " + problem, std::string());
+    readSettingsFrom(IniFile::parse(withoutTornLastLine(whole)), settings, setup,
+                     userDefaultFolders(), WorkingFolders::Create);
 }
 
 DefaultFolders userDefaultFolders() {
@@ -340,7 +392,10 @@ void writeSettings(const Settings& settings, const TestSetup& setup) {
     const std::string path = settingsPath(settings);
     IniFile ini;
     try {
-        ini = IniFile::load(path);
+        // Bytes that are no text are not kept: lines of them would make the file unreadable at
+        // every start.
+        if (auto text = IniFile::loadText(path); text && binaryContent(*text).empty())
+            ini = IniFile::parse(*text);
     } catch (const IniFileError&) {
         // Unreadable: write a fresh file; the save reports the reason if it fails too.
     }
@@ -352,6 +407,8 @@ void writeSettings(const Settings& settings, const TestSetup& setup) {
     std::error_code ec;
     auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    // Saved as a path the user named, at its default place too: that is the user's own folder, and
+    // a link there is a settings file the user keeps elsewhere on purpose.
     ini.save(path);
 }
 

@@ -18,7 +18,9 @@ class Operator;
 // Reads every key in file order into settings and setup. An absent key or a value that is not a
 // number takes the default; a value out of range throws SettingsError at that key, and the values
 // read before it stay. Creates both working folders with their parents. A missing file is not an
-// error; a file that exists but cannot be read throws SettingsError with an empty key.
+// error; a file that exists but cannot be read, is not text, or holds text but no section "Data"
+// throws SettingsError with an empty key. A last line without its line end (a file cut short) is
+// not read: its key keeps the default.
 void readSettings(Settings& settings, TestSetup& setup);
 
 // The folders the folder keys fall back to when they name no absolute folder.

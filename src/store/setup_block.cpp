@@ -91,7 +91,8 @@ private:
         return line_.substr(b, e == std::string::npos ? std::string::npos : e - b);
     }
     bool fail(const char* what) {
-        error = std::string(what) + " at line " + std::to_string(lineNo_) + ": \"" + line_ + "\"";
+        error = std::string(what) + " at line " + std::to_string(lineNo_) + ": " +
+                quotedForMessage(line_);
         return false;
     }
 
@@ -115,10 +116,10 @@ std::string readSetupBlock(LineReader& in, TestSetup& s, TestMode& testMode) {
               r.real(s.finishFrequency) && r.real(s.step) && r.whole(0, u32, s.dwell) &&
               r.real(s.field) && r.whole(0, u32, total);
     if (ok) s.estimatedTime = int32_t(std::min<long long>(total, INT32_MAX));
-    // The indices pick captions and behaviours from fixed lists, so values outside them are
-    // refused.
-    ok = ok && r.whole(0, 255, s.modulation) && r.whole(0, 255, s.eutPrompt) &&
-         r.whole(0, 255, s.eutStatus) && r.real(s.singleLevel) && r.whole(0, 255, s.paType) &&
+    // The indices pick drive codes, captions and behaviours from fixed lists, so values outside
+    // them are refused: an undefined modulation would go to the unit at every dwell.
+    ok = ok && r.whole(0, kModulationCount - 1, s.modulation) && r.whole(0, 2, s.eutPrompt) &&
+         r.whole(0, 2, s.eutStatus) && r.real(s.singleLevel) && r.whole(0, 2, s.paType) &&
          r.whole(0, 255, mode);
     if (ok && !knownMode(mode)) {
         r.error = "Unknown test mode " + std::to_string(mode) + " at line " +

@@ -105,6 +105,50 @@ void LineReader::skipLine() {
     ++line_;
 }
 
+namespace {
+
+// text cut and made printable as both message forms show it; its whole length when it was cut.
+std::string shownPart(std::string_view text, bool& cut) {
+    size_t shown = text.size();
+    cut = shown > kQuotedTextLimit;
+    if (cut) {
+        shown = kQuotedTextLimit;
+        // Not inside a UTF-8 sequence, should the text be one.
+        for (int back = 0;
+             back < 3 && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80;
+             ++back)
+            --shown;
+    }
+    std::string out;
+    out.reserve(shown + 3);
+    for (char c : text.substr(0, shown)) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u < 0x20 && c != '\t') || u == 0x7F ? '?' : c;
+    }
+    if (cut) out += "...";
+    return out;
+}
+
+std::string lengthNote(std::string_view text) {
+    return " (" + std::to_string(text.size()) + " characters)";
+}
+
+} // namespace
+
+std::string quotedForMessage(std::string_view text) {
+    bool cut = false;
+    std::string out = "\"" + shownPart(text, cut) + "\"";
+    if (cut) out += lengthNote(text);
+    return out;
+}
+
+std::string shortenedForMessage(std::string_view text) {
+    bool cut = false;
+    std::string out = shownPart(text, cut);
+    if (cut) out += lengthNote(text);
+    return out;
+}
+
 bool parseReal(std::string_view text, double& value) {
     std::string_view s = trimBlanks(text);
     if (!s.empty() && s.front() == '+') {

@@ -64,6 +64,16 @@ private:
     size_t line_ = 1;
 };
 
+// Text read from a file, quoted for a message that names it: in double quotes, with control
+// characters (line breaks, escapes) shown as "?" so the message stays one harmless line, and cut
+// to its first kQuotedTextLimit characters with "..." and its whole length when longer:
+// "xxxx...xxx..." (1048576 characters). Every reader that quotes its input in an error uses it.
+constexpr size_t kQuotedTextLimit = 80;
+std::string quotedForMessage(std::string_view text);
+// The same without the quotes, for a value the message shows bare: xxxx...xxx... (1048576
+// characters).
+std::string shortenedForMessage(std::string_view text);
+
 // Decimal numbers as the files hold them: optional sign, digits with an optional ".", optional
 // exponent; "." whatever the locale. Blanks around the number are allowed. False when the text is
 // not such a number or is out of range.

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vx {
 namespace {
@@ -150,7 +152,7 @@ TEST_F(AtomicFile, PlacesThatCannotTakeTheFileAreRefusedAndLeftAsTheyWere) {
     EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
-TEST_F(AtomicFile, ALinkIsFollowedAndKept) {
+TEST_F(AtomicFile, ALinkTheUserNamedIsFollowedAndKept) {
     const std::string target = path("cell0012.csv");
     spit(target, "old");
     fs::permissions(target, fs::perms(0640));
@@ -161,6 +163,89 @@ TEST_F(AtomicFile, ALinkIsFollowedAndKept) {
     EXPECT_EQ(slurp(target), "new");
     EXPECT_EQ(permissions(target), fs::perms(0640));
     EXPECT_EQ(names(), (Names{"cell0012.csv", "link.csv"}));
+}
+
+// A name the program chose itself, in a folder others may write to, is never written through: a
+// link planted there is replaced by the new file and what it pointed to stays as it was.
+TEST_F(AtomicFile, ALinkPlantedAtANameTheProgramChoseIsReplacedNotFollowed) {
+    const std::string victim = path("victim.txt");
+    spit(victim, "precious");
+    fs::permissions(victim, fs::perms(0640));
+    const std::string dangling = path("nowhere.txt");
+    for (const std::string& pointee : {victim, dangling}) {
+        const std::string planted = path("tempprescan.psc");
+        fs::remove(planted);
+        fs::create_symlink(pointee, planted);
+        int err = -1;
+        EXPECT_EQ(writeFileAtomically(planted, "drives\r\n", PathNamedBy::Program, &err), "");
+        EXPECT_EQ(err, 0);
+        EXPECT_FALSE(fs::is_symlink(planted)) << pointee;
+        EXPECT_TRUE(fs::is_regular_file(planted)) << pointee;
+        EXPECT_EQ(slurp(planted), "drives\r\n");
+    }
+    EXPECT_EQ(slurp(victim), "precious");
+    EXPECT_EQ(permissions(victim), fs::perms(0640));
+    EXPECT_FALSE(fs::exists(dangling));
+    EXPECT_EQ(names(), (Names{"tempprescan.psc", "victim.txt"}));
+
+    // A regular file at the name is replaced as ever, its permissions kept.
+    fs::permissions(path("tempprescan.psc"), fs::perms(0600));
+    EXPECT_EQ(writeFileAtomically(path("tempprescan.psc"), "again", PathNamedBy::Program), "");
+    EXPECT_EQ(slurp(path("tempprescan.psc")), "again");
+    EXPECT_EQ(permissions(path("tempprescan.psc")), fs::perms(0600));
+}
+
+// The names of the files created in the folder while saves run, as the system reports them.
+class CreatedNames {
+public:
+    explicit CreatedNames(const std::string& folder) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~CreatedNames() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool watching() const { return fd_ >= 0; }
+    std::vector<std::string> take() {
+        std::vector<std::string> out;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0) out.emplace_back(e->name);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        return out;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+TEST_F(AtomicFile, TemporaryNamesAreNewForEverySaveAndTellNothingOfTheProcess) {
+    CreatedNames created(dir.string());
+    if (!created.watching()) GTEST_SKIP() << "no inotify to watch the folder with";
+    const std::string target = path("tempprescan.psc");
+    std::vector<std::string> temporaries;
+    for (int save = 0; save < 3; ++save) {
+        ASSERT_EQ(writeFileAtomically(target, "x", PathNamedBy::Program), "");
+        for (const std::string& name : created.take())
+            if (name != "tempprescan.psc") temporaries.push_back(name);
+    }
+    ASSERT_EQ(temporaries.size(), 3u);
+    const std::string pid = "." + std::to_string(::getpid()) + ".";
+    for (const std::string& name : temporaries) {
+        EXPECT_EQ(name.rfind(".tempprescan.psc.", 0), 0u) << name;
+        EXPECT_EQ(name.find(pid), std::string::npos) << name;
+        // Long enough that no one guesses it before the save makes it.
+        EXPECT_GE(name.size(), std::string(".tempprescan.psc..tmp").size() + 16) << name;
+    }
+    std::sort(temporaries.begin(), temporaries.end());
+    EXPECT_EQ(std::unique(temporaries.begin(), temporaries.end()), temporaries.end());
+    EXPECT_EQ(names(), Names{"tempprescan.psc"});
 }
 
 } // namespace

@@ -345,6 +345,48 @@ TEST_F(CellTest, FailedInstallLeavesThePreviousFile) {
     EXPECT_EQ(entries, 3u) << "the two sources and the cell file";
 }
 
+// A hostile file's long fields are shown cut, never echoed whole.
+TEST_F(CellTest, LongFieldsAreCutInTheMessages) {
+    const std::string big(100000, '7');
+    const std::string half = "0.5" + std::string(100000, '0');
+    const std::string cut = "0.5" + std::string(77, '0') + "... (100003 characters)";
+    struct Case {
+        std::string row, message;
+    } cases[] = {
+        {"150,0.5," + big + "x,1.2,2.0", "line 3: probe voltage at F2 \"" + std::string(80, '7') +
+                                             "...\" (100001 characters) is not a number"},
+        {"150,2," + half + ",3,4",
+         "line 3: probe voltages do not rise from 0 V through F1 to F4 (2, " + cut + ", 3, 4)"},
+        {"-150." + std::string(100000, '0') + ",1,2,3,4",
+         "line 3: frequency -150." + std::string(75, '0') +
+             "... (100005 characters) MHz is not above 0"},
+    };
+    for (const auto& c : cases) {
+        diag.clearLines();
+        const std::string path = write("cell0000.csv", "heading\n100,1,2,3,4\n" + c.row + "\n");
+        cell.load(path, 100);
+        ASSERT_EQ(diag.lines().size(), 1u);
+        EXPECT_EQ(diag.lines()[0], "Cell file \"" + path + "\" " + c.message);
+    }
+    diag.clearLines();
+    load("heading\nDATA,200,1,70000." + std::string(100000, '0') + ",0.1\n100,1,2,3,4\n");
+    ASSERT_EQ(diag.lines().size(), 1u);
+    EXPECT_EQ(diag.lines()[0], "Cell file probe scale 70000." + std::string(74, '0') +
+                                   "... (100006 characters) out of range, 26214 kept");
+}
+
+// The installed file's name follows from the serial number: a link found there is replaced, and
+// the file it pointed to is left alone.
+TEST_F(CellTest, InstallReplacesALinkAtTheCellFileNotWhatItPointsTo) {
+    const std::string elsewhere = write("elsewhere.csv", "not a cell file\r\n");
+    const std::string dst = (dir / "cell0001.csv").string();
+    fs::create_symlink(elsewhere, dst);
+    EXPECT_TRUE(CellCharacteristics::install(write("good.csv", "h\n1,2,3,4,5\n"), dst, "0001", op));
+    EXPECT_FALSE(fs::is_symlink(dst));
+    EXPECT_EQ(read(dst), "h\r\n1,2,3,4,5\r\n");
+    EXPECT_EQ(read(elsewhere), "not a cell file\r\n");
+}
+
 TEST_F(CellTest, InstallIsNotHeldUpByAFileOfAnyFixedTemporaryName) {
     const std::string dst = write("cell0001.csv", "previous\r\n");
     fs::create_directories(dst + ".tmp/keep");

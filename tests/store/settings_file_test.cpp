@@ -378,3 +378,119 @@ TEST_F(SettingsFile, UnreadableOrUnwritableFileIsReported) {
         files += e.is_regular_file();
     EXPECT_EQ(files, 0);
 }
+
+// Bytes that are no settings file give the recovery path (the caller shows "INI File Missing or
+// Corrupt. Default Values Loaded") instead of defaults taken without a word; files the Windows
+// program or an editor wrote still read.
+TEST_F(SettingsFile, AFileThatIsNoSettingsFileIsReportedAndAFreshOneWrittenOverIt) {
+    std::string junk;
+    uint32_t x = 12345;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 1103515245u + 12345u;
+        junk += char(x >> 24);
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[Data]\r\nstartfreq=150\r\n")) utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    for (const auto& c : std::initializer_list<Case>{
+             {"random bytes", junk},
+             {"a NUL inside", std::string("[Data]\r\nstartfreq=150\r\n\0\0\r\n", 27)},
+             {"UTF-16", utf16},
+             {"an escape", "[Data]\r\nstartfreq=150\x1B[2J\r\n"},
+             {"text without the section", "startfreq=150\r\nendfreq=300\r\n"},
+             {"another program's file", "[Window]\r\nleft=10\r\n"}}) {
+        SCOPED_TRACE(c.what);
+        writeFile(iniPath, c.text);
+        Settings s;
+        TestSetup t;
+        try {
+            readSettings(s, t);
+            ADD_FAILURE() << "read without an error";
+        } catch (const SettingsError& e) {
+            EXPECT_EQ(e.key, "");
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot read " + iniPath + ": ", 0), 0u)
+                << e.what();
+        }
+        EXPECT_FLOAT_EQ(t.startFrequency, 100);
+
+        // Closing writes a clean file over it, which the next start reads without a word.
+        s.path = iniPath;
+        t.startFrequency = 175;
+        writeSettings(s, t);
+        Settings again;
+        TestSetup back;
+        EXPECT_NO_THROW(readSettings(again, back));
+        EXPECT_FLOAT_EQ(back.startFrequency, 175);
+    }
+    EXPECT_NE(readFile(iniPath).find("[Window]\r\nleft=10\r\n"), std::string::npos)
+        << "a text file's own sections are kept";
+
+    for (const auto& c : std::initializer_list<Case>{
+             {"empty", ""},
+             {"blank lines and comments", "\r\n; settings\r\n# more\r\n\r\n"},
+             {"the Windows program's file", "[Data]\r\nbordercolor=65535\r\nserialno=Z\xE9\xFC\r\n"
+                                            "resultspath=C:\\Dokumente\\Ergebnisse\r\n"
+                                            "[Other]\r\nkey=\xB0\xB1\r\n\x1A"},
+             {"LF and a byte-order mark", "\xEF\xBB\xBF[data]\nbordercolor=65535\n"}}) {
+        SCOPED_TRACE(c.what);
+        writeFile(iniPath, c.text);
+        Settings s;
+        TestSetup t;
+        EXPECT_NO_THROW(readSettings(s, t));
+        EXPECT_EQ(s.colours.border,
+                  c.text.find("bordercolor") == std::string::npos ? 0xFFFF00u : 65535u);
+    }
+}
+
+// A file that ends inside its last line was cut short: that line's value may be a prefix of the
+// real one, and is not taken. Above all no folder is made at a cut-off path.
+TEST_F(SettingsFile, ALastLineWithoutItsLineEndIsNotTaken) {
+    const std::string complete = "[Data]\r\nstartfreq=150\r\nserialno=42\r\n";
+    struct Case {
+        std::string tail;
+        std::string cutFolder;
+    };
+    for (const auto& c : std::initializer_list<Case>{
+             {"resultspath=" + root + "/lab/Resu", root + "/lab/Resu"},
+             {"resultspath=" + root + "/lab/Results\r", root + "/lab/Results"},
+             {"resultspath=" + root + "/lab/Results\r\nappsdatapath=" + root + "/lab/da",
+              root + "/lab/da"},
+             {"resultspath=" + root + "/lab/Results\nappsdatapath=" + root + "/lab/da",
+              root + "/lab/da"}}) {
+        fs::remove_all(root + "/lab");
+        writeFile(iniPath, complete + c.tail);
+        Settings s;
+        TestSetup t;
+        readSettings(s, t);
+        EXPECT_FALSE(fs::exists(c.cutFolder)) << c.tail;
+        EXPECT_FLOAT_EQ(t.startFrequency, 150) << c.tail;
+        EXPECT_EQ(s.serialNumber, "0042") << c.tail;
+        const bool resultsWhole = c.tail.find("Results\n") != std::string::npos ||
+                                  c.tail.find("Results\r\n") != std::string::npos;
+        EXPECT_EQ(s.resultsPath, resultsWhole ? root + "/lab/Results" : resultsDefault) << c.tail;
+        EXPECT_EQ(s.appsDataPath, appDataDefault) << c.tail;
+        EXPECT_TRUE(fs::is_directory(s.resultsPath)) << c.tail;
+    }
+    // A cut number is not taken either: 1 s could be the start of 120 s.
+    writeFile(iniPath, complete + "settlelimit=1");
+    Settings s;
+    TestSetup t;
+    readSettings(s, t);
+    EXPECT_EQ(s.settleLimitSeconds, 60u);
+}
+
+TEST_F(SettingsFile, ALongValueIsCutInTheMessage) {
+    writeFile(iniPath, "[Data]\r\npromptindex=" + std::string(100000, '0') + "300\r\n");
+    Settings s;
+    TestSetup t;
+    try {
+        readSettings(s, t);
+        ADD_FAILURE() << "no error";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()), "Settings value out of range: promptindex=" +
+                                             std::string(80, '0') + "... (100003 characters)");
+    }
+}

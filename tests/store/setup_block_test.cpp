@@ -84,6 +84,67 @@ TEST(SetupBlock, AFailingLineStopsTheReadWithTheLinesBeforeApplied) {
     }
 }
 
+// The indices pick a drive code, a prompt, a fault handling, an amplifier and a mode from fixed
+// lists; a value past its list is not a setup, and the file is refused at that line.
+TEST(SetupBlock, IndicesOutsideTheirListsAreRefusedAtTheirLine) {
+    struct Case {
+        int line;
+        const char* text;
+        const char* error;
+    };
+    for (auto c : std::initializer_list<Case>{
+             {12, "5", "Value out of range at line 12: \"5\""},
+             {12, "255", "Value out of range at line 12: \"255\""},
+             {13, "3", "Value out of range at line 13: \"3\""},
+             {14, "3", "Value out of range at line 14: \"3\""},
+             {16, "3", "Value out of range at line 16: \"3\""},
+             {17, "0", "Unknown test mode 0 at line 17"},
+             {17, "4", "Unknown test mode 4 at line 17"},
+             {17, "14", "Unknown test mode 14 at line 17"},
+         }) {
+        auto lines = goldenLines();
+        lines[c.line - 1] = c.text;
+        LineReader in(joinCrLf(lines));
+        TestSetup s;
+        TestMode mode = TestMode::Custom;
+        EXPECT_EQ(readSetupBlock(in, s, mode), c.error) << c.line << " " << c.text;
+    }
+    // Every defined value still reads.
+    struct Good {
+        int line;
+        const char* text;
+    };
+    for (auto g : std::initializer_list<Good>{{12, "0"},
+                                              {12, "4"},
+                                              {13, "0"},
+                                              {13, "2"},
+                                              {14, "0"},
+                                              {14, "2"},
+                                              {16, "0"},
+                                              {16, "2"},
+                                              {17, "1"},
+                                              {17, "3"},
+                                              {17, "11"},
+                                              {17, "13"}}) {
+        auto lines = goldenLines();
+        lines[g.line - 1] = g.text;
+        LineReader in(joinCrLf(lines));
+        TestSetup s;
+        TestMode mode = TestMode::None;
+        EXPECT_EQ(readSetupBlock(in, s, mode), "") << g.line << " " << g.text;
+    }
+}
+
+TEST(SetupBlock, ALongBadLineIsCutInTheMessage) {
+    auto lines = goldenLines();
+    lines[1] = std::string(1 << 20, 'x');
+    LineReader in(joinCrLf(lines));
+    TestSetup s;
+    TestMode mode = TestMode::None;
+    EXPECT_EQ(readSetupBlock(in, s, mode), "Invalid numeric input at line 2: \"" +
+                                               std::string(80, 'x') + "...\" (1048576 characters)");
+}
+
 TEST(SetupBlock, AFileEndingInsideTheBlockIsAnError) {
     auto lines = goldenLines();
     lines.resize(50);

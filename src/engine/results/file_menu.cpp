@@ -181,13 +181,13 @@ bool saveSetupOnly(Results& results, const std::string& path) {
 }
 
 bool saveCheckedText(Results& results, const std::string& path, const std::string& problem,
-                     const TextWriter& out) {
+                     const TextWriter& out, PathNamedBy namedBy) {
     // A file that could not be read back is not written at all; the one in place stays.
     if (!problem.empty()) {
         results.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
         return false;
     }
-    if (std::string error = writeFileAtomically(path, out.text()); !error.empty()) {
+    if (std::string error = writeFileAtomically(path, out.text(), namedBy); !error.empty()) {
         results.sv.op.message(MessageKind::Error, error);
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/operator.h"
+#include "store/atomic_file.h"
 
 #include <string>
 
@@ -45,9 +46,10 @@ bool saveSetupOnly(Results& results, const std::string& path);
 
 // The saving step every file of the results component shares: nothing is written when the text
 // could not be read back (problem not empty), else the text goes through the atomic writer. A
-// failure is told to the operator; true when the file was written.
+// failure is told to the operator; true when the file was written. namedBy says who chose the
+// path (what a link there means).
 class TextWriter;
 bool saveCheckedText(Results& results, const std::string& path, const std::string& problem,
-                     const TextWriter& out);
+                     const TextWriter& out, PathNamedBy namedBy = PathNamedBy::User);
 
 } // namespace vx

@@ -17,12 +17,13 @@ namespace vx {
 
 namespace {
 
-bool writePreScan(Results& results, const std::string& path, PreScanFrequencyForm form) {
+bool writePreScan(Results& results, const std::string& path, PreScanFrequencyForm form,
+                  PathNamedBy namedBy) {
     const Setup& setup = results.setup;
     TextWriter out;
     const std::string problem = writePreScanFile(out, results.table, results.preScans, setup.values,
                                                  setup.mode, setup.settings.fileDelimiter, form);
-    if (!saveCheckedText(results, path, problem, out)) return false;
+    if (!saveCheckedText(results, path, problem, out, namedBy)) return false;
     takePreScanFile(results.setup, path);
     results.files.PreScans2Enabled = true;
     preScanWrittenToDisk(results);
@@ -82,7 +83,7 @@ bool openPreScanFile(Results& results, const std::string& path) {
 }
 
 bool savePreScanFile(Results& results, const std::string& path) {
-    return writePreScan(results, path, PreScanFrequencyForm::Fixed);
+    return writePreScan(results, path, PreScanFrequencyForm::Fixed, PathNamedBy::User);
 }
 
 void chooseAndOpenPreScans(Results& results) {
@@ -103,7 +104,9 @@ std::string saveAcquiredPreScan(Results& results) {
     const std::string path = joinPath(folder, kAcquiredPreScanName);
     std::error_code ignored; // a folder that cannot be made shows as the write's failure
     std::filesystem::create_directories(folder, ignored);
-    if (!writePreScan(results, path, PreScanFrequencyForm::Scientific)) {
+    // The program names this file itself, in a folder it does not own alone: a link found there
+    // is replaced, never written through.
+    if (!writePreScan(results, path, PreScanFrequencyForm::Scientific, PathNamedBy::Program)) {
         results.sv.op.message(MessageKind::Warning,
                               "The pre-scan was not written to \"" + path +
                                   "\". It is kept until the program closes: save it with File, "
