@@ -93,14 +93,6 @@ bool looksLikeTag(std::string_view field) {
            field.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// A line quoted in a message: a damaged file may hold megabytes in one line.
-std::string lineForMessage(std::string_view line) {
-    constexpr size_t kShown = 80;
-    if (line.size() <= kShown) return std::string(line);
-    return std::string(line.substr(0, kShown)) + "... (" + std::to_string(line.size()) +
-           " characters)";
-}
-
 std::string afterPrefix(const std::string& line, const char* prefix) {
     const size_t n = std::strlen(prefix);
     return line.compare(0, n, prefix) == 0 ? line.substr(n) : std::string();
@@ -354,10 +346,10 @@ std::string readRunJournal(std::string text, RunJournalContents& contents, const
         if (replayed == Replayed::Foreign) {
             contents.foreignLine = true;
             problem = "line " + std::to_string(number) +
-                      ": written by another run: " + lineForMessage(line);
+                      ": written by another run: " + shortenedForMessage(line);
         } else {
-            problem =
-                "line " + std::to_string(number) + ": not a journal line: " + lineForMessage(line);
+            problem = "line " + std::to_string(number) +
+                      ": not a journal line: " + shortenedForMessage(line);
         }
         break;
     }

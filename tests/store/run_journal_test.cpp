@@ -153,7 +153,7 @@ TEST_F(RunJournal, ATornLastLineIsLeftOutAndABadLineIsNamed) {
     const std::string huge(1 << 20, 'x');
     const std::string hugeError = readRunJournal(whole + huge + "\r\n", c);
     EXPECT_LT(hugeError.size(), 200u);
-    EXPECT_NE(hugeError.find("(1048576 characters)"), std::string::npos) << hugeError;
+    EXPECT_NE(hugeError.find("1048576 characters"), std::string::npos) << hugeError;
 }
 
 // Two programs on one settings file: the second can neither claim the journal nor replace it, and
