@@ -289,8 +289,8 @@ TEST(PreScan, APreScannedTestStopsOnTheFaultsThatStopANormalTest) {
         bool preScanned;
     };
     const Case cases[] = {
-        {"synth.silent=30", false},      {"synth.silent=30", true},
-        {"synth.levelsilent=30", false}, {"synth.levelsilent=30", true},
+        {"synth.silent=30", false},           {"synth.silent=30", true},
+        {"synth.levelsilent=30", false},      {"synth.levelsilent=30", true},
         {"fault=1:shortwrite:always", false}, {"fault=1:shortwrite:always", true},
     };
     for (const Case& c : cases) {

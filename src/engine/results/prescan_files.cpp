@@ -148,14 +148,14 @@ std::string saveAbandonedPreScan(Results& results) {
     if (!writeTable(results, acquired, path, PreScanFrequencyForm::Scientific)) {
         results.sv.op.message(MessageKind::Warning,
                               "The pre-scan was not completed. Its points 1 to " +
-                                  std::to_string(points) + " (" + span + ") were not written to \"" +
-                                  path + "\".");
+                                  std::to_string(points) + " (" + span +
+                                  ") were not written to \"" + path + "\".");
         return {};
     }
-    results.sv.op.message(MessageKind::Warning,
-                          "The pre-scan was not completed. Its points 1 to " +
-                              std::to_string(points) + " (" + span + ") were written to \"" + path +
-                              "\"; they are not used for Pre-Scanned tests.");
+    results.sv.op.message(MessageKind::Warning, "The pre-scan was not completed. Its points 1 to " +
+                                                    std::to_string(points) + " (" + span +
+                                                    ") were written to \"" + path +
+                                                    "\"; they are not used for Pre-Scanned tests.");
     return path;
 }
 

@@ -147,8 +147,7 @@ LevelReading readLevel(Run& run) {
         reading.field = run.setup.cell.probeToField(r.fieldProbeCount, run.setpoint);
     }
     run.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    if (reading.arrived)
-        recordField(run.results, run.setup.values.currentFrequency, reading.field);
+    if (reading.arrived) recordField(run.results, run.setup.values.currentFrequency, reading.field);
     return reading;
 }
 
