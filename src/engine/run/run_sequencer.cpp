@@ -63,8 +63,8 @@ void beginSettling(Run& run) {
     run.settleSinceMs = run.sv.time.nowMs();
 }
 
-// A pre-scanned point held at its recorded drive must reach at least half its set point (6 dB
-// short): the EUT in the cell moves the probe's reading a little, a routing not taken, a dead
+// A pre-scanned point held at its recorded drive must bring at least half its set point (6 dB):
+// an EUT in the cell moves the probe's reading by less, while a routing not taken, a dead
 // amplifier or a drive that no longer reaches the field leaves almost nothing.
 constexpr double kHeldFieldFloor = 0.5;
 
