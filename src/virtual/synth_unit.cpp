@@ -401,6 +401,7 @@ void SynthUnit::driveCommand(const uint8_t* p, int, int64_t nowMs) {
 }
 
 void SynthUnit::levelReply(uint8_t arg, int64_t readyMs) {
+    if (seconds(readyMs) >= scenario_.levelSilentFromS) return;
     const uint64_t k = answerIndex_++;
     const bool on = mode_ != LevelMode::Off;
     const int drive = on ? std::max(1, int(std::lround(dac_))) : 0;

@@ -49,6 +49,7 @@ const std::vector<std::pair<std::string, std::string>>& unitScenarioKeys() {
         {"synth.model", "KX200 | KX100 | KX300"},
         {"synth.version", "MAJOR.MINOR"},
         {"synth.silent", "T (seconds from start)"},
+        {"synth.levelsilent", "T (seconds from start)"},
         {"synth.busy", "T1-T2 | first:N"},
         {"synth.busycode", "0..255"},
         {"synth.rangebits", "right | swapped | both | none [@T]"},
@@ -93,6 +94,9 @@ KeyResult applyUnitScenarioKey(UnitScenario& s, std::string_view rawKey, std::st
     } else if (key == "synth.silent") {
         if (!real(v, x)) return bad("seconds from start");
         s.synthSilentFromS = x;
+    } else if (key == "synth.levelsilent") {
+        if (!real(v, x)) return bad("seconds from start");
+        s.levelSilentFromS = x;
     } else if (key == "synth.busy") {
         const auto dash = v.find('-');
         double a, b;

@@ -22,6 +22,8 @@ struct UnitScenario {
     SynthModel synthModel = SynthModel::KX300;
     int synthVersionMajor = 3, synthVersionMinor = 2;
     double synthSilentFromS = kNever;
+    // From this moment no level reply is sent; status and the other answers go on.
+    double levelSilentFromS = kNever;
     // Drive commands answered busy (and not obeyed): those arriving in [busyFromS, busyToS), and
     // the first busyFirst ones.
     double busyFromS = kNever, busyToS = kNever;

@@ -208,13 +208,14 @@ TEST_F(FrequencyCommands, RoundTripsAcrossEachModelsRange) {
 }
 
 // While a link fault stands the unit is never given a target to level to.
-TEST_F(FrequencyCommands, DriveCommandWithoutTargetWhileALinkFaultStands) {
+TEST_F(FrequencyCommands, DriveCommandWithoutTargetOrDriveWhileALinkFaultStands) {
     struct Case {
         SynthModel model;
         const char* packet;
     };
-    for (auto c : {Case{SynthModel::KX200, "01,0B,41,80,FF,00,12,34,00,00,00,00,04"},
-                   Case{SynthModel::KX300, "01,0E,41,80,FF,00,05,12,34,00,00,00,00,00,00,04"}}) {
+    // Neither target nor drive: the unit neither levels nor holds with the output routed blind.
+    for (auto c : {Case{SynthModel::KX200, "01,0B,41,80,FF,00,00,00,00,00,00,00,04"},
+                   Case{SynthModel::KX300, "01,0E,41,80,FF,00,05,00,00,00,00,00,00,00,00,04"}}) {
         test::Instruments in;
         in.fit(c.model);
         in.st.instruments.link.faultFlag = true;
@@ -222,8 +223,9 @@ TEST_F(FrequencyCommands, DriveCommandWithoutTargetWhileALinkFaultStands) {
         sendDriveCommand(in.st.instruments, {DriveCommand::kLevelFirst, 0x1234, 0, 0x0ABC, 5, 0});
         EXPECT_EQ(in.synthPackets(), std::vector<std::string>{c.packet});
         EXPECT_EQ(in.synth->rejectedPackets(), 0);
-        // The command kept for a resend still holds the target.
+        // The command kept for a resend still holds the target and the drive.
         EXPECT_EQ(in.st.instruments.frequency.lastDrive.target, 0x0ABC);
+        EXPECT_EQ(in.st.instruments.frequency.lastDrive.drive, 0x1234);
     }
 }
 

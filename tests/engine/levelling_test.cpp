@@ -102,19 +102,23 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     EXPECT_EQ(driveCode(b.synthPackets().back()), "82");
 }
 
-TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsWhatItHas) {
+TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsNothing) {
     RunBench b("synth.silent=0");
     auto& st = b.st();
     st.results.table.resultNumber = 4;
     st.setup.values.currentFrequency = 150;
     const int64_t before = b.time.nowMs();
-    EXPECT_FALSE(readLevel(st.run));
+    const LevelReading reading = readLevel(st.run);
+    EXPECT_FALSE(reading.arrived);
+    EXPECT_FALSE(reading.driven);
     int requests = 0;
     for (const auto& p : b.synthPackets()) requests += p == "01,03,21,00,04";
     EXPECT_EQ(requests, 1);
     // One wait of five delay units, then 51 more.
     EXPECT_GE(b.time.nowMs() - before, 52 * 5 * 44);
-    EXPECT_FLOAT_EQ(st.results.table.entries[4].frequency, 150);
+    // A reply that never came is no measurement of the field.
+    EXPECT_FLOAT_EQ(st.results.table.entries[4].frequency, 0);
+    EXPECT_EQ(st.results.table.entries[4].level, 0);
     EXPECT_EQ(st.instruments.replies.fieldProbeCount, 0);
 }
 

@@ -48,7 +48,7 @@ std::string hex2(unsigned v) {
 struct PreScanBench : RunBench {
     fs::path dataFolder;
 
-    PreScanBench() {
+    explicit PreScanBench(const std::string& scenario = "") : RunBench(scenario) {
         dataFolder = fs::path(::testing::TempDir()) /
                      ("prescan_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::remove_all(dataFolder);
@@ -268,6 +268,106 @@ TEST(PreScan, PlotPreScanIsClearedByTheNextRun) {
     EXPECT_TRUE(st.report.showPreScan);
     b.run();
     EXPECT_FALSE(st.report.showPreScan);
+}
+
+// The file a healthy acquisition of 100 to 200 MHz at 10 % and 3 V/m leaves.
+std::string healthyPreScanFile() {
+    PreScanBench b;
+    b.standard("100", "200", "10", "3");
+    b.preScan();
+    EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
+    return slurp(b.acquiredFile());
+}
+
+// A unit that stops answering, or stops sending level replies, or an Orvid unit that takes no
+// routing: a pre-scanned test ends on them as a normal test does, asking whether to abandon the
+// set point, and records no point the field did not reach.
+TEST(PreScan, APreScannedTestStopsOnTheFaultsThatStopANormalTest) {
+    const std::string preScan = healthyPreScanFile();
+    struct Case {
+        const char* scenario;
+        bool preScanned;
+    };
+    const Case cases[] = {
+        {"synth.silent=30", false},           {"synth.silent=30", true},
+        {"synth.levelsilent=30", false},      {"synth.levelsilent=30", true},
+        {"fault=1:shortwrite:always", false}, {"fault=1:shortwrite:always", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + (c.preScanned ? " pre-scanned" : " normal"));
+        PreScanBench faulty(c.scenario);
+        Station& st = faulty.st();
+        st.setup.settings.settleLimitSeconds = 20;
+        faulty.standard("100", "200", "10", "3");
+        if (c.preScanned) {
+            fs::create_directories(faulty.dataFolder);
+            const std::string path = (faulty.dataFolder / "healthy.PSC").string();
+            spit(path, preScan);
+            ASSERT_TRUE(openPreScanFile(st.results, path));
+            ASSERT_EQ(st.setup.mode, TestMode::PreScanStandard);
+        }
+        faulty.op.clear();
+        faulty.run();
+        EXPECT_EQ(faulty.countShown("Veltrix3 Cannot Reach Set Point. Abandon Test ?"), 1)
+            << ::testing::PrintToString(faulty.op.texts());
+        EXPECT_EQ(faulty.lastMessage(), "The Run has been Stopped by User. ");
+        EXPECT_EQ(st.run.endCode, RunEndCode::StoppedByUser);
+        const auto r = faulty.results();
+        EXPECT_LT(r.size(), 9u);
+        // Every point kept was measured at its field; none stands for a reply that never came.
+        for (const auto& rec : r) EXPECT_NEAR(rec.level, 3.0, 3.0 * 0.05) << rec.frequency;
+        EXPECT_LT(faulty.time.nowMs(), 200000);
+    }
+}
+
+// A fault ends an acquisition part way: what was acquired is kept aside under a name that says it
+// is partial, the operator is told which points it holds, and nothing is offered as the pre-scan
+// of the setup.
+TEST(PreScan, AnAcquisitionAbandonedOnAFaultIsKeptAsPartialAndNotMadeActive) {
+    PreScanBench faulty("synth.silent=40");
+    Station& st = faulty.st();
+    st.setup.settings.settleLimitSeconds = 20;
+    faulty.standard("100", "200", "10", "3");
+    faulty.preScan();
+
+    EXPECT_EQ(faulty.countShown("Veltrix3 Cannot Reach Set Point. Abandon Test ?"), 1);
+    EXPECT_EQ(faulty.lastMessage(), "The Run has been Stopped by User. ");
+    EXPECT_FALSE(fs::exists(faulty.acquiredFile()));
+    EXPECT_FALSE(st.setup.state.preScanActive);
+    EXPECT_FALSE(st.setup.state.preScanAcquiring);
+    EXPECT_NE(st.setup.mode, TestMode::PreScanStandard);
+    EXPECT_EQ(st.setup.panels.RadioGroup1, 0);
+    EXPECT_EQ(st.setup.state.preScanFile, "");
+
+    const fs::path partial = faulty.dataFolder / kPartialPreScanName;
+    ASSERT_TRUE(fs::exists(partial));
+    const std::vector<std::string> lines = linesOf(slurp(partial));
+    ASSERT_GT(lines.size(), size_t(kSetupBlockLines));
+    const size_t points = lines.size() - kSetupBlockLines;
+    EXPECT_LT(points, 9u);
+    for (size_t i = 1; i <= points; ++i) {
+        const auto& e = st.results.preScans.entries[i];
+        EXPECT_GT(e.dacLevel, 0) << i;
+        EXPECT_EQ(lines[kSetupBlockLines + i - 1],
+                  fmt::scientific(st.results.table.entries[i].frequency) + ";" +
+                      std::to_string(e.dacLevel) + ";" + std::to_string(e.rangeCode))
+            << i;
+    }
+    const std::string told = "The pre-scan was not completed. Its points 1 to " +
+                             std::to_string(points) + " (100.000 to " +
+                             fmt::fixed(st.results.table.entries[points].frequency, 0, 3) +
+                             " MHz) were written to \"" + partial.string() +
+                             "\"; they are not used for Pre-Scanned tests.";
+    EXPECT_EQ(faulty.countShown(told), 1) << ::testing::PrintToString(faulty.op.texts());
+    // The same format as any pre-scan file: another installation reads it.
+    LineReader in;
+    ASSERT_EQ(in.open(partial.string()), "");
+    TestSetup values;
+    TestMode mode = TestMode::None;
+    PreScanTable table;
+    const PreScanReadStatus read = readPreScanFile(in, values, mode, table, ';');
+    EXPECT_EQ(read.error, "");
+    EXPECT_EQ(read.lines, points);
 }
 
 // DWELL pressed while a point settles does nothing until the point reaches its dwell, where it

@@ -52,11 +52,11 @@ TEST(RunTrust, AUnitThatFallsSilentEndsAtTheSettleLimitWithEarlierPointsKept) {
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
     EXPECT_TRUE(b.diag.contains("Settle limit reached"));
     const auto r = b.results();
-    // Points take about 8 s after the 10 s start wait: five are measured before 60 s (the one
-    // the silence cut short reads nothing).
+    // Points take about 8 s after the 10 s start wait: four or five are measured before 60 s;
+    // the one the silence cut short is not a result.
     ASSERT_GE(r.size(), 4u);
     EXPECT_LE(r.size(), 6u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(r[i].level, 5.0, 0.1) << r[i].frequency;
+    for (const auto& rec : r) EXPECT_NEAR(rec.level, 5.0, 0.1) << rec.frequency;
     EXPECT_LT(b.time.nowMs(), 60000 + 2 * 30000);
 }
 

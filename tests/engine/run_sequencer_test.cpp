@@ -399,7 +399,8 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
 
 TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     RunBench b;
-    b.standard("100", "200", "10", "5");
+    // One drive for every point: it brings well over half of 1 V/m all the way to 200 MHz.
+    b.standard("100", "200", "10", "1");
     auto& st = b.st();
     st.setup.values.preScanned = true;
     for (auto& e : st.results.preScans.entries) e.dacLevel = 2100;

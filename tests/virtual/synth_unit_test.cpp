@@ -473,6 +473,17 @@ TEST(SynthAnswers, SilentFromAMoment) {
     EXPECT_EQ(b.unit.i2cRead(buf, 64, b.now), 0);
 }
 
+TEST(SynthAnswers, LevelRepliesStopFromAMomentWhileStatusGoesOn) {
+    Bench b(scenario(SynthModel::KX300, {{"synth.levelsilent", "5"}}));
+    b.tune(700);
+    EXPECT_EQ(b.drive("80", targetCount(3, 700)).code, 0xC1);
+    EXPECT_EQ(b.level().code, 0xC1);
+    b.now = 5000;
+    EXPECT_EQ(b.drive("82", targetCount(3, 700)).code, 0) << "no reply to the drive command";
+    EXPECT_EQ(b.level().code, 0) << "no reply to the level request";
+    EXPECT_EQ(b.wire.ask("01,03,22,00,04", 0xC3, b.now).code, 0xC3);
+}
+
 TEST(SynthAnswers, SameSeedSameAnswers) {
     auto run = [](const char* seed) {
         Bench b(scenario(SynthModel::KX300, {{"seed", seed}}));

@@ -21,7 +21,9 @@ void warnBelowMinimum(Instruments& in, double f, TestMode mode) {
 }
 
 void transmitDrive(Instruments& in, DriveCommand c) {
-    if (in.link.faultFlag) c.target = 0;
+    // While a link fault stands the output may go nowhere the program knows (an amplifier
+    // routing not taken): the unit neither levels to a target nor holds a drive blind.
+    if (in.link.faultFlag) c.target = c.drive = 0;
     in.link.sendSynthPacket(in.link.synthCommands().drive(c));
 }
 

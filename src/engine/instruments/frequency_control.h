@@ -26,8 +26,8 @@ bool setFrequency(Instruments& in, double f, const FrequencyPlan& plan);
 // The identified synthesiser can be tuned to f (the cell file's range is checked apart).
 bool synthesiserCovers(const Instruments& in, double f);
 
-// One drive command in the identified model's layout. The target goes out as 0 while a link fault
-// stands, so the unit never levels blind.
+// One drive command in the identified model's layout. The target and the drive go out as 0 while
+// a link fault stands, so the unit never levels or holds blind.
 void sendDriveCommand(Instruments& in, const DriveCommand& command);
 // The last drive command again, after the unit answered it busy; counted in busyResends.
 void resendDriveCommand(Instruments& in);

@@ -7,6 +7,7 @@
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
+#include "platform/formats.h"
 #include "platform/paths.h"
 #include "store/atomic_file.h"
 #include "store/prescan_file.h"
@@ -17,17 +18,32 @@ namespace vx {
 
 namespace {
 
-bool writePreScan(Results& results, const std::string& path, PreScanFrequencyForm form,
-                  PathNamedBy namedBy) {
+bool writeTable(Results& results, const ResultsTable& table, const std::string& path,
+                PreScanFrequencyForm form, PathNamedBy namedBy) {
     const Setup& setup = results.setup;
     TextWriter out;
-    const std::string problem = writePreScanFile(out, results.table, results.preScans, setup.values,
+    const std::string problem = writePreScanFile(out, table, results.preScans, setup.values,
                                                  setup.mode, setup.settings.fileDelimiter, form);
-    if (!saveCheckedText(results, path, problem, out, namedBy)) return false;
+    return saveCheckedText(results, path, problem, out, namedBy);
+}
+
+bool writePreScan(Results& results, const std::string& path, PreScanFrequencyForm form,
+                  PathNamedBy namedBy) {
+    if (!writeTable(results, results.table, path, form, namedBy)) return false;
     takePreScanFile(results.setup, path);
     results.files.PreScans2Enabled = true;
     preScanWrittenToDisk(results);
     return true;
+}
+
+// The application data folder, made when missing, with name in it.
+std::string acquisitionPath(Results& results, const char* name) {
+    const std::string folder = results.setup.settings.appsDataPath.empty()
+                                   ? defaultAppDataFolder()
+                                   : results.setup.settings.appsDataPath;
+    std::error_code ignored; // a folder that cannot be made shows as the write's failure
+    std::filesystem::create_directories(folder, ignored);
+    return joinPath(folder, name);
 }
 
 } // namespace
@@ -98,12 +114,7 @@ void chooseAndSavePreScans(Results& results) {
 }
 
 std::string saveAcquiredPreScan(Results& results) {
-    const std::string folder = results.setup.settings.appsDataPath.empty()
-                                   ? defaultAppDataFolder()
-                                   : results.setup.settings.appsDataPath;
-    const std::string path = joinPath(folder, kAcquiredPreScanName);
-    std::error_code ignored; // a folder that cannot be made shows as the write's failure
-    std::filesystem::create_directories(folder, ignored);
+    const std::string path = acquisitionPath(results, kAcquiredPreScanName);
     // The program names this file itself, in a folder it does not own alone: a link found there
     // is replaced, never written through.
     if (!writePreScan(results, path, PreScanFrequencyForm::Scientific, PathNamedBy::Program)) {
@@ -115,6 +126,42 @@ std::string saveAcquiredPreScan(Results& results) {
         results.files.PreScans2Enabled = true;
         return {};
     }
+    return path;
+}
+
+} // namespace vx
+
+namespace vx {
+
+bool acquisitionComplete(const Results& results, RunEndCode ended) {
+    // A finished sweep has stepped one past its last point.
+    const uint32_t inOrder = results.preScanDrivesInOrder;
+    return ended == RunEndCode::Ended && inOrder > 0 && inOrder + 1 == results.table.resultNumber;
+}
+
+std::string saveAbandonedPreScan(Results& results) {
+    const uint32_t points = results.preScanDrivesInOrder;
+    if (points == 0) return {};
+    // Only the points a pre-scanned test can match by result number: a line past a gap would be
+    // read back as the point before it.
+    ResultsTable acquired;
+    for (uint32_t i = 1; i <= points && i < ResultsTable::kEntries; ++i)
+        acquired.entries[i] = results.table.entries[i];
+    const std::string path = acquisitionPath(results, kPartialPreScanName);
+    const std::string span = fmt::fixed(acquired.entries[1].frequency, 0, 3) + " to " +
+                             fmt::fixed(acquired.entries[points].frequency, 0, 3) + " MHz";
+    if (!writeTable(results, acquired, path, PreScanFrequencyForm::Scientific,
+                    PathNamedBy::Program)) {
+        results.sv.op.message(MessageKind::Warning,
+                              "The pre-scan was not completed. Its points 1 to " +
+                                  std::to_string(points) + " (" + span +
+                                  ") were not written to \"" + path + "\".");
+        return {};
+    }
+    results.sv.op.message(MessageKind::Warning, "The pre-scan was not completed. Its points 1 to " +
+                                                    std::to_string(points) + " (" + span +
+                                                    ") were written to \"" + path +
+                                                    "\"; they are not used for Pre-Scanned tests.");
     return path;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/run/run_state.h"
 #include "platform/operator.h"
 
 #include <string>
@@ -30,5 +31,15 @@ bool savePreScanFile(Results& results, const std::string& path);
 // memory for Save Pre-Scans. Returns the path written, empty when none.
 std::string saveAcquiredPreScan(Results& results);
 constexpr const char* kAcquiredPreScanName = "tempprescan.psc";
+
+// An acquisition that ended before its last point (or with a point it could not measure) is no
+// pre-scan of its setup. The points acquired in order from the first, if any, are written in the
+// same format beside the finished acquisition's file, under a name that says so, and the operator
+// is told which points it holds; nothing is made active. Returns the path written, empty when
+// none.
+std::string saveAbandonedPreScan(Results& results);
+constexpr const char* kPartialPreScanName = "tempprescan-partial.psc";
+// The acquisition now ending with this code finished its sweep with every point's drive recorded.
+bool acquisitionComplete(const Results& results, RunEndCode ended);
 
 } // namespace vx

@@ -25,6 +25,7 @@ void startRecording(Results& results) {
     clearResults(results);
     // The results are this run's now: reports carry the clock, not an opened file's date.
     results.identity.resultsLoaded = false;
+    results.preScanDrivesInOrder = 0;
     beginRunJournal(results);
 }
 
@@ -60,6 +61,8 @@ void recordEutReading(Results& results, bool fault) {
 void forgetCurrentResult(Results& results) {
     const uint32_t n = results.table.resultNumber;
     if (n >= ResultsTable::kEntries) return;
+    const ResultRecord& r = results.table.entries[n];
+    if (r.frequency == 0 && r.level == 0 && r.eutStatus == 0) return; // nothing recorded yet
     results.table.entries[n] = ResultRecord{};
     journalResult(results, n);
 }
@@ -69,6 +72,7 @@ void recordPreScanDrive(Results& results, uint16_t drive, uint8_t range) {
     if (n >= PreScanTable::kEntries) return;
     results.preScans.entries[n].dacLevel = drive;
     results.preScans.entries[n].rangeCode = range;
+    if (n == results.preScanDrivesInOrder + 1) results.preScanDrivesInOrder = n;
     journalPreScanDrive(results, n);
 }
 

@@ -31,6 +31,9 @@ struct Results : ComponentBase {
     ResultsTable table;
     TestIdentity identity;
     PreScanTable preScans;
+    // Points 1..n of the running acquisition whose drives were all recorded, in order: the part
+    // of it a pre-scanned test can replay by result number.
+    uint32_t preScanDrivesInOrder = 0;
     FileMenuState files;
     std::string elapsedText; // Edit10, how long the run of these results has taken
     RunJournalState journal; // the running run's points on disk as they are recorded

@@ -126,7 +126,7 @@ float bandCrossingGuard(Run& run, float f, bool snap) {
     return f;
 }
 
-bool readLevel(Run& run) {
+LevelReading readLevel(Run& run) {
     auto& r = run.instruments.replies;
     auto& link = run.instruments.link;
     r.fieldProbeCount = 0;
@@ -139,10 +139,16 @@ bool readLevel(Run& run) {
         link.delayUnit(5, true);
         link.pollSynthAnswers();
     }
-    const double field = run.setup.cell.probeToField(r.fieldProbeCount, run.setpoint);
+    LevelReading reading;
+    // Without a reply the probe count is only the 0 set above: no field was measured.
+    if (r.levelReplyArrived) {
+        reading.arrived = true;
+        reading.driven = r.driveValue > 0;
+        reading.field = run.setup.cell.probeToField(r.fieldProbeCount, run.setpoint);
+    }
     run.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    recordField(run.results, run.setup.values.currentFrequency, field);
-    return r.driveValue > 0;
+    if (reading.arrived) recordField(run.results, run.setup.values.currentFrequency, reading.field);
+    return reading;
 }
 
 void sendDwellCommand(Run& run) {

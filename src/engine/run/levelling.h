@@ -32,9 +32,15 @@ void applyPoint(Run& run, bool first, bool setFrequencyToo);
 // 1000 MHz or of the band split.
 float bandCrossingGuard(Run& run, float f, bool snap = true);
 
-// Asks for the level reply (with retries), converts the probe count and stores the field at the
-// current result number. True when a drive value above 0 came back.
-bool readLevel(Run& run);
+// What one level request brought back.
+struct LevelReading {
+    bool arrived = false; // a level reply came within the retries
+    bool driven = false;  // it carried a drive value above 0
+    double field = 0;     // V/m, from its probe count
+};
+// Asks for the level reply (with retries). A reply's probe count is converted and the field
+// stored at the current result number; a reply that never came stores nothing.
+LevelReading readLevel(Run& run);
 
 // The AM line at its "on" level for the modulation, then the dwell command.
 void sendDwellCommand(Run& run);

@@ -53,10 +53,17 @@ void windUp(Run& run) {
     run.modtimer->setEnabled(false);
     run.singleplottimer->setEnabled(false);
 
-    // An acquisition that was not stopped is kept: written, and its settings made active.
+    // An acquisition that was not stopped is kept: written, and its settings made active. One that
+    // a fault ended short of its sweep is no pre-scan of the setup: it is only kept aside, and the
+    // drives in memory, partly overwritten, are no one pre-scan's any more.
     if (run.setup.state.preScanAcquiring) {
-        saveAcquiredPreScan(run.results);
-        takeAcquiredPreScan(run.setup);
+        if (acquisitionComplete(run.results, run.pendingEndCode)) {
+            saveAcquiredPreScan(run.results);
+            takeAcquiredPreScan(run.setup);
+        } else {
+            saveAbandonedPreScan(run.results);
+            resetTestTypeToNormal(run.setup);
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace vx {
 
@@ -62,6 +63,11 @@ void beginSettling(Run& run) {
     startSlot(run.ticks, run.settle, kSettleTicks);
     run.settleSinceMs = run.sv.time.nowMs();
 }
+
+// A pre-scanned point held at its recorded drive must bring at least half its set point (6 dB):
+// an EUT in the cell moves the probe's reading by less, while a routing not taken, a dead
+// amplifier or a drive that no longer reaches the field leaves almost nothing.
+constexpr double kHeldFieldFloor = 0.5;
 
 int64_t settleLimitMs(const Run& run) {
     const uint32_t s =
@@ -227,6 +233,8 @@ int64_t nextPointState(Run& run) {
         return run.sv.time.nowMs();
     }
     if (isPreScanned(mode)) {
+        // No settle wait here, but the settle limit still counts from the point's start.
+        run.settleSinceMs = run.sv.time.nowMs();
         applyPoint(run, false, true);
         if (run.state == RunState::NextPoint) run.state = RunState::Measure;
     } else {
@@ -263,21 +271,54 @@ int64_t relevelState(Run& run) {
     return run.sv.time.nowMs();
 }
 
+// A point held at a pre-scanned drive is measured open loop: only its reading shows whether the
+// field got there.
+bool heldFieldShort(const Run& run, const LevelReading& reading) {
+    const TestMode mode = run.setup.mode;
+    if (!isPreScanned(mode) || isSingleFrequency(mode)) return false;
+    return reading.field < run.setpoint * kHeldFieldFloor;
+}
+
+// The point has no measurement the run may record: asked about once the settle limit is reached
+// (or at once when the unit holds steady at a field short of the set point), as a point that does
+// not settle is.
+void pointNotMeasured(Run& run, bool reachedAndShort) {
+    const bool limit = run.sv.time.nowMs() - run.settleSinceMs >= settleLimitMs(run);
+    if (!limit && !reachedAndShort) return; // tried again on the next pass
+    run.sv.diag.append(reachedAndShort ? "Held drive short of set point" : "Settle limit reached");
+    // Whatever an earlier reading of this point left is not a result: the point was never dwelt on.
+    forgetCurrentResult(run.results);
+    askAbandonSetPoint(run);
+}
+
 int64_t measureState(Run& run) {
     statusPoll(run.instruments);
     if (run.state != RunState::Measure) return run.sv.time.nowMs();
-    bool read = false, driveAbove0 = false;
-    if (!run.stopRequest && run.instruments.replies.settled()) {
-        driveAbove0 = readLevel(run);
-        read = true;
-    }
+    const bool settled = run.instruments.replies.settled();
+    std::optional<LevelReading> reading;
+    if (!run.stopRequest && settled) reading = readLevel(run);
     if (run.state != RunState::Measure || run.stopRequest) return run.sv.time.nowMs();
     const bool expired = slotExpired(run.ticks, run.relevel);
     // Only a reading made for this point may be recorded: a drive value left from the level
     // command's own reply says nothing about the field reached.
-    if (driveAbove0 || expired) {
-        if (!read) readLevel(run);
-        if (run.state == RunState::Measure) run.state = RunState::Record;
+    if (!reading) {
+        if (!expired) return run.sv.time.nowMs();
+        reading = readLevel(run);
+        if (run.state != RunState::Measure) return run.sv.time.nowMs();
+    } else if (reading->arrived && !reading->driven && !expired) {
+        return run.sv.time.nowMs(); // a drive of 0 is read again until the re-level slot ends
+    }
+    if (!reading->arrived) {
+        // No reply is no measurement: the unit is asked again until the settle limit.
+        run.sv.diag.append("No level reply");
+        pointNotMeasured(run, false);
+    } else if (heldFieldShort(run, *reading)) {
+        // The probe may still be catching up with the held drive: read again once the unit holds
+        // steady or a re-level wait has passed.
+        if (!settled) startSlot(run.ticks, run.relevel, kRelevelTicks);
+        pointNotMeasured(run, settled);
+    } else {
+        run.state = RunState::Record;
     }
     return run.sv.time.nowMs();
 }
