@@ -126,7 +126,9 @@ int finishPreScan(const CommandLine& cl, Station& st, std::FILE* out, std::FILE*
     std::fprintf(out, "%s\n", st.run.endMessage.c_str());
     std::fflush(out);
     if (!kept)
-        return fail(err, "the pre-scan was not completed; nothing written to " + cl.preScanFile,
+        return fail(err,
+                    "the pre-scan was not completed; nothing written to " + cl.preScanFile +
+                        (recordedPoints(st) > 0 ? whereThePointsAre(st, "--prescan FILE.PSC") : ""),
                     HeadlessRunNotEnded);
     if (!saved)
         return fail(err,
