@@ -125,11 +125,17 @@ Failure writeAtomically(const std::string& path, std::string_view content, PathN
         unlink(temp.c_str());
         return systemFailure("Cannot replace file", path, err);
     }
-    // Make the new name durable too; a failure here leaves a complete file either way.
+    // Make the new name durable too. The file is complete either way, but a disk that fails the
+    // folder's sync may lose the new name at a power cut: that is a failed save, so that what it
+    // saved (a run journal, say) is not let go on the strength of it. A file system that cannot
+    // sync folders at all is taken as it is.
     const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
-        fsync(dir);
+        const int synced = fsync(dir);
+        const int err = errno;
         close(dir);
+        if (synced != 0 && err != EINVAL && err != ENOTSUP && err != EROFS)
+            return systemFailure("Cannot write file", path, err);
     }
     return {{}, 0};
 }

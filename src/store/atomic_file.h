@@ -25,8 +25,9 @@ enum class PathNamedBy {
 //
 // Returns an empty string on success, otherwise the reason ("Cannot create file \"PATH\": <system
 // error text>", "Cannot write file ...", "Cannot replace file ..."); the previous file is then
-// untouched and no temporary file is left. When systemError is given it receives the system's error
-// number of the step that failed, or 0.
+// untouched and no temporary file is left, except when only the folder's sync failed: the new file
+// is then in place, but not known to last. When systemError is given it receives the system's
+// error number of the step that failed, or 0.
 std::string writeFileAtomically(const std::string& path, std::string_view content,
                                 PathNamedBy namedBy, int* systemError = nullptr);
 
