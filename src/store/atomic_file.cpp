@@ -40,42 +40,6 @@ std::string nameToReplace(const std::string& path, PathNamedBy namedBy) {
     return ec ? path : real.string();
 }
 
-// 64 bits from the system's random source as hexadecimal: a temporary name nobody can foresee and
-// plant something at before the save makes it. Empty when the system has no random source to give.
-std::string randomPart() {
-    uint64_t bits = 0;
-    if (getrandom(&bits, sizeof bits, 0) != ssize_t(sizeof bits)) {
-        try {
-            std::random_device source;
-            bits = (uint64_t(source()) << 32) ^ source();
-        } catch (const std::exception&) {
-            return {};
-        }
-    }
-    static const char digits[] = "0123456789abcdef";
-    std::string out(16, '0');
-    for (char& c : out) {
-        c = digits[bits & 15];
-        bits >>= 4;
-    }
-    return out;
-}
-
-bool writeAll(int fd, std::string_view content) {
-    const char* p = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
 Failure writeAtomically(const std::string& path, std::string_view content, PathNamedBy namedBy) {
     const std::string target = nameToReplace(path, namedBy);
     const size_t slash = target.rfind('/');
@@ -99,7 +63,7 @@ Failure writeAtomically(const std::string& path, std::string_view content, PathN
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const std::string unforeseeable = randomPart();
+        const std::string unforeseeable = unpredictableHex();
         if (unforeseeable.empty()) return systemFailure("Cannot create file", path, EAGAIN);
         temp = stem + unforeseeable + ".tmp";
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -113,7 +77,7 @@ Failure writeAtomically(const std::string& path, std::string_view content, PathN
         return systemFailure(what, path, err);
     };
     if (existed && fchmod(fd, old.st_mode & 07777) != 0) return discard("Cannot write file", errno);
-    if (!writeAll(fd, content)) return discard("Cannot write file", errno);
+    if (!writeWhole(fd, content)) return discard("Cannot write file", errno);
     if (fsync(fd) != 0) return discard("Cannot write file", errno);
     if (close(fd) != 0) {
         const int err = errno;
@@ -141,6 +105,40 @@ Failure writeAtomically(const std::string& path, std::string_view content, PathN
 }
 
 } // namespace
+
+std::string unpredictableHex() {
+    uint64_t bits = 0;
+    if (getrandom(&bits, sizeof bits, 0) != ssize_t(sizeof bits)) {
+        try {
+            std::random_device source;
+            bits = (uint64_t(source()) << 32) ^ source();
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string out(16, '0');
+    for (char& c : out) {
+        c = digits[bits & 15];
+        bits >>= 4;
+    }
+    return out;
+}
+
+bool writeWhole(int fd, std::string_view content) {
+    const char* p = content.data();
+    size_t left = content.size();
+    while (left > 0) {
+        const ssize_t n = write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= size_t(n);
+    }
+    return true;
+}
 
 std::string writeFileAtomically(const std::string& path, std::string_view content,
                                 PathNamedBy namedBy, int* systemError) {

@@ -37,4 +37,11 @@ inline std::string writeFileAtomically(const std::string& path, std::string_view
     return writeFileAtomically(path, content, PathNamedBy::User, systemError);
 }
 
+// 64 bits from the system's random source as 16 hexadecimal digits: a name nobody can foresee and
+// plant something at before the program makes it. Empty when the system has no random source.
+std::string unpredictableHex();
+
+// Writes all of content to fd, going on after interruptions. False with errno set on failure.
+bool writeWhole(int fd, std::string_view content);
+
 } // namespace vx

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 #include <vector>
 
@@ -54,21 +53,6 @@ std::vector<std::string_view> fields(std::string_view line) {
     }
 }
 
-bool writeAll(int fd, std::string_view text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= size_t(n);
-    }
-    return true;
-}
-
 // A new or removed name lasts only once its folder is synced.
 void syncFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -77,15 +61,6 @@ void syncFolderOf(const std::string& path) {
     if (dir < 0) return;
     ::fsync(dir);
     ::close(dir);
-}
-
-// Sixteen hexadecimal digits no other run will have drawn.
-std::string randomTag() {
-    std::random_device source;
-    const uint64_t value = (uint64_t(source()) << 32) ^ uint64_t(source());
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-    return text;
 }
 
 bool looksLikeTag(std::string_view field) {
@@ -154,7 +129,8 @@ std::string RunJournalWriter::create(const std::string& path, const RunJournalHe
     }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    tag_ = randomTag();
+    // Without a random source the journal is written as before tags: still one run's, unchecked.
+    tag_ = unpredictableHex();
     TextWriter out;
     out.line(kFirstLine);
     out.line("Started;" + exact(head.startTime));
@@ -165,11 +141,11 @@ std::string RunJournalWriter::create(const std::string& path, const RunJournalHe
     out.line("Title;" + title);
     out.line(std::string("Pre-Scan;") + (head.preScanAcquisition ? "1" : "0"));
     writeSetupBlock(out, head.setup, head.mode);
-    out.line(std::string(kPointsLine) + ";" + tag_);
+    out.line(tag_.empty() ? std::string(kPointsLine) : std::string(kPointsLine) + ";" + tag_);
 
     // The head complete and synced under a name of its own, then given the journal's name only
     // if nothing is there: a journal left by another run is never replaced.
-    const std::string temporary = path + "." + tag_ + ".tmp";
+    const std::string temporary = path + "." + (tag_.empty() ? "head" : tag_) + ".tmp";
     const int fd = ::open(temporary.c_str(),
                           O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return systemError("Cannot create file", path, errno);
@@ -178,7 +154,7 @@ std::string RunJournalWriter::create(const std::string& path, const RunJournalHe
         ::unlink(temporary.c_str());
         return systemError(what, path, err);
     };
-    if (!writeAll(fd, out.text()) || ::fsync(fd) != 0) return discard("Cannot write file", errno);
+    if (!writeWhole(fd, out.text()) || ::fsync(fd) != 0) return discard("Cannot write file", errno);
     if (::link(temporary.c_str(), path.c_str()) != 0) return discard("Cannot create file", errno);
     ::unlink(temporary.c_str());
     syncFolderOf(path);
@@ -194,8 +170,8 @@ void RunJournalWriter::adopt() {
 std::string RunJournalWriter::append(const std::string& line) {
     if (fd_ < 0) return {};
     // One write per line: a line is torn only when the process dies inside it.
-    const std::string text = line + ";" + tag_ + "\r\n";
-    if (!writeAll(fd_, text)) return systemError("Cannot write file", path_, errno);
+    const std::string text = (tag_.empty() ? line : line + ";" + tag_) + "\r\n";
+    if (!writeWhole(fd_, text)) return systemError("Cannot write file", path_, errno);
     if (::fdatasync(fd_) != 0) return systemError("Cannot write file", path_, errno);
     return {};
 }
