@@ -118,17 +118,17 @@ int recoverHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     const std::string counted = std::to_string(contents.points) +
                                 (contents.points == 1 ? " point" : " points") +
                                 " of the run started " + identity.dateTime;
+    // A file whose text could not be made is not written at all.
+    auto write = [](const std::string& file, const std::string& problem, const TextWriter& text) {
+        return problem.empty() ? writeFileAtomically(file, text.text()) : problem;
+    };
     if (acquisition) {
         TextWriter text;
-        if (std::string problem = writePreScanFile(
-                text, st.results.table, st.results.preScans, st.setup.values, st.setup.mode,
-                st.setup.settings.fileDelimiter, PreScanFrequencyForm::Fixed);
-            !problem.empty())
-            return fail(err, "pre-scan file not written: " + problem + "; the journal is kept",
-                        RecoverNotWritten);
-        if (std::string problem = writeFileAtomically(cl.preScanFile, text.text());
-            !problem.empty())
-            return fail(err, "pre-scan file not written: " + problem + "; the journal is kept",
+        const std::string problem = writePreScanFile(
+            text, st.results.table, st.results.preScans, st.setup.values, st.setup.mode,
+            st.setup.settings.fileDelimiter, PreScanFrequencyForm::Fixed);
+        if (std::string failure = write(cl.preScanFile, problem, text); !failure.empty())
+            return fail(err, "pre-scan file not written: " + failure + "; the journal is kept",
                         RecoverNotWritten);
         std::fprintf(out, "Recovered the pre-scan drives of %s: %s\n", counted.c_str(),
                      cl.preScanFile.c_str());
@@ -136,15 +136,11 @@ int recoverHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
     }
     if (!cl.resultsFile.empty()) {
         TextWriter text;
-        if (std::string problem =
-                writeResultsFile(text, st.results.table, identity, st.setup.values, st.setup.mode,
-                                 st.setup.settings.fileDelimiter);
-            !problem.empty())
-            return fail(err, "results file not written: " + problem + "; the journal is kept",
-                        RecoverNotWritten);
-        if (std::string problem = writeFileAtomically(cl.resultsFile, text.text());
-            !problem.empty())
-            return fail(err, "results file not written: " + problem + "; the journal is kept",
+        const std::string problem =
+            writeResultsFile(text, st.results.table, identity, st.setup.values, st.setup.mode,
+                             st.setup.settings.fileDelimiter);
+        if (std::string failure = write(cl.resultsFile, problem, text); !failure.empty())
+            return fail(err, "results file not written: " + failure + "; the journal is kept",
                         RecoverNotWritten);
         std::fprintf(out, "Recovered %s: %s\n", counted.c_str(), cl.resultsFile.c_str());
         std::fflush(out);

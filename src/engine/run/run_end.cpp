@@ -158,18 +158,18 @@ void endFailed(Run& run, const char* what) {
 } // namespace
 
 void failRunPass(Run& run, const char* what, bool again) {
+    if (again && !run.endReported) {
+        // The way to the End state fails too: the run ends here, the field off first.
+        endFailed(run, what);
+        run.state = RunState::Idle;
+        run.loopExit = true;
+        return;
+    }
     // The field off before anything else.
     switchOutputOffAfterFailure(run);
     run.sv.diag.append("Error here");
     run.sv.diag.append(what);
     if (run.endReported) {
-        run.loopExit = true;
-        return;
-    }
-    if (again) {
-        // The way to the End state fails too: the run ends here.
-        endFailed(run, what);
-        run.state = RunState::Idle;
         run.loopExit = true;
         return;
     }
