@@ -1,8 +1,8 @@
 // Full redraws of the analogue windows with every channel holding 2000 points: the archive
 // viewer's picture (frame and trace) and the graph window with all eight graphs.
 #include "analogue/archive_drawing.h"
-#include "analogue/archy.h"
-#include "analogue/grapho.h"
+#include "analogue/archive_viewer.h"
+#include "analogue/graph_window.h"
 #include "analogue/painter_canvas.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
@@ -73,7 +73,7 @@ BENCHMARK(BM_ArchivePicture)->Unit(benchmark::kMillisecond);
 void BM_ArchiveWindowRedraw(benchmark::State& state) {
     AnalogueBench b;
     NoPrintDialogs dialogs;
-    vx::Tarchive archive(b.st, b.store, dialogs);
+    vx::ArchiveViewer archive(b.st, b.store, dialogs);
     archive.show();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -87,7 +87,7 @@ BENCHMARK(BM_ArchiveWindowRedraw)->Unit(benchmark::kMillisecond);
 // graph afresh.
 void BM_GraphWindowRedraw(benchmark::State& state) {
     AnalogueBench b;
-    vx::Tgraphform form(b.st, b.store);
+    vx::GraphWindow form(b.st, b.store);
     if (state.range(0) == 1) b.store.graphMask = 1; // one graph, full width
     form.show();
     QApplication::processEvents();

@@ -7,9 +7,9 @@
 #include "link/adapter_link.h"
 #include "platform/qt/qt_operator.h"
 
-#if __has_include("app/tscreen.h")
-#include "app/splash.h"
-#include "app/tscreen.h"
+#if __has_include("app/main_window.h")
+#include "app/splash_window.h"
+#include "app/main_window.h"
 #define VELTRIX_HAS_WINDOWS 1
 #endif
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 
 #ifdef VELTRIX_HAS_WINDOWS
     // First, so it shows while everything else is made.
-    Tsplashform splash;
+    SplashWindow splash;
     splash.showNow();
 #endif
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<Station> station = setup.makeStation(op);
 
 #ifdef VELTRIX_HAS_WINDOWS
-    TScreen screen(*station);
+    MainWindow screen(*station);
     screen.setSplash(&splash);
     screen.offerAnalogue(cl.analogue);
     op.setParent(&screen);

@@ -1,6 +1,6 @@
 #include "analogue_fixture.h"
 
-#include "analogue/archy.h"
+#include "analogue/archive_viewer.h"
 #include "platform/qt/image_printer.h"
 #include "platform/qt/jpeg_image.h"
 
@@ -58,7 +58,7 @@ protected:
 
     QTemporaryDir dir;
     AnsweredPrintDialogs dialogs;
-    Tarchive archive{st, store, dialogs};
+    ArchiveViewer archive{st, store, dialogs};
 };
 
 TEST_F(ArchiveWindow, ActivationAndTheButtons) {

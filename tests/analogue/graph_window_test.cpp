@@ -1,7 +1,7 @@
 #include "analogue_fixture.h"
 
-#include "analogue/archy.h"
-#include "analogue/grapho.h"
+#include "analogue/archive_viewer.h"
+#include "analogue/graph_window.h"
 #include "platform/qt/image_printer.h"
 
 #include <QTest>
@@ -40,7 +40,7 @@ protected:
             if (form.PaintBox[size_t(j)]->isVisible()) out.push_back(j);
         return out;
     }
-    Tgraphform form{st, store};
+    GraphWindow form{st, store};
 };
 
 TEST_F(GraphWindow, ThirdChannelSwitchesToTwoByTwoAndFifthToTheGrid) {
@@ -163,7 +163,7 @@ TEST_F(GraphWindow, PrintGraphPlacesTheWorkImageAtFiftyFifty) {
 
 TEST_F(GraphWindow, AClickOnAGraphOpensTheViewer) {
     NoPrintDialogs dialogs;
-    Tarchive archive(st, store, dialogs, &form);
+    ArchiveViewer archive(st, store, dialogs, &form);
     form.setArchive(&archive);
     open();
     store.auxStartFrequency = 500;

@@ -1,9 +1,9 @@
 // The auxiliary analogue channels in the main window: offered only with --analogue, the values
 // files through File, Open/Save As, and the analogue text results window.
-#include "analogue/channel_setup.h"
-#include "analogue/grapho.h"
-#include "analogue/print_options.h"
-#include "analogue/text_results.h"
+#include "analogue/channel_setup_window.h"
+#include "analogue/graph_window.h"
+#include "analogue/print_options_window.h"
+#include "analogue/text_results_window.h"
 #include "platform/qt/image_printer.h"
 #include "window_fixture.h"
 
@@ -32,9 +32,9 @@ protected:
     bool visible(const char* entry) { return find<QAction>(entry)->isVisible(); }
     AnalogueStore& store() { return screen->analogueStore(); }
     // Runs the text results window until it is shown, then lets the test act and closes it.
-    void withTextWindow(const std::function<void(TTextform&)>& act) {
+    void withTextWindow(const std::function<void(TextResultsWindow&)>& act) {
         QTimer::singleShot(0, [&] {
-            TTextform* w = screen->textform();
+            TextResultsWindow* w = screen->textResultsWindow();
             act(*w);
             w->Button1->click();
         });
@@ -83,7 +83,7 @@ TEST_F(AnalogueMenu, OpenAndSaveValuesFilesThroughTheFileMenu) {
 TEST_F(AnalogueMenu, TextWindowListsExportsAndPrintsTheStore) {
     screen->offerAnalogue(true);
     const std::string csv = dir.filePath("empty.CSV").toStdString();
-    withTextWindow([&](TTextform& w) {
+    withTextWindow([&](TextResultsWindow& w) {
         EXPECT_EQ(w.Memo1->toPlainText(), "Frequency");
         op.queueFile(csv);
         w.Button2->click();
@@ -91,7 +91,7 @@ TEST_F(AnalogueMenu, TextWindowListsExportsAndPrintsTheStore) {
     EXPECT_EQ(slurp(csv), "Halvorn Vuvezeriziv Ltd Veltrix\r\nFrequency\r\n");
 
     // Files: the sample, listed at once; a cancelled Files keeps it.
-    withTextWindow([&](TTextform& w) {
+    withTextWindow([&](TextResultsWindow& w) {
         op.queueFile(kSample);
         w.Button3->click();
         EXPECT_EQ(w.Label1->text().toStdString(), kSample);
@@ -123,11 +123,11 @@ namespace {
 
 TEST_F(AnalogueMenu, ChannelSetupTakesEveryRowOrNone) {
     screen->offerAnalogue(true);
-    const auto set = [&](TChannelSetup& w, int row, int column, const QString& text) {
+    const auto set = [&](ChannelSetupWindow& w, int row, int column, const QString& text) {
         w.Grid->item(row, column)->setText(text);
     };
     QTimer::singleShot(0, [&] {
-        TChannelSetup& w = *screen->channelSetup();
+        ChannelSetupWindow& w = *screen->channelSetupWindow();
         set(w, 2, 0, "EUT supply current");
         set(w, 2, 1, "5");
         set(w, 2, 2, "-1.5");
@@ -148,7 +148,7 @@ TEST_F(AnalogueMenu, ChannelSetupTakesEveryRowOrNone) {
     EXPECT_EQ(c.upperLimit, 4.0f);
     EXPECT_TRUE(c.active);
     // The text results now list channel 2.
-    withTextWindow([&](TTextform& w) {
+    withTextWindow([&](TextResultsWindow& w) {
         EXPECT_EQ(w.Memo1->toPlainText().toStdString(), "Frequency  Ch2    ");
     });
 }
@@ -164,7 +164,7 @@ TEST_F(AnalogueMenu, PrintOptionsPrintsAGraphPageForEachCheckedChannelInOneDocum
     op.queueFile(kSample);
     trigger("AnalogueValues1");
     store().data.channels[2].scaleMax = 5;
-    Tprintoptform& w = *screen->printoptform();
+    PrintOptionsWindow& w = *screen->printOptionsWindow();
     ImagePrinter printer(QSize(1240, 1754));
     EXPECT_EQ(w.printChecked(printer), 0); // nothing checked: nothing printed
     EXPECT_TRUE(printer.pages().empty());
@@ -208,10 +208,10 @@ TEST_F(AnalogueMenu, PrintOptionsPrintsAGraphPageForEachCheckedChannelInOneDocum
 TEST_F(AnalogueMenu, DisplayAllGraphsShowsTheGraphWindowModeless) {
     screen->offerAnalogue(true);
     trigger("DisplayGraphs1");
-    ASSERT_NE(screen->graphform(), nullptr);
-    EXPECT_TRUE(screen->graphform()->isVisible());
-    EXPECT_FALSE(screen->graphform()->isModal());
-    screen->graphform()->close();
+    ASSERT_NE(screen->graphWindow(), nullptr);
+    EXPECT_TRUE(screen->graphWindow()->isVisible());
+    EXPECT_FALSE(screen->graphWindow()->isModal());
+    screen->graphWindow()->close();
 }
 
 } // namespace

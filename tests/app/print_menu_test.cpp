@@ -1,7 +1,7 @@
 // File, "P&rint" and "Printer Set&up..." with the print dialogs answered by the test, and the
 // Notes window as the operator uses it.
 #include "platform/qt/image_printer.h"
-#include "view/notebook.h"
+#include "view/notes_window.h"
 #include "view/plot_canvas.h"
 #include "view/plot_view.h"
 #include "view/report_printing.h"
@@ -167,8 +167,8 @@ TEST_F(PrintMenu, PlotCanBeSavedAsPngFromTheReportPanel) {
 class NotesWindow : public WindowTest {
 protected:
     // Opens the Notes window from the menu; act runs while it is open (modal).
-    void openNotes(std::function<void(TNotebook&)> act) {
-        TNotebook* notes = screen->notebook();
+    void openNotes(std::function<void(NotesWindow&)> act) {
+        NotesWindow* notes = screen->notesWindow();
         QTimer::singleShot(0, notes, [notes, act] {
             act(*notes);
             // Whatever act did, the window goes, as the operator would close it.
@@ -185,7 +185,7 @@ TEST_F(NotesWindow, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
     station.instruments.link.appTitle = "Halvorn Vuvezeriziv Ltd - KX300 v2.80g";
     station.results.identity.notes[0] = "Cell A";
     station.results.identity.notes[2] = "camera";
-    openNotes([](TNotebook& w) {
+    openNotes([](NotesWindow& w) {
         EXPECT_TRUE(w.isModal());
         EXPECT_EQ(w.windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g Notes");
         EXPECT_EQ(w.size(), QSize(495, 244));
@@ -199,7 +199,7 @@ TEST_F(NotesWindow, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
                                                  "seven", "eight"}));
 
     // Fewer lines leave the rest empty; Clear empties the memo.
-    openNotes([](TNotebook& w) {
+    openNotes([](NotesWindow& w) {
         EXPECT_EQ(w.Memo1->toPlainText(), "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight");
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         EXPECT_EQ(w.Memo1->toPlainText(), "");
@@ -211,13 +211,13 @@ TEST_F(NotesWindow, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
 
 TEST_F(NotesWindow, ClosingOtherwiseKeepsThePreviousNotes) {
     station.results.identity.notes[0] = "kept";
-    openNotes([](TNotebook& w) {
+    openNotes([](NotesWindow& w) {
         w.Memo1->setPlainText("changed");
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(station.results.identity.notes[0], "kept");
-    openNotes([](TNotebook& w) {
+    openNotes([](NotesWindow& w) {
         w.Memo1->setPlainText("changed");
         w.close();
     });
@@ -225,7 +225,7 @@ TEST_F(NotesWindow, ClosingOtherwiseKeepsThePreviousNotes) {
 }
 
 TEST_F(NotesWindow, MemoTakesAtMost540Characters) {
-    openNotes([](TNotebook& w) {
+    openNotes([](NotesWindow& w) {
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QTest::keyClicks(w.Memo1, QString(530, 'a'));
         QTest::keyClicks(w.Memo1, "bcdefghijklmnop");
@@ -245,7 +245,7 @@ TEST_F(NotesWindow, MemoTakesAtMost540Characters) {
 
 TEST_F(NotesWindow, ALineTheResultsFileCannotCarryKeepsTheWindowOpen) {
     station.results.identity.notes[0] = "kept";
-    openNotes([this](TNotebook& w) {
+    openNotes([this](NotesWindow& w) {
         w.Memo1->setPlainText("fine\nFinish");
         QTest::mouseClick(w.Button1, Qt::LeftButton);
         EXPECT_TRUE(w.isVisible());

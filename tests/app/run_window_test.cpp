@@ -15,7 +15,7 @@ protected:
         AppFirst() { qtApp(); }
     } appFirst_;
     vx::test::RunBench bench;
-    std::unique_ptr<TScreen> screen = std::make_unique<TScreen>(bench.st());
+    std::unique_ptr<MainWindow> screen = std::make_unique<MainWindow>(bench.st());
 
     void SetUp() override {
         // The bench has identified the units itself; no start-up sequence in the middle of a run.
@@ -39,7 +39,7 @@ TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
     // Watch the monitor box whenever the operator is shown something or the plot is updated.
     // Between the core and the window, looking at what each plot update shows.
     struct Watch : StationObserver {
-        TScreen* screen;
+        MainWindow* screen;
         std::function<void()> look;
         void controlsChanged() override { screen->controlsChanged(); }
         void plotChanged() override {

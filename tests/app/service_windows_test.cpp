@@ -1,10 +1,10 @@
 // The service windows as the main window opens them, the about box on the virtual installation,
 // the splash picture, and no control of the main window that is enabled and does nothing.
 #include "../engine/run_fixture.h"
-#include "app/about.h"
-#include "app/splash.h"
-#include "service/cellset.h"
-#include "service/scol.h"
+#include "app/about_box.h"
+#include "app/splash_window.h"
+#include "service/cell_characteristics_window.h"
+#include "service/screen_colours_window.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -83,16 +83,16 @@ TEST_F(ServiceWindows, EveryMenuEntryAndButtonActs) {
 TEST_F(ServiceWindows, DisplaySettingsAndCellCharacteristicsOpenTheirWindows) {
     station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
     bool colours = false, cells = false;
-    whileModal(screen->scrncol(), [&] {
-        colours = screen->scrncol()->isVisible();
-        EXPECT_EQ(screen->scrncol()->windowTitle(),
+    whileModal(screen->screenColoursWindow(), [&] {
+        colours = screen->screenColoursWindow()->isVisible();
+        EXPECT_EQ(screen->screenColoursWindow()->windowTitle(),
                   "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g Screen Colours");
     });
     find<QAction>("Colours2")->trigger();
-    whileModal(screen->cellloadForm(), [&] {
-        cells = screen->cellloadForm()->isVisible();
-        EXPECT_EQ(screen->cellloadForm()->windowTitle(), "Cell Characteristics");
-        EXPECT_EQ(screen->cellloadForm()->size(), QSize(642, 304));
+    whileModal(screen->cellCharacteristicsWindow(), [&] {
+        cells = screen->cellCharacteristicsWindow()->isVisible();
+        EXPECT_EQ(screen->cellCharacteristicsWindow()->windowTitle(), "Cell Characteristics");
+        EXPECT_EQ(screen->cellCharacteristicsWindow()->size(), QSize(642, 304));
     });
     find<QAction>("InstallCellFile1")->trigger();
     EXPECT_TRUE(colours);
@@ -103,7 +103,7 @@ TEST(AboutBoxOnTheInstallation, AsksTheSynthesiserForItsVersionOnlyWhenOneIsPres
     qtApp();
     for (const char* scenario : {"", "adapter=1:8:ORV000001"}) {
         test::RunBench bench(scenario);
-        TScreen screen(bench.st());
+        MainWindow screen(bench.st());
         bench.st().lifecycle.starttimer->setEnabled(false);
         const bool synth = bench.st().instruments.link.synthPresent;
         ASSERT_EQ(synth, *scenario == 0) << scenario;
@@ -136,7 +136,7 @@ TEST(SplashPicture, TheBuiltInPictureShowsInItsArea) {
         for (int x = 0; x < picture.width(); x += 3) drawn += qGray(picture.pixel(x, y)) < 200;
     EXPECT_GT(drawn, 100 * 100 / 5);
 
-    Tsplashform splash;
+    SplashWindow splash;
     ASSERT_FALSE(splash.Image1->pixmap().isNull()) << "shown from the start";
     EXPECT_EQ(splash.Image1->pixmap().size(), QSize(300, 300));
 }

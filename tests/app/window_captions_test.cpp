@@ -1,8 +1,8 @@
 // Window captions are exactly the program's own: nothing is added to them on their way to the
 // window system, so small boxes are not cut short.
-#include "app/about.h"
+#include "app/about_box.h"
 #include "app/application.h"
-#include "app/splash.h"
+#include "app/splash_window.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "platform/qt/qt_operator.h"
 #include "window_fixture.h"
@@ -60,7 +60,7 @@ TEST_F(WindowCaptions, AreTheProgramsOwn) {
         modalCaption([&] { boxes.inputBox("Veltrix3 Test Title", "Enter Display Title : ", ""); }),
         "Veltrix3 Test Title");
 
-    Tsplashform splash;
+    SplashWindow splash;
     EXPECT_EQ(captionShown(splash.windowTitle()), "Halvorn Vuvezeriziv Ltd");
     station.instruments.link.appTitle = "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g";
     screen->refreshFromState();

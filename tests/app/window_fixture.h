@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tscreen.h"
+#include "app/main_window.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/sim_time.h"
@@ -54,7 +54,7 @@ protected:
     NoAdapters adapters;
     Diagnostics diag;
     Station station{Services{time, op, adapters, diag}};
-    std::unique_ptr<TScreen> screen = std::make_unique<TScreen>(station);
+    std::unique_ptr<MainWindow> screen = std::make_unique<MainWindow>(station);
 };
 
 } // namespace vx::testing

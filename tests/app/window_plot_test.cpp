@@ -24,7 +24,7 @@ protected:
         AppFirst() { qtApp(); }
     } appFirst_;
     vx::test::RunBench bench;
-    std::unique_ptr<TScreen> screen = std::make_unique<TScreen>(bench.st());
+    std::unique_ptr<MainWindow> screen = std::make_unique<MainWindow>(bench.st());
 
     void SetUp() override {
         bench.st().lifecycle.starttimer->setEnabled(false);

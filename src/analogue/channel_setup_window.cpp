@@ -1,0 +1,118 @@
+#include "analogue/channel_setup_window.h"
+
+#include "platform/formats.h"
+#include "platform/operator.h"
+#include "store/text_file.h"
+
+#include <QHeaderView>
+#include <QShowEvent>
+
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kNumberColumns[4] = {"Scale Top", "Scale Bottom", "Upper Limit",
+                                           "Lower Limit"};
+constexpr int kNameColumn = 0, kActiveColumn = 5;
+// A channel name is one caption line; the listing and the files never carry it.
+constexpr size_t kMaxNameLength = 40;
+
+} // namespace
+
+std::string parseChannelRow(const std::string& name, const std::string (&numbers)[4], bool active,
+                            ChannelSettings& out) {
+    if (name.size() > kMaxNameLength)
+        return "a name of at most " + std::to_string(kMaxNameLength) + " characters";
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20) return "a name without control characters";
+    float values[4];
+    for (int k = 0; k < 4; ++k) {
+        double v = 0;
+        if (!parseReal(numbers[k], v) || !std::isfinite(float(v)))
+            return std::string(kNumberColumns[k]) + " \"" + numbers[k] + "\" is not a number";
+        values[k] = float(v);
+    }
+    out = {name, values[0], values[1], values[2], values[3], active};
+    return {};
+}
+
+ChannelSetupWindow::ChannelSetupWindow(AnalogueStore& store, Operator& op, QWidget* parent)
+    : QDialog(parent), store_(store), op_(op) {
+    setObjectName("ChannelSetup");
+    setWindowTitle("Halvorn Vuvezeriziv Ltd - Veltrix - Channel Setup");
+    QFont f("Arial");
+    f.setPixelSize(13);
+    setFont(f);
+    setFixedSize(660, 340);
+
+    Grid = new QTableWidget(AnalogueChannels::kChannels, 6, this);
+    Grid->setObjectName("Grid");
+    Grid->setGeometry(12, 12, 636, 270);
+    Grid->setHorizontalHeaderLabels({"Name", kNumberColumns[0], kNumberColumns[1],
+                                     kNumberColumns[2], kNumberColumns[3], "Listed"});
+    QStringList rows;
+    for (int j = 0; j < AnalogueChannels::kChannels; ++j) rows << QString("Ch%1").arg(j);
+    Grid->setVerticalHeaderLabels(rows);
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    Grid->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Fixed);
+    Grid->setColumnWidth(kNameColumn, 170);
+
+    OkButton = new QPushButton("OK", this);
+    OkButton->setObjectName("OkButton");
+    OkButton->setGeometry(440, 296, 96, 30);
+    CancelButton = new QPushButton("Cancel", this);
+    CancelButton->setObjectName("CancelButton");
+    CancelButton->setGeometry(552, 296, 96, 30);
+    connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ChannelSetupWindow::showEvent(QShowEvent* event) {
+    for (int j = 0; j < AnalogueChannels::kChannels; ++j) {
+        const AnalogueChannel& c = store_.data.channels[size_t(j)];
+        Grid->setItem(j, kNameColumn, new QTableWidgetItem(QString::fromStdString(c.name)));
+        const float numbers[4] = {c.scaleMax, c.scaleMin, c.upperLimit, c.lowerLimit};
+        for (int k = 0; k < 4; ++k)
+            Grid->setItem(
+                j, k + 1,
+                new QTableWidgetItem(QString::fromStdString(fmt::general15(double(numbers[k])))));
+        auto* listed = new QTableWidgetItem();
+        listed->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        listed->setCheckState(c.active ? Qt::Checked : Qt::Unchecked);
+        Grid->setItem(j, kActiveColumn, listed);
+    }
+    if (QWidget* p = parentWidget()) move(p->geometry().center() - rect().center());
+    QDialog::showEvent(event);
+}
+
+void ChannelSetupWindow::OkClick() {
+    ChannelSettings rows[AnalogueChannels::kChannels];
+    for (int j = 0; j < AnalogueChannels::kChannels; ++j) {
+        const auto text = [&](int column) {
+            const QTableWidgetItem* item = Grid->item(j, column);
+            return item ? item->text().trimmed().toStdString() : std::string();
+        };
+        const std::string numbers[4] = {text(1), text(2), text(3), text(4)};
+        const QTableWidgetItem* listed = Grid->item(j, kActiveColumn);
+        const std::string problem = parseChannelRow(
+            text(kNameColumn), numbers, listed && listed->checkState() == Qt::Checked, rows[j]);
+        if (!problem.empty()) {
+            op_.message(MessageKind::Error, "Channel " + std::to_string(j) + ": " + problem);
+            return;
+        }
+    }
+    for (int j = 0; j < AnalogueChannels::kChannels; ++j) {
+        AnalogueChannel& c = store_.data.channels[size_t(j)];
+        c.name = rows[j].name;
+        c.scaleMax = rows[j].scaleMax;
+        c.scaleMin = rows[j].scaleMin;
+        c.upperLimit = rows[j].upperLimit;
+        c.lowerLimit = rows[j].lowerLimit;
+        c.active = rows[j].active;
+    }
+    accept();
+}
+
+} // namespace vx

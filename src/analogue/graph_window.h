@@ -1,0 +1,104 @@
+#pragma once
+
+#include "analogue/analogue_store.h"
+#include "analogue/graph_geometry.h"
+#include "platform/qt/printer.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+namespace vx {
+
+class Station;
+class ArchiveViewer;
+
+// Where a printed graph went on the page, so that what is printed with it can go below.
+struct PrintPlacement {
+    int left = 50;
+    int top = 50;
+    float xScale = 1; // page width / 660
+    float yScale = 1; // page height / 1000
+    QRect image;      // the graph's rectangle on the page
+};
+
+// A paint box of the graph window: it shows what its painter draws, and tells a left click.
+class GraphPaintBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit GraphPaintBox(QWidget* parent) : QWidget(parent) {}
+    std::function<void(QPainter&)> painter;
+    std::function<void()> clicked;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// The graph window: the graphs of the checked channels over the shared frequency window. Modeless;
+// a click on a graph opens the archive viewer. The channels checked are the store's graph mask.
+class GraphWindow : public QWidget {
+    Q_OBJECT
+public:
+    GraphWindow(Station& station, AnalogueStore& store, QWidget* parent = nullptr);
+
+    // The viewer a click on a graph opens (modally); none: a click does nothing.
+    void setArchive(ArchiveViewer* archive) { archive_ = archive; }
+
+    // Draws channel j's graph into the work image (with the present layout's width) and shows it
+    // in its paint box, then copies it onto the printer's page at (50, 50), stretched to
+    // 600 x 600 in units of 1/660 of the page width and 1/1000 of its height. For a document the
+    // caller has begun and will end.
+    PrintPlacement printGraph(int channel, Printer& printer);
+
+    // Channel j's graph, drawn afresh into the work image.
+    const QImage& drawGraph(int channel);
+    const QImage& workImage() const { return work_; }
+    const GraphGeometry& geometry() const { return geometry_; }
+
+    // Handlers.
+    void FormActivate();
+    void CheckBoxClick(int channel);
+    void Button2Click(); // "All"
+    void Button1Click(); // "None"
+    void Edit1Exit();
+    void Edit2Exit();
+    void exitClick();
+    void PaintBoxClick();
+
+    std::array<GraphPaintBox*, kGraphChannels> PaintBox{};
+    std::array<QLabel*, kGraphChannels> Label{}; // Label1 .. Label8
+    std::array<QCheckBox*, kGraphChannels> CheckBox{};
+    QLabel *Label9, *Label10, *Label11, *Label12, *Label13, *Label33;
+    QLineEdit *Edit1, *Edit2;
+    QPushButton *Button1, *Button2, *exitButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut();
+    void paintGraph(int channel, QPainter& p);
+    void editExit(QLineEdit* edit, float& setting);
+
+    Station& st_;
+    AnalogueStore& store_;
+    ArchiveViewer* archive_ = nullptr;
+    GraphGeometry geometry_;
+    QImage work_;
+};
+
+} // namespace vx

@@ -1,0 +1,106 @@
+// The auxiliary analogue channels in the main window: the Analogue menu and File, Open/Save As,
+// Analogue Values. The window hides them unless the program was started to offer them.
+#include "analogue/archive_viewer.h"
+#include "analogue/channel_setup_window.h"
+#include "analogue/graph_window.h"
+#include "analogue/print_options_window.h"
+#include "analogue/text_results_window.h"
+#include "app/main_window.h"
+#include "engine/results/file_menu.h"
+#include "engine/station.h"
+
+namespace vx {
+
+void MainWindow::offerAnalogue(bool offered) {
+    analogueOffered_ = offered;
+    reflectAnalogueOffer();
+}
+
+void MainWindow::reflectAnalogueOffer() {
+    Analogue1->menuAction()->setVisible(analogueOffered_);
+    AnalogueValues1->setVisible(analogueOffered_);
+    AnalogueValues2->setVisible(analogueOffered_);
+    PrintTables1->setVisible(analogueOffered_);
+}
+
+void MainWindow::unitsIdentified() {
+    if (st_.instruments.link.synthPresent)
+        takeIdentifiedStart(analogue_, st_.instruments.link.minFrequency);
+}
+
+TextResultsWindow* MainWindow::textResultsWindow() {
+    if (!textResultsWindow_) textResultsWindow_ = new TextResultsWindow(st_, analogue_, printDialogs(), this);
+    return textResultsWindow_;
+}
+
+ArchiveViewer* MainWindow::archiveViewer() {
+    if (!archiveViewer_) archiveViewer_ = new ArchiveViewer(st_, analogue_, printDialogs(), this);
+    return archiveViewer_;
+}
+
+GraphWindow* MainWindow::graphWindow() {
+    if (!graphWindow_) {
+        graphWindow_ = new GraphWindow(st_, analogue_, this);
+        graphWindow_->setArchive(archiveViewer());
+    }
+    return graphWindow_;
+}
+
+PrintOptionsWindow* MainWindow::printOptionsWindow() {
+    if (!printOptionsWindow_) {
+        printOptionsWindow_ = new PrintOptionsWindow(
+            st_, analogue_, printDialogs(),
+            [this](int channel, Printer& printer) {
+                return graphWindow()->printGraph(channel, printer).image;
+            },
+            this);
+    }
+    return printOptionsWindow_;
+}
+
+void MainWindow::analogueValuesChanged() {
+    // An open graph window shows the new points at once.
+    if (graphWindow_ && graphWindow_->isVisible()) graphWindow_->update();
+}
+
+ChannelSetupWindow* MainWindow::channelSetupWindow() {
+    if (!channelSetupWindow_) channelSetupWindow_ = new ChannelSetupWindow(analogue_, st_.sv.op, this);
+    return channelSetupWindow_;
+}
+
+void MainWindow::connectAnalogueHandlers() {
+    connect(AnalogueValues1, &QAction::triggered, this, [this] {
+        if (chooseAndOpenAnalogueValues(analogue_, st_.sv.op, st_.setup.settings.fileDelimiter))
+            analogueValuesChanged();
+    });
+    connect(AnalogueValues2, &QAction::triggered, this, [this] {
+        chooseAndSaveAnalogueValues(analogue_, st_.sv.op, clockTextNow(st_.results));
+    });
+    connect(ChannelSetup1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        if (channelSetupWindow()->exec() == QDialog::Accepted) analogueValuesChanged();
+    });
+    connect(DisplayGraphs1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        GraphWindow* w = graphWindow();
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    connect(DisplayOneGraph1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        archiveViewer()->exec();
+        analogueValuesChanged();
+    });
+    connect(PrintTables1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        printOptionsWindow()->exec();
+    });
+    connect(DisplayTexts1, &QAction::triggered, this, [this] {
+        if (!analogueOffered_) return;
+        textResultsWindow()->exec();
+        analogueValuesChanged(); // its Files may have read another file
+    });
+}
+
+} // namespace vx

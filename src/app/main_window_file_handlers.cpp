@@ -1,0 +1,29 @@
+// The File menu's handlers, "&Title..." and Display "&Clear": the core runs the dialogs through
+// the operator seam; the window shows what they changed.
+#include "app/main_window.h"
+#include "engine/results/file_menu.h"
+#include "engine/results/prescan_files.h"
+#include "engine/station.h"
+
+#include <utility>
+
+namespace vx {
+
+void MainWindow::connectFileHandlers() {
+    const std::pair<QAction*, void (*)(Results&)> entries[] = {{Results2, chooseAndOpenResults},
+                                                               {SetupOnly1, chooseAndOpenSetupOnly},
+                                                               {SaveResults1, saveResultsAgain},
+                                                               {Results3, chooseAndSaveResultsAs},
+                                                               {SetupOnly2, chooseAndSaveSetupOnly},
+                                                               {Title1, enterTestTitle},
+                                                               {Clear1, clearAllResults},
+                                                               {PreScans1, chooseAndOpenPreScans},
+                                                               {PreScans2, chooseAndSavePreScans}};
+    for (auto [entry, op] : entries)
+        connect(entry, &QAction::triggered, this, [this, op] {
+            op(st_.results);
+            refreshFromState();
+        });
+}
+
+} // namespace vx

@@ -1,0 +1,55 @@
+// The File menu's notes and printing: "&Notes...", "P&rint" with "Plo&t..." and "&Tabular...",
+// and "Printer Set&up...".
+#include "app/main_window.h"
+#include "platform/qt/qt_printer.h"
+#include "view/notes_window.h"
+#include "view/report_printing.h"
+
+namespace vx {
+
+void MainWindow::connectPrintHandlers() {
+    connect(Notes1, &QAction::triggered, this, [this] { Notes1Click(); });
+    connect(Plot1, &QAction::triggered, this, [this] { Plot1Click(); });
+    connect(Results1, &QAction::triggered, this, [this] { Results1Click(); });
+    connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
+}
+
+PrintDialogs& MainWindow::printDialogs() {
+    if (printDialogs_) return *printDialogs_;
+    if (!systemPrintDialogs_) systemPrintDialogs_ = std::make_unique<QtPrintDialogs>();
+    return *systemPrintDialogs_;
+}
+
+void MainWindow::Notes1Click() {
+    notesWindow_->exec();
+    refreshFromState();
+}
+
+void MainWindow::Plot1Click() {
+    if (printing_) return;
+    Printer* printer = printDialogs().printDialog(kPlotReportDocument, this);
+    if (!printer) return;
+    printing_ = true;
+    // What the report panel would show now.
+    printPlotReport(st_, reportPanel_->plot().redraw(st_), *printer);
+    printing_ = false;
+    refreshFromState();
+}
+
+void MainWindow::Results1Click() {
+    if (printing_) return;
+    Printer* printer = printDialogs().printDialog(kTabularReportDocument, this);
+    if (!printer) return;
+    printing_ = true;
+    printTabularReport(st_, *printer);
+    printing_ = false;
+    // The Target box shows the target of the last row printed.
+    refreshFromState();
+}
+
+void MainWindow::PrinterSetup1Click() {
+    if (printing_) return;
+    printDialogs().printerSetupDialog(this);
+}
+
+} // namespace vx

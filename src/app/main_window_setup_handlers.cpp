@@ -1,0 +1,142 @@
+// The setup panels' handlers: each hands the control's action to the core and shows the state
+// again. The typed texts are already in Station::setupPanels (tscreen_setup_reflect.cpp).
+#include "app/main_window.h"
+#include "engine/run/modulation.h"
+#include "engine/run/run_controls.h"
+#include "engine/run/single_frequency.h"
+#include "engine/setup/setup_actions.h"
+#include "engine/station.h"
+
+#include <QFocusEvent>
+
+#include <functional>
+#include <map>
+#include <tuple>
+#include <utility>
+
+namespace vx {
+
+namespace {
+
+// Calls an edit's exit handler once each time the operator moves the focus out of it to another
+// control of the window. The focus going to a message box, another window or a menu is no exit:
+// a box shown by a validation would otherwise validate again, once per box. Nor is a panel being
+// hidden under the focus, which happens while the window shows a new mode.
+class EditExitWatch : public QObject {
+public:
+    void watch(QLineEdit* edit, std::function<void()> exit) {
+        exits_[edit] = std::move(exit);
+        edit->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusOut || running_) return false;
+        const auto it = exits_.find(watched);
+        if (it == exits_.end()) return false;
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::ActiveWindowFocusReason:
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            return false;
+        default:
+            break;
+        }
+        if (!static_cast<QWidget*>(watched)->isVisible()) return false;
+        running_ = true;
+        it->second();
+        running_ = false;
+        return false;
+    }
+
+private:
+    std::map<QObject*, std::function<void()>> exits_;
+    bool running_ = false;
+};
+
+} // namespace
+
+void MainWindow::connectSetupHandlers() {
+    // Every handler has one shape: the control's action on its component, then the state shown.
+    const auto show = [this] { refreshFromState(); };
+    auto watch = std::make_unique<EditExitWatch>();
+    const std::pair<QLineEdit*, void (*)(Setup&)> setupExits[] = {
+        {Edit2, setupEditExit}, {Edit4, setupEditExit},      {Stepedit, setupEditExit},
+        {Edit5, setupEditExit}, {Edit14, toleranceEditExit}, {Edit22, toleranceEditExit},
+        {Edit7, dwellEdited}};
+    for (auto [edit, op] : setupExits)
+        watch->watch(edit, [this, op, show] {
+            op(st_.setup);
+            show();
+        });
+    const std::pair<QLineEdit*, void (*)(Run&)> singleExits[] = {{Edit15, singleFrequencyEdited},
+                                                                 {Edit16, singleLevelEdited}};
+    for (auto [edit, op] : singleExits)
+        watch->watch(edit, [this, op, show] {
+            op(st_.run);
+            show();
+        });
+    editExits_ = std::move(watch);
+
+    // activated: the operator's choice only, not the window showing the stored index.
+    connect(ComboBox1, &QComboBox::activated, this, [this, show](int i) {
+        chooseModulation(st_.setup, i);
+        show();
+    });
+    connect(ComboBox2, &QComboBox::activated, this, [this, show](int i) {
+        chooseSingleModulation(st_.run, i);
+        show();
+    });
+    const std::pair<RadioGroup*, void (*)(Setup&, int)> setupGroups[] = {
+        {RadioGroup1, chooseTestType},
+        {RadioGroup2, choosePlotRange},
+        {EUTprompt, chooseEutPrompt}};
+    for (auto [group, op] : setupGroups)
+        connect(group, &RadioGroup::clicked, this, [this, op, show](int i) {
+            op(st_.setup, i);
+            show();
+        });
+    connect(EUTstatus, &RadioGroup::clicked, this, [this, show](int i) {
+        chooseEutStatus(st_.run, i);
+        show();
+    });
+    // "Stop on EUT Fault" is read by the run; it only has to be kept.
+    connect(CheckBox1, &QCheckBox::clicked, this, [this, show](bool on) {
+        st_.setup.panels.CheckBox1 = on;
+        show();
+    });
+    connect(CheckBox2, &QCheckBox::clicked, this, [this, show](bool on) {
+        setAutoIncrease(st_.setup, on);
+        show();
+    });
+
+    // Mode buttons and their menu entries.
+    const std::tuple<QPushButton*, QAction*, void (*)(Run&)> modes[] = {
+        {Button6, StandardMode1, showStandardScan},
+        {Button3, CustomScan1, showCustomScan},
+        {Button4, SingleFrequencyMode1, showSingleFrequency}};
+    for (auto [button, entry, op] : modes) {
+        const auto act = [this, op, show] {
+            op(st_.run);
+            show();
+        };
+        connect(button, &QPushButton::clicked, this, act);
+        connect(entry, &QAction::triggered, this, act);
+    }
+    const std::pair<QAction*, void (*)(Setup&)> presets[] = {
+        {DomesticCommercial1, applyDomesticCommercialPreset}, {Industrial1, applyIndustrialPreset}};
+    for (auto [entry, op] : presets)
+        connect(entry, &QAction::triggered, this, [this, op, show] {
+            op(st_.setup);
+            show();
+        });
+    // Configure menu's PA types: "&KX Series" 1, "&Tolva10" 2, "&PA Other" 0.
+    const std::pair<QAction*, int> paTypes[] = {{KXSeries1, 1}, {Tolva101, 2}, {PAOther1, 0}};
+    for (auto [entry, type] : paTypes)
+        connect(entry, &QAction::triggered, this, [this, type, show] {
+            setPaType(st_.setup, type);
+            show();
+        });
+}
+
+} // namespace vx

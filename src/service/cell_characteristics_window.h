@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/station.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+namespace vx {
+
+// The cell characteristics loader: installs a cell file under a cell number and shows the loaded
+// characteristics as probe volts against frequency.
+class CellCharacteristicsWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit CellCharacteristicsWindow(Station& station, QWidget* parent = nullptr);
+
+    // The cell lines and the graph from the current cell.
+    void refreshFromState();
+
+    void Button1Click(); // "Install Cell Configuration"
+
+    QLabel *Label1, *Label2, *Label5, *Label6, *Label10;
+    QWidget* afbox;
+    QPushButton *Button1, *Button2;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormActivate();
+    void afboxPaint();
+    Station& st_;
+};
+
+} // namespace vx

@@ -1,0 +1,413 @@
+// The main window at work: start-up without adapters, the clock, engineering access, the service
+// windows it opens, and closing.
+#include "app/about_box.h"
+#include "app/splash_window.h"
+#include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/modes.h"
+#include "platform/formats.h"
+#include "platform/qt/qt_operator.h"
+#include "service/diagnostics_window.h"
+#include "service/details_window.h"
+#include "service/engineering_test_window.h"
+#include "virtual/installation.h"
+#include "window_fixture.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <functional>
+
+namespace vx::testing {
+namespace {
+
+using TScreenBehaviour = WindowTest;
+
+// Runs check while the modal dialog that opens next is showing, then closes it.
+void whileModal(QDialog* dialog, std::function<void()> check) {
+    QTimer::singleShot(0, dialog, [dialog, check] {
+        check();
+        dialog->done(0);
+    });
+}
+
+void releaseMouse(QWidget* w, Qt::MouseButton button) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)),
+                        button, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+TEST_F(TScreenBehaviour, StartsInSimulationWithoutAdapters) {
+    SplashWindow splash;
+    screen->setSplash(&splash);
+    screen->show();
+    splash.show();
+    // Before the start-up timer: the run buttons wait for the units.
+    EXPECT_FALSE(find<QPushButton>("Button1")->isEnabled());
+
+    time.advanceTo(2600);
+    processEvents();
+
+    EXPECT_TRUE(find<QLabel>("warnlabel")->isVisible());
+    EXPECT_EQ(find<QLabel>("warnlabel")->text(), "Simulation");
+    EXPECT_TRUE(find<QPushButton>("Button11")->isVisible()) << "Re Connect";
+    EXPECT_FALSE(find<QPushButton>("Button1")->isEnabled()) << "RUN";
+    EXPECT_FALSE(find<QPushButton>("Button2")->isEnabled()) << "PRE-SCAN";
+    EXPECT_EQ(find<QLabel>("Label46")->text(), "Standard");
+    EXPECT_EQ(find<QLabel>("Label16")->text(), "STANDARD");
+    EXPECT_TRUE(find<QWidget>("setuppanel")->isVisible());
+    EXPECT_FALSE(find<QWidget>("SFPanel")->isVisible());
+    EXPECT_FALSE(find<QWidget>("Reportpanel")->isVisible());
+    EXPECT_EQ(find<QLineEdit>("Edit10")->text().toStdString(), station.results.elapsedText);
+    EXPECT_FALSE(splash.isVisible()) << "the first pass hides the splash window";
+    EXPECT_TRUE(diag.contains("Time Factor: 1000"));
+
+    // The fault panel's Hardware lamp shows what the link set.
+    station.instruments.panel.lamps[LampHardware] = LampColour::Red;
+    station.instruments.panel.notify();
+    processEvents();
+    EXPECT_EQ(find<LampShape>("Shape9")->fill(), QColor(255, 0, 0));
+    EXPECT_EQ(find<LampShape>("Shape1")->fill(),
+              find<LampShape>("Shape1")->palette().button().color());
+
+    // Re Connect shows the splash window again and hides itself while the search runs.
+    find<QPushButton>("Button11")->click();
+    processEvents();
+    EXPECT_TRUE(splash.isVisible());
+    time.advanceTo(time.nowMs() + 2600);
+    processEvents();
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_TRUE(find<QPushButton>("Button11")->isVisible());
+    screen->setSplash(nullptr);
+}
+
+TEST_F(TScreenBehaviour, ClockShowsTheDateOneSecondAfterStartThenEveryHalfMinute) {
+    auto* clock = find<QLabel>("Label14");
+    EXPECT_EQ(clock->text(), "");
+    time.advanceTo(1000);
+    processEvents();
+    const QString first = QString::fromStdString(fmt::clockText(time.nowDateTime()));
+    EXPECT_EQ(clock->text(), first);
+    EXPECT_EQ(station.lifecycle.Clocktimer->interval(), 30000);
+    time.advanceTo(1000 + 30000 * 4);
+    processEvents();
+    EXPECT_EQ(clock->text(), QString::fromStdString(fmt::clockText(time.nowDateTime())));
+    EXPECT_NE(clock->text(), first) << "two minutes later";
+}
+
+TEST_F(TScreenBehaviour, EngineeringAccessMasksThePasswordAndOpensTheTestWindow) {
+    screen->show();
+    auto* panel = find<QWidget>("Panel10");
+    auto* clock = find<QLabel>("Label14");
+    releaseMouse(clock, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible()) << "only the right button opens it";
+    releaseMouse(clock, Qt::RightButton);
+    EXPECT_TRUE(panel->isVisible());
+
+    auto* edit = find<QLineEdit>("Edit13");
+    edit->setText("tolQan");
+    EXPECT_EQ(edit->displayText(), "^^^^^^");
+
+    bool opened = false;
+    whileModal(screen->engineeringTestWindow(), [&] {
+        opened = screen->engineeringTestWindow()->isVisible();
+        EXPECT_EQ(screen->engineeringTestWindow()->windowTitle(), "Veltrix3 Test Form");
+        EXPECT_TRUE(station.instruments.testWindowOpen);
+        EXPECT_FALSE(panel->isVisible()) << "the panel closes first";
+    });
+    find<QPushButton>("Button8")->click();
+    EXPECT_TRUE(opened) << "the password in any mix of cases";
+    EXPECT_FALSE(station.instruments.testWindowOpen);
+    EXPECT_EQ(edit->text(), "tolQan") << "the box keeps its text";
+
+    releaseMouse(clock, Qt::RightButton);
+    edit->setText("TOLQA");
+    bool openedAgain = false;
+    QTimer::singleShot(0, screen->engineeringTestWindow(), [&] {
+        openedAgain = screen->engineeringTestWindow()->isVisible();
+        screen->engineeringTestWindow()->done(0);
+    });
+    find<QPushButton>("Button8")->click();
+    processEvents();
+    EXPECT_FALSE(openedAgain);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
+    diag.append("Time Factor: 1000");
+    find<QAction>("Diagnostics1")->trigger();
+    DiagnosticsWindow* form = screen->diagnosticsWindow();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Veltrix3 Diagnostics");
+    EXPECT_EQ(form->ListBox1->model()->rowCount(), 1);
+
+    diag.append("Ph0 00;00.000 ;01,03,20,00,04");
+    diag.setValue("TX String", "01,03,20,00,04");
+    diag.setValue("Probe Value", "1234");
+    processEvents();
+    ASSERT_EQ(form->ListBox1->model()->rowCount(), 2);
+    EXPECT_EQ(form->ListBox1->model()->index(1, 0).data().toString(),
+              "Ph0 00;00.000 ;01,03,20,00,04");
+    EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), "01,03,20,00,04");
+    EXPECT_EQ(form->findChild<QLabel*>("Label6")->text(), "1234");
+
+    form->Button1->click(); // Hide
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser) {
+    station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
+    station.instruments.panel.aboutHardwareLabel = "Hardware Version 3.1";
+    AboutBox* about = screen->aboutBox();
+    whileModal(about, [&] {
+        EXPECT_EQ(about->windowTitle(), "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
+        EXPECT_EQ(about->Version->text(), "Software Version 2.80g 8th April 2016");
+        EXPECT_EQ(about->Label9->text(), "Hardware Version 3.1");
+        EXPECT_EQ(about->ProductName->text(), "Halvorn Vuvezeriziv Ltd ");
+        EXPECT_EQ(about->size(), QSize(353, 348));
+    });
+    const size_t before = diag.lines().size();
+    find<QAction>("About1")->trigger();
+    EXPECT_EQ(diag.lines().size(), before) << "no packet logged while synthPresent is false";
+}
+
+TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
+    station.instruments.panel.deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
+    station.instruments.panel.deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
+    station.setup.settings.serialNumber = "0815";
+    DetailsWindow* details = screen->detailsWindow();
+    whileModal(details, [&] {
+        EXPECT_EQ(details->windowTitle(), "Veltrix3 Details");
+        EXPECT_EQ(details->Edit2->text(), "0815");
+        EXPECT_EQ(details->StringGrid1->item(3, 2)->text(), "KX200");
+        EXPECT_EQ(details->StringGrid1->item(3, 3)->text(), "KX20-0042");
+        EXPECT_EQ(details->StringGrid1->item(20, 2)->text(), "Orvid")
+            << "devices beyond the tenth row are kept, the grid scrolls";
+        EXPECT_EQ(details->StringGrid1->columnWidth(2), 88);
+        EXPECT_EQ(details->StringGrid1->columnWidth(4), 40);
+    });
+    find<QAction>("System1")->trigger();
+}
+
+TEST_F(TScreenBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
+    screen->show();
+    op.queueAnswer(false);
+    EXPECT_FALSE(screen->close());
+    EXPECT_TRUE(screen->isVisible());
+    ASSERT_FALSE(op.texts().empty());
+    EXPECT_EQ(op.texts().back(), "Close Veltrix3 ?");
+
+    find<QAction>("Diagnostics1")->trigger();
+    op.queueAnswer(true);
+    find<QPushButton>("Button5")->click(); // EXIT
+    EXPECT_FALSE(screen->isVisible());
+    EXPECT_FALSE(screen->diagnosticsWindow()->isVisible()) << "nothing keeps the program alive";
+    const auto texts = op.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Close Veltrix3 ?");
+    EXPECT_EQ(texts.back(), "Disconnect Power Amplifiers") << "no Orvid unit to switch them";
+}
+
+TEST_F(TScreenBehaviour, WindowCaptionIsTheApplicationTitle) {
+    EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link.appTitle);
+    station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
+    station.instruments.panel.notify();
+    processEvents();
+    EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g");
+}
+
+// Results measured on a simulation must never pass for a test's: on a virtual installation the
+// caption says so (without one it is the title alone, above).
+TEST(TScreenCaption, SaysWhenTheUnitsAreAVirtualInstallation) {
+    qtApp();
+    SimTime time;
+    ScriptedOperator op;
+    Diagnostics diag;
+    std::string error;
+    const auto installation = sim::makeInstallation(
+        "", [&time] { return time.nowMs(); }, error);
+    ASSERT_TRUE(installation) << error;
+    Station station{Services{time, op, installation->adapters, diag}};
+    MainWindow screen(station);
+    station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
+    screen.refreshFromState();
+    EXPECT_EQ(screen.windowTitle(),
+              "Halvorn Vuvezeriziv Ltd - KX300 v2.80g - Virtual Installation");
+}
+
+TEST(SplashWindow, WhiteWindowWithItsLabelsInPlace) {
+    qtApp();
+    SplashWindow splash;
+    EXPECT_EQ(splash.size(), QSize(772, 546));
+    EXPECT_EQ(splash.windowTitle(), "Halvorn Vuvezeriziv Ltd");
+    EXPECT_EQ(splash.palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    const struct {
+        QLabel* label;
+        const char* text;
+        QPoint at;
+    } labels[] = {{splash.Label2, "Halvorn Vuvezeriziv Ltd", {20, 24}},
+                  {splash.Label3, "Veltrix3", {235, 64}},
+                  {splash.Label1, "Please Wait", {329, 480}}};
+    for (const auto& l : labels) {
+        EXPECT_EQ(l.label->text(), l.text);
+        EXPECT_EQ(l.label->pos(), l.at) << l.text;
+        EXPECT_TRUE(l.label->font().bold());
+    }
+    EXPECT_EQ(splash.Label3->font().pixelSize(), 64);
+    EXPECT_EQ(splash.Image1->geometry(), QRect(238, 152, 300, 300));
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    splash.setPicture(picture);
+    EXPECT_EQ(splash.Image1->pixmap().size(), QSize(300, 200)) << "stretched proportionally";
+}
+
+TEST(SplashWindow, SingleBorderWithoutTitleBarButtons) {
+    qtApp();
+    SplashWindow splash;
+    // A splash window to the window manager: no title bar, so no buttons on one, and always on top.
+    EXPECT_EQ(splash.windowType(), Qt::SplashScreen);
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    for (Qt::WindowType button :
+         {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+          Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint})
+        EXPECT_FALSE(splash.windowFlags() & button) << std::hex << button;
+    // The single border is the window's own: one dark line round a white face.
+    const QImage face = splash.grab().toImage();
+    const QRgb white = QColor(Qt::white).rgb();
+    for (QPoint edge : {QPoint(0, 0), QPoint(771, 0), QPoint(0, 545), QPoint(771, 545),
+                        QPoint(386, 0), QPoint(0, 273), QPoint(771, 273), QPoint(386, 545)})
+        EXPECT_EQ(qGray(face.pixel(edge)), 0) << edge.x() << "," << edge.y();
+    for (QPoint inside : {QPoint(1, 1), QPoint(770, 544), QPoint(386, 1), QPoint(1, 273)})
+        EXPECT_EQ(face.pixel(inside), white) << inside.x() << "," << inside.y();
+}
+
+// Every box or dialog opened while the splash window is up comes in front of it: the splash
+// steps aside while one is open, even when the window shows the station again meanwhile, and is
+// back when the last one closes.
+TEST_F(TScreenBehaviour, DialogsOpenInFrontOfTheSplash) {
+    SplashWindow splash;
+    screen->setSplash(&splash);
+    screen->show();
+    splash.show();
+    QtOperator boxes(screen.get(), kApplicationTitle);
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } dialogs[] = {
+        {"message", [&] { boxes.message(MessageKind::Warning, "Cell File Not Found"); }},
+        {"question", [&] { boxes.ask(MessageKind::Confirmation, "Clear All Results ?"); }},
+        {"input box", [&] { boxes.inputBox("Veltrix3", "Enter Cell Serial Number", "0"); }},
+        {"about box", [&] { screen->aboutBox()->exec(); }},
+    };
+    for (const auto& d : dialogs) {
+        bool dialogUp = false, splashUp = true;
+        QTimer::singleShot(0, [&] {
+            screen->refreshFromState(); // the station still wants the splash shown
+            QWidget* dialog = QApplication::activeModalWidget();
+            dialogUp = dialog && dialog->isVisible();
+            splashUp = splash.isVisible();
+            if (dialog) dialog->close();
+        });
+        d.open();
+        EXPECT_TRUE(dialogUp) << d.what;
+        EXPECT_FALSE(splashUp) << d.what;
+        EXPECT_TRUE(splash.isVisible()) << d.what << ": back once the dialog is closed";
+    }
+
+    // A dialog inside a dialog: the splash waits for the last one. And hidden meanwhile by the
+    // start-up pass, it stays hidden.
+    bool splashUp = true;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            splashUp = splash.isVisible();
+            QApplication::activeModalWidget()->close();
+        });
+        boxes.message(MessageKind::Warning, "inner");
+        splashUp = splashUp || splash.isVisible();
+        station.lifecycle.window.splashVisible = false;
+        screen->refreshFromState();
+        QApplication::activeModalWidget()->close();
+    });
+    boxes.message(MessageKind::Warning, "outer");
+    EXPECT_FALSE(splashUp);
+    EXPECT_FALSE(splash.isVisible());
+}
+
+} // namespace
+} // namespace vx::testing
+
+namespace vx::testing {
+namespace {
+
+void type(QWidget* w, const QString& text) {
+    for (QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(w, &press);
+    }
+}
+
+TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
+    auto* edit2 = find<QLineEdit>("Edit2");
+    edit2->selectAll();
+    type(edit2, "80");
+    EXPECT_EQ(station.setup.panels.Edit2, "80") << "typing reaches the state at once";
+    diag.append("a line arrives while the operator types");
+    processEvents();
+    EXPECT_EQ(edit2->text(), "80");
+
+    selectMode(station.setup, TestMode::Custom);
+    screen->refreshFromState();
+    EXPECT_TRUE(find<QWidget>("Custompanel")->isVisibleTo(screen.get()));
+    EXPECT_EQ(find<QLabel>("Label16")->text(), "CUSTOM");
+    EXPECT_EQ(find<QLabel>("Label46")->text(), "Custom");
+
+    selectMode(station.setup, TestMode::SingleFrequency);
+    screen->refreshFromState();
+    EXPECT_TRUE(find<QWidget>("SFPanel")->isVisibleTo(screen.get()));
+    EXPECT_FALSE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
+    EXPECT_EQ(find<QLabel>("Label46")->text(), "Single Frequency");
+
+    station.setup.panels.ComboBox1 = 4;
+    station.setup.panels.Edit21 = "1 KHz AM";
+    station.setup.panels.Label28 = "Modulation Depth = 80%";
+    station.setup.panels.StringGrid1[0][3] = "500.000";
+    screen->refreshFromState();
+    EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "1 KHz AM");
+    EXPECT_EQ(find<QLineEdit>("Edit21")->text(), "1 KHz AM");
+    EXPECT_EQ(find<QLabel>("Label28")->text(), "Modulation Depth = 80%");
+    EXPECT_EQ(find<QTableWidget>("StringGrid1")->item(3, 0)->text(), "500.000");
+}
+
+} // namespace
+} // namespace vx::testing
+
+namespace vx::testing {
+namespace {
+
+TEST_F(TScreenBehaviour, ReportResultsShowsThePlotOfTheResults) {
+    screen->show();
+    time.advanceTo(2600);
+    processEvents();
+    station.results.table.entries[1] = {100, 10, 1};
+    station.results.table.entries[2] = {500, 10, 2};
+    station.results.table.resultNumber = 2;
+    find<QPushButton>("Button7")->click();
+    processEvents();
+    auto* box = find<QWidget>("PaintBox1");
+    ASSERT_TRUE(find<QWidget>("Reportpanel")->isVisible());
+    EXPECT_FALSE(find<QWidget>("setuppanel")->isVisible());
+    QImage shown = box->grab().toImage();
+    // The plot image sits at (1, 1): its border fill (bordercolor, cyan by default) and the EUT
+    // strip under the plot area, red where the fault was recorded.
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(0, 255, 255));
+    const int x = 400; // between 100 and 500 MHz in range 0
+    EXPECT_EQ(shown.pixelColor(x + 1, 278 + 1), QColor(255, 0, 0));
+}
+
+} // namespace
+} // namespace vx::testing

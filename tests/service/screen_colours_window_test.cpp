@@ -1,0 +1,65 @@
+#include "service/screen_colours_window.h"
+#include "service_fixture.h"
+
+namespace vx::testing {
+namespace {
+
+using TscrncolTest = ServiceTest;
+
+TEST_F(TscrncolTest, EachButtonEditsItsColourThroughTheColourDialog) {
+    ScreenColoursWindow form(station);
+    Colours& c = station.setup.settings.colours;
+    const struct {
+        QPushButton* button;
+        const char* caption;
+        uint32_t* value;
+    } buttons[] = {{form.Button2, "Grid", &c.grid},         {form.Button3, "Border", &c.border},
+                   {form.Button7, "Achieved", &c.achieve},  {form.Button8, "Pre-Scan", &c.preScan},
+                   {form.Button4, "EUT OK", &c.eutOk},      {form.Button5, "EUT Fail", &c.eutFail},
+                   {form.Button6, "Set Point", &c.setpoint}};
+    uint32_t chosen = 0x123456;
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->text(), b.caption);
+        op.queueColour(++chosen);
+        b.button->click();
+        EXPECT_EQ(*b.value, chosen) << b.caption;
+        // A cancelled dialog keeps the colour.
+        op.queueColour(std::nullopt);
+        b.button->click();
+        EXPECT_EQ(*b.value, chosen) << b.caption;
+    }
+    EXPECT_EQ(c.screen, 0xFFFFFFu) << "the screen colour has no button";
+}
+
+TEST_F(TscrncolTest, DefaultAsksAndKeepsTheSetPointAndPrintColours) {
+    station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
+    ScreenColoursWindow form(station);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g Screen Colours");
+    EXPECT_EQ(form.size(), QSize(436, 143));
+    Colours& c = station.setup.settings.colours;
+    c = Colours{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+
+    op.queueAnswer(false);
+    form.Button9->click();
+    EXPECT_EQ(op.texts(), std::vector<std::string>{"Revert to Default Colours ?"});
+    EXPECT_EQ(c.border, 1u) << "No changes nothing";
+
+    op.queueAnswer(true);
+    form.Button9->click();
+    EXPECT_EQ(c.screen, 0xFFFFFFu);
+    EXPECT_EQ(c.border, 0xFFFF00u);
+    EXPECT_EQ(c.grid, 0x000000u);
+    EXPECT_EQ(c.eutOk, 0x00FFFFu);
+    EXPECT_EQ(c.eutFail, 0x0000FFu);
+    EXPECT_EQ(c.achieve, 0xFF0000u);
+    EXPECT_EQ(c.preScan, 0x008000u);
+    EXPECT_EQ(c.setpoint, 7u) << "the set-point colour stays";
+    EXPECT_EQ(c.printGrid, 9u);
+    EXPECT_EQ(c.printText, 10u);
+    form.Button10->click();
+    EXPECT_FALSE(form.isVisible());
+}
+
+} // namespace
+} // namespace vx::testing
