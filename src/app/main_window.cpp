@@ -7,10 +7,10 @@
 #include "engine/setup/setup_validation.h"
 #include "platform/qt/qt_printer.h"
 #include "service/cell_characteristics_window.h"
-#include "service/diagnostics_window.h"
 #include "service/details_window.h"
-#include "service/screen_colours_window.h"
+#include "service/diagnostics_window.h"
 #include "service/engineering_test_window.h"
+#include "service/screen_colours_window.h"
 #include "view/notes_window.h"
 
 #include <QApplication>
@@ -31,6 +31,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 
     buildLayout();
     buildMenus();
+    bindControlNames();
     // A fixed window: the panels sit at fixed places.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
@@ -68,12 +69,12 @@ MainWindow::~MainWindow() {
     // The station outlives the window: leave it no calls into a window that is gone.
     st_.setObserver(nullptr);
     st_.sv.diag.onChange(nullptr);
-    if (st_.lifecycle.starttimer) st_.lifecycle.starttimer->onTimeout(nullptr);
-    if (st_.lifecycle.Clocktimer) st_.lifecycle.Clocktimer->onTimeout(nullptr);
+    if (st_.lifecycle.startupTimer) st_.lifecycle.startupTimer->onTimeout(nullptr);
+    if (st_.lifecycle.clockTimer) st_.lifecycle.clockTimer->onTimeout(nullptr);
 }
 
 void MainWindow::plotChanged() {
-    if (reportPanel_) reportPanel_->updatePlot();
+    if (reportPanelControls_) reportPanelControls_->updatePlot();
 }
 
 void MainWindow::engineeringTestRequested() {
@@ -93,8 +94,8 @@ void MainWindow::requestRefresh() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label14 && event->type() == QEvent::MouseButtonRelease) {
-        Label14MouseUp(static_cast<QMouseEvent*>(event)->button());
+    if (watched == clockLabel && event->type() == QEvent::MouseButtonRelease) {
+        clockLabelClicked(static_cast<QMouseEvent*>(event)->button());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -74,7 +74,9 @@ public:
     EngineeringTestWindow* engineeringTestWindow() const { return engineeringTestWindow_; }
     DetailsWindow* detailsWindow() const { return detailsWindow_; }
     ScreenColoursWindow* screenColoursWindow() const { return screenColoursWindow_; }
-    CellCharacteristicsWindow* cellCharacteristicsWindow() const { return cellCharacteristicsWindow_; }
+    CellCharacteristicsWindow* cellCharacteristicsWindow() const {
+        return cellCharacteristicsWindow_;
+    }
 
     NotesWindow* notesWindow() const { return notesWindow_; }
     // Where File, Print sends the reports; without one set, the system's print dialogs and
@@ -91,85 +93,91 @@ public:
     void unitsIdentified() override;
 
     // Handlers.
-    void starttimerTimer();
-    void ClocktimerTimer();
-    void Button11Click();
-    void Label14MouseUp(Qt::MouseButton button);
-    void Button8Click();
-    void Exit1Click();
-    void About1Click();
-    void Diagnostics1Click();
-    void System1Click();
-    void Colours2Click();
-    void InstallCellFile1Click();
+    void runStartup();
+    void updateClock();
+    void reconnect();
+    void clockLabelClicked(Qt::MouseButton button);
+    void enterPassword();
+    void exitProgram();
+    void showAboutBox();
+    void showDiagnostics();
+    void showDetails();
+    void showScreenColours();
+    void showCellCharacteristics();
 
     // Single-frequency panel: arrow buttons.
-    void BitBtnMouseDown(int button);
-    void BitBtnMouseUp();
+    void arrowButtonPressed(int button);
+    void arrowButtonReleased();
 
     // File menu: notes and printing.
-    void Notes1Click();
-    void Plot1Click();
-    void Results1Click();
-    void PrinterSetup1Click();
+    void editNotes();
+    void printPlot();
+    void printResults();
+    void setUpPrinter();
 
     // Controls, by the program's names.
-    QFrame *Panel1, *Panel5, *Panel6, *Panel7, *Panel4, *Panel2, *Panel3, *Panel8, *Panel10;
+    QFrame *statusPanel, *eutPanel, *faultPanel, *titleStrip, *monitorPanel, *runButtonsPanel,
+        *modeButtonsPanel, *findingStartPanel, *engineeringAccessPanel;
     std::array<LampShape*, LampCount> lamps{}; // indexed by vx::Lamp
-    QLabel* warnlabel;
-    QPushButton* Button11;
-    QLabel *Label15, *Label14;
+    QLabel* simulationLabel;
+    QPushButton* reconnectButton;
+    QLabel *titleLabel, *clockLabel;
 
     // Standard setup panel and the custom grid over it.
-    QFrame* setuppanel;
-    QLabel *Label16, *Label43, *Label28;
-    QLineEdit *Edit2, *Edit4, *Stepedit, *Edit5, *Edit7, *Edit14, *Edit22, *Edit6;
-    QComboBox* ComboBox1;
-    RadioGroup *EUTprompt, *EUTstatus, *RadioGroup1, *RadioGroup2;
-    QFrame* Custompanel;
-    QTableWidget* StringGrid1;
+    QFrame* setupPanel;
+    QLabel *setupPanelTitle, *setupFileLabel, *modulationCaptionLabel;
+    QLineEdit *startFrequencyEdit, *finishFrequencyEdit, *stepEdit, *fieldEdit, *dwellEdit,
+        *plusToleranceEdit, *minusToleranceEdit, *estimatedTimeEdit;
+    QComboBox* modulationBox;
+    RadioGroup *eutPromptGroup, *eutStatusGroup, *testTypeGroup, *plotRangeGroup;
+    QFrame* customPanel;
+    QTableWidget* customGrid;
 
     // Single-frequency panel.
-    QFrame* SFPanel;
-    QLineEdit *Edit15, *Edit1, *Edit16, *Edit3, *Edit17, *Edit18, *Edit19, *Edit20;
-    QToolButton *BitBtn1, *BitBtn2, *BitBtn3, *BitBtn4;
-    QComboBox* ComboBox2;
-    QLabel* Label61;
-    QCheckBox *CheckBox1, *CheckBox2;
+    QFrame* singlePanel;
+    QLineEdit *singleFrequencyEdit, *frequencyStepEdit, *singleLevelEdit, *levelStepEdit,
+        *autoStartLevelEdit, *autoEndLevelEdit, *autoLevelStepEdit, *autoDwellEdit;
+    QToolButton *frequencyUpButton, *frequencyDownButton, *levelUpButton, *levelDownButton;
+    QComboBox* singleModulationBox;
+    QLabel* singleModulationCaptionLabel;
+    QCheckBox *stopOnEutFaultBox, *autoIncreaseBox;
 
     // Report panel.
-    QFrame* Reportpanel;
-    QWidget* PaintBox1;
-    QPushButton* Button9;
-    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3;
+    QFrame* reportPanel;
+    QWidget* resultsPlotBox;
+    QPushButton* plotPreScanButton;
+    QRadioButton *plotTo1GHzButton, *plot1To3GHzButton, *plotTo3GHzButton;
 
     // Monitor.
-    QLabel *Label46, *Label50;
-    QLineEdit *Edit8, *Edit21, *Edit9, *Edit10, *Edit12, *Edit11;
+    QLabel *modeLabel, *resultsFileLabel;
+    QLineEdit *monitorFrequencyEdit, *monitorModulationEdit, *dwellElapsedEdit, *totalElapsedEdit,
+        *targetFieldEdit, *actualFieldEdit;
 
     // Run and mode buttons.
-    QPushButton *Button2, *Button10, *Button1, *Button7, *Button12, *Button13, *Button14;
-    QPushButton *Button6, *Button3, *Button4, *Button5;
-    QProgressBar* ProgressBar1;
+    QPushButton *preScanButton, *dwellButton, *runButton, *reportResultsButton,
+        *engineeringStartRunButton, *engineeringIncPhaseButton, *engineeringEndRunButton;
+    QPushButton *standardScanButton, *customScanButton, *singlePointButton, *exitButton;
+    QProgressBar* startProgressBar;
 
     // Engineering access.
-    QLineEdit* Edit13;
-    QPushButton* Button8;
+    QLineEdit* passwordEdit;
+    QPushButton* passwordGoButton;
 
     // Menus.
-    QMenu *File1, *Open1, *SaveAs1, *Print2, *Display1, *Mode1, *IECTests1, *Configure1, *Analogue1,
-        *Help1;
-    QAction *Results2, *SetupOnly1, *PreScans1, *AnalogueValues1, *SaveResults1, *Results3,
-        *SetupOnly2, *PreScans2, *AnalogueValues2, *Title1, *Notes1, *Plot1, *Results1,
-        *PrinterSetup1, *Exit1;
-    QAction *Clear1, *Colours2, *ShowFieldWarningMessages1;
-    QAction *StandardMode1, *CustomScan1, *SingleFrequencyMode1, *DomesticCommercial1, *Industrial1;
-    QAction *System1, *InstallCellFile1, *KXSeries1, *Tolva101, *PAOther1;
-    QAction *PrintTables1, *DisplayGraphs1, *DisplayOneGraph1, *DisplayTexts1, *ChannelSetup1;
-    QAction *About1, *Diagnostics1;
-
-    // The window timers of the lifecycle, made through the time seam.
-    std::unique_ptr<WindowTimer> starttimer, Clocktimer;
+    QMenu *fileMenu, *openMenu, *saveAsMenu, *printMenu, *displayMenu, *modeMenu, *iecTestsMenu,
+        *configureMenu, *analogueMenu, *helpMenu;
+    QAction *openResultsAction, *openSetupOnlyAction, *openPreScansAction,
+        *openAnalogueValuesAction, *saveResultsAction, *saveAsResultsAction, *saveAsSetupOnlyAction,
+        *saveAsPreScansAction, *saveAsAnalogueValuesAction, *titleAction, *notesAction,
+        *printPlotAction, *printResultsAction, *printerSetupAction, *exitAction;
+    QAction *clearAction, *screenColoursAction, *fieldWarningsAction;
+    QAction *standardModeAction, *customScanAction, *singleFrequencyModeAction,
+        *domesticCommercialAction, *industrialAction;
+    QAction *detailsAction, *cellCharacteristicsAction, *kxSeriesAction, *tolvaAmplifierAction,
+        *otherAmplifierAction;
+    QAction *printTablesAction, *displayGraphsAction, *displayOneGraphAction, *displayTextsAction,
+        *channelSetupAction;
+    QAction *aboutAction, *diagnosticsAction;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -177,6 +185,8 @@ protected:
 
 private:
     void buildLayout();
+    // Gives every control its name, from one table.
+    void bindControlNames();
     void buildStatusPanels();
     void buildSetupPanel();
     void buildSinglePanel();
@@ -202,8 +212,8 @@ private:
     void refreshSetupPanels();
     // The setup edits and the state member each mirrors.
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;
-    bool FormCloseQuery();
-    void FormClose();
+    bool mayCloseWindow();
+    void shutDownOnClose();
 
     Station& st_;
     SplashWindow* splash_ = nullptr;
@@ -231,8 +241,8 @@ private:
     // Watches the setup edits for the focus leaving them. A member, not a child, so that it is gone
     // before the widgets are torn down and no exit reaches a half-destroyed window.
     std::unique_ptr<QObject> editExits_;
-    // The results plot in PaintBox1 and the report panel's controls.
-    std::unique_ptr<ReportPanel> reportPanel_;
+    // The results plot in resultsPlotBox and the report panel's controls.
+    std::unique_ptr<ReportPanel> reportPanelControls_;
 };
 
 } // namespace vx

@@ -17,10 +17,10 @@ void MainWindow::offerAnalogue(bool offered) {
 }
 
 void MainWindow::reflectAnalogueOffer() {
-    Analogue1->menuAction()->setVisible(analogueOffered_);
-    AnalogueValues1->setVisible(analogueOffered_);
-    AnalogueValues2->setVisible(analogueOffered_);
-    PrintTables1->setVisible(analogueOffered_);
+    analogueMenu->menuAction()->setVisible(analogueOffered_);
+    openAnalogueValuesAction->setVisible(analogueOffered_);
+    saveAsAnalogueValuesAction->setVisible(analogueOffered_);
+    printTablesAction->setVisible(analogueOffered_);
 }
 
 void MainWindow::unitsIdentified() {
@@ -29,7 +29,8 @@ void MainWindow::unitsIdentified() {
 }
 
 TextResultsWindow* MainWindow::textResultsWindow() {
-    if (!textResultsWindow_) textResultsWindow_ = new TextResultsWindow(st_, analogue_, printDialogs(), this);
+    if (!textResultsWindow_)
+        textResultsWindow_ = new TextResultsWindow(st_, analogue_, printDialogs(), this);
     return textResultsWindow_;
 }
 
@@ -64,39 +65,40 @@ void MainWindow::analogueValuesChanged() {
 }
 
 ChannelSetupWindow* MainWindow::channelSetupWindow() {
-    if (!channelSetupWindow_) channelSetupWindow_ = new ChannelSetupWindow(analogue_, st_.sv.op, this);
+    if (!channelSetupWindow_)
+        channelSetupWindow_ = new ChannelSetupWindow(analogue_, st_.sv.op, this);
     return channelSetupWindow_;
 }
 
 void MainWindow::connectAnalogueHandlers() {
-    connect(AnalogueValues1, &QAction::triggered, this, [this] {
+    connect(openAnalogueValuesAction, &QAction::triggered, this, [this] {
         if (chooseAndOpenAnalogueValues(analogue_, st_.sv.op, st_.setup.settings.fileDelimiter))
             analogueValuesChanged();
     });
-    connect(AnalogueValues2, &QAction::triggered, this, [this] {
+    connect(saveAsAnalogueValuesAction, &QAction::triggered, this, [this] {
         chooseAndSaveAnalogueValues(analogue_, st_.sv.op, clockTextNow(st_.results));
     });
-    connect(ChannelSetup1, &QAction::triggered, this, [this] {
+    connect(channelSetupAction, &QAction::triggered, this, [this] {
         if (!analogueOffered_) return;
         if (channelSetupWindow()->exec() == QDialog::Accepted) analogueValuesChanged();
     });
-    connect(DisplayGraphs1, &QAction::triggered, this, [this] {
+    connect(displayGraphsAction, &QAction::triggered, this, [this] {
         if (!analogueOffered_) return;
         GraphWindow* w = graphWindow();
         w->show();
         w->raise();
         w->activateWindow();
     });
-    connect(DisplayOneGraph1, &QAction::triggered, this, [this] {
+    connect(displayOneGraphAction, &QAction::triggered, this, [this] {
         if (!analogueOffered_) return;
         archiveViewer()->exec();
         analogueValuesChanged();
     });
-    connect(PrintTables1, &QAction::triggered, this, [this] {
+    connect(printTablesAction, &QAction::triggered, this, [this] {
         if (!analogueOffered_) return;
         printOptionsWindow()->exec();
     });
-    connect(DisplayTexts1, &QAction::triggered, this, [this] {
+    connect(displayTextsAction, &QAction::triggered, this, [this] {
         if (!analogueOffered_) return;
         textResultsWindow()->exec();
         analogueValuesChanged(); // its Files may have read another file

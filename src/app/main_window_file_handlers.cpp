@@ -10,15 +10,16 @@
 namespace vx {
 
 void MainWindow::connectFileHandlers() {
-    const std::pair<QAction*, void (*)(Results&)> entries[] = {{Results2, chooseAndOpenResults},
-                                                               {SetupOnly1, chooseAndOpenSetupOnly},
-                                                               {SaveResults1, saveResultsAgain},
-                                                               {Results3, chooseAndSaveResultsAs},
-                                                               {SetupOnly2, chooseAndSaveSetupOnly},
-                                                               {Title1, enterTestTitle},
-                                                               {Clear1, clearAllResults},
-                                                               {PreScans1, chooseAndOpenPreScans},
-                                                               {PreScans2, chooseAndSavePreScans}};
+    const std::pair<QAction*, void (*)(Results&)> entries[] = {
+        {openResultsAction, chooseAndOpenResults},
+        {openSetupOnlyAction, chooseAndOpenSetupOnly},
+        {saveResultsAction, saveResultsAgain},
+        {saveAsResultsAction, chooseAndSaveResultsAs},
+        {saveAsSetupOnlyAction, chooseAndSaveSetupOnly},
+        {titleAction, enterTestTitle},
+        {clearAction, clearAllResults},
+        {openPreScansAction, chooseAndOpenPreScans},
+        {saveAsPreScansAction, chooseAndSavePreScans}};
     for (auto [entry, op] : entries)
         connect(entry, &QAction::triggered, this, [this, op] {
             op(st_.results);

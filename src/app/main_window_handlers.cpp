@@ -4,10 +4,10 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/run_journal.h"
 #include "service/cell_characteristics_window.h"
-#include "service/diagnostics_window.h"
 #include "service/details_window.h"
-#include "service/screen_colours_window.h"
+#include "service/diagnostics_window.h"
 #include "service/engineering_test_window.h"
+#include "service/screen_colours_window.h"
 
 #include <QCloseEvent>
 
@@ -16,22 +16,23 @@ namespace vx {
 void MainWindow::connectHandlers() {
     // The lifecycle timers belong to the station; the window runs their handlers so it can show
     // what they changed.
-    st_.lifecycle.starttimer->onTimeout([this] { starttimerTimer(); });
-    st_.lifecycle.Clocktimer->onTimeout([this] { ClocktimerTimer(); });
+    st_.lifecycle.startupTimer->onTimeout([this] { runStartup(); });
+    st_.lifecycle.clockTimer->onTimeout([this] { updateClock(); });
 
-    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
-    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
-    connect(Edit13, &QLineEdit::returnPressed, this, [this] { Button8Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Exit1Click(); });
-    connect(Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
-    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
-    connect(Diagnostics1, &QAction::triggered, this, [this] { Diagnostics1Click(); });
-    connect(System1, &QAction::triggered, this, [this] { System1Click(); });
-    connect(Colours2, &QAction::triggered, this, [this] { Colours2Click(); });
-    connect(InstallCellFile1, &QAction::triggered, this, [this] { InstallCellFile1Click(); });
+    connect(reconnectButton, &QPushButton::clicked, this, [this] { reconnect(); });
+    connect(passwordGoButton, &QPushButton::clicked, this, [this] { enterPassword(); });
+    connect(passwordEdit, &QLineEdit::returnPressed, this, [this] { enterPassword(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { exitProgram(); });
+    connect(exitAction, &QAction::triggered, this, [this] { exitProgram(); });
+    connect(aboutAction, &QAction::triggered, this, [this] { showAboutBox(); });
+    connect(diagnosticsAction, &QAction::triggered, this, [this] { showDiagnostics(); });
+    connect(detailsAction, &QAction::triggered, this, [this] { showDetails(); });
+    connect(screenColoursAction, &QAction::triggered, this, [this] { showScreenColours(); });
+    connect(cellCharacteristicsAction, &QAction::triggered, this,
+            [this] { showCellCharacteristics(); });
 }
 
-void MainWindow::starttimerTimer() {
+void MainWindow::runStartup() {
     vx::runStartupSequence(st_.lifecycle);
     refreshFromState();
     // With the settings read the application data folder is known: a run that died there is
@@ -40,74 +41,74 @@ void MainWindow::starttimerTimer() {
     refreshFromState();
 }
 
-void MainWindow::ClocktimerTimer() {
+void MainWindow::updateClock() {
     vx::updateClock(st_.lifecycle);
     refreshFromState();
 }
 
-void MainWindow::Button11Click() {
+void MainWindow::reconnect() {
     vx::reconnectUnits(st_.lifecycle);
     refreshFromState();
 }
 
-void MainWindow::Label14MouseUp(Qt::MouseButton button) {
+void MainWindow::clockLabelClicked(Qt::MouseButton button) {
     vx::engineeringAccessClick(st_.lifecycle, button == Qt::RightButton);
     refreshFromState();
-    if (Panel10->isVisible()) Edit13->setFocus();
+    if (engineeringAccessPanel->isVisible()) passwordEdit->setFocus();
 }
 
-void MainWindow::Button8Click() {
+void MainWindow::enterPassword() {
     // The panel closes before the test window opens; the box keeps what was typed.
-    vx::enterEngineeringPassword(st_.lifecycle, Edit13->text().toStdString());
+    vx::enterEngineeringPassword(st_.lifecycle, passwordEdit->text().toStdString());
     refreshFromState();
 }
 
-void MainWindow::Exit1Click() {
+void MainWindow::exitProgram() {
     close();
 }
 
-void MainWindow::About1Click() {
+void MainWindow::showAboutBox() {
     aboutBox_->exec();
 }
 
-void MainWindow::Diagnostics1Click() {
+void MainWindow::showDiagnostics() {
     diagnosticsWindow_->show();
     diagnosticsWindow_->raise();
     diagnosticsWindow_->refreshFromState();
     refreshFromState();
 }
 
-void MainWindow::System1Click() {
+void MainWindow::showDetails() {
     detailsWindow_->exec();
     refreshFromState();
 }
 
-void MainWindow::Colours2Click() {
+void MainWindow::showScreenColours() {
     screenColoursWindow_->exec();
     refreshFromState();
 }
 
-void MainWindow::InstallCellFile1Click() {
+void MainWindow::showCellCharacteristics() {
     cellCharacteristicsWindow_->exec();
     refreshFromState();
 }
 
-bool MainWindow::FormCloseQuery() {
+bool MainWindow::mayCloseWindow() {
     return vx::mayCloseProgram(st_.lifecycle);
 }
 
-void MainWindow::FormClose() {
+void MainWindow::shutDownOnClose() {
     vx::closeProgram(st_.lifecycle);
     diagnosticsWindow_->hide();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!mayCloseWindow()) {
         event->ignore();
         refreshFromState();
         return;
     }
-    FormClose();
+    shutDownOnClose();
     event->accept();
 }
 

@@ -11,10 +11,7 @@ namespace vx {
 // drawn it shows the panel's face.
 class PaintBox : public QWidget {
 public:
-    PaintBox(QWidget* parent, const QString& name, const QRect& geometry) : QWidget(parent) {
-        setObjectName(name);
-        setGeometry(geometry);
-    }
+    PaintBox(QWidget* parent, const QRect& geometry) : QWidget(parent) { setGeometry(geometry); }
     std::function<void(QPainter&)> onPaint;
 
 protected:

@@ -8,10 +8,10 @@
 namespace vx {
 
 void MainWindow::connectPrintHandlers() {
-    connect(Notes1, &QAction::triggered, this, [this] { Notes1Click(); });
-    connect(Plot1, &QAction::triggered, this, [this] { Plot1Click(); });
-    connect(Results1, &QAction::triggered, this, [this] { Results1Click(); });
-    connect(PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup1Click(); });
+    connect(notesAction, &QAction::triggered, this, [this] { editNotes(); });
+    connect(printPlotAction, &QAction::triggered, this, [this] { printPlot(); });
+    connect(printResultsAction, &QAction::triggered, this, [this] { printResults(); });
+    connect(printerSetupAction, &QAction::triggered, this, [this] { setUpPrinter(); });
 }
 
 PrintDialogs& MainWindow::printDialogs() {
@@ -20,23 +20,23 @@ PrintDialogs& MainWindow::printDialogs() {
     return *systemPrintDialogs_;
 }
 
-void MainWindow::Notes1Click() {
+void MainWindow::editNotes() {
     notesWindow_->exec();
     refreshFromState();
 }
 
-void MainWindow::Plot1Click() {
+void MainWindow::printPlot() {
     if (printing_) return;
     Printer* printer = printDialogs().printDialog(kPlotReportDocument, this);
     if (!printer) return;
     printing_ = true;
     // What the report panel would show now.
-    printPlotReport(st_, reportPanel_->plot().redraw(st_), *printer);
+    printPlotReport(st_, reportPanelControls_->plot().redraw(st_), *printer);
     printing_ = false;
     refreshFromState();
 }
 
-void MainWindow::Results1Click() {
+void MainWindow::printResults() {
     if (printing_) return;
     Printer* printer = printDialogs().printDialog(kTabularReportDocument, this);
     if (!printer) return;
@@ -47,7 +47,7 @@ void MainWindow::Results1Click() {
     refreshFromState();
 }
 
-void MainWindow::PrinterSetup1Click() {
+void MainWindow::setUpPrinter() {
     if (printing_) return;
     printDialogs().printerSetupDialog(this);
 }

@@ -9,15 +9,18 @@
 namespace vx {
 
 void MainWindow::connectReportPanel() {
-    reportPanel_ = std::make_unique<ReportPanel>(
-        st_,
-        ReportPanelWidgets{PaintBox1, Button7, Button9, RadioButton1, RadioButton2, RadioButton3});
-    static_cast<PaintBox*>(PaintBox1)->onPaint = [this](QPainter& p) { reportPanel_->paint(p); };
+    reportPanelControls_ = std::make_unique<ReportPanel>(
+        st_, ReportPanelWidgets{resultsPlotBox, reportResultsButton, plotPreScanButton,
+                                plotTo1GHzButton, plot1To3GHzButton, plotTo3GHzButton});
+    static_cast<PaintBox*>(resultsPlotBox)->onPaint = [this](QPainter& p) {
+        reportPanelControls_->paint(p);
+    };
     // The panel's own handlers run first; then the window shows what they changed.
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-             Button7, Button9, RadioButton1, RadioButton2, RadioButton3})
+             reportResultsButton, plotPreScanButton, plotTo1GHzButton, plot1To3GHzButton,
+             plotTo3GHzButton})
         connect(b, &QAbstractButton::clicked, this, [this] { refreshFromState(); });
-    connect(ShowFieldWarningMessages1, &QAction::triggered, this, [this] {
+    connect(fieldWarningsAction, &QAction::triggered, this, [this] {
         toggleFieldWarnings(st_.report);
         refreshFromState();
     });

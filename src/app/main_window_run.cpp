@@ -17,12 +17,12 @@ void MainWindow::connectRunControls() {
             refreshFromState();
         });
     };
-    onClick(Button1, startOrStopRun);
-    onClick(Button2, startOrStopPreScan);
-    onClick(Button10, toggleDwellHold);
-    onClick(Button12, engineeringStartRun);
-    onClick(Button13, engineeringNextPhase);
-    onClick(Button14, engineeringEndRun);
+    onClick(runButton, startOrStopRun);
+    onClick(preScanButton, startOrStopPreScan);
+    onClick(dwellButton, toggleDwellHold);
+    onClick(engineeringStartRunButton, engineeringStartRun);
+    onClick(engineeringIncPhaseButton, engineeringNextPhase);
+    onClick(engineeringEndRunButton, engineeringEndRun);
 }
 
 } // namespace vx

@@ -61,16 +61,20 @@ void MainWindow::connectSetupHandlers() {
     const auto show = [this] { refreshFromState(); };
     auto watch = std::make_unique<EditExitWatch>();
     const std::pair<QLineEdit*, void (*)(Setup&)> setupExits[] = {
-        {Edit2, setupEditExit}, {Edit4, setupEditExit},      {Stepedit, setupEditExit},
-        {Edit5, setupEditExit}, {Edit14, toleranceEditExit}, {Edit22, toleranceEditExit},
-        {Edit7, dwellEdited}};
+        {startFrequencyEdit, setupEditExit},
+        {finishFrequencyEdit, setupEditExit},
+        {stepEdit, setupEditExit},
+        {fieldEdit, setupEditExit},
+        {plusToleranceEdit, toleranceEditExit},
+        {minusToleranceEdit, toleranceEditExit},
+        {dwellEdit, dwellEdited}};
     for (auto [edit, op] : setupExits)
         watch->watch(edit, [this, op, show] {
             op(st_.setup);
             show();
         });
-    const std::pair<QLineEdit*, void (*)(Run&)> singleExits[] = {{Edit15, singleFrequencyEdited},
-                                                                 {Edit16, singleLevelEdited}};
+    const std::pair<QLineEdit*, void (*)(Run&)> singleExits[] = {
+        {singleFrequencyEdit, singleFrequencyEdited}, {singleLevelEdit, singleLevelEdited}};
     for (auto [edit, op] : singleExits)
         watch->watch(edit, [this, op, show] {
             op(st_.run);
@@ -79,42 +83,42 @@ void MainWindow::connectSetupHandlers() {
     editExits_ = std::move(watch);
 
     // activated: the operator's choice only, not the window showing the stored index.
-    connect(ComboBox1, &QComboBox::activated, this, [this, show](int i) {
+    connect(modulationBox, &QComboBox::activated, this, [this, show](int i) {
         chooseModulation(st_.setup, i);
         show();
     });
-    connect(ComboBox2, &QComboBox::activated, this, [this, show](int i) {
+    connect(singleModulationBox, &QComboBox::activated, this, [this, show](int i) {
         chooseSingleModulation(st_.run, i);
         show();
     });
     const std::pair<RadioGroup*, void (*)(Setup&, int)> setupGroups[] = {
-        {RadioGroup1, chooseTestType},
-        {RadioGroup2, choosePlotRange},
-        {EUTprompt, chooseEutPrompt}};
+        {testTypeGroup, chooseTestType},
+        {plotRangeGroup, choosePlotRange},
+        {eutPromptGroup, chooseEutPrompt}};
     for (auto [group, op] : setupGroups)
         connect(group, &RadioGroup::clicked, this, [this, op, show](int i) {
             op(st_.setup, i);
             show();
         });
-    connect(EUTstatus, &RadioGroup::clicked, this, [this, show](int i) {
+    connect(eutStatusGroup, &RadioGroup::clicked, this, [this, show](int i) {
         chooseEutStatus(st_.run, i);
         show();
     });
     // "Stop on EUT Fault" is read by the run; it only has to be kept.
-    connect(CheckBox1, &QCheckBox::clicked, this, [this, show](bool on) {
-        st_.setup.panels.CheckBox1 = on;
+    connect(stopOnEutFaultBox, &QCheckBox::clicked, this, [this, show](bool on) {
+        st_.setup.panels.stopOnEutFault = on;
         show();
     });
-    connect(CheckBox2, &QCheckBox::clicked, this, [this, show](bool on) {
+    connect(autoIncreaseBox, &QCheckBox::clicked, this, [this, show](bool on) {
         setAutoIncrease(st_.setup, on);
         show();
     });
 
     // Mode buttons and their menu entries.
     const std::tuple<QPushButton*, QAction*, void (*)(Run&)> modes[] = {
-        {Button6, StandardMode1, showStandardScan},
-        {Button3, CustomScan1, showCustomScan},
-        {Button4, SingleFrequencyMode1, showSingleFrequency}};
+        {standardScanButton, standardModeAction, showStandardScan},
+        {customScanButton, customScanAction, showCustomScan},
+        {singlePointButton, singleFrequencyModeAction, showSingleFrequency}};
     for (auto [button, entry, op] : modes) {
         const auto act = [this, op, show] {
             op(st_.run);
@@ -124,14 +128,16 @@ void MainWindow::connectSetupHandlers() {
         connect(entry, &QAction::triggered, this, act);
     }
     const std::pair<QAction*, void (*)(Setup&)> presets[] = {
-        {DomesticCommercial1, applyDomesticCommercialPreset}, {Industrial1, applyIndustrialPreset}};
+        {domesticCommercialAction, applyDomesticCommercialPreset},
+        {industrialAction, applyIndustrialPreset}};
     for (auto [entry, op] : presets)
         connect(entry, &QAction::triggered, this, [this, op, show] {
             op(st_.setup);
             show();
         });
     // Configure menu's PA types: "&KX Series" 1, "&Tolva10" 2, "&PA Other" 0.
-    const std::pair<QAction*, int> paTypes[] = {{KXSeries1, 1}, {Tolva101, 2}, {PAOther1, 0}};
+    const std::pair<QAction*, int> paTypes[] = {
+        {kxSeriesAction, 1}, {tolvaAmplifierAction, 2}, {otherAmplifierAction, 0}};
     for (auto [entry, type] : paTypes)
         connect(entry, &QAction::triggered, this, [this, type, show] {
             setPaType(st_.setup, type);

@@ -8,20 +8,21 @@
 namespace vx {
 
 void MainWindow::connectSingleHandlers() {
-    QToolButton* arrows[] = {BitBtn1, BitBtn2, BitBtn3, BitBtn4};
+    QToolButton* arrows[] = {frequencyUpButton, frequencyDownButton, levelUpButton,
+                             levelDownButton};
     for (int i = 0; i < 4; ++i) {
-        connect(arrows[i], &QToolButton::pressed, this, [this, i] { BitBtnMouseDown(i + 1); });
-        connect(arrows[i], &QToolButton::released, this, [this] { BitBtnMouseUp(); });
+        connect(arrows[i], &QToolButton::pressed, this, [this, i] { arrowButtonPressed(i + 1); });
+        connect(arrows[i], &QToolButton::released, this, [this] { arrowButtonReleased(); });
     }
 }
 
-void MainWindow::BitBtnMouseDown(int button) {
+void MainWindow::arrowButtonPressed(int button) {
     void (*const down[])(Run&) = {holdFrequencyUp, holdFrequencyDown, holdLevelUp, holdLevelDown};
     down[button - 1](st_.run);
     refreshFromState();
 }
 
-void MainWindow::BitBtnMouseUp() {
+void MainWindow::arrowButtonReleased() {
     vx::releaseArrow(st_.run);
 }
 

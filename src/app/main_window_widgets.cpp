@@ -5,8 +5,7 @@
 
 namespace vx {
 
-LampShape::LampShape(QWidget* parent, const QString& name, int x, int y) : QWidget(parent) {
-    setObjectName(name);
+LampShape::LampShape(QWidget* parent, int x, int y) : QWidget(parent) {
     setGeometry(x, y, 12, 12);
 }
 
@@ -38,15 +37,14 @@ void LampShape::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(0.5, 0.5, 11, 11));
 }
 
-RadioGroup::RadioGroup(QWidget* parent, const QString& name, const QString& caption,
-                       const QStringList& items, const QRect& geometry)
+RadioGroup::RadioGroup(QWidget* parent, const QString& caption, const QStringList& items,
+                       const QRect& geometry)
     : QGroupBox(caption, parent) {
-    setObjectName(name);
     setGeometry(geometry);
     const int rowHeight = items.isEmpty() ? 0 : (geometry.height() - 22) / int(items.size());
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], this);
-        b->setObjectName(name + "_item" + QString::number(i));
+        nameAfter(this, b, "_item" + QString::number(i));
         b->setGeometry(10, 18 + i * rowHeight, geometry.width() - 16, std::min(rowHeight, 20));
         group_.addButton(b, i);
     }
@@ -77,10 +75,8 @@ QRadioButton* RadioGroup::button(int index) const {
     return qobject_cast<QRadioButton*>(group_.button(index));
 }
 
-QFrame* makePanel(QWidget* parent, const QString& name, const QString& caption,
-                  const QRect& geometry) {
+QFrame* makePanel(QWidget* parent, const QString& caption, const QRect& geometry) {
     auto* f = new QFrame(parent);
-    f->setObjectName(name);
     f->setFrameShape(QFrame::Panel);
     f->setFrameShadow(QFrame::Raised);
     f->setLineWidth(1);
@@ -88,7 +84,7 @@ QFrame* makePanel(QWidget* parent, const QString& name, const QString& caption,
     f->setWindowTitle(caption);
     if (!caption.isEmpty()) {
         auto* l = new QLabel(caption, f);
-        l->setObjectName(name + "_caption");
+        nameAfter(f, l, "_caption");
         QFont bold = l->font();
         bold.setBold(true);
         l->setFont(bold);
@@ -98,12 +94,17 @@ QFrame* makePanel(QWidget* parent, const QString& name, const QString& caption,
     return f;
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y) {
+QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y) {
     auto* l = new QLabel(text, parent);
-    if (!name.isEmpty()) l->setObjectName(name);
     l->move(x, y);
     l->adjustSize();
     return l;
+}
+
+void nameAfter(QObject* named, QObject* follower, const QString& suffix) {
+    QObject::connect(
+        named, &QObject::objectNameChanged, follower,
+        [follower, suffix](const QString& name) { follower->setObjectName(name + suffix); });
 }
 
 } // namespace vx

@@ -16,7 +16,7 @@ namespace vx {
 class LampShape : public QWidget {
     Q_OBJECT
 public:
-    LampShape(QWidget* parent, const QString& name, int x, int y);
+    LampShape(QWidget* parent, int x, int y);
     void setColour(LampColour c);
     LampColour colour() const { return colour_; }
     // The fill actually drawn: the button face when off.
@@ -33,8 +33,9 @@ private:
 class RadioGroup : public QGroupBox {
     Q_OBJECT
 public:
-    RadioGroup(QWidget* parent, const QString& name, const QString& caption,
-               const QStringList& items, const QRect& geometry);
+    // Its buttons are named after the group ("<group>_item<i>") once the group is named.
+    RadioGroup(QWidget* parent, const QString& caption, const QStringList& items,
+               const QRect& geometry);
     QStringList items() const;
     int itemIndex() const;
     // -1 clears the selection. Does not emit clicked.
@@ -50,11 +51,15 @@ private:
 };
 
 // A raised panel with an optional caption drawn at its top edge; the caption is also kept as the
-// panel's window title so it can be read back.
-QFrame* makePanel(QWidget* parent, const QString& name, const QString& caption,
-                  const QRect& geometry);
+// panel's window title so it can be read back, and its label is named "<panel>_caption" once the
+// panel is named.
+QFrame* makePanel(QWidget* parent, const QString& caption, const QRect& geometry);
 
 // A plain label at a place; its size follows the text.
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int x, int y);
+QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y);
+
+// Names follower after named, with suffix, whenever named is given its name: the parts of a
+// control are found by the control's name.
+void nameAfter(QObject* named, QObject* follower, const QString& suffix);
 
 } // namespace vx

@@ -15,17 +15,17 @@ ReportPanel::ReportPanel(Station& st, const ReportPanelWidgets& w, QObject* pare
     const auto onClick = [this](QAbstractButton* b, void (*action)(Report&)) {
         if (b) connect(b, &QAbstractButton::clicked, this, [this, action] { action(st_.report); });
     };
-    onClick(w_.Button7, showReportResults);
-    onClick(w_.Button9, togglePreScanPlot);
-    onClick(w_.RadioButton1, plotRangeTo1GHz);
-    onClick(w_.RadioButton2, plotRange1To3GHz);
-    onClick(w_.RadioButton3, plotRangeTo3GHz);
-    if (w_.PaintBox1) {
+    onClick(w_.reportResultsButton, showReportResults);
+    onClick(w_.plotPreScanButton, togglePreScanPlot);
+    onClick(w_.plotTo1GHzButton, plotRangeTo1GHz);
+    onClick(w_.plot1To3GHzButton, plotRange1To3GHz);
+    onClick(w_.plotTo3GHzButton, plotRangeTo3GHz);
+    if (w_.resultsPlotBox) {
         // Test engineers paste the plot into reports of their own.
-        savePlot_ = new QAction("Save Plot as PNG...", w_.PaintBox1);
+        savePlot_ = new QAction("Save Plot as PNG...", w_.resultsPlotBox);
         savePlot_->setObjectName("SavePlot1");
-        w_.PaintBox1->addAction(savePlot_);
-        w_.PaintBox1->setContextMenuPolicy(Qt::ActionsContextMenu);
+        w_.resultsPlotBox->addAction(savePlot_);
+        w_.resultsPlotBox->setContextMenuPolicy(Qt::ActionsContextMenu);
         connect(savePlot_, &QAction::triggered, this, [this] { savePlotAsPng(); });
     }
 }
@@ -60,7 +60,7 @@ void ReportPanel::paint(QPainter& painter) {
 }
 
 void ReportPanel::reflect() {
-    QAbstractButton* buttons[] = {w_.RadioButton1, w_.RadioButton2, w_.RadioButton3};
+    QAbstractButton* buttons[] = {w_.plotTo1GHzButton, w_.plot1To3GHzButton, w_.plotTo3GHzButton};
     const int range = st_.setup.values.plotRange;
     for (int i = 0; i < 3; ++i) {
         QAbstractButton* b = buttons[i];
@@ -76,8 +76,8 @@ void ReportPanel::reflect() {
 void ReportPanel::repaint() {
     // A paint box on screen redraws in its own paint, with the next turn of the event loop; a
     // hidden one is redrawn at once, so the plot report prints what the window would show.
-    if (w_.PaintBox1 && w_.PaintBox1->isVisible())
-        w_.PaintBox1->update();
+    if (w_.resultsPlotBox && w_.resultsPlotBox->isVisible())
+        w_.resultsPlotBox->update();
     else
         plot_.redraw(st_);
 }
@@ -86,7 +86,7 @@ void ReportPanel::updatePlot() {
     // The image is current at once, for the plot report even while the panel is hidden; the
     // paint box's own paint follows with the next turn of the event loop.
     plot_.redraw(st_);
-    if (w_.PaintBox1) w_.PaintBox1->update();
+    if (w_.resultsPlotBox) w_.resultsPlotBox->update();
 }
 
 } // namespace vx

@@ -16,23 +16,23 @@ class Station;
 
 // The report panel's controls as the main window creates them.
 struct ReportPanelWidgets {
-    QWidget* PaintBox1 = nullptr;
-    QAbstractButton* Button7 = nullptr; // "REPORT RESULTS" (on Panel2)
-    QAbstractButton* Button9 = nullptr; // "Plot Pre-Scan"
-    QAbstractButton* RadioButton1 = nullptr;
-    QAbstractButton* RadioButton2 = nullptr;
-    QAbstractButton* RadioButton3 = nullptr;
+    QWidget* resultsPlotBox = nullptr;
+    QAbstractButton* reportResultsButton = nullptr; // "REPORT RESULTS" (on runButtonsPanel)
+    QAbstractButton* plotPreScanButton = nullptr;   // "Plot Pre-Scan"
+    QAbstractButton* plotTo1GHzButton = nullptr;
+    QAbstractButton* plot1To3GHzButton = nullptr;
+    QAbstractButton* plotTo3GHzButton = nullptr;
 };
 
 // Connects the report panel's controls to their core operations and owns the plot image the
-// paint box shows. The window hands paint() to PaintBox1's paint handler and calls reflect() and
-// repaint() whenever it shows the station again.
+// paint box shows. The window hands paint() to resultsPlotBox's paint handler and calls reflect()
+// and repaint() whenever it shows the station again.
 class ReportPanel : public QObject {
 public:
     ReportPanel(Station& st, const ReportPanelWidgets& w, QObject* parent = nullptr);
     ~ReportPanel() override;
 
-    // PaintBox1's paint: every paint redraws the plot and copies it at (1, 1).
+    // resultsPlotBox's paint: every paint redraws the plot and copies it at (1, 1).
     void paint(QPainter& painter);
     // The plot range's radio button checked (none for a range outside 0..2).
     void reflect();

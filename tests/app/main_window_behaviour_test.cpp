@@ -6,8 +6,8 @@
 #include "engine/setup/modes.h"
 #include "platform/formats.h"
 #include "platform/qt/qt_operator.h"
-#include "service/diagnostics_window.h"
 #include "service/details_window.h"
+#include "service/diagnostics_window.h"
 #include "service/engineering_test_window.h"
 #include "virtual/installation.h"
 #include "window_fixture.h"
@@ -92,7 +92,7 @@ TEST_F(TScreenBehaviour, ClockShowsTheDateOneSecondAfterStartThenEveryHalfMinute
     processEvents();
     const QString first = QString::fromStdString(fmt::clockText(time.nowDateTime()));
     EXPECT_EQ(clock->text(), first);
-    EXPECT_EQ(station.lifecycle.Clocktimer->interval(), 30000);
+    EXPECT_EQ(station.lifecycle.clockTimer->interval(), 30000);
     time.advanceTo(1000 + 30000 * 4);
     processEvents();
     EXPECT_EQ(clock->text(), QString::fromStdString(fmt::clockText(time.nowDateTime())));
@@ -155,7 +155,7 @@ TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
     EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), "01,03,20,00,04");
     EXPECT_EQ(form->findChild<QLabel*>("Label6")->text(), "1234");
 
-    form->Button1->click(); // Hide
+    form->runButton->click(); // Hide
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -182,13 +182,13 @@ TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
     DetailsWindow* details = screen->detailsWindow();
     whileModal(details, [&] {
         EXPECT_EQ(details->windowTitle(), "Veltrix3 Details");
-        EXPECT_EQ(details->Edit2->text(), "0815");
-        EXPECT_EQ(details->StringGrid1->item(3, 2)->text(), "KX200");
-        EXPECT_EQ(details->StringGrid1->item(3, 3)->text(), "KX20-0042");
-        EXPECT_EQ(details->StringGrid1->item(20, 2)->text(), "Orvid")
+        EXPECT_EQ(details->startFrequencyEdit->text(), "0815");
+        EXPECT_EQ(details->customGrid->item(3, 2)->text(), "KX200");
+        EXPECT_EQ(details->customGrid->item(3, 3)->text(), "KX20-0042");
+        EXPECT_EQ(details->customGrid->item(20, 2)->text(), "Orvid")
             << "devices beyond the tenth row are kept, the grid scrolls";
-        EXPECT_EQ(details->StringGrid1->columnWidth(2), 88);
-        EXPECT_EQ(details->StringGrid1->columnWidth(4), 40);
+        EXPECT_EQ(details->customGrid->columnWidth(2), 88);
+        EXPECT_EQ(details->customGrid->columnWidth(4), 40);
     });
     find<QAction>("System1")->trigger();
 }
@@ -355,7 +355,7 @@ TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
     auto* edit2 = find<QLineEdit>("Edit2");
     edit2->selectAll();
     type(edit2, "80");
-    EXPECT_EQ(station.setup.panels.Edit2, "80") << "typing reaches the state at once";
+    EXPECT_EQ(station.setup.panels.startFrequencyText, "80") << "typing reaches the state at once";
     diag.append("a line arrives while the operator types");
     processEvents();
     EXPECT_EQ(edit2->text(), "80");
@@ -372,10 +372,10 @@ TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
     EXPECT_FALSE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Single Frequency");
 
-    station.setup.panels.ComboBox1 = 4;
-    station.setup.panels.Edit21 = "1 KHz AM";
-    station.setup.panels.Label28 = "Modulation Depth = 80%";
-    station.setup.panels.StringGrid1[0][3] = "500.000";
+    station.setup.panels.modulationIndex = 4;
+    station.setup.panels.monitorModulationText = "1 KHz AM";
+    station.setup.panels.modulationCaption = "Modulation Depth = 80%";
+    station.setup.panels.customGridCells[0][3] = "500.000";
     screen->refreshFromState();
     EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "1 KHz AM");
     EXPECT_EQ(find<QLineEdit>("Edit21")->text(), "1 KHz AM");

@@ -44,7 +44,7 @@ TEST_F(TScreenLayout, PanelsSitAtTheirPlacesInAFixedClientArea) {
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(clientRect(w, client), p.rect) << p.name;
     }
-    // Label14, the clock, at x 500 of the title strip.
+    // clockLabel, the clock, at x 500 of the title strip.
     EXPECT_EQ(find<QLabel>("Label14")->x(), 500);
 }
 

@@ -19,7 +19,7 @@ protected:
 
     void SetUp() override {
         // The bench has identified the units itself; no start-up sequence in the middle of a run.
-        bench.st().lifecycle.starttimer->setEnabled(false);
+        bench.st().lifecycle.startupTimer->setEnabled(false);
     }
 
     template <class T> T* find(const char* name) {
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
     bench.standard("100", "121", "10", "3", "3");
-    bench.st().run.display.Button1Enabled = true;
+    bench.st().run.display.runEnabled = true;
     screen->show();
     screen->refreshFromState();
     std::vector<QString> frequencies;
@@ -69,7 +69,7 @@ TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
 
 TEST_F(RunWindow, StopDuringTheDwellEndsTheRunByTheUser) {
     bench.standard("100", "200", "10", "3", "30");
-    bench.st().run.display.Button1Enabled = true;
+    bench.st().run.display.runEnabled = true;
     screen->show();
     screen->refreshFromState();
     // The operator presses STOP 20 s into the run, while the first point dwells.

@@ -104,7 +104,7 @@ TEST(AboutBoxOnTheInstallation, AsksTheSynthesiserForItsVersionOnlyWhenOneIsPres
     for (const char* scenario : {"", "adapter=1:8:ORV000001"}) {
         test::RunBench bench(scenario);
         MainWindow screen(bench.st());
-        bench.st().lifecycle.starttimer->setEnabled(false);
+        bench.st().lifecycle.startupTimer->setEnabled(false);
         const bool synth = bench.st().instruments.link.synthPresent;
         ASSERT_EQ(synth, *scenario == 0) << scenario;
         bench.inst->adapters.clearWireLog();

@@ -20,7 +20,7 @@ protected:
         activate(screen.get());
         // As after the start-up sequence: Standard mode, the mode buttons enabled.
         RunDisplay& w = station.run.display;
-        w.Button3Enabled = w.Button4Enabled = w.Button6Enabled = true;
+        w.customScanEnabled = w.singlePointEnabled = w.standardScanEnabled = true;
         selectMode(station.setup, TestMode::Standard);
         screen->refreshFromState();
     }
@@ -135,7 +135,7 @@ TEST_F(SetupPanelsWidgets, EachLeaveValidatesOnceAndABoxTakingTheFocusIsNoLeave)
     find<QAction>("SingleFrequencyMode1")->trigger();
     EXPECT_TRUE(find<QWidget>("SFPanel")->isVisible());
     EXPECT_EQ(shown(), Texts{});
-    EXPECT_EQ(station.setup.panels.Edit5, "abc");
+    EXPECT_EQ(station.setup.panels.fieldText, "abc");
 }
 
 TEST_F(SetupPanelsWidgets, StartFrequencyIsShownWholeAndReadBackAsShown) {
@@ -153,7 +153,7 @@ TEST_F(SetupPanelsWidgets, StartFrequencyIsShownWholeAndReadBackAsShown) {
 
 TEST_F(SetupPanelsWidgets, TheActiveModeAsksNothingAnotherAsksBeforeDroppingPreScanSettings) {
     station.setup.state.preScanActive = true;
-    station.setup.panels.RadioGroup1Enabled = true;
+    station.setup.panels.testTypeEnabled = true;
     station.setup.mode = TestMode::PreScanStandard;
     find<QAction>("StandardMode1")->trigger();
     EXPECT_EQ(shown(), Texts{});
@@ -264,7 +264,7 @@ TEST_F(SetupPanelsWidgets, SelectionsTakeEffectAndSurviveTheNextRefresh) {
     EXPECT_FALSE(edit("Edit20")->isEnabled());
     screen->refreshFromState();
     EXPECT_TRUE(find<QCheckBox>("CheckBox1")->isChecked()) << "Stop on EUT Fault is kept";
-    EXPECT_TRUE(station.setup.panels.CheckBox1);
+    EXPECT_TRUE(station.setup.panels.stopOnEutFault);
     EXPECT_EQ(find<RadioGroup>("RadioGroup2")->itemIndex(), 2);
     EXPECT_EQ(find<RadioGroup>("EUTprompt")->itemIndex(), 2);
 

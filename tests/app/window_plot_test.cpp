@@ -27,12 +27,12 @@ protected:
     std::unique_ptr<MainWindow> screen = std::make_unique<MainWindow>(bench.st());
 
     void SetUp() override {
-        bench.st().lifecycle.starttimer->setEnabled(false);
+        bench.st().lifecycle.startupTimer->setEnabled(false);
         bench.standard("100", "400", "20", "3", "3");
-        bench.st().run.display.Button1Enabled = bench.st().run.display.Button7Enabled = true;
+        bench.st().run.display.runEnabled = bench.st().run.display.reportResultsEnabled = true;
         screen->show();
         screen->refreshFromState();
-        screen->Button7->click(); // REPORT RESULTS: the plot in view
+        screen->reportResultsButton->click(); // REPORT RESULTS: the plot in view
         QCoreApplication::processEvents();
     }
 
@@ -42,7 +42,7 @@ protected:
     // The plot as it is on screen now: what the window last painted, without asking for a paint.
     QImage shown() {
         const QImage window = screen->screen()->grabWindow(screen->winId()).toImage();
-        const QPoint at = screen->PaintBox1->mapTo(screen.get(), QPoint(1, 1));
+        const QPoint at = screen->resultsPlotBox->mapTo(screen.get(), QPoint(1, 1));
         return window.copy(visible().translated(at)).convertToFormat(QImage::Format_RGB32);
     }
     // The plot the station's results, setup and range give.
@@ -66,7 +66,7 @@ protected:
 
 TEST_F(WindowPlot, ASecondRunClearsTheOldCurveAtOnce) {
     bench.st().setup.values.plotRange = 0;
-    screen->Button1->click();
+    screen->runButton->click();
     settle();
     ASSERT_EQ(bench.lastMessage(), "The Run has Ended. ");
     ASSERT_GT(curvePixels(shown()), 0) << "the finished run's curve is on screen";
@@ -80,18 +80,19 @@ TEST_F(WindowPlot, ASecondRunClearsTheOldCurveAtOnce) {
         EXPECT_EQ(st.results.table.resultNumber, 1u);
         EXPECT_TRUE(during == current());
     });
-    screen->Button1->click();
+    screen->runButton->click();
     ASSERT_FALSE(during.isNull());
     EXPECT_EQ(curvePixels(during), 0);
 }
 
 TEST_F(WindowPlot, ClearAndTheRangeButtonsRedrawTheShownPlot) {
-    screen->Button1->click();
+    screen->runButton->click();
     settle();
     ASSERT_GT(curvePixels(shown()), 0);
 
     // The range buttons: the axes and the curve follow the range chosen.
-    for (QRadioButton* range : {screen->RadioButton2, screen->RadioButton3, screen->RadioButton1}) {
+    for (QRadioButton* range :
+         {screen->plot1To3GHzButton, screen->plotTo3GHzButton, screen->plotTo1GHzButton}) {
         const QImage before = shown();
         range->click();
         settle();
@@ -102,7 +103,7 @@ TEST_F(WindowPlot, ClearAndTheRangeButtonsRedrawTheShownPlot) {
 
     // Display > Clear, answered Yes: the curve is gone from the screen.
     bench.op.queueAnswer(true);
-    screen->Clear1->trigger();
+    screen->clearAction->trigger();
     settle();
     EXPECT_EQ(bench.op.texts().back(), "Clear All Results ?");
     EXPECT_TRUE(shown() == current());

@@ -24,7 +24,7 @@ TEST_P(EutDecision, LatchedFaultEndsTheRunOnlyWhenAsked) {
     RunBench b(kFaultAt121);
     b.standard("100", "200", "10", "5");
     b.st().setup.values.eutStatus = EutStatus(c.eutStatus);
-    b.st().setup.panels.CheckBox1 = c.stopOnEutFault;
+    b.st().setup.panels.stopOnEutFault = c.stopOnEutFault;
     b.run();
     auto r = b.results();
     ASSERT_GE(r.size(), 3u);
@@ -162,7 +162,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
             given = true;
         }
         if (b.time.nowMs() < 40000) return false;
-        stopEnabled = st.run.display.Button1Enabled;
+        stopEnabled = st.run.display.runEnabled;
         startOrStopRun(st.run);
         return true;
     });
@@ -170,7 +170,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
     EXPECT_FALSE(b.st().instruments.link.synthPresent);
     EXPECT_TRUE(stopEnabled);
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
-    EXPECT_FALSE(b.st().run.display.Button1Enabled); // no new run without the unit
+    EXPECT_FALSE(b.st().run.display.runEnabled); // no new run without the unit
 }
 
 TEST(Lamps, NoSynthesiserShowsHardwareFault) {
@@ -178,8 +178,8 @@ TEST(Lamps, NoSynthesiserShowsHardwareFault) {
     updateLampsAndPrompt(b.st().run);
     EXPECT_EQ(b.st().instruments.panel.lamps[LampHardware], LampColour::Red);
     updateRunButtons(b.st().run);
-    EXPECT_FALSE(b.st().run.display.Button1Enabled);
-    EXPECT_FALSE(b.st().run.display.Button2Enabled);
+    EXPECT_FALSE(b.st().run.display.runEnabled);
+    EXPECT_FALSE(b.st().run.display.preScanEnabled);
 }
 
 } // namespace

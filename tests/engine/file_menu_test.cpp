@@ -36,7 +36,7 @@ protected:
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         st.setup.settings.resultsPath = dir;
-        st.setup.panels.RadioGroup2 = 2; // the plot range the report panel offers
+        st.setup.panels.plotRangeIndex = 2; // the plot range the report panel offers
         observer.onControls = [this] { calls.push_back("repaint"); };
         st.setObserver(&observer);
     }
@@ -59,8 +59,8 @@ protected:
 
 TEST_F(FileMenu, DialogsAsTheMainWindowConfiguresThem) {
     st.setup.settings.resultsPath = "/data/results";
-    const FileDialogSpec o1 = OpenDialog1(st.results), s1 = SaveDialog1(st.results),
-                         o2 = OpenDialog2(), s2 = SaveDialog2();
+    const FileDialogSpec o1 = openResultsDialog(st.results), s1 = saveResultsDialog(st.results),
+                         o2 = openSetupDialog(), s2 = saveSetupDialog();
     EXPECT_EQ(o1.title, "Open Existing Results Files");
     EXPECT_EQ(s1.title, "Save Results + Setup");
     EXPECT_EQ(o2.title, "Load Setup Procedure");
@@ -97,7 +97,7 @@ TEST_F(FileMenu, SaveAsWritesTheFileWithTheClockTextAndEnablesSaveResults) {
     EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
     EXPECT_EQ(st.results.identity.dateTime, "7 March 2024 09:05");
     EXPECT_EQ(st.results.identity.lastResultsFile, path);
-    EXPECT_TRUE(st.results.files.SaveResults1Enabled);
+    EXPECT_TRUE(st.results.files.saveResultsEnabled);
     EXPECT_EQ(calls, std::vector<std::string>{"repaint"});
 
     // Cancelled: nothing changes but the repaint.
@@ -175,7 +175,7 @@ TEST_F(FileMenu, ASaveThatCouldNotBeReadBackIsRefusedWhole) {
     EXPECT_EQ(op.shown().back().kind, MessageKind::Error);
     EXPECT_EQ(slurp(path), "earlier results");
     EXPECT_EQ(st.results.identity.lastResultsFile, "");
-    EXPECT_FALSE(st.results.files.SaveResults1Enabled);
+    EXPECT_FALSE(st.results.files.saveResultsEnabled);
 }
 
 TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
@@ -199,7 +199,7 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     st.setup.values.minusTolerance = 6;
     st.setup.mode = TestMode::Custom;
     st.results.table.entries[7] = {500, 9, 2};
-    st.setup.panels.setuppanelVisible = true;
+    st.setup.panels.setupPanelVisible = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     chooseAndOpenResults(st.results);
 
@@ -209,8 +209,8 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     EXPECT_EQ(op.dialogs()[0].startFolder, dir);
     EXPECT_TRUE(st.results.identity.resultsLoaded);
     EXPECT_EQ(st.results.identity.title, "EUT radio RX-7");
-    EXPECT_EQ(st.results.files.Label15, "EUT radio RX-7");
-    EXPECT_EQ(st.results.files.Label50, "File : golden_semicolon.RF");
+    EXPECT_EQ(st.results.files.titleCaption, "EUT radio RX-7");
+    EXPECT_EQ(st.results.files.resultsFileCaption, "File : golden_semicolon.RF");
     EXPECT_EQ(st.results.elapsedText, "00:00:00");
     EXPECT_EQ(st.results.table.resultNumber, 4u);
     EXPECT_FLOAT_EQ(st.results.table.entries[7].frequency, 0); // cleared before the load
@@ -218,13 +218,13 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     EXPECT_FLOAT_EQ(st.setup.values.minusTolerance, 6);
     EXPECT_EQ(st.setup.values.plotRange, 2);
     EXPECT_EQ(st.setup.mode, TestMode::Standard);
-    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
-    EXPECT_FALSE(st.setup.panels.setuppanelVisible || st.setup.panels.SFPanelVisible ||
-                 st.setup.panels.CustompanelVisible);
+    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
+    EXPECT_FALSE(st.setup.panels.setupPanelVisible || st.setup.panels.singlePanelVisible ||
+                 st.setup.panels.customPanelVisible);
     // The loaded setup is shown and taken over: Normal test type, the standard panel's fields.
-    EXPECT_EQ(st.setup.panels.RadioGroup1, 0);
+    EXPECT_EQ(st.setup.panels.testTypeIndex, 0);
     EXPECT_FALSE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.Edit4, "1000");
+    EXPECT_EQ(st.setup.panels.finishFrequencyText, "1000");
     EXPECT_TRUE(st.setup.state.setupValid);
     EXPECT_EQ(calls.back(), "repaint");
 }
@@ -284,10 +284,10 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     EXPECT_EQ(st.results.table.resultNumber, 3u);
     EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 80.8f);
     EXPECT_FALSE(st.results.identity.resultsLoaded);
-    EXPECT_EQ(st.results.files.Label43, dataPath("golden.STP"));
-    EXPECT_EQ(st.setup.panels.RadioGroup1, 0);
-    EXPECT_TRUE(st.setup.panels.setuppanelVisible) << "the loaded mode's panel";
-    EXPECT_EQ(st.setup.panels.Edit4, "1000");
+    EXPECT_EQ(st.results.files.setupFileCaption, dataPath("golden.STP"));
+    EXPECT_EQ(st.setup.panels.testTypeIndex, 0);
+    EXPECT_TRUE(st.setup.panels.setupPanelVisible) << "the loaded mode's panel";
+    EXPECT_EQ(st.setup.panels.finishFrequencyText, "1000");
     EXPECT_EQ(calls.back(), "repaint");
 }
 
@@ -315,7 +315,7 @@ TEST_F(FileMenu, ClearAndTitle) {
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[0].text, "KX300 Test Title|Enter Display Title : ");
     EXPECT_EQ(st.results.identity.title, "Radio RX-7 front");
-    EXPECT_EQ(st.results.files.Label15, "Radio RX-7 front");
+    EXPECT_EQ(st.results.files.titleCaption, "Radio RX-7 front");
     EXPECT_EQ(calls.size(), 4u); // every one repaints
 
     // A title of two lines would end the results file's title line early: refused, kept.
@@ -335,18 +335,18 @@ TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     st.setup.mode = TestMode::Custom;
-    st.setup.panels.RadioGroup1Enabled = true;
+    st.setup.panels.testTypeEnabled = true;
     st.setup.state.preScanActive = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     chooseAndOpenResults(st.results);
 
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(st.setup.mode, TestMode::Standard);
-    EXPECT_FALSE(st.setup.panels.RadioGroup1Enabled);
+    EXPECT_FALSE(st.setup.panels.testTypeEnabled);
     EXPECT_FALSE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.Label16, "STANDARD");
-    EXPECT_EQ(st.setup.panels.Edit4, "1000");
-    EXPECT_EQ(st.setup.panels.ComboBox1Text, "1 KHz AM");
-    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
-    EXPECT_FALSE(st.setup.panels.setuppanelVisible);
+    EXPECT_EQ(st.setup.panels.panelTitle, "STANDARD");
+    EXPECT_EQ(st.setup.panels.finishFrequencyText, "1000");
+    EXPECT_EQ(st.setup.panels.modulationName, "1 KHz AM");
+    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
+    EXPECT_FALSE(st.setup.panels.setupPanelVisible);
 }

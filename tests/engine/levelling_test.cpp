@@ -88,7 +88,7 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     st.setup.values.sweepList[1] = {1000, 10};
     st.setup.values.currentFrequency = 700;
     applyPoint(st.run, true, false);
-    EXPECT_EQ(st.run.display.Edit12, "7.43");
+    EXPECT_EQ(st.run.display.targetFieldText, "7.43");
     const uint16_t target = st.run.probeTarget;
     EXPECT_GT(target, 0);
     auto packets = b.synthPackets();

@@ -57,22 +57,22 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
 
     EXPECT_EQ(st().setup.mode, TestMode::Standard);
     const auto& p = st().setup.panels;
-    EXPECT_EQ(p.Label46, "Standard");
-    EXPECT_TRUE(p.setuppanelVisible);
-    EXPECT_FALSE(p.SFPanelVisible || p.ReportpanelVisible || p.CustompanelVisible);
-    EXPECT_EQ(p.Label16, "STANDARD");
+    EXPECT_EQ(p.modeCaption, "Standard");
+    EXPECT_TRUE(p.setupPanelVisible);
+    EXPECT_FALSE(p.singlePanelVisible || p.reportPanelVisible || p.customPanelVisible);
+    EXPECT_EQ(p.panelTitle, "STANDARD");
     // The setup read from the (default) settings is shown in the panel.
-    EXPECT_EQ(p.Edit2, "100");
-    EXPECT_EQ(p.Edit4, "200");
+    EXPECT_EQ(p.startFrequencyText, "100");
+    EXPECT_EQ(p.finishFrequencyText, "200");
     EXPECT_EQ(st().results.elapsedText, "00:00:00");
     EXPECT_TRUE(st().instruments.panel.warnLabelVisible);
     EXPECT_EQ(st().instruments.panel.warnLabel, "Simulation");
     EXPECT_TRUE(st().instruments.panel.reconnectVisible);
-    EXPECT_FALSE(st().run.display.Button1Enabled); // RUN
-    EXPECT_FALSE(st().run.display.Button2Enabled); // PRE-SCAN
-    EXPECT_TRUE(st().run.display.Button6Enabled);  // STANDARD SCAN
+    EXPECT_FALSE(st().run.display.runEnabled);         // RUN
+    EXPECT_FALSE(st().run.display.preScanEnabled);     // PRE-SCAN
+    EXPECT_TRUE(st().run.display.standardScanEnabled); // STANDARD SCAN
     EXPECT_FALSE(st().instruments.statustimer->enabled());
-    EXPECT_FALSE(st().lifecycle.starttimer->enabled());
+    EXPECT_FALSE(st().lifecycle.startupTimer->enabled());
     EXPECT_FALSE(st().lifecycle.window.splashVisible);
     EXPECT_TRUE(st().lifecycle.window.splashPending);
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
@@ -117,7 +117,7 @@ TEST_F(LifecycleFixture, TheClockShowsAfterOneSecondThenEveryThirtySeconds) {
     EXPECT_EQ(st().lifecycle.window.clock.text, "");
     time.advanceTo(1000);
     EXPECT_EQ(st().lifecycle.window.clock.text, "7 March 2024 09:05");
-    EXPECT_EQ(st().lifecycle.Clocktimer->interval(), 30000);
+    EXPECT_EQ(st().lifecycle.clockTimer->interval(), 30000);
     time.advanceTo(60999);
     EXPECT_EQ(st().lifecycle.window.clock.text, "7 March 2024 09:05");
     time.advanceTo(61000); // 1 s + 2 x 30 s
@@ -145,7 +145,7 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     EXPECT_EQ(op.shown()[0].type, ShownItem::Type::Question);
     EXPECT_EQ(op.shown()[0].text, "Close Veltrix3 ?");
     // No leaves everything running.
-    EXPECT_TRUE(st().lifecycle.Clocktimer->enabled());
+    EXPECT_TRUE(st().lifecycle.clockTimer->enabled());
     EXPECT_FALSE(st().lifecycle.window.mayClose);
 
     op.queueAnswer(true);
@@ -188,9 +188,9 @@ TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheT
     op.clear();
     closeProgram(st().lifecycle);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Disconnect Power Amplifiers"});
-    EXPECT_FALSE(st().lifecycle.Clocktimer->enabled());
+    EXPECT_FALSE(st().lifecycle.clockTimer->enabled());
     EXPECT_FALSE(st().instruments.statustimer->enabled());
-    EXPECT_FALSE(st().lifecycle.starttimer->enabled());
+    EXPECT_FALSE(st().lifecycle.startupTimer->enabled());
 }
 
 TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
@@ -200,7 +200,7 @@ TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
     });
     closeProgram(st().lifecycle);
     op.setEcho(nullptr);
-    EXPECT_FALSE(st().lifecycle.Clocktimer->enabled());
+    EXPECT_FALSE(st().lifecycle.clockTimer->enabled());
     EXPECT_TRUE(diag.contains("Close failed: switch failed"));
 }
 
@@ -219,11 +219,11 @@ TEST_F(LifecycleFixture, GoHidesThePanelAndOpensTheTestWindowOnlyForThePassword)
     st().setObserver(&observer);
     const int& opened = observer.engineeringTests;
     engineeringAccessClick(st().lifecycle, false);
-    EXPECT_FALSE(st().lifecycle.window.Panel10Visible);
+    EXPECT_FALSE(st().lifecycle.window.engineeringAccessVisible);
     engineeringAccessClick(st().lifecycle, true);
-    EXPECT_TRUE(st().lifecycle.window.Panel10Visible);
+    EXPECT_TRUE(st().lifecycle.window.engineeringAccessVisible);
     EXPECT_FALSE(enterEngineeringPassword(st().lifecycle, "tolqa"));
-    EXPECT_FALSE(st().lifecycle.window.Panel10Visible);
+    EXPECT_FALSE(st().lifecycle.window.engineeringAccessVisible);
     EXPECT_EQ(opened, 0);
     engineeringAccessClick(st().lifecycle, true);
     EXPECT_TRUE(enterEngineeringPassword(st().lifecycle, "tOlQaN"));

@@ -84,11 +84,11 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     EXPECT_FALSE(st.setup.state.preScanAcquiring);
     EXPECT_TRUE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.RadioGroup1, 1);
-    EXPECT_TRUE(st.setup.panels.RadioGroup1Enabled);
-    EXPECT_TRUE(st.setup.panels.Button9Visible);
-    EXPECT_TRUE(st.results.files.PreScans2Enabled);
-    EXPECT_EQ(st.setup.panels.Label46, "Standard"); // no longer "Acquiring Prescan Data"
+    EXPECT_EQ(st.setup.panels.testTypeIndex, 1);
+    EXPECT_TRUE(st.setup.panels.testTypeEnabled);
+    EXPECT_TRUE(st.setup.panels.plotPreScanVisible);
+    EXPECT_TRUE(st.results.files.savePreScansEnabled);
+    EXPECT_EQ(st.setup.panels.modeCaption, "Standard"); // no longer "Acquiring Prescan Data"
     EXPECT_EQ(st.setup.state.preScanFile, b.acquiredFile().string());
     // Without the EUT's dwell: no dwell command (a closed-loop dwell without modulation) was sent.
     for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83") << p;
@@ -155,7 +155,7 @@ TEST(PreScan, AStoppedAcquisitionWritesNothingAndActivatesNothing) {
         RunState::Measure,
         [&](Station& s) {
             if (s.results.table.resultNumber >= 3) {
-                EXPECT_EQ(s.run.display.Button2Caption, "STOP");
+                EXPECT_EQ(s.run.display.preScanCaption, "STOP");
                 b.preScan(); // STOP
             }
         },
@@ -165,9 +165,9 @@ TEST(PreScan, AStoppedAcquisitionWritesNothingAndActivatesNothing) {
     EXPECT_FALSE(fs::exists(b.acquiredFile()));
     EXPECT_FALSE(st.setup.state.preScanActive);
     EXPECT_FALSE(st.setup.state.preScanAcquiring);
-    EXPECT_FALSE(st.setup.panels.Button9Visible);
+    EXPECT_FALSE(st.setup.panels.plotPreScanVisible);
     EXPECT_EQ(st.setup.state.preScanFile, "");
-    EXPECT_EQ(st.run.display.Button2Caption, "PRE-SCAN");
+    EXPECT_EQ(st.run.display.preScanCaption, "PRE-SCAN");
 }
 
 TEST(PreScan, OverwriteAnsweredNoChangesNothing) {
@@ -206,9 +206,9 @@ TEST(PreScan, OpeningAFileMakesItsModePreScannedAndSavingAtOnceKeepsItsDrives) {
     EXPECT_FLOAT_EQ(st.results.preScans.entries[2].frequency, 81.608f);
     EXPECT_EQ(st.results.preScans.entries[2].dacLevel, 1300);
     EXPECT_TRUE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.RadioGroup1, 1);
-    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
-    EXPECT_FALSE(st.setup.panels.setuppanelVisible);
+    EXPECT_EQ(st.setup.panels.testTypeIndex, 1);
+    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
+    EXPECT_FALSE(st.setup.panels.setupPanelVisible);
 
     const std::string saved = (b.dataFolder / "again.PSC").string();
     ASSERT_TRUE(savePreScanFile(st.results, saved));
@@ -246,7 +246,7 @@ TEST(PreScan, ADeclinedChangeRereadsTheActiveFile) {
     b.preScan();
     ASSERT_TRUE(st.setup.state.preScanActive);
     st.setup.mode = TestMode::PreScanStandard;
-    st.setup.panels.Stepedit = "20";
+    st.setup.panels.stepText = "20";
     st.setup.values.step = 20; // as a stale value would stand
     b.op.clear();
     b.op.queueAnswer(false);
@@ -255,7 +255,7 @@ TEST(PreScan, ADeclinedChangeRereadsTheActiveFile) {
                                 "Changing Test Type will Disable Pre Scan Settings. Continue "
                                 "with Changes?"});
     EXPECT_FLOAT_EQ(st.setup.values.step, 10);
-    EXPECT_EQ(st.setup.panels.Stepedit, "10.00");
+    EXPECT_EQ(st.setup.panels.stepText, "10.00");
     EXPECT_TRUE(st.setup.state.preScanActive);
 }
 
@@ -336,7 +336,7 @@ TEST(PreScan, AnAcquisitionAbandonedOnAFaultIsKeptAsPartialAndNotMadeActive) {
     EXPECT_FALSE(st.setup.state.preScanActive);
     EXPECT_FALSE(st.setup.state.preScanAcquiring);
     EXPECT_NE(st.setup.mode, TestMode::PreScanStandard);
-    EXPECT_EQ(st.setup.panels.RadioGroup1, 0);
+    EXPECT_EQ(st.setup.panels.testTypeIndex, 0);
     EXPECT_EQ(st.setup.state.preScanFile, "");
 
     const fs::path partial = faulty.dataFolder / kPartialPreScanName;

@@ -96,7 +96,7 @@ TEST(RunEnd, AFailureOnTheWayOutStillSwitchesTheFieldOff) {
         EXPECT_TRUE(boxes.shownWithFieldOn.empty()) << boxes.shownWithFieldOn.front();
         EXPECT_EQ(b.st().run.state, RunState::Idle);
         EXPECT_FALSE(b.st().run.running);
-        EXPECT_EQ(b.st().run.display.Button1Caption, "RUN");
+        EXPECT_EQ(b.st().run.display.runCaption, "RUN");
         EXPECT_TRUE(b.diag.contains("Error here")) << int(failIn);
     }
 }

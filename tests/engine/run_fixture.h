@@ -58,11 +58,11 @@ public:
                   const char* dwell = "3") {
         auto& p = st().setup.panels;
         st().setup.mode = TestMode::Standard;
-        p.Edit2 = start;
-        p.Edit4 = finish;
-        p.Stepedit = step;
-        p.Edit5 = field;
-        p.Edit7 = dwell;
+        p.startFrequencyText = start;
+        p.finishFrequencyText = finish;
+        p.stepText = step;
+        p.fieldText = field;
+        p.dwellText = dwell;
     }
 
     // Rows of the custom grid, frequency and level.
@@ -70,12 +70,12 @@ public:
                 const char* step = "10", const char* dwell = "3") {
         auto& p = st().setup.panels;
         st().setup.mode = TestMode::Custom;
-        p.Stepedit = step;
-        p.Edit5 = "5";
-        p.Edit7 = dwell;
+        p.stepText = step;
+        p.fieldText = "5";
+        p.dwellText = dwell;
         for (size_t r = 0; r < rows.size(); ++r) {
-            p.StringGrid1[0][r + 1] = rows[r].first;
-            p.StringGrid1[1][r + 1] = rows[r].second;
+            p.customGridCells[0][r + 1] = rows[r].first;
+            p.customGridCells[1][r + 1] = rows[r].second;
         }
     }
 

@@ -6,6 +6,8 @@
 #include "run_fixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace vx::test {
 namespace {
@@ -112,6 +114,40 @@ TEST(RunJournalRecording, TheNextRunKeepsUnsavedResultsAside) {
     fs::remove_all(dir);
 }
 
+// A journal whose head is damaged may still hold points a closer look can save: the next run keeps
+// it aside, byte for byte, and says so, rather than writing its own over it.
+TEST(RunJournalRecording, ADamagedJournalIsKeptAsideNotOverwritten) {
+    const fs::path dir = freshFolder();
+    JournalBench b(dir);
+    b.standard("100", "120", "10", "5", "1");
+    b.run();
+    std::string whole;
+    {
+        std::ifstream in(b.journal(), std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(whole.size(), 40u);
+    const std::string damaged = whole.substr(0, 30) + "#" + whole.substr(31);
+    {
+        std::ofstream out(b.journal(), std::ios::binary | std::ios::trunc);
+        out << damaged;
+    }
+    b.run();
+    std::vector<std::string> keptTexts;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("veltrix3-run 20", 0) != 0) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        keptTexts.emplace_back(std::istreambuf_iterator<char>(in),
+                               std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(keptTexts, std::vector<std::string>{damaged});
+    bool told = false;
+    for (const auto& line : b.diag.lines())
+        told = told || line.find("kept as \"") != std::string::npos;
+    EXPECT_TRUE(told);
+    fs::remove_all(dir);
+}
+
 // A pre-scan acquisition journals its drives too, and says it is one; recovered, the drives are
 // there to be saved as a pre-scan file.
 TEST(RunJournalRecording, APreScanJournalsItsDrives) {
@@ -149,7 +185,7 @@ TEST(RunJournalRecording, APreScanJournalsItsDrives) {
         EXPECT_EQ(r.preScans.entries[n].dacLevel, seenThen.preScans.entries[n].dacLevel) << n;
         EXPECT_EQ(r.preScans.entries[n].frequency, r.table.entries[n].frequency) << n;
     }
-    EXPECT_TRUE(r.files.PreScans2Enabled);
+    EXPECT_TRUE(r.files.savePreScansEnabled);
     fs::remove_all(dir);
 }
 
@@ -195,7 +231,7 @@ TEST(RunJournalRecovery, YesPutsTheResultsBackAsJustMeasured) {
     for (uint32_t n = 1; n <= left.points; ++n)
         EXPECT_TRUE(sameRecord(r.table.entries[n], left.table.entries[n])) << n;
     EXPECT_EQ(r.identity.title, "Died at 3");
-    EXPECT_EQ(r.files.Label15, "Died at 3");
+    EXPECT_EQ(r.files.titleCaption, "Died at 3");
     EXPECT_FALSE(r.identity.resultsLoaded);
     EXPECT_EQ(b.st().setup.mode, TestMode::Custom);
     EXPECT_EQ(b.st().setup.values.customPoints[1].frequency, 150);

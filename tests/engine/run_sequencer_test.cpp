@@ -53,11 +53,11 @@ TEST(RunSequencer, StandardScanRecordsEveryStepAndEnds) {
     auto& st = b.st();
     EXPECT_EQ(st.run.state, RunState::Idle);
     EXPECT_FALSE(st.run.running);
-    EXPECT_EQ(st.run.display.Button1Caption, "RUN");
-    EXPECT_TRUE(st.run.display.Button1Enabled);
-    EXPECT_FALSE(st.run.display.Button10Enabled);
+    EXPECT_EQ(st.run.display.runCaption, "RUN");
+    EXPECT_TRUE(st.run.display.runEnabled);
+    EXPECT_FALSE(st.run.display.dwellEnabled);
     EXPECT_EQ(st.run.dwellText, "0.0");
-    EXPECT_EQ(st.run.display.Edit11, "0.0");
+    EXPECT_EQ(st.run.display.actualFieldText, "0.0");
     EXPECT_EQ(st.instruments.panel.lamps[LampReady], LampColour::Green);
     // Amplifier enable line set again, amplifiers disconnected, RF off last.
     EXPECT_TRUE(st.instruments.link.outputShadow & (1u << 8));
@@ -117,8 +117,8 @@ TEST(RunSequencer, StartPositionWaitShowsItsPanelAndProgress) {
     int progress = -1;
     b.watch([&](Station& st) {
         if (st.run.state == RunState::Start && st.run.firstPointSent) {
-            panelShown = panelShown || st.run.display.Panel8Visible;
-            progress = st.run.display.ProgressBar1;
+            panelShown = panelShown || st.run.display.findingStartVisible;
+            progress = st.run.display.startProgress;
             return false;
         }
         return st.run.state == RunState::Settle;
@@ -126,7 +126,7 @@ TEST(RunSequencer, StartPositionWaitShowsItsPanelAndProgress) {
     b.run();
     EXPECT_TRUE(panelShown);
     EXPECT_GE(progress, 9); // 9.9 s in whole seconds
-    EXPECT_FALSE(b.st().run.display.Panel8Visible);
+    EXPECT_FALSE(b.st().run.display.findingStartVisible);
 }
 
 TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
@@ -138,7 +138,7 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
         [&](Station& st) {
             clicked = b.time.nowMs();
             startOrStopRun(st.run);
-            EXPECT_EQ(st.run.display.Button1Caption, "STOP");
+            EXPECT_EQ(st.run.display.runCaption, "STOP");
         },
         [](Station& st) { return st.results.table.resultNumber == 3; });
     b.run();
@@ -147,7 +147,7 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
     EXPECT_EQ(b.results().size(), 3u);
     EXPECT_LT(b.time.nowMs() - clicked, 3000); // the amplifier switch at the end takes 2.5 s
     EXPECT_EQ(b.st().run.state, RunState::Idle);
-    EXPECT_EQ(b.st().run.display.Button1Caption, "RUN");
+    EXPECT_EQ(b.st().run.display.runCaption, "RUN");
 }
 
 TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
@@ -159,7 +159,7 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
         RunState::Dwell,
         [&](Station& st) {
             toggleDwellHold(st.run);
-            EXPECT_EQ(st.run.display.Button10Caption, "RELEASE");
+            EXPECT_EQ(st.run.display.dwellCaption, "RELEASE");
             heldAt = b.time.nowMs();
             b.watch([&](Station& st) {
                 if (b.time.nowMs() < heldAt + 12000) {
@@ -169,7 +169,7 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
                 }
                 secondsShown = st.run.dwellText;
                 toggleDwellHold(st.run);
-                EXPECT_EQ(st.run.display.Button10Caption, "DWELL");
+                EXPECT_EQ(st.run.display.dwellCaption, "DWELL");
                 return true;
             });
         },
@@ -249,7 +249,7 @@ TEST(RunSequencer, CustomScanFollowsTheLogFrequencyLine) {
     b.custom({{"560", "5.8175"}, {"1000", "10"}}, "25");
     std::string targetAt700;
     b.onState(
-        RunState::Dwell, [&](Station& st) { targetAt700 = st.run.display.Edit12; },
+        RunState::Dwell, [&](Station& st) { targetAt700 = st.run.display.targetFieldText; },
         [](Station& st) { return st.results.table.resultNumber == 2; });
     b.run();
     auto r = b.results();
@@ -268,15 +268,15 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     auto& st = b.st();
     auto& p = st.setup.panels;
     st.setup.mode = TestMode::SingleFrequency;
-    p.Edit15 = "100";
-    p.Edit16 = "3";
-    p.CheckBox2 = true;
-    p.Edit17 = "1";
-    p.Edit18 = "3";
-    p.Edit19 = "1";
-    p.Edit20 = "3";
+    p.singleFrequencyText = "100";
+    p.singleLevelText = "3";
+    p.useAutoIncrease = true;
+    p.autoStartLevelText = "1";
+    p.autoEndLevelText = "3";
+    p.autoLevelStepText = "1";
+    p.autoDwellText = "3";
     bool dwellEnabled = false;
-    b.onState(RunState::Dwell, [&](Station& st) { dwellEnabled = st.run.display.Button10Enabled; });
+    b.onState(RunState::Dwell, [&](Station& st) { dwellEnabled = st.run.display.dwellEnabled; });
     b.run();
     auto r = b.results();
     ASSERT_EQ(r.size(), 3u);
@@ -292,8 +292,8 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
     RunBench b;
     auto& st = b.st();
     st.setup.mode = TestMode::SingleFrequency;
-    st.setup.panels.Edit15 = "150";
-    st.setup.panels.Edit16 = "4";
+    st.setup.panels.singleFrequencyText = "150";
+    st.setup.panels.singleLevelText = "4";
     int64_t dwellFrom = 0;
     bool chartStarted = false, heldLong = false;
     b.onState(RunState::Dwell, [&](Station&) {
@@ -377,8 +377,7 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     auto& st = b.st();
     st.setup.state.preScanAcquiring = true;
     bool dwellEnabled = true;
-    b.onState(RunState::Settle,
-              [&](Station& st) { dwellEnabled = st.run.display.Button10Enabled; });
+    b.onState(RunState::Settle, [&](Station& st) { dwellEnabled = st.run.display.dwellEnabled; });
     b.run();
     // Each point's drive and the frequency it was reached at, in the pre-scan table.
     const auto r = b.results();
@@ -392,8 +391,8 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     EXPECT_FALSE(dwellEnabled);
     EXPECT_FALSE(st.setup.state.preScanAcquiring);
     EXPECT_TRUE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.RadioGroup1, 1);
-    EXPECT_TRUE(st.setup.panels.Button9Visible);
+    EXPECT_EQ(st.setup.panels.testTypeIndex, 1);
+    EXPECT_TRUE(st.setup.panels.plotPreScanVisible);
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
 }
 

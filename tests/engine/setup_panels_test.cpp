@@ -36,20 +36,20 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
         applyIecPreset(st.setup, c.preset);
         EXPECT_EQ(shown(), Texts{});
         EXPECT_EQ(st.setup.mode, TestMode::Standard);
-        EXPECT_TRUE(p.SFPanelVisible) << "the panel shown stays";
+        EXPECT_TRUE(p.singlePanelVisible) << "the panel shown stays";
         EXPECT_EQ(s.startFrequency, 80);
         EXPECT_EQ(s.finishFrequency, c.finish);
         EXPECT_EQ(s.field, c.field);
         EXPECT_EQ(s.plotRange, 0);
         EXPECT_EQ(s.sweepList[7].frequency, 0) << "sweep list cleared";
         EXPECT_EQ(int(s.modulation), 4);
-        EXPECT_EQ(p.Label28, "Modulation Depth = 80%");
-        EXPECT_EQ(p.Label61, "Modulation Depth = 80%");
-        EXPECT_EQ(p.Edit21, "1 KHz AM");
-        EXPECT_EQ(p.ComboBox1Text, "1 KHz AM");
-        EXPECT_EQ(p.Edit2, "80");
-        EXPECT_EQ(p.Edit4, "1000");
-        EXPECT_EQ(p.Edit5, c.edit5);
+        EXPECT_EQ(p.modulationCaption, "Modulation Depth = 80%");
+        EXPECT_EQ(p.singleModulationCaption, "Modulation Depth = 80%");
+        EXPECT_EQ(p.monitorModulationText, "1 KHz AM");
+        EXPECT_EQ(p.modulationName, "1 KHz AM");
+        EXPECT_EQ(p.startFrequencyText, "80");
+        EXPECT_EQ(p.finishFrequencyText, "1000");
+        EXPECT_EQ(p.fieldText, c.edit5);
     }
 }
 
@@ -70,7 +70,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     s.field = 4;
     estimatedTime(st.setup);
     EXPECT_EQ(s.estimatedTime, 132);
-    EXPECT_EQ(p.Edit6, "00:02:12");
+    EXPECT_EQ(p.estimatedTimeText, "00:02:12");
     EXPECT_EQ(s.sweepList[1].frequency, 200);
     EXPECT_EQ(s.sweepList[1].level, 4);
 
@@ -85,7 +85,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     EXPECT_EQ(s.estimatedTime, 132);
     s.customEndFrequency = 0;
     estimatedTime(st.setup);
-    EXPECT_EQ(p.Edit6, "00:00:00");
+    EXPECT_EQ(p.estimatedTimeText, "00:00:00");
     st.setup.mode = TestMode::SingleFrequency;
     estimatedTime(st.setup);
     EXPECT_EQ(s.estimatedTime, 0);
@@ -99,46 +99,46 @@ TEST_F(PanelsTest, DisplayFormatsAndReadBack) {
     s.autoDwell = 7;
     s.customPoints[0] = {150.25f, 3.25f};
     displaySetup(st.setup);
-    EXPECT_EQ(p.Edit2, "81");
-    EXPECT_EQ(p.Stepedit, "2.50");
-    EXPECT_EQ(p.Edit14, "2.0");
-    EXPECT_EQ(p.Edit15, "123.46");
-    EXPECT_EQ(p.Edit20, "7");
-    EXPECT_EQ(p.Edit7, "1");
-    EXPECT_EQ(p.StringGrid1[0][1], "150.250");
-    EXPECT_EQ(p.StringGrid1[1][1], "3.2");
+    EXPECT_EQ(p.startFrequencyText, "81");
+    EXPECT_EQ(p.stepText, "2.50");
+    EXPECT_EQ(p.plusToleranceText, "2.0");
+    EXPECT_EQ(p.singleFrequencyText, "123.46");
+    EXPECT_EQ(p.autoDwellText, "7");
+    EXPECT_EQ(p.dwellText, "1");
+    EXPECT_EQ(p.customGridCells[0][1], "150.250");
+    EXPECT_EQ(p.customGridCells[1][1], "3.2");
 
-    p.Edit7 = "5";
+    p.dwellText = "5";
     setupEditExit(st.setup);
     EXPECT_EQ(s.startFrequency, 81) << "read back as displayed";
 }
 
 TEST_F(PanelsTest, ModeSelection) {
-    EXPECT_TRUE(p.setuppanelVisible);
-    EXPECT_EQ(p.Label16, "STANDARD");
-    EXPECT_EQ(p.Label46, "Standard");
+    EXPECT_TRUE(p.setupPanelVisible);
+    EXPECT_EQ(p.panelTitle, "STANDARD");
+    EXPECT_EQ(p.modeCaption, "Standard");
 
     s.customPoints[0] = {150, 3};
     s.customPoints[2] = {2500, 12.5f};
-    p.StringGrid1[0][5] = "junk";
+    p.customGridCells[0][5] = "junk";
     showCustomScan(st.run);
     EXPECT_EQ(st.setup.mode, TestMode::Custom);
-    EXPECT_TRUE(p.setuppanelVisible && p.CustompanelVisible);
-    EXPECT_EQ(p.Label16, "CUSTOM");
-    EXPECT_EQ(p.Label46, "Custom");
-    EXPECT_EQ(p.StringGrid1[0][1], "150.000");
-    EXPECT_EQ(p.StringGrid1[1][1], "3.00");
-    EXPECT_EQ(p.StringGrid1[0][3], "2500.000");
-    EXPECT_EQ(p.StringGrid1[0][5], "") << "refill clears the other rows";
-    EXPECT_EQ(p.StringGrid1[1][0], "V/m");
-    EXPECT_TRUE(st.run.display.Button2Enabled) << "PRE-SCAN offered for a custom scan";
+    EXPECT_TRUE(p.setupPanelVisible && p.customPanelVisible);
+    EXPECT_EQ(p.panelTitle, "CUSTOM");
+    EXPECT_EQ(p.modeCaption, "Custom");
+    EXPECT_EQ(p.customGridCells[0][1], "150.000");
+    EXPECT_EQ(p.customGridCells[1][1], "3.00");
+    EXPECT_EQ(p.customGridCells[0][3], "2500.000");
+    EXPECT_EQ(p.customGridCells[0][5], "") << "refill clears the other rows";
+    EXPECT_EQ(p.customGridCells[1][0], "V/m");
+    EXPECT_TRUE(st.run.display.preScanEnabled) << "PRE-SCAN offered for a custom scan";
 
     showSingleFrequency(st.run);
-    EXPECT_TRUE(p.SFPanelVisible);
-    EXPECT_FALSE(p.setuppanelVisible || p.CustompanelVisible || p.ReportpanelVisible);
-    EXPECT_EQ(p.Label16, "SINGLE FREQUENCY CONTROL");
-    EXPECT_EQ(p.Label46, "Single Frequency");
-    EXPECT_FALSE(st.run.display.Button2Enabled) << "no pre-scan of a single frequency";
+    EXPECT_TRUE(p.singlePanelVisible);
+    EXPECT_FALSE(p.setupPanelVisible || p.customPanelVisible || p.reportPanelVisible);
+    EXPECT_EQ(p.panelTitle, "SINGLE FREQUENCY CONTROL");
+    EXPECT_EQ(p.modeCaption, "Single Frequency");
+    EXPECT_FALSE(st.run.display.preScanEnabled) << "no pre-scan of a single frequency";
     EXPECT_EQ(shown(), Texts{});
 }
 
@@ -152,32 +152,32 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
 
     st.setup.state.preScanActive = true;
     st.setup.mode = TestMode::PreScanStandard;
-    p.ReportpanelVisible = true;
+    p.reportPanelVisible = true;
     showStandardScan(st.run);
     EXPECT_EQ(shown(), Texts{}) << "the active mode asks nothing";
-    EXPECT_TRUE(p.setuppanelVisible);
-    EXPECT_FALSE(p.ReportpanelVisible);
+    EXPECT_TRUE(p.setupPanelVisible);
+    EXPECT_FALSE(p.reportPanelVisible);
 
     op.queueAnswer(false);
     showSingleFrequency(st.run);
     EXPECT_EQ(shown().size(), 1u);
     EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard) << "declined: the mode stays";
-    EXPECT_TRUE(p.setuppanelVisible);
-    EXPECT_EQ(p.Label46, "Pre Scan Standard");
+    EXPECT_TRUE(p.setupPanelVisible);
+    EXPECT_EQ(p.modeCaption, "Pre Scan Standard");
 }
 
 TEST_F(PanelsTest, ControlActions) {
     chooseTestType(st.setup, 1);
     EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
-    EXPECT_EQ(p.Label46, "Pre Scan Standard");
+    EXPECT_EQ(p.modeCaption, "Pre Scan Standard");
     chooseTestType(st.setup, 0);
     EXPECT_EQ(st.setup.mode, TestMode::Standard);
 
     chooseModulation(st.setup, 2);
     EXPECT_EQ(int(s.modulation), 2);
-    EXPECT_EQ(p.Label28, "Modulation Depth = 100%");
-    EXPECT_EQ(p.Edit21, "20 Hz Pulse");
-    EXPECT_EQ(p.ComboBox2, 2);
+    EXPECT_EQ(p.modulationCaption, "Modulation Depth = 100%");
+    EXPECT_EQ(p.monitorModulationText, "20 Hz Pulse");
+    EXPECT_EQ(p.singleModulationIndex, 2);
 
     st.run.eutFaultLatch = true;
     chooseEutStatus(st.run, 1);
@@ -191,10 +191,10 @@ TEST_F(PanelsTest, ControlActions) {
     EXPECT_EQ(s.paType, 2);
 
     setAutoIncrease(st.setup, true);
-    EXPECT_TRUE(p.CheckBox1Enabled && p.Edit17Enabled && p.Edit20Enabled);
+    EXPECT_TRUE(p.stopOnEutFaultEnabled && p.autoStartLevelEnabled && p.autoDwellEnabled);
 
     // Dwell edits count in the scan modes only.
-    p.Edit7 = "9";
+    p.dwellText = "9";
     st.setup.mode = TestMode::SingleFrequency;
     dwellEdited(st.setup);
     EXPECT_EQ(s.dwell, 1u);

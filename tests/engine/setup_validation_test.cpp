@@ -48,13 +48,13 @@ TEST_F(ValidationTest, SnapNear1000) {
 }
 
 TEST_F(ValidationTest, StandardAcceptsAndStores) {
-    p.Edit2 = "150";
-    p.Edit4 = "1,000";
-    p.Stepedit = "0.2";
-    p.Edit5 = "10";
-    p.Edit7 = "5.0";
-    p.Edit14 = "2";
-    p.Edit22 = "3";
+    p.startFrequencyText = "150";
+    p.finishFrequencyText = "1,000";
+    p.stepText = "0.2";
+    p.fieldText = "10";
+    p.dwellText = "5.0";
+    p.plusToleranceText = "2";
+    p.minusToleranceText = "3";
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_TRUE(st.setup.state.setupValid);
@@ -66,8 +66,8 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
     EXPECT_EQ(s.plusTolerance, 2);
     EXPECT_EQ(s.minusTolerance, 3);
 
-    p.Edit2 = "1000";
-    p.Edit4 = "2000";
+    p.startFrequencyText = "1000";
+    p.finishFrequencyText = "2000";
     standardValidation(st.setup);
     EXPECT_EQ(s.startFrequency, 1000.1f) << "a start of 1000 MHz snaps towards the finish";
 }
@@ -75,8 +75,9 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
 TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     // The cell reaches 3000.1 MHz; the KX300's synthesiser stops at 3000.
     st.setup.cell.maxFrequency = 3000.1f;
-    p.Edit2 = "2000", p.Edit4 = "3000.05", p.Stepedit = "1", p.Edit5 = "3", p.Edit7 = "3";
-    p.Edit14 = "2", p.Edit22 = "2";
+    p.startFrequencyText = "2000", p.finishFrequencyText = "3000.05", p.stepText = "1",
+    p.fieldText = "3", p.dwellText = "3";
+    p.plusToleranceText = "2", p.minusToleranceText = "2";
     st.instruments.link.synthModel = 2;
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
@@ -84,11 +85,11 @@ TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid End Frequency"});
     EXPECT_FALSE(st.setup.state.setupValid);
-    p.Edit4 = "3000";
+    p.finishFrequencyText = "3000";
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
 
-    p.Edit15 = "3000.05";
+    p.singleFrequencyText = "3000.05";
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid Single Frequency"});
 }
@@ -101,21 +102,24 @@ TEST_F(ValidationTest, StandardRejectionsKeepStoredValues) {
         const char* text;
         const char* message;
     } cases[] = {
-        {"start equal to minFrequency", &SetupPanels::Edit2, "19.97", "Invalid Start Frequency"},
-        {"start above maxFrequency", &SetupPanels::Edit2, "3000.2", "Invalid Start Frequency"},
-        {"finish too low", &SetupPanels::Edit4, "10", "Invalid End Frequency"},
-        {"step 30", &SetupPanels::Stepedit, "30", "Invalid Step Size "},
-        {"step 0.1", &SetupPanels::Stepedit, "0.1", "Invalid Step Size "},
-        {"plus tolerance 0", &SetupPanels::Edit14, "0", "Invalid Tolerance "},
-        {"minus tolerance at maxField", &SetupPanels::Edit22, "15", "Invalid Tolerance "},
-        {"field -5", &SetupPanels::Edit5, "-5", "Invalid Field Strength"},
-        {"field above maxField", &SetupPanels::Edit5, "15.1", "Invalid Field Strength"},
+        {"start equal to minFrequency", &SetupPanels::startFrequencyText, "19.97",
+         "Invalid Start Frequency"},
+        {"start above maxFrequency", &SetupPanels::startFrequencyText, "3000.2",
+         "Invalid Start Frequency"},
+        {"finish too low", &SetupPanels::finishFrequencyText, "10", "Invalid End Frequency"},
+        {"step 30", &SetupPanels::stepText, "30", "Invalid Step Size "},
+        {"step 0.1", &SetupPanels::stepText, "0.1", "Invalid Step Size "},
+        {"plus tolerance 0", &SetupPanels::plusToleranceText, "0", "Invalid Tolerance "},
+        {"minus tolerance at maxField", &SetupPanels::minusToleranceText, "15",
+         "Invalid Tolerance "},
+        {"field -5", &SetupPanels::fieldText, "-5", "Invalid Field Strength"},
+        {"field above maxField", &SetupPanels::fieldText, "15.1", "Invalid Field Strength"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SetupPanels fresh;
-        fresh.Edit2 = "100";
-        fresh.Edit4 = "200";
+        fresh.startFrequencyText = "100";
+        fresh.finishFrequencyText = "200";
         p = fresh;
         p.*c.box = c.text;
         standardValidation(st.setup);
@@ -130,8 +134,8 @@ TEST_F(ValidationTest, StandardRejectionsKeepStoredValues) {
 }
 
 TEST_F(ValidationTest, EndBelowStart) {
-    p.Edit2 = "500";
-    p.Edit4 = "400";
+    p.startFrequencyText = "500";
+    p.finishFrequencyText = "400";
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"End Frequency Less than Start Frequency !"});
     EXPECT_FALSE(st.setup.state.setupValid);
@@ -155,10 +159,10 @@ TEST_F(ValidationTest, DwellCases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         st.setup.state.setupValid = true;
-        p.Edit7 = c.text;
+        p.dwellText = c.text;
         dwellValidation(st.setup);
         EXPECT_EQ(s.dwell, c.stored);
-        EXPECT_EQ(p.Edit7, c.box);
+        EXPECT_EQ(p.dwellText, c.box);
         EXPECT_EQ(shown(), c.message ? Texts{c.message} : Texts{});
         EXPECT_EQ(st.setup.state.setupValid, c.message == nullptr);
     }
@@ -166,23 +170,23 @@ TEST_F(ValidationTest, DwellCases) {
 
 TEST_F(ValidationTest, SingleFrequency) {
     st.setup.mode = TestMode::SingleFrequency;
-    p.Edit15 = "19.97";
-    p.Edit16 = "4";
+    p.singleFrequencyText = "19.97";
+    p.singleLevelText = "4";
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(s.currentFrequency, 19.97f) << "the single frequency may equal minFrequency";
     EXPECT_EQ(s.singleLevel, 4);
     EXPECT_EQ(s.autoDwell, 5u);
-    EXPECT_TRUE(p.Edit16Enabled && p.BitBtnEnabled);
+    EXPECT_TRUE(p.singleLevelEnabled && p.arrowButtonsEnabled);
 
-    p.Edit15 = "19.9";
-    p.Edit16 = "16";
+    p.singleFrequencyText = "19.9";
+    p.singleLevelText = "16";
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), (Texts{"Invalid Single Frequency", "Invalid Level"}));
     EXPECT_FALSE(st.setup.state.setupValid);
 
-    p.Edit15 = "100";
-    p.Edit16 = "0";
+    p.singleFrequencyText = "100";
+    p.singleLevelText = "0";
     singleFrequencyValidation(st.setup);
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"KX300M Not Calibrated at This Level"}) << "warned once";
@@ -191,31 +195,51 @@ TEST_F(ValidationTest, SingleFrequency) {
 }
 
 TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
-    p.CheckBox2 = true;
-    p.Edit15 = "100";
-    p.Edit17 = "2";
-    p.Edit18 = "2";
-    p.Edit19 = "16";
-    p.Edit20 = "-1";
+    p.useAutoIncrease = true;
+    p.singleFrequencyText = "100";
+    p.autoStartLevelText = "2";
+    p.autoEndLevelText = "2";
+    p.autoLevelStepText = "16";
+    p.autoDwellText = "-1";
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(),
               (Texts{"Invalid End Level", "Invalid Step Size", "Invalid Single Dwell Time "}));
 
-    p.Edit18 = "8";
-    p.Edit19 = "0.5";
-    p.Edit20 = "12.5";
+    // Levels the cell cannot make: a start at or above the cell's maximum, an end above it.
+    const std::string aboveMax = std::to_string(st.setup.cell.maxField + 1);
+    const std::string atMax = std::to_string(st.setup.cell.maxField);
+    struct LevelCase {
+        std::string start, end;
+        Texts shown;
+    } levelCases[] = {
+        {"0", "8", {"Invalid Start Level"}},
+        {aboveMax, "8", {"Invalid Start Level"}},
+        {"2", aboveMax, {"Invalid End Level"}},
+        {"2", atMax, {}},
+    };
+    p.autoLevelStepText = "0.5";
+    p.autoDwellText = "12.5";
+    for (const LevelCase& c : levelCases) {
+        p.autoStartLevelText = c.start;
+        p.autoEndLevelText = c.end;
+        singleFrequencyValidation(st.setup);
+        EXPECT_EQ(shown(), c.shown) << c.start << " to " << c.end;
+    }
+
+    p.autoStartLevelText = "2";
+    p.autoEndLevelText = "8";
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_TRUE(s.useAutoIncrease);
     EXPECT_EQ(s.autoEndLevel, 8);
     EXPECT_EQ(s.autoDwell, 12u) << "rounded half to even";
     EXPECT_EQ(s.singleLevel, 2) << "the single level starts at the start level";
-    EXPECT_FALSE(p.Edit15Enabled || p.Edit16Enabled || p.BitBtnEnabled);
+    EXPECT_FALSE(p.singleFrequencyEnabled || p.singleLevelEnabled || p.arrowButtonsEnabled);
 }
 
 TEST_F(ValidationTest, CustomGrid) {
     st.setup.mode = TestMode::Custom;
-    auto& g = p.StringGrid1;
+    auto& g = p.customGridCells;
     g[0][1] = "100", g[1][1] = "0";
     g[0][2] = "300", g[1][2] = "5";
     g[0][3] = "500", g[1][3] = "6";
@@ -251,9 +275,9 @@ TEST_F(ValidationTest, CustomGrid) {
 TEST_F(ValidationTest, PreScanGuard) {
     st.setup.state.preScanActive = true;
     st.setup.mode = TestMode::PreScanStandard;
-    p.RadioGroup1 = 1;
-    p.RadioGroup1Enabled = p.Button9Visible = true;
-    p.Stepedit = "10";
+    p.testTypeIndex = 1;
+    p.testTypeEnabled = p.plotPreScanVisible = true;
+    p.stepText = "10";
 
     op.queueAnswer(false);
     standardValidation(st.setup);
@@ -272,11 +296,11 @@ TEST_F(ValidationTest, PreScanGuard) {
     shown();
     EXPECT_EQ(s.step, 10);
     EXPECT_FALSE(st.setup.state.preScanActive);
-    EXPECT_FALSE(p.Button9Visible || p.RadioGroup1Enabled);
-    EXPECT_EQ(p.RadioGroup1, 0);
+    EXPECT_FALSE(p.plotPreScanVisible || p.testTypeEnabled);
+    EXPECT_EQ(p.testTypeIndex, 0);
     EXPECT_EQ(st.setup.mode, TestMode::Standard)
         << "test type Normal: no pre-scanned mode left behind";
-    EXPECT_EQ(p.Label46, "Standard");
+    EXPECT_EQ(p.modeCaption, "Standard");
 }
 
 TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
@@ -289,17 +313,17 @@ TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
     fs::remove(path);
     EXPECT_EQ(st.setup.cell.maxFrequency, 150.1f);
 
-    p.Edit2 = "60";
-    p.Edit4 = "150";
-    p.Edit5 = "25"; // above 15, within range 2's 30 V/m
-    p.Edit14 = p.Edit22 = "20";
+    p.startFrequencyText = "60";
+    p.finishFrequencyText = "150";
+    p.fieldText = "25"; // above 15, within range 2's 30 V/m
+    p.plusToleranceText = p.minusToleranceText = "20";
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(s.field, 25);
     // 25 V/m at 100 MHz: 5 V/m above F4 = 20 -> 4 + 0.125 x 5 / 1.5 V.
     EXPECT_EQ(st.setup.state.initialDriveValue, 40000 + 4167);
 
-    p.Edit4 = "200";
+    p.finishFrequencyText = "200";
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid End Frequency"}) << "the cell's maxFrequency limits";
 }

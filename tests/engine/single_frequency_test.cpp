@@ -13,8 +13,8 @@ namespace {
 
 using MouseDown = void (*)(vx::Run&);
 
-// Holds an arrow button for ms of simulated time and returns what Edit16 and Edit15 showed after
-// every change the window was told of.
+// Holds an arrow button for ms of simulated time and returns what singleLevelText and
+// singleFrequencyText showed after every change the window was told of.
 struct Hold {
     std::vector<std::string> levels, frequencies;
 };
@@ -24,10 +24,10 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
     CountingObserver observer;
     st.setObserver(&observer);
     observer.onControls = [&] {
-        if (h.levels.empty() || h.levels.back() != st.setup.panels.Edit16)
-            h.levels.push_back(st.setup.panels.Edit16);
-        if (h.frequencies.empty() || h.frequencies.back() != st.setup.panels.Edit15)
-            h.frequencies.push_back(st.setup.panels.Edit15);
+        if (h.levels.empty() || h.levels.back() != st.setup.panels.singleLevelText)
+            h.levels.push_back(st.setup.panels.singleLevelText);
+        if (h.frequencies.empty() || h.frequencies.back() != st.setup.panels.singleFrequencyText)
+            h.frequencies.push_back(st.setup.panels.singleFrequencyText);
     };
     b.at(b.time.nowMs() + ms, [&st] { releaseArrow(st.run); });
     down(st.run);
@@ -38,8 +38,8 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
 void singlePanel(RunBench& b, const char* frequency, const char* level) {
     Station& st = b.st();
     st.setup.mode = TestMode::SingleFrequency;
-    st.setup.panels.Edit15 = frequency;
-    st.setup.panels.Edit16 = level;
+    st.setup.panels.singleFrequencyText = frequency;
+    st.setup.panels.singleLevelText = level;
 }
 
 TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
@@ -51,16 +51,16 @@ TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
     ASSERT_GE(h.levels.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.levels.begin(), h.levels.begin() + 3),
               (std::vector<std::string>{"0.20", "0.10", "0.01"}));
-    EXPECT_EQ(b.st().setup.panels.Edit16, "0.01");
-    EXPECT_EQ(b.st().run.display.Edit12, "0.01");
+    EXPECT_EQ(b.st().setup.panels.singleLevelText, "0.01");
+    EXPECT_EQ(b.st().run.display.targetFieldText, "0.01");
     EXPECT_FLOAT_EQ(b.st().setup.values.singleLevel, 0.01f);
     EXPECT_TRUE(b.st().run.single.settingsChanged);
     EXPECT_TRUE(b.op.texts().empty());
     // Held at the floor it stays there, and the level up raises it again.
     hold(b, holdLevelDown, 10);
-    EXPECT_EQ(b.st().setup.panels.Edit16, "0.01");
+    EXPECT_EQ(b.st().setup.panels.singleLevelText, "0.01");
     hold(b, holdLevelUp, 10);
-    EXPECT_EQ(b.st().setup.panels.Edit16, "0.11");
+    EXPECT_EQ(b.st().setup.panels.singleLevelText, "0.11");
 }
 
 TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
@@ -69,10 +69,10 @@ TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
         std::string SetupPanels::*box;
         const char* expected;
     };
-    const Case cases[] = {{holdFrequencyUp, &SetupPanels::Edit15, "102.000"},
-                          {holdFrequencyDown, &SetupPanels::Edit15, "98.000"},
-                          {holdLevelUp, &SetupPanels::Edit16, "3.10"},
-                          {holdLevelDown, &SetupPanels::Edit16, "2.90"}};
+    const Case cases[] = {{holdFrequencyUp, &SetupPanels::singleFrequencyText, "102.000"},
+                          {holdFrequencyDown, &SetupPanels::singleFrequencyText, "98.000"},
+                          {holdLevelUp, &SetupPanels::singleLevelText, "3.10"},
+                          {holdLevelDown, &SetupPanels::singleLevelText, "2.90"}};
     for (const auto& c : cases) {
         RunBench b;
         singlePanel(b, "100", "3");
@@ -87,7 +87,7 @@ TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
 TEST(SingleFrequencyArrows, FrequencyStepsKeepThreeDecimalsWithoutARangeCheck) {
     RunBench b;
     singlePanel(b, "5", "3");
-    b.st().setup.panels.Edit1 = "2.5";
+    b.st().setup.panels.frequencyStepText = "2.5";
     const Hold h = hold(b, holdFrequencyDown, 500);
     ASSERT_GE(h.frequencies.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.frequencies.begin(), h.frequencies.begin() + 3),
@@ -113,16 +113,16 @@ TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
     for (const std::string& typed : {std::string("0"), std::string("-1"), tooHigh}) {
         RunBench b;
         b.st().setup.values.singleLevel = 3;
-        b.st().setup.panels.Edit16 = typed;
+        b.st().setup.panels.singleLevelText = typed;
         singleLevelEdited(b.st().run);
         EXPECT_EQ(b.op.texts(), std::vector<std::string>{"Invalid Field Strength"}) << typed;
-        EXPECT_EQ(b.st().setup.panels.Edit16, "3.00") << typed;
+        EXPECT_EQ(b.st().setup.panels.singleLevelText, "3.00") << typed;
     }
     RunBench b;
-    b.st().setup.panels.Edit16 = "4.5";
+    b.st().setup.panels.singleLevelText = "4.5";
     singleLevelEdited(b.st().run);
-    EXPECT_EQ(b.st().setup.panels.Edit16, "4.50");
-    EXPECT_EQ(b.st().run.display.Edit12, "4.50");
+    EXPECT_EQ(b.st().setup.panels.singleLevelText, "4.50");
+    EXPECT_EQ(b.st().run.display.targetFieldText, "4.50");
     EXPECT_TRUE(b.op.texts().empty());
     // Outside a held point an exit restarts nothing.
     EXPECT_EQ(b.st().run.state, RunState::Idle);
@@ -173,7 +173,8 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     ASSERT_GE(packets.size(), 2u);
     EXPECT_EQ(packets[0], "01,03,21,00,04");
     EXPECT_EQ(packets[1], "01,03,22,00,04");
-    EXPECT_EQ(st.run.display.Edit11, fmt::fixed(st.results.table.entries[451].level, 0, 2));
+    EXPECT_EQ(st.run.display.actualFieldText,
+              fmt::fixed(st.results.table.entries[451].level, 0, 2));
 }
 
 // --- a held point on the virtual installation
@@ -197,7 +198,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
     RunBench b;
     Station& st = b.st();
     singlePanel(b, "150", "3");
-    st.setup.panels.Edit3 = "1";
+    st.setup.panels.levelStepText = "1";
     uint32_t changedAt = 0;
     // 10 s into the hold the operator clicks level up twice.
     b.onState(RunState::Dwell, [&](Station&) {
@@ -234,9 +235,9 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
     double unitDuringHold = 0;
     b.onState(RunState::Dwell, [&](Station&) {
         b.at(b.time.nowMs() + 6000, [&] {
-            st.setup.panels.Edit15 = "300";
+            st.setup.panels.singleFrequencyText = "300";
             singleFrequencyEdited(st.run);
-            EXPECT_EQ(st.setup.panels.Edit15, "300.000");
+            EXPECT_EQ(st.setup.panels.singleFrequencyText, "300.000");
             changedAt = st.results.table.resultNumber;
             b.onState(
                 RunState::Dwell,

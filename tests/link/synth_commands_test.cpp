@@ -136,6 +136,9 @@ TEST(SynthCommands, Kx300BandCommandAndPllWords) {
         // Unlike the KX200 family, the band byte at the split itself is still low.
         {200, "01,03,44,00,04", "01,0D,43,2C,CC,CC,CD,01,80,31,21,99,31,00,04"},
         {700, "01,03,44,00,04", "01,0D,43,2C,CC,CC,CD,01,77,01,21,CE,41,FF,04"},
+        // The band changes just above 800 MHz: 800 itself is still band 0.
+        {800, "01,03,44,00,04", "?"},
+        {800.1, "01,03,44,01,04", "?"},
         {1000, "01,03,44,01,04", "01,0D,43,2C,CC,CC,CD,00,FA,01,21,CE,41,FF,04"},
         {1500, "01,03,44,01,04", "01,0D,43,2C,CC,CC,CD,01,77,01,21,CE,41,FF,04"},
         {1600, "01,03,44,01,04", "01,0D,43,2C,CC,CC,CD,21,90,01,21,CE,41,FF,04"},

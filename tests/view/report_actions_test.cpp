@@ -17,24 +17,24 @@ protected:
 };
 
 TEST_F(ReportActions, ReportResultsShowsTheReportPanelWithTheRangeChosen) {
-    st.setup.panels.RadioGroup2 = 2;
-    st.setup.panels.SFPanelVisible = st.setup.panels.setuppanelVisible = true;
-    st.setup.panels.CustompanelVisible = true;
-    st.setup.panels.RadioGroup1Enabled = true; // pre-scan settings: no validation
-    st.setup.panels.Edit2 = "abc";
+    st.setup.panels.plotRangeIndex = 2;
+    st.setup.panels.singlePanelVisible = st.setup.panels.setupPanelVisible = true;
+    st.setup.panels.customPanelVisible = true;
+    st.setup.panels.testTypeEnabled = true; // pre-scan settings: no validation
+    st.setup.panels.startFrequencyText = "abc";
     showReportResults(st.report);
     EXPECT_EQ(st.setup.values.plotRange, 2);
-    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
-    EXPECT_FALSE(st.setup.panels.SFPanelVisible || st.setup.panels.setuppanelVisible ||
-                 st.setup.panels.CustompanelVisible);
+    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
+    EXPECT_FALSE(st.setup.panels.singlePanelVisible || st.setup.panels.setupPanelVisible ||
+                 st.setup.panels.customPanelVisible);
     EXPECT_TRUE(op.texts().empty());
     EXPECT_EQ(repaints, 1);
 }
 
 TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
-    st.setup.panels.RadioGroup1Enabled = false;
-    st.setup.panels.Edit2 = "abc"; // start frequency of the standard panel
-    st.setup.panels.StringGrid1[0][1] = "xyz";
+    st.setup.panels.testTypeEnabled = false;
+    st.setup.panels.startFrequencyText = "abc"; // start frequency of the standard panel
+    st.setup.panels.customGridCells[0][1] = "xyz";
     st.setup.mode = TestMode::Standard;
     showReportResults(st.report);
     const auto standard = op.texts();
@@ -43,7 +43,7 @@ TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
 
     op.clear();
     st.setup.mode = TestMode::Custom;
-    st.setup.panels.Edit2 = "50";
+    st.setup.panels.startFrequencyText = "50";
     showReportResults(st.report);
     const auto custom = op.texts();
     ASSERT_FALSE(custom.empty());
@@ -53,7 +53,7 @@ TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
     st.setup.mode = TestMode::None;
     showReportResults(st.report);
     EXPECT_TRUE(op.texts().empty());
-    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
+    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
 }
 
 TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
@@ -62,7 +62,7 @@ TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
     for (auto [click, range] : buttons) {
         click(st.report);
         EXPECT_EQ(st.setup.values.plotRange, range);
-        EXPECT_EQ(st.setup.panels.RadioGroup2, range);
+        EXPECT_EQ(st.setup.panels.plotRangeIndex, range);
     }
     EXPECT_EQ(repaints, 3);
 }

@@ -31,12 +31,13 @@ protected:
     ReportPanelWidgetsTest() {
         box = new Box(&window);
         box->setGeometry(8, 32, 665, 284);
-        Button7 = new QPushButton("REPORT RESULTS", &window);
-        Button9 = new QPushButton("Plot Pre-Scan", &window);
+        reportResultsButton = new QPushButton("REPORT RESULTS", &window);
+        plotPreScanButton = new QPushButton("Plot Pre-Scan", &window);
         for (auto*& r : radio) r = new QRadioButton(&window);
         radio[0]->setChecked(true);
-        panel = std::make_unique<ReportPanel>(
-            st, ReportPanelWidgets{box, Button7, Button9, radio[0], radio[1], radio[2]});
+        panel = std::make_unique<ReportPanel>(st, ReportPanelWidgets{box, reportResultsButton,
+                                                                     plotPreScanButton, radio[0],
+                                                                     radio[1], radio[2]});
         box->onPaint = [this](QPainter& p) { panel->paint(p); };
         observer.onControls = [this] { panel->reflect(); };
         observer.onPlot = [this] { panel->updatePlot(); };
@@ -47,7 +48,7 @@ protected:
 
     QWidget window;
     Box* box;
-    QPushButton *Button7, *Button9;
+    QPushButton *reportResultsButton, *plotPreScanButton;
     QRadioButton* radio[3];
     std::unique_ptr<ReportPanel> panel;
     test::CountingObserver observer;
@@ -68,18 +69,18 @@ TEST_F(ReportPanelWidgetsTest, ControlsReachTheirActions) {
     radio[1]->click();
     EXPECT_EQ(st.setup.values.plotRange, 1);
 
-    st.setup.panels.RadioGroup1Enabled = true;
-    st.setup.panels.RadioGroup2 = 0;
-    Button7->click();
+    st.setup.panels.testTypeEnabled = true;
+    st.setup.panels.plotRangeIndex = 0;
+    reportResultsButton->click();
     EXPECT_EQ(st.setup.values.plotRange, 0);
-    EXPECT_TRUE(st.setup.panels.ReportpanelVisible);
+    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
     EXPECT_TRUE(radio[0]->isChecked());
 
     // "Plot Pre-Scan" redraws at once: the curve is in the image before any paint is asked for.
     fill({{100, 0, 0}, {1000, 0, 0}});
     st.results.preScans.entries[1] = {100, 0, 0};
     st.results.preScans.entries[2] = {1000, 0, 0};
-    Button9->click();
+    plotPreScanButton->click();
     EXPECT_TRUE(st.report.showPreScan);
     EXPECT_EQ(panel->plot().image().pixel(500, 243) & 0xFFFFFF,
               rgb(st.setup.settings.colours.preScan));

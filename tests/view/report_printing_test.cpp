@@ -152,7 +152,7 @@ TEST_F(ReportPrinting, TabularReportOf100ResultsOnThreePages) {
     EXPECT_TRUE(fonts.contains("LiberationSerif")) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains("LiberationMono")) << fonts.toStdString();
     // Each row asked for its target, which the Monitor's Target box shows.
-    EXPECT_EQ(st.run.display.Edit12, "3.00");
+    EXPECT_EQ(st.run.display.targetFieldText, "3.00");
 }
 
 TEST_F(ReportPrinting, EmptyTablePrintsOnePageWithOneRow) {

@@ -48,15 +48,15 @@ void programLoad(Lifecycle& life) {
 }
 
 void attachLifecycleTimers(Lifecycle& life) {
-    life.starttimer->onTimeout([&life] { runStartupSequence(life); });
-    life.Clocktimer->onTimeout([&life] { updateClock(life); });
+    life.startupTimer->onTimeout([&life] { runStartupSequence(life); });
+    life.clockTimer->onTimeout([&life] { updateClock(life); });
 }
 
 void runStartupSequence(Lifecycle& life) {
     auto& link = life.instruments.link;
     auto& w = life.window;
     // One shot; "Re Connect" stays hidden while the search runs.
-    life.starttimer->setEnabled(false);
+    life.startupTimer->setEnabled(false);
     hideReconnect(life.instruments);
     life.view().controlsChanged();
 
@@ -76,7 +76,7 @@ void runStartupSequence(Lifecycle& life) {
 
     // Events run during the reading (the recovery question); a "Re Connect" may have re-armed the
     // timer.
-    life.starttimer->setEnabled(false);
+    life.startupTimer->setEnabled(false);
 
     link.identifyUnits();
     life.view().unitsIdentified();
@@ -114,7 +114,7 @@ void runStartupSequence(Lifecycle& life) {
 void reconnectUnits(Lifecycle& life) {
     life.window.splashPending = false;
     life.window.splashVisible = true;
-    life.starttimer->setEnabled(true);
+    life.startupTimer->setEnabled(true);
     life.view().controlsChanged();
 }
 
@@ -122,7 +122,7 @@ void updateClock(Lifecycle& life) {
     double now = life.sv.time.nowDateTime();
     life.window.clock.time = now;
     life.window.clock.text = fmt::clockText(now);
-    life.Clocktimer->setInterval(kClockIntervalMs);
+    life.clockTimer->setInterval(kClockIntervalMs);
     life.view().controlsChanged();
 }
 
@@ -154,8 +154,8 @@ void closeProgram(Lifecycle& life) {
         });
     guarded(life, "Close", [&] { disconnectAmplifiers(life); });
     // Every timer stops, so nothing talks to the units once their handles are closed.
-    life.starttimer->setEnabled(false);
-    life.Clocktimer->setEnabled(false);
+    life.startupTimer->setEnabled(false);
+    life.clockTimer->setEnabled(false);
     life.instruments.statustimer->setEnabled(false);
     stopRunTimers(life.run);
     guarded(life, "Close", [&] { link.closeAll(); });
@@ -163,7 +163,7 @@ void closeProgram(Lifecycle& life) {
 
 void engineeringAccessClick(Lifecycle& life, bool rightButton) {
     if (!rightButton) return;
-    life.window.Panel10Visible = true;
+    life.window.engineeringAccessVisible = true;
     life.view().controlsChanged();
 }
 
@@ -174,7 +174,7 @@ bool engineeringPasswordMatches(const std::string& typed) {
 }
 
 bool enterEngineeringPassword(Lifecycle& life, const std::string& typed) {
-    life.window.Panel10Visible = false;
+    life.window.engineeringAccessVisible = false;
     life.view().controlsChanged();
     if (!engineeringPasswordMatches(typed)) return false;
     life.view().engineeringTestRequested();

@@ -19,7 +19,7 @@ constexpr const char* kEngineeringPassword = "TOLQAN";
 // Start values before any window exists; the millisecond clock is taken into use (a message when
 // it cannot be).
 void programLoad(Lifecycle& life);
-// Connects starttimer and Clocktimer to their handlers.
+// Connects startupTimer and clockTimer to their handlers.
 void attachLifecycleTimers(Lifecycle& life);
 
 void runStartupSequence(Lifecycle& life);

@@ -6,7 +6,7 @@ Lifecycle::Lifecycle(Services services, TickClock& clock, ViewHandle& viewHandle
                      Instruments& instrumentsIn, Setup& setupIn, Results& resultsIn, Run& runIn)
     : ComponentBase(services, clock, viewHandle), instruments(instrumentsIn), setup(setupIn),
       results(resultsIn), run(runIn),
-      starttimer(services.time.createTimer("starttimer", 2500, true)),
-      Clocktimer(services.time.createTimer("Clocktimer", 1000, true)) {}
+      startupTimer(services.time.createTimer("starttimer", 2500, true)),
+      clockTimer(services.time.createTimer("Clocktimer", 1000, true)) {}
 
 } // namespace vx

@@ -26,9 +26,9 @@ struct Lifecycle : ComponentBase {
     Run& run;
 
     MainWindowState window;
-    EngineeringBench bench;                  // the engineering test window
-    std::unique_ptr<WindowTimer> starttimer; // 2500 ms, one shot
-    std::unique_ptr<WindowTimer> Clocktimer; // 1000 ms, then 30000 ms
+    EngineeringBench bench;                    // the engineering test window
+    std::unique_ptr<WindowTimer> startupTimer; // 2500 ms, one shot
+    std::unique_ptr<WindowTimer> clockTimer;   // 1000 ms, then 30000 ms
 };
 
 } // namespace vx

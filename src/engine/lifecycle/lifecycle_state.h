@@ -19,7 +19,7 @@ struct MainWindowState {
     bool splashVisible = true;
     bool splashPending = false; // set by the first start-up pass; cleared by "Re Connect"
 
-    bool Panel10Visible = false; // "Engineering Access"
+    bool engineeringAccessVisible = false; // "Engineering Access"
 
     bool mayClose = false; // the last close query allowed the window to close
 };

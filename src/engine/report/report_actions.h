@@ -7,7 +7,7 @@ namespace vx {
 
 struct Report;
 
-// "REPORT RESULTS": plot range from RadioGroup2, the setup validated by mode while the test type
+// "REPORT RESULTS": plot range from plotRangeIndex, the setup validated by mode while the test type
 // group is disabled, then the report panel alone.
 void showReportResults(Report& report);
 // "20MHz-1GHz", "1GHz - 3GHz", "20MHz-3.0GHz": plot range 0, 1, 2.

@@ -56,7 +56,7 @@ void clearResults(Results& results) {
     results.elapsedText = "00:00:00";
 }
 
-FileDialogSpec OpenDialog1(const Results& results) {
+FileDialogSpec openResultsDialog(const Results& results) {
     FileDialogSpec d;
     d.title = "Open Existing Results Files";
     d.filterName = "Results Files";
@@ -68,7 +68,7 @@ FileDialogSpec OpenDialog1(const Results& results) {
     return d;
 }
 
-FileDialogSpec SaveDialog1(const Results& results) {
+FileDialogSpec saveResultsDialog(const Results& results) {
     FileDialogSpec d;
     d.title = "Save Results + Setup";
     d.filterName = "Results Files";
@@ -82,7 +82,7 @@ FileDialogSpec SaveDialog1(const Results& results) {
     return d;
 }
 
-FileDialogSpec OpenDialog2() {
+FileDialogSpec openSetupDialog() {
     FileDialogSpec d;
     d.title = "Load Setup Procedure";
     d.filterName = "Test Procedures";
@@ -92,7 +92,7 @@ FileDialogSpec OpenDialog2() {
     return d;
 }
 
-FileDialogSpec SaveDialog2() {
+FileDialogSpec saveSetupDialog() {
     FileDialogSpec d;
     d.title = "Save Setup Only";
     d.filterName = "Setup Procedures";
@@ -116,7 +116,7 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
     const ResultsReadStatus status =
         readResultsFile(in, results.table, results.identity, results.setup.values,
                         results.setup.mode, results.setup.settings.fileDelimiter);
-    results.files.Label15 = results.identity.title;
+    results.files.titleCaption = results.identity.title;
     if (!status.error.empty()) {
         repaint(results);
         showLoadError(results, path, status.error);
@@ -131,7 +131,7 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
         results.sv.op.message(MessageKind::Warning, warning);
 
     takeLoadedMode(results);
-    results.files.Label50 = "File : " + fileNameOf(path);
+    results.files.resultsFileCaption = "File : " + fileNameOf(path);
     displaySetup(results.setup);
     showResultsReport(results.setup);
     repaint(results);
@@ -155,7 +155,7 @@ bool openSetupOnly(Results& results, LineReader& in, const std::string& path) {
     }
     updateModulationCaption(results.setup);
     takeLoadedMode(results);
-    results.files.Label43 = path;
+    results.files.setupFileCaption = path;
     displaySetup(results.setup);
     repaint(results);
     return true;
@@ -195,20 +195,20 @@ bool saveCheckedText(Results& results, const std::string& path, const std::strin
 }
 
 void chooseAndOpenResults(Results& results) {
-    if (auto path = results.sv.op.openFileName(OpenDialog1(results)))
+    if (auto path = results.sv.op.openFileName(openResultsDialog(results)))
         openResultsAndSetup(results, *path);
 }
 
 void chooseAndOpenSetupOnly(Results& results) {
-    if (auto path = results.sv.op.openFileName(OpenDialog2())) openSetupOnly(results, *path);
+    if (auto path = results.sv.op.openFileName(openSetupDialog())) openSetupOnly(results, *path);
 }
 
 void chooseAndSaveResultsAs(Results& results) {
-    if (auto path = results.sv.op.saveFileName(SaveDialog1(results))) {
+    if (auto path = results.sv.op.saveFileName(saveResultsDialog(results))) {
         // Save Results aims at the last file that was really written.
         if (saveResultsFile(results, *path)) {
             results.identity.lastResultsFile = *path;
-            results.files.SaveResults1Enabled = true;
+            results.files.saveResultsEnabled = true;
         }
     }
     repaint(results);
@@ -225,7 +225,7 @@ void saveResultsAgain(Results& results) {
 }
 
 void chooseAndSaveSetupOnly(Results& results) {
-    if (auto path = results.sv.op.saveFileName(SaveDialog2())) saveSetupOnly(results, *path);
+    if (auto path = results.sv.op.saveFileName(saveSetupDialog())) saveSetupOnly(results, *path);
     repaint(results);
 }
 
@@ -237,7 +237,7 @@ void clearAllResults(Results& results) {
 bool setTestTitle(Results& results, const std::string& title) {
     if (!testTitleProblem(title).empty()) return false;
     results.identity.title = title;
-    results.files.Label15 = title;
+    results.files.titleCaption = title;
     return true;
 }
 

@@ -18,10 +18,10 @@ void clearResults(Results& results);
 // saved file carries.
 std::string clockTextNow(const Results& results);
 
-FileDialogSpec OpenDialog1(const Results& results); // "Open Existing Results Files"
-FileDialogSpec SaveDialog1(const Results& results); // "Save Results + Setup"
-FileDialogSpec OpenDialog2();                       // "Load Setup Procedure"
-FileDialogSpec SaveDialog2();                       // "Save Setup Only"
+FileDialogSpec openResultsDialog(const Results& results); // "Open Existing Results Files"
+FileDialogSpec saveResultsDialog(const Results& results); // "Save Results + Setup"
+FileDialogSpec openSetupDialog();                         // "Load Setup Procedure"
+FileDialogSpec saveSetupDialog();                         // "Save Setup Only"
 
 void chooseAndOpenResults(Results& results);   // Open, "Results + Setup..."
 void chooseAndOpenSetupOnly(Results& results); // Open, "Setup Only..."

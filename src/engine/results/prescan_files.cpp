@@ -31,7 +31,7 @@ bool writePreScan(Results& results, const std::string& path, PreScanFrequencyFor
                   PathNamedBy namedBy) {
     if (!writeTable(results, results.table, path, form, namedBy)) return false;
     takePreScanFile(results.setup, path);
-    results.files.PreScans2Enabled = true;
+    results.files.savePreScansEnabled = true;
     preScanWrittenToDisk(results);
     return true;
 }
@@ -48,7 +48,7 @@ std::string acquisitionPath(Results& results, const char* name) {
 
 } // namespace
 
-FileDialogSpec OpenDialog3() {
+FileDialogSpec openPreScanDialog() {
     FileDialogSpec d;
     d.title = "Use Pre-Scan Values";
     d.filterName = "Pre-Scan Values";
@@ -58,7 +58,7 @@ FileDialogSpec OpenDialog3() {
     return d;
 }
 
-FileDialogSpec SaveDialog3() {
+FileDialogSpec savePreScanDialog() {
     FileDialogSpec d;
     d.title = "Save Pre-Scan Values";
     d.filterName = "Pre scans";
@@ -92,7 +92,7 @@ bool openPreScanFile(Results& results, const std::string& path) {
     takeLoadedSetup(setup, values, mode);
     takePreScanFile(setup, path);
     activateOpenedPreScan(setup);
-    results.files.PreScans2Enabled = true;
+    results.files.savePreScansEnabled = true;
     updateRunButtons(results.run);
     results.view().controlsChanged();
     return true;
@@ -104,12 +104,14 @@ bool savePreScanFile(Results& results, const std::string& path) {
 
 void chooseAndOpenPreScans(Results& results) {
     if (!preScanGuard(results.setup)) return;
-    if (auto path = results.sv.op.openFileName(OpenDialog3())) openPreScanFile(results, *path);
+    if (auto path = results.sv.op.openFileName(openPreScanDialog()))
+        openPreScanFile(results, *path);
     results.view().controlsChanged();
 }
 
 void chooseAndSavePreScans(Results& results) {
-    if (auto path = results.sv.op.saveFileName(SaveDialog3())) savePreScanFile(results, *path);
+    if (auto path = results.sv.op.saveFileName(savePreScanDialog()))
+        savePreScanFile(results, *path);
     results.view().controlsChanged();
 }
 
@@ -123,7 +125,7 @@ std::string saveAcquiredPreScan(Results& results) {
                                   "\". It is kept until the program closes: save it with File, "
                                   "Save As, Pre-Scans.");
         // Save As stays offered for the acquisition in memory.
-        results.files.PreScans2Enabled = true;
+        results.files.savePreScansEnabled = true;
         return {};
     }
     return path;

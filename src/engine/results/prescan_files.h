@@ -11,8 +11,8 @@ namespace vx {
 
 struct Results;
 
-FileDialogSpec OpenDialog3(); // "Use Pre-Scan Values"
-FileDialogSpec SaveDialog3(); // "Save Pre-Scan Values"
+FileDialogSpec openPreScanDialog(); // "Use Pre-Scan Values"
+FileDialogSpec savePreScanDialog(); // "Save Pre-Scan Values"
 
 // Open, "&Pre-Scans...": the pre-scan guard, the dialog, then openPreScanFile.
 void chooseAndOpenPreScans(Results& results);

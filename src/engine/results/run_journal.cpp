@@ -202,13 +202,13 @@ void takeRecoveredRun(Results& results, const RunJournalContents& contents) {
     results.table = contents.table;
     // The results of a run, not of an opened file: Save writes them with the clock's date.
     results.identity.resultsLoaded = false;
-    results.files.Label50.clear();
+    results.files.resultsFileCaption.clear();
     if (!setTestTitle(results, contents.head.title)) setTestTitle(results, "");
     takeLoadedSetup(setup, contents.head.setup, contents.head.mode);
     if (contents.head.preScanAcquisition) {
         // The drives acquired so far, for File, Save As, Pre-Scans.
         results.preScans = contents.preScans;
-        results.files.PreScans2Enabled = true;
+        results.files.savePreScansEnabled = true;
     }
     if (!isPreScanned(setup.mode)) resetTestTypeToNormal(setup);
     updateModulationCaption(setup);

@@ -30,8 +30,9 @@ void statusLamps(Run& run, bool ready, bool running, bool settling, bool standby
 } // namespace
 
 bool eutFaultEndsRun(const Run& run) {
-    return run.eutFaultLatch && (run.setup.values.eutStatus == EutStatus::Halt ||
-                                 run.setup.panels.CheckBox1 || run.setup.values.stopOnEutFault);
+    return run.eutFaultLatch &&
+           (run.setup.values.eutStatus == EutStatus::Halt || run.setup.panels.stopOnEutFault ||
+            run.setup.values.stopOnEutFault);
 }
 
 void updateLampsAndPrompt(Run& run) {

@@ -29,7 +29,7 @@ bool standardOrCustom(TestMode mode) {
 }
 
 void showTarget(Run& run, double t) {
-    run.display.Edit12 = fmt::fixed(t, 0, 2);
+    run.display.targetFieldText = fmt::fixed(t, 0, 2);
 }
 
 } // namespace

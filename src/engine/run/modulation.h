@@ -7,7 +7,7 @@ struct Run;
 
 // modtimer: the modulation has settled, the strip chart may start.
 void modulationSettled(Run& run);
-// Single-frequency modulation (ComboBox2) chosen: the held point is re-done in the new
+// Single-frequency modulation (singleModulationIndex) chosen: the held point is re-done in the new
 // modulation.
 void chooseSingleModulation(Run& run, int index);
 

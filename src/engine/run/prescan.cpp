@@ -31,7 +31,7 @@ void acquire(Run& run) {
     clearPreScanPlot(run.report);
     startRecording(run.results);
     // The button that started the acquisition is its STOP.
-    d.Button2Caption = "STOP";
+    d.preScanCaption = "STOP";
     run.stopRequest = false;
     run.view().controlsChanged();
     run.state = RunState::Start;
@@ -44,7 +44,7 @@ void acquire(Run& run) {
 void startOrStopPreScan(Run& run) {
     auto& d = run.display;
     // The analogue views stay closed while the acquisition owns the results.
-    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = false;
+    d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = false;
     run.rangeFaultHandled = false;
     takeBaseMode(run.setup);
     if (run.setup.state.preScanAcquiring) {
@@ -61,7 +61,7 @@ void startOrStopPreScan(Run& run) {
         acquire(run);
     }
     updateRunButtons(run);
-    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
+    d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = true;
     run.view().controlsChanged();
 }
 

@@ -36,7 +36,7 @@ struct Run : ComponentBase, RunValues {
     bool stopRequest = false;
     RunEndCode pendingEndCode = RunEndCode::Ended; // how the End state will end the run
     std::string dwellText = "0.0";                 // Edit9, the monitor's Dwell box
-    bool autoIncreaseEnabled = true;               // CheckBox2 "Use Auto Increase"
+    bool autoIncreaseEnabled = true;               // useAutoIncrease "Use Auto Increase"
     SingleFrequencyState single;
 
     std::unique_ptr<WindowTimer> singleplottimer; // 1000 ms

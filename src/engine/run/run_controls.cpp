@@ -20,40 +20,40 @@ void updateRunButtons(Run& run) {
         mode == TestMode::SingleFrequency || mode == TestMode::PreScanSingleFrequency;
     if (run.running) {
         const bool fieldsOn = !state.preScanActive;
-        d.Edit5Enabled = d.Edit2Enabled = d.Edit4Enabled = fieldsOn;
-        d.StepeditEnabled = d.StringGrid1Enabled = fieldsOn;
-        d.ModeMenuEnabled = false;
-        d.Button9Enabled = false;
-        d.Button1Enabled = false;
-        d.Button2Enabled = false;
-        d.Button10Enabled = !state.preScanAcquiring;
-        d.Button3Enabled = d.Button4Enabled = d.Button6Enabled = false;
+        d.fieldEnabled = d.startFrequencyEnabled = d.finishFrequencyEnabled = fieldsOn;
+        d.stepEnabled = d.customGridEnabled = fieldsOn;
+        d.modeMenuEnabled = false;
+        d.plotPreScanEnabled = false;
+        d.runEnabled = false;
+        d.preScanEnabled = false;
+        d.dwellEnabled = !state.preScanAcquiring;
+        d.customScanEnabled = d.singlePointEnabled = d.standardScanEnabled = false;
         if (mode == TestMode::Standard || mode == TestMode::PreScanStandard)
-            d.Button6Enabled = true;
-        if (mode == TestMode::Custom || mode == TestMode::PreScanCustom) d.Button3Enabled = true;
+            d.standardScanEnabled = true;
+        if (mode == TestMode::Custom || mode == TestMode::PreScanCustom) d.customScanEnabled = true;
         if (single) {
-            d.Button4Enabled = true;
-            d.Button10Enabled = run.setup.values.useAutoIncrease;
+            d.singlePointEnabled = true;
+            d.dwellEnabled = run.setup.values.useAutoIncrease;
         }
         // The button that started the run is its STOP.
         if (state.preScanAcquiring)
-            d.Button2Enabled = true;
+            d.preScanEnabled = true;
         else
-            d.Button1Enabled = true;
+            d.runEnabled = true;
     } else {
-        d.ModeMenuEnabled = true;
-        d.Button2Enabled = !single;
-        d.Button10Enabled = false;
-        d.Button3Enabled = d.Button4Enabled = d.Button6Enabled = d.Button7Enabled = true;
-        d.Button1Enabled = true;
-        d.Button9Enabled = true;
-        d.Edit5Enabled = d.Edit2Enabled = d.Edit4Enabled = true;
-        d.StepeditEnabled = d.StringGrid1Enabled = true;
+        d.modeMenuEnabled = true;
+        d.preScanEnabled = !single;
+        d.dwellEnabled = false;
+        d.customScanEnabled = d.singlePointEnabled = d.standardScanEnabled =
+            d.reportResultsEnabled = true;
+        d.runEnabled = true;
+        d.plotPreScanEnabled = true;
+        d.fieldEnabled = d.startFrequencyEnabled = d.finishFrequencyEnabled = true;
+        d.stepEnabled = d.customGridEnabled = true;
     }
     // Without the unit no run can start; a run already going keeps its STOP, or a unit lost
     // mid-run would leave it unstoppable.
-    if (!run.instruments.link.synthPresent && !run.running)
-        d.Button1Enabled = d.Button2Enabled = false;
+    if (!run.instruments.link.synthPresent && !run.running) d.runEnabled = d.preScanEnabled = false;
     run.view().controlsChanged();
 }
 
@@ -85,8 +85,8 @@ void attachRunTimers(Run& run) {
 
 void enableRunButtons(Run& run) {
     auto& d = run.display;
-    d.Button1Enabled = d.Button2Enabled = d.Button3Enabled = d.Button4Enabled = true;
-    d.Button10Enabled = d.Button6Enabled = d.Button7Enabled = true;
+    d.runEnabled = d.preScanEnabled = d.customScanEnabled = d.singlePointEnabled = true;
+    d.dwellEnabled = d.standardScanEnabled = d.reportResultsEnabled = true;
 }
 
 void endRunForClose(Run& run) {

@@ -111,13 +111,13 @@ void endOfRun(Run& run, RunEndCode code) {
     }
     // The controls as before the run, the lamps idle and the amplifiers disconnected.
     auto& d = run.display;
-    d.Button2Caption = "PRE-SCAN";
-    d.Button10Caption = "DWELL";
-    d.Button1Caption = "RUN";
-    d.Panel8Visible = false;
+    d.preScanCaption = "PRE-SCAN";
+    d.dwellCaption = "DWELL";
+    d.runCaption = "RUN";
+    d.findingStartVisible = false;
     updateRunButtons(run);
-    d.Edit11 = "0.0";
-    d.Edit12 = "0.0";
+    d.actualFieldText = "0.0";
+    d.targetFieldText = "0.0";
     updateLampsAndPrompt(run);
     selectAmplifier(run.instruments, Amplifier::None);
     // The operator is told how the run ended.
@@ -144,8 +144,8 @@ void endFailed(Run& run, const char* what) {
     run.sv.diag.append(what);
     run.running = false;
     run.stopRequest = true;
-    run.display.Button1Caption = "RUN";
-    run.display.Button2Caption = "PRE-SCAN";
+    run.display.runCaption = "RUN";
+    run.display.preScanCaption = "PRE-SCAN";
     try {
         updateRunButtons(run);
         stopRunJournal(run.results, uint8_t(run.pendingEndCode));

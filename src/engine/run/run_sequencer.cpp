@@ -110,7 +110,7 @@ void startFirstPass(Run& run) {
     switch (run.setup.mode) {
     case TestMode::Standard:
         standardValidation(run.setup);
-        run.display.Edit8 = frequencyText(s.startFrequency);
+        run.display.frequencyText = frequencyText(s.startFrequency);
         s.currentFrequency = snapNear1000(run.setup, s.startFrequency);
         // A standard sweep is the field from start to finish.
         s.sweepList[0] = {s.startFrequency, s.field};
@@ -119,7 +119,7 @@ void startFirstPass(Run& run) {
         break;
     case TestMode::SingleFrequency:
         singleFrequencyValidation(run.setup);
-        run.display.Edit8 = frequencyText(s.currentFrequency);
+        run.display.frequencyText = frequencyText(s.currentFrequency);
         if (!s.useAutoIncrease)
             setAutoIncreaseEnabled(run, false);
         else
@@ -130,7 +130,7 @@ void startFirstPass(Run& run) {
         break;
     case TestMode::Custom:
         customValidation(run.setup);
-        run.display.Edit8 = frequencyText(s.customStartFrequency);
+        run.display.frequencyText = frequencyText(s.customStartFrequency);
         s.currentFrequency = snapNear1000(run.setup, s.customStartFrequency);
         takeTarget(run);
         break;
@@ -163,14 +163,14 @@ int64_t startState(Run& run) {
         startFirstPass(run);
         return run.sv.time.nowMs();
     }
-    run.display.ProgressBar1 =
+    run.display.startProgress =
         int(std::min<uint32_t>(slotElapsedSeconds(run.ticks, run.startPosition), 1000000));
     const bool normal = !isPreScanned(run.setup.mode);
-    if (normal) run.display.Panel8Visible = true;
+    if (normal) run.display.findingStartVisible = true;
     if (slotExpired(run.ticks, run.startPosition) || !normal) {
         beginSettling(run);
         run.state = RunState::Settle;
-        run.display.Panel8Visible = false;
+        run.display.findingStartVisible = false;
         return run.sv.time.nowMs();
     }
     return expiryMoment(run, run.startPosition);
@@ -188,13 +188,13 @@ bool stepSweep(Run& run, float limit) {
         float(double(s.currentFrequency) + double(s.currentFrequency) * s.step / 100.0);
     s.currentFrequency =
         next >= end ? bandCrossingGuard(run, end, false) : bandCrossingGuard(run, next);
-    run.display.Edit8 = frequencyText(s.currentFrequency);
+    run.display.frequencyText = frequencyText(s.currentFrequency);
     return true;
 }
 
 bool nextSingleLevel(Run& run) {
     auto& s = run.setup.values;
-    run.display.Edit8 = frequencyText(s.currentFrequency);
+    run.display.frequencyText = frequencyText(s.currentFrequency);
     if (s.useAutoIncrease) {
         if ((s.autoEndLevel - s.autoStepLevel) * 1.0001f < s.singleLevel) return false;
         s.singleLevel = float(run.autoStep) * s.autoStepLevel + s.autoStartLevel;
@@ -342,7 +342,7 @@ int64_t recordState(Run& run) {
         if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::Dwell;
     }
     if (n < ResultsTable::kEntries)
-        run.display.Edit11 = fmt::fixed(run.results.table.entries[n].level, 0, 2);
+        run.display.actualFieldText = fmt::fixed(run.results.table.entries[n].level, 0, 2);
     if (n > kLastRecordedResult) stopRun(run, RunEndCode::ResultsLimit);
     return run.sv.time.nowMs();
 }
@@ -409,8 +409,8 @@ void singleFrequencyControls(Run& run) {
     const bool on =
         run.state == RunState::Idle || run.state == RunState::Dwell || run.state == RunState::End;
     auto& p = run.setup.panels;
-    run.display.ComboBox2Enabled = on;
-    p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = on;
+    run.display.singleModulationEnabled = on;
+    p.arrowButtonsEnabled = p.singleFrequencyEnabled = p.singleLevelEnabled = on;
 }
 
 void prepareLoop(Run& run) {
@@ -438,7 +438,7 @@ void prepareLoop(Run& run) {
     if (run.state == RunState::End)
         run.instruments.link.clearOutputLine(OutputLine::AmplifierEnable);
     run.firstPointSent = false;
-    run.display.ProgressBar1Max = 10;
+    run.display.startProgressMax = 10;
 }
 
 } // namespace
@@ -446,7 +446,7 @@ void prepareLoop(Run& run) {
 Amplifier startAmplifier(Run& run) {
     float f = run.setup.values.startFrequency;
     if (isSingleFrequency(run.setup.mode))
-        f = parseNumber(run.setup.panels.Edit15, run.sv.op);
+        f = parseNumber(run.setup.panels.singleFrequencyText, run.sv.op);
     else if (isCustom(run.setup.mode) && run.setup.values.customStartFrequency > 0)
         // The custom sweep starts at its own first point, not at the standard start.
         f = run.setup.values.customStartFrequency;
@@ -551,7 +551,7 @@ void startOrStopRun(Run& run) {
     }
     auto& d = run.display;
     // The results views stay closed while the run owns the results.
-    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = false;
+    d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = false;
     // A link fault of an earlier exchange (a short write, a manual Orvid since put right) must
     // not zero every level command of this run; a fault during the run sets it again.
     clearForRun(run.instruments);
@@ -565,7 +565,7 @@ void startOrStopRun(Run& run) {
     run.stopRequest = false;
     run.eutFaultLatch = run.eutFaultPending = false;
     // The button that started the run is its STOP.
-    d.Button1Caption = "STOP";
+    d.runCaption = "STOP";
     run.running = true;
     run.endReported = false;
     run.endOutputOffSent = false;
@@ -576,13 +576,13 @@ void startOrStopRun(Run& run) {
     updateModeCaption(run.setup);
     // The whole run happens inside this click.
     runLoop(run);
-    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
+    d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = true;
     run.view().controlsChanged();
 }
 
 void toggleDwellHold(Run& run) {
     run.dwellHold = !run.dwellHold;
-    run.display.Button10Caption = run.dwellHold ? "RELEASE" : "DWELL";
+    run.display.dwellCaption = run.dwellHold ? "RELEASE" : "DWELL";
     run.view().controlsChanged();
 }
 

@@ -11,35 +11,35 @@ namespace vx {
 // What the main window shows of a run, named after its controls. Edit9 (dwell) is
 // Run::dwellText.
 struct RunDisplay {
-    std::string Edit8 = "0.0";  // frequency
-    std::string Edit11 = "0.0"; // actual field
-    std::string Edit12 = "0.0"; // target field
-    std::string Button1Caption = "RUN";
-    std::string Button2Caption = "PRE-SCAN";
-    std::string Button10Caption = "DWELL";
-    bool Panel8Visible = false; // "Finding Start Position", "Please Wait"
-    int ProgressBar1 = 0;
-    int ProgressBar1Max = 10;
+    std::string frequencyText = "0.0";   // frequency
+    std::string actualFieldText = "0.0"; // actual field
+    std::string targetFieldText = "0.0"; // target field
+    std::string runCaption = "RUN";
+    std::string preScanCaption = "PRE-SCAN";
+    std::string dwellCaption = "DWELL";
+    bool findingStartVisible = false; // "Finding Start Position", "Please Wait"
+    int startProgress = 0;
+    int startProgressMax = 10;
 
     // Run and mode buttons; all disabled until the start-up sequence has run.
-    bool Button1Enabled = false;  // "RUN"
-    bool Button2Enabled = false;  // "PRE-SCAN"
-    bool Button3Enabled = false;  // "CUSTOM SCAN"
-    bool Button4Enabled = false;  // "SINGLE POINT"
-    bool Button6Enabled = false;  // "STANDARD SCAN"
-    bool Button7Enabled = false;  // "REPORT RESULTS"
-    bool Button10Enabled = false; // "DWELL"
+    bool runEnabled = false;           // "RUN"
+    bool preScanEnabled = false;       // "PRE-SCAN"
+    bool customScanEnabled = false;    // "CUSTOM SCAN"
+    bool singlePointEnabled = false;   // "SINGLE POINT"
+    bool standardScanEnabled = false;  // "STANDARD SCAN"
+    bool reportResultsEnabled = false; // "REPORT RESULTS"
+    bool dwellEnabled = false;         // "DWELL"
 
     // Menu entries held back while a run owns the results.
-    bool DisplayOneGraph1Enabled = true;
-    bool DisplayTexts1Enabled = true;
-    bool ChannelSetup1Enabled = true;
-    bool ModeMenuEnabled = true;
-    bool Button9Enabled = true; // "Plot Pre-Scan"
+    bool oneGraphMenuEnabled = true;
+    bool textsMenuEnabled = true;
+    bool channelSetupMenuEnabled = true;
+    bool modeMenuEnabled = true;
+    bool plotPreScanEnabled = true; // "Plot Pre-Scan"
     // Standard fields, held while a pre-scanned run replays the setup they describe.
-    bool Edit2Enabled = true, Edit4Enabled = true, Edit5Enabled = true;
-    bool StepeditEnabled = true, StringGrid1Enabled = true;
-    bool ComboBox2Enabled = true;
+    bool startFrequencyEnabled = true, finishFrequencyEnabled = true, fieldEnabled = true;
+    bool stepEnabled = true, customGridEnabled = true;
+    bool singleModulationEnabled = true;
 };
 
 // The run sequencer's values: flags, counters, levelling values and timer slots.

@@ -31,7 +31,7 @@ std::string levelText(double v) {
 // The level the control holds, in the single-frequency panel and the monitor's target box.
 void holdLevel(Run& run, double level) {
     setSingleLevel(run.setup, level);
-    run.display.Edit12 = levelText(level);
+    run.display.targetFieldText = levelText(level);
 }
 
 // Steps once, then every 5 delay units while the button is held. The mouse up (or a modulation
@@ -55,8 +55,8 @@ template <typename Step> void repeatWhileHeld(Run& run, Step step) {
 void stepFrequency(Run& run, float sign) {
     run.singleplottimer->setEnabled(false);
     auto& p = run.setup.panels;
-    float f = parseNumber(p.Edit15, run.sv.op);
-    const float increment = parseNumber(p.Edit1, run.sv.op);
+    float f = parseNumber(p.singleFrequencyText, run.sv.op);
+    const float increment = parseNumber(p.frequencyStepText, run.sv.op);
     // No range check here: Single-frequency validation judges the value when it is taken.
     repeatWhileHeld(run, [&] {
         f += sign * increment;
@@ -82,8 +82,8 @@ void holdLevelUp(Run& run) {
     run.singleplottimer->setEnabled(false);
     auto& p = run.setup.panels;
     const double maxField = run.setup.cell.maxField;
-    const float typed = parseNumber(p.Edit16, run.sv.op);
-    const float increment = parseNumber(p.Edit3, run.sv.op);
+    const float typed = parseNumber(p.singleLevelText, run.sv.op);
+    const float increment = parseNumber(p.levelStepText, run.sv.op);
     long long l10 = static_cast<long long>(std::trunc(double(typed) * 10));
     long long i10 = static_cast<long long>(std::trunc(double(increment) * 10));
     // One step would reach the ceiling: start from one increment below it.
@@ -95,7 +95,7 @@ void holdLevelUp(Run& run) {
     }
     // Any level above 0 may be raised, also one the level down left at its 0.01 floor.
     if (!(typed > 0 && maxField * 10 >= double(l10 + i10))) return;
-    double level = parseNumber(p.Edit16, run.sv.op);
+    double level = parseNumber(p.singleLevelText, run.sv.op);
     repeatWhileHeld(run, [&] {
         const double next = level + increment;
         // The box never shows more than the cell can give: the hold stops rising at maxField.
@@ -108,9 +108,9 @@ void holdLevelUp(Run& run) {
 void holdLevelDown(Run& run) {
     run.singleplottimer->setEnabled(false);
     auto& p = run.setup.panels;
-    const float typed = parseNumber(p.Edit16, run.sv.op);
+    const float typed = parseNumber(p.singleLevelText, run.sv.op);
     if (typed <= kLevelDownFrom) return;
-    const float increment = parseNumber(p.Edit3, run.sv.op);
+    const float increment = parseNumber(p.levelStepText, run.sv.op);
     double level = typed;
     repeatWhileHeld(run, [&] {
         level -= increment;
@@ -127,7 +127,7 @@ void releaseArrow(Run& run) {
 
 void singleFrequencyEdited(Run& run) {
     auto& p = run.setup.panels;
-    setSingleFrequency(run.setup, parseNumber(p.Edit15, run.sv.op));
+    setSingleFrequency(run.setup, parseNumber(p.singleFrequencyText, run.sv.op));
     // A held point is re-done at the new frequency the way an arrow button's change is: the unit
     // is set to it and the field re-levelled before anything more is recorded.
     if (inDwellOfRun(run)) run.single.settingsChanged = true;
@@ -136,14 +136,14 @@ void singleFrequencyEdited(Run& run) {
 
 void singleLevelEdited(Run& run) {
     auto& p = run.setup.panels;
-    const float v = parseNumber(p.Edit16, run.sv.op);
+    const float v = parseNumber(p.singleLevelText, run.sv.op);
     if (v <= 0 || v > run.setup.cell.maxField) {
         run.sv.op.message(MessageKind::Warning, "Invalid Field Strength");
         showSingleLevel(run.setup, run.setup.values.singleLevel);
     } else {
         // Shown only: the held point takes it through Single-frequency validation.
         showSingleLevel(run.setup, v);
-        run.display.Edit12 = levelText(v);
+        run.display.targetFieldText = levelText(v);
         if (inDwellOfRun(run)) run.single.settingsChanged = true;
     }
     run.view().controlsChanged();
@@ -167,7 +167,7 @@ void sampleSingleFrequencyChart(Run& run) {
     if (n == kChartPoints) scrollChart(run.results, kChartPoints, kChartScroll);
     run.view().plotChanged();
     run.view().controlsChanged();
-    run.display.Edit11 = levelText(field);
+    run.display.actualFieldText = levelText(field);
     advanceResult(run.results);
     // The chart stops with the hold.
     if (run.state == RunState::Idle || run.state == RunState::End)

@@ -19,7 +19,7 @@ TestMode customModeRequest(const Setup& setup) {
 }
 
 void refillCustomGrid(Setup& setup) {
-    auto& grid = setup.panels.StringGrid1;
+    auto& grid = setup.panels.customGridCells;
     for (int r = 1; r <= 30; ++r) grid[0][r] = grid[1][r] = "";
     grid[0][0] = "MHz";
     grid[1][0] = "V/m";
@@ -43,23 +43,24 @@ void selectMode(Setup& setup, TestMode requested) {
     setup.mode = m;
 
     auto& p = setup.panels;
-    p.ReportpanelVisible = p.SFPanelVisible = p.setuppanelVisible = p.CustompanelVisible = false;
+    p.reportPanelVisible = p.singlePanelVisible = p.setupPanelVisible = p.customPanelVisible =
+        false;
     switch (m) {
     case TestMode::Standard:
     case TestMode::PreScanStandard:
-        p.setuppanelVisible = true;
-        p.Label16 = "STANDARD";
+        p.setupPanelVisible = true;
+        p.panelTitle = "STANDARD";
         displaySetup(setup);
         break;
     case TestMode::SingleFrequency:
     case TestMode::PreScanSingleFrequency:
-        p.SFPanelVisible = true;
-        p.Label16 = "SINGLE FREQUENCY CONTROL";
+        p.singlePanelVisible = true;
+        p.panelTitle = "SINGLE FREQUENCY CONTROL";
         break;
     case TestMode::Custom:
     case TestMode::PreScanCustom:
-        p.setuppanelVisible = p.CustompanelVisible = true;
-        p.Label16 = "CUSTOM";
+        p.setupPanelVisible = p.customPanelVisible = true;
+        p.panelTitle = "CUSTOM";
         refillCustomGrid(setup);
         break;
     default:
@@ -76,7 +77,7 @@ void takeTestType(Setup& setup) {
 }
 
 void testTypeClick(Setup& setup, int index) {
-    setup.panels.RadioGroup1 = index;
+    setup.panels.testTypeIndex = index;
     setup.values.preScanned = index == 1;
     const TestMode base = baseMode(setup.mode);
     setup.mode = index == 1 ? preScannedVariant(base) : base;
@@ -85,10 +86,10 @@ void testTypeClick(Setup& setup, int index) {
 
 void takeAcquiredPreScan(Setup& setup) {
     setup.state.preScanActive = true;
-    setup.panels.RadioGroup1Enabled = true;
-    setup.panels.RadioGroup1 = 1;
+    setup.panels.testTypeEnabled = true;
+    setup.panels.testTypeIndex = 1;
     setup.values.preScanned = true;
-    setup.panels.Button9Visible = true;
+    setup.panels.plotPreScanVisible = true;
 }
 
 void endPreScanAcquisition(Setup& setup) {
@@ -96,8 +97,8 @@ void endPreScanAcquisition(Setup& setup) {
 }
 
 void resetTestTypeToNormal(Setup& setup) {
-    setup.panels.RadioGroup1 = 0;
-    setup.panels.RadioGroup1Enabled = false;
+    setup.panels.testTypeIndex = 0;
+    setup.panels.testTypeEnabled = false;
     setup.state.preScanActive = false;
     setup.values.preScanned = false;
 }

@@ -12,7 +12,7 @@ void applyIecPreset(Setup& setup, IecPreset preset) {
     if (!preScanGuard(setup)) return;
     auto& s = setup.values;
     s.plotRange = 0;
-    setup.panels.RadioGroup2 = 0;
+    setup.panels.plotRangeIndex = 0;
     s.sweepList.fill({});
     setup.mode = TestMode::Standard;
     s.modulation = Modulation::Am1kHz;

@@ -45,19 +45,19 @@ void chooseTestType(Setup& setup, int index) {
 
 void choosePlotRange(Setup& setup, int index) {
     if (index < 0) return;
-    setup.panels.RadioGroup2 = index;
+    setup.panels.plotRangeIndex = index;
     setup.values.plotRange = uint8_t(index);
     setup.view().controlsChanged();
 }
 
 void chooseEutPrompt(Setup& setup, int index) {
     if (index < 0) return;
-    setup.panels.EUTprompt = index;
+    setup.panels.eutPromptIndex = index;
     setup.values.eutPrompt = EutPrompt(index);
 }
 
 void setAutoIncrease(Setup& setup, bool checked) {
-    setup.panels.CheckBox2 = checked;
+    setup.panels.useAutoIncrease = checked;
     displaySetup(setup);
 }
 
@@ -75,7 +75,7 @@ void applyIndustrialPreset(Setup& setup) {
 
 void setSingleFrequency(Setup& setup, float f) {
     setup.values.currentFrequency = f;
-    setup.panels.Edit15 = fmt::fixed(f, 0, 3);
+    setup.panels.singleFrequencyText = fmt::fixed(f, 0, 3);
 }
 
 void setSingleLevel(Setup& setup, double level) {
@@ -84,45 +84,45 @@ void setSingleLevel(Setup& setup, double level) {
 }
 
 void showSingleLevel(Setup& setup, double level) {
-    setup.panels.Edit16 = fmt::fixed(level, 0, 2);
+    setup.panels.singleLevelText = fmt::fixed(level, 0, 2);
 }
 
 void allowAutoIncrease(Setup& setup, bool allowed) {
-    setup.panels.CheckBox2Enabled = allowed;
+    setup.panels.useAutoIncreaseEnabled = allowed;
 }
 
 void takePlotRange(Setup& setup) {
-    setup.values.plotRange = uint8_t(setup.panels.RadioGroup2);
+    setup.values.plotRange = uint8_t(setup.panels.plotRangeIndex);
 }
 
 void showReportPanel(Setup& setup) {
     auto& p = setup.panels;
-    p.setuppanelVisible = p.CustompanelVisible = p.SFPanelVisible = false;
-    p.ReportpanelVisible = true;
+    p.setupPanelVisible = p.customPanelVisible = p.singlePanelVisible = false;
+    p.reportPanelVisible = true;
 }
 
 void showResultsReport(Setup& setup) {
     takePlotRange(setup);
-    if (!setup.panels.RadioGroup1Enabled) validateForMode(setup);
+    if (!setup.panels.testTypeEnabled) validateForMode(setup);
     showReportPanel(setup);
 }
 
 void showStandardPanel(Setup& setup) {
     setup.mode = TestMode::Standard;
     auto& p = setup.panels;
-    p.ReportpanelVisible = p.SFPanelVisible = p.CustompanelVisible = false;
-    p.setuppanelVisible = true;
-    p.Label16 = "STANDARD";
+    p.reportPanelVisible = p.singlePanelVisible = p.customPanelVisible = false;
+    p.setupPanelVisible = true;
+    p.panelTitle = "STANDARD";
 }
 
 void takeEutStatus(Setup& setup, int index) {
     if (index < 0) return;
-    setup.panels.EUTstatus = index;
+    setup.panels.eutStatusIndex = index;
     setup.values.eutStatus = EutStatus(index);
 }
 
 void takeSingleModulation(Setup& setup, int index) {
-    setup.panels.ComboBox2 = index;
+    setup.panels.singleModulationIndex = index;
     if (index >= 0) setup.values.modulation = Modulation(index);
     updateModulationCaption(setup);
 }

@@ -7,11 +7,12 @@ struct Setup;
 // What the setup controls do when left or clicked. The window copies the controls' texts into
 // Setup::panels, calls one of these, and shows the panels again.
 
-// Edit2, Edit4, Stepedit, Edit5 left: the validation of the mode, then the estimated time.
+// startFrequencyText, finishFrequencyText, stepText, fieldText left: the validation of the mode,
+// then the estimated time.
 void setupEditExit(Setup& setup);
-// Edit14, Edit22 left: the validation of the mode only.
+// plusToleranceText, minusToleranceText left: the validation of the mode only.
 void toleranceEditExit(Setup& setup);
-// Edit7 left: the dwell and the estimated time in the scan modes.
+// dwellText left: the dwell and the estimated time in the scan modes.
 void dwellEdited(Setup& setup);
 
 void chooseModulation(Setup& setup, int index);
@@ -29,28 +30,29 @@ void applyIndustrialPreset(Setup& setup);
 
 // What the other components change in the setup, each through its own operation.
 
-// The single-frequency control's frequency and level, shown in Edit15 and Edit16.
+// The single-frequency control's frequency and level, shown in singleFrequencyText and
+// singleLevelText.
 void setSingleFrequency(Setup& setup, float f);
 void setSingleLevel(Setup& setup, double level);
-// Edit16 only: the level the control is about to take.
+// singleLevelText only: the level the control is about to take.
 void showSingleLevel(Setup& setup, double level);
 // "Use Auto Increase" may be changed (no single-frequency run holds it).
 void allowAutoIncrease(Setup& setup, bool allowed);
-// The plot range as RadioGroup2 shows it.
+// The plot range as plotRangeIndex shows it.
 void takePlotRange(Setup& setup);
 // The report panel alone in the centre.
 void showReportPanel(Setup& setup);
 // The standard panel with its title: the mode the program starts in.
 void showStandardPanel(Setup& setup);
-// EUT status "Off", "Halt", "Continue" (EUTstatus).
+// EUT status "Off", "Halt", "Continue" (eutStatusIndex).
 void takeEutStatus(Setup& setup, int index);
-// Single-frequency modulation (ComboBox2): stored, and the captions follow.
+// Single-frequency modulation (singleModulationIndex): stored, and the captions follow.
 void takeSingleModulation(Setup& setup, int index);
 // A run begins its sweep at f: the cell lookup treats the band split by the side it starts on.
 void startSweepAt(Setup& setup, float f);
 
-// The results as a report: the plot range taken from RadioGroup2, the setup validated by its mode
-// unless the pre-scan test type group is enabled, then the report panel alone.
+// The results as a report: the plot range taken from plotRangeIndex, the setup validated by its
+// mode unless the pre-scan test type group is enabled, then the report panel alone.
 void showResultsReport(Setup& setup);
 
 } // namespace vx

@@ -52,11 +52,11 @@ void estimatedTime(Setup& setup) {
                 15;
     }
     s.estimatedTime = int32_t(std::min<long long>(seconds, INT32_MAX));
-    setup.panels.Edit6 = fmt::hhmmss(seconds);
+    setup.panels.estimatedTimeText = fmt::hhmmss(seconds);
 }
 
 void updateModeCaption(Setup& setup) {
-    auto& caption = setup.panels.Label46;
+    auto& caption = setup.panels.modeCaption;
     if (setup.state.preScanAcquiring) {
         caption = "Acquiring Prescan Data";
         return;
@@ -89,48 +89,48 @@ void updateModulationCaption(Setup& setup) {
     auto& p = setup.panels;
     const int m = int(setup.values.modulation);
     if (m == 0)
-        p.Label28 = "No Modulation";
+        p.modulationCaption = "No Modulation";
     else if (m <= 3)
-        p.Label28 = "Modulation Depth = 100%";
+        p.modulationCaption = "Modulation Depth = 100%";
     else if (m <= 5)
-        p.Label28 = "Modulation Depth = 80%";
-    p.Label61 = p.Label28;
-    p.Edit21 = modulationText(m);
-    p.ComboBox1 = p.ComboBox2 = m;
-    p.ComboBox1Text = p.ComboBox2Text = modulationText(m);
+        p.modulationCaption = "Modulation Depth = 80%";
+    p.singleModulationCaption = p.modulationCaption;
+    p.monitorModulationText = modulationText(m);
+    p.modulationIndex = p.singleModulationIndex = m;
+    p.modulationName = p.singleModulationName = modulationText(m);
 }
 
 void displaySetup(Setup& setup) {
     auto& p = setup.panels;
     const auto& s = setup.values;
-    p.CheckBox1Enabled = p.Edit17Enabled = p.Edit18Enabled = p.Edit19Enabled = p.Edit20Enabled =
-        p.CheckBox2;
+    p.stopOnEutFaultEnabled = p.autoStartLevelEnabled = p.autoEndLevelEnabled =
+        p.autoLevelStepEnabled = p.autoDwellEnabled = p.useAutoIncrease;
     estimatedTime(setup);
 
-    p.Edit7 = fmt::integer(s.dwell);
-    p.Edit14 = fmt::fixed(s.plusTolerance, 0, 1);
-    p.Edit22 = fmt::fixed(s.minusTolerance, 0, 1);
-    p.Edit17 = fmt::fixed(s.autoStartLevel, 0, 2);
-    p.Edit18 = fmt::fixed(s.autoEndLevel, 0, 2);
-    p.Edit19 = fmt::fixed(s.autoStepLevel, 0, 2);
-    p.Edit20 = fmt::fixed(s.autoDwell, 0, 0);
-    p.Edit15 = fmt::fixed(s.currentFrequency, 0, 2);
-    p.Edit2 = fmt::fixed(s.startFrequency, 0, 0);
-    p.Edit4 = fmt::fixed(s.finishFrequency, 0, 0);
-    p.Stepedit = fmt::fixed(s.step, 0, 2);
-    p.Edit5 = fmt::fixed(s.field, 0, 1);
-    p.Edit16 = fmt::fixed(s.singleLevel, 0, 1);
+    p.dwellText = fmt::integer(s.dwell);
+    p.plusToleranceText = fmt::fixed(s.plusTolerance, 0, 1);
+    p.minusToleranceText = fmt::fixed(s.minusTolerance, 0, 1);
+    p.autoStartLevelText = fmt::fixed(s.autoStartLevel, 0, 2);
+    p.autoEndLevelText = fmt::fixed(s.autoEndLevel, 0, 2);
+    p.autoLevelStepText = fmt::fixed(s.autoStepLevel, 0, 2);
+    p.autoDwellText = fmt::fixed(s.autoDwell, 0, 0);
+    p.singleFrequencyText = fmt::fixed(s.currentFrequency, 0, 2);
+    p.startFrequencyText = fmt::fixed(s.startFrequency, 0, 0);
+    p.finishFrequencyText = fmt::fixed(s.finishFrequency, 0, 0);
+    p.stepText = fmt::fixed(s.step, 0, 2);
+    p.fieldText = fmt::fixed(s.field, 0, 1);
+    p.singleLevelText = fmt::fixed(s.singleLevel, 0, 1);
 
     // The captions follow the combo boxes, so a loaded setup never shows a stale modulation.
     updateModulationCaption(setup);
-    p.EUTstatus = int(s.eutStatus);
-    p.EUTprompt = int(s.eutPrompt);
+    p.eutStatusIndex = int(s.eutStatus);
+    p.eutPromptIndex = int(s.eutPrompt);
 
     for (int r = 1; r <= 30; ++r) {
         const FrequencyLevel& point = s.customPoints[r - 1];
         if (point.frequency > 0) {
-            p.StringGrid1[0][r] = fmt::fixed(point.frequency, 0, 3);
-            p.StringGrid1[1][r] = fmt::fixed(point.level, 0, 1);
+            p.customGridCells[0][r] = fmt::fixed(point.frequency, 0, 3);
+            p.customGridCells[1][r] = fmt::fixed(point.level, 0, 1);
         }
     }
 }

@@ -6,7 +6,7 @@ struct Setup;
 
 // Writes every stored setup value back into its control, then the estimated time.
 void displaySetup(Setup& setup);
-// Estimated run time in seconds, stored and shown in Edit6 as hh:mm:ss.
+// Estimated run time in seconds, stored and shown in estimatedTimeText as hh:mm:ss.
 void estimatedTime(Setup& setup);
 // Monitor's mode caption from the test mode.
 void updateModeCaption(Setup& setup);

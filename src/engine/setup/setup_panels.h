@@ -10,33 +10,33 @@ namespace vx {
 // again afterwards; the core reads and writes only these, never a widget.
 struct SetupPanels {
     // Which central panel is visible.
-    bool setuppanelVisible = true;
-    bool CustompanelVisible = false;
-    bool SFPanelVisible = false;
-    bool ReportpanelVisible = false;
-    std::string Label16 = "STANDARD"; // panel title
+    bool setupPanelVisible = true;
+    bool customPanelVisible = false;
+    bool singlePanelVisible = false;
+    bool reportPanelVisible = false;
+    std::string panelTitle = "STANDARD"; // panel title
 
     // Standard panel.
-    std::string Edit2 = "50";   // start frequency, MHz
-    std::string Edit4 = "100";  // finish frequency, MHz
-    std::string Stepedit = "5"; // step, %
-    std::string Edit5 = "5";    // field, V/m
-    std::string Edit7 = "5.0";  // dwell, s
-    std::string Edit14 = "1";   // plus tolerance (hidden)
-    std::string Edit22 = "1";   // minus tolerance (hidden)
-    std::string Edit6 = "0.0";  // estimated time, read only
-    int ComboBox1 = 0;          // modulation
-    std::string ComboBox1Text = "None";
-    std::string Label28 = "No Modulation";
-    int EUTprompt = 0;   // "Off", "Pulse", "On"
-    int EUTstatus = 0;   // "Off", "Halt", "Continue"
-    int RadioGroup1 = 0; // test type "Normal", "Pre-Scanned"
-    bool RadioGroup1Enabled = false;
-    int RadioGroup2 = 0; // plot range
+    std::string startFrequencyText = "50";   // start frequency, MHz
+    std::string finishFrequencyText = "100"; // finish frequency, MHz
+    std::string stepText = "5";              // step, %
+    std::string fieldText = "5";             // field, V/m
+    std::string dwellText = "5.0";           // dwell, s
+    std::string plusToleranceText = "1";     // plus tolerance (hidden)
+    std::string minusToleranceText = "1";    // minus tolerance (hidden)
+    std::string estimatedTimeText = "0.0";   // estimated time, read only
+    int modulationIndex = 0;                 // modulation
+    std::string modulationName = "None";
+    std::string modulationCaption = "No Modulation";
+    int eutPromptIndex = 0; // "Off", "Pulse", "On"
+    int eutStatusIndex = 0; // "Off", "Halt", "Continue"
+    int testTypeIndex = 0;  // test type "Normal", "Pre-Scanned"
+    bool testTypeEnabled = false;
+    int plotRangeIndex = 0; // plot range
 
     // Custom grid over the standard panel, Cells[column][row] as the grid addresses them; row 0
     // holds the headings.
-    std::array<std::array<std::string, 31>, 2> StringGrid1 = [] {
+    std::array<std::array<std::string, 31>, 2> customGridCells = [] {
         // Default-initialised (empty strings) rather than g{}, which crashes clang 14 in C++20.
         std::array<std::array<std::string, 31>, 2> g;
         g[0][0] = "MHz";
@@ -45,29 +45,30 @@ struct SetupPanels {
     }();
 
     // Single-frequency panel.
-    std::string Edit15 = "100"; // single frequency, MHz
-    std::string Edit16 = "3";   // single level, V/m
-    std::string Edit1 = "2.0";  // frequency step of the arrow buttons, MHz
-    std::string Edit3 = "0.1";  // level step of the arrow buttons, V/m
-    std::string Edit17 = "0.0"; // auto-increase start level
-    std::string Edit18 = "0.0"; // auto-increase end level
-    std::string Edit19 = "0.0"; // auto-increase step
-    std::string Edit20 = "5";   // auto-increase dwell
-    bool CheckBox1 = false;     // "Stop on EUT Fault"
-    bool CheckBox2 = false;     // "Use Auto Increase"
-    bool CheckBox1Enabled = false;
-    bool CheckBox2Enabled = true;
-    bool Edit17Enabled = false, Edit18Enabled = false, Edit19Enabled = false, Edit20Enabled = false;
-    bool Edit15Enabled = true, Edit16Enabled = true;
-    bool BitBtnEnabled = true; // the level buttons BitBtn1..BitBtn4
-    int ComboBox2 = 0;
-    std::string ComboBox2Text = "None";
-    std::string Label61 = "No Modulation";
+    std::string singleFrequencyText = "100"; // single frequency, MHz
+    std::string singleLevelText = "3";       // single level, V/m
+    std::string frequencyStepText = "2.0";   // frequency step of the arrow buttons, MHz
+    std::string levelStepText = "0.1";       // level step of the arrow buttons, V/m
+    std::string autoStartLevelText = "0.0";  // auto-increase start level
+    std::string autoEndLevelText = "0.0";    // auto-increase end level
+    std::string autoLevelStepText = "0.0";   // auto-increase step
+    std::string autoDwellText = "5";         // auto-increase dwell
+    bool stopOnEutFault = false;             // "Stop on EUT Fault"
+    bool useAutoIncrease = false;            // "Use Auto Increase"
+    bool stopOnEutFaultEnabled = false;
+    bool useAutoIncreaseEnabled = true;
+    bool autoStartLevelEnabled = false, autoEndLevelEnabled = false, autoLevelStepEnabled = false,
+         autoDwellEnabled = false;
+    bool singleFrequencyEnabled = true, singleLevelEnabled = true;
+    bool arrowButtonsEnabled = true; // the level buttons BitBtn1..BitBtn4
+    int singleModulationIndex = 0;
+    std::string singleModulationName = "None";
+    std::string singleModulationCaption = "No Modulation";
 
     // Monitor panel and report panel values written by the setup logic.
-    std::string Label46;         // mode caption
-    std::string Edit21;          // modulation text
-    bool Button9Visible = false; // "Plot Pre-Scan"
+    std::string modeCaption;           // mode caption
+    std::string monitorModulationText; // modulation text
+    bool plotPreScanVisible = false;   // "Plot Pre-Scan"
 };
 
 // Item texts of the modulation combo boxes.

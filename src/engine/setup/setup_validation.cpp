@@ -40,7 +40,7 @@ bool blank(const std::string& s) {
 
 // Step and field are read the same way by the Standard and Custom validations.
 void validateStep(Setup& setup) {
-    const float step = parseNumber(setup.panels.Stepedit, setup.sv.op);
+    const float step = parseNumber(setup.panels.stepText, setup.sv.op);
     if (step < 0.2f || step >= 30)
         reject(setup, "Invalid Step Size ");
     else
@@ -48,7 +48,7 @@ void validateStep(Setup& setup) {
 }
 
 void validateField(Setup& setup) {
-    const float field = parseNumber(setup.panels.Edit5, setup.sv.op);
+    const float field = parseNumber(setup.panels.fieldText, setup.sv.op);
     if (field <= 0 || field > setup.cell.maxField) {
         reject(setup, "Invalid Field Strength");
         return;
@@ -99,9 +99,9 @@ bool preScanGuard(Setup& setup) {
             MessageKind::Confirmation,
             "Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"))
         return false;
-    setup.panels.Button9Visible = false;
-    setup.panels.RadioGroup1 = 0;
-    setup.panels.RadioGroup1Enabled = false;
+    setup.panels.plotPreScanVisible = false;
+    setup.panels.testTypeIndex = 0;
+    setup.panels.testTypeEnabled = false;
     state.preScanActive = false;
     // Back to "Normal" means the normal variant of the mode too: a pre-scanned mode must not
     // outlive the pre-scan settings it replays.
@@ -154,13 +154,13 @@ void loadCellFile(Setup& setup) {
 }
 
 void dwellValidation(Setup& setup) {
-    const float v = parseNumber(setup.panels.Edit7, setup.sv.op);
+    const float v = parseNumber(setup.panels.dwellText, setup.sv.op);
     if (v > 0 && v < kMaxSeconds) {
         long long dwell = fmt::roundEven(v);
         if (dwell < 3) {
             dwell = 3;
             // Not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) about assigning it.
-            setup.panels.Edit7 = std::to_string(dwell);
+            setup.panels.dwellText = std::to_string(dwell);
         }
         setup.values.dwell = uint32_t(dwell);
     } else {
@@ -177,8 +177,8 @@ void standardValidation(Setup& setup) {
     dwellValidation(setup);
 
     // The finish is read first so that a start at 1000 MHz snaps towards the finish now typed.
-    float start = parseNumber(p.Edit2, setup.sv.op);
-    float finish = parseNumber(p.Edit4, setup.sv.op);
+    float start = parseNumber(p.startFrequencyText, setup.sv.op);
+    float finish = parseNumber(p.finishFrequencyText, setup.sv.op);
     setup.state.comparisonFrequency = finish;
     start = snapNear1000(setup, start);
     finish = snapNear1000(setup, finish);
@@ -196,8 +196,8 @@ void standardValidation(Setup& setup) {
 
     validateStep(setup);
 
-    for (auto [text, value] :
-         {std::pair{&p.Edit14, &s.plusTolerance}, std::pair{&p.Edit22, &s.minusTolerance}}) {
+    for (auto [text, value] : {std::pair{&p.plusToleranceText, &s.plusTolerance},
+                               std::pair{&p.minusToleranceText, &s.minusTolerance}}) {
         const float tol = parseNumber(*text, setup.sv.op);
         if (tol <= 0 || tol >= setup.cell.maxField)
             reject(setup, "Invalid Tolerance ");
@@ -230,8 +230,8 @@ void customValidation(Setup& setup) {
     s.customEndFrequency = 0;
     for (int r = 1; r <= 30; ++r) {
         FrequencyLevel& point = s.customPoints[r - 1];
-        const std::string& fText = p.StringGrid1[0][r];
-        const std::string& levelText = p.StringGrid1[1][r];
+        const std::string& fText = p.customGridCells[0][r];
+        const std::string& levelText = p.customGridCells[1][r];
         if (blank(fText)) {
             point = {};
             continue;
@@ -267,43 +267,43 @@ void singleFrequencyValidation(Setup& setup) {
     const float maxField = setup.cell.maxField;
     setup.state.setupValid = true;
 
-    const float f = snapNear1000(setup, parseNumber(p.Edit15, op));
+    const float f = snapNear1000(setup, parseNumber(p.singleFrequencyText, op));
     if (f < setup.instruments.link.minFrequency || f > setup.cell.maxFrequency ||
         !synthesiserCovers(setup.instruments, f))
         reject(setup, "Invalid Single Frequency");
     else
         s.currentFrequency = f;
 
-    if (p.CheckBox2) {
-        const float startLevel = parseNumber(p.Edit17, op);
+    if (p.useAutoIncrease) {
+        const float startLevel = parseNumber(p.autoStartLevelText, op);
         if (startLevel > 0 && startLevel <= maxField)
             s.autoStartLevel = startLevel;
         else
             reject(setup, "Invalid Start Level");
-        const float endLevel = parseNumber(p.Edit18, op);
+        const float endLevel = parseNumber(p.autoEndLevelText, op);
         if (s.autoStartLevel < endLevel && endLevel <= maxField)
             s.autoEndLevel = endLevel;
         else
             reject(setup, "Invalid End Level");
-        const float stepLevel = parseNumber(p.Edit19, op);
+        const float stepLevel = parseNumber(p.autoLevelStepText, op);
         if (stepLevel >= 0 && stepLevel <= maxField)
             s.autoStepLevel = stepLevel;
         else
             reject(setup, "Invalid Step Size");
         s.useAutoIncrease = true;
-        const float dwell = parseNumber(p.Edit20, op);
+        const float dwell = parseNumber(p.autoDwellText, op);
         if (dwell >= 0 && dwell < kMaxSeconds)
             s.autoDwell = uint32_t(fmt::roundEven(dwell));
         else
             reject(setup, "Invalid Single Dwell Time ");
 
-        p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = false;
+        p.arrowButtonsEnabled = p.singleFrequencyEnabled = p.singleLevelEnabled = false;
         s.singleLevel = s.autoStartLevel;
     } else {
         s.useAutoIncrease = false;
         s.autoDwell = 5;
-        p.BitBtnEnabled = p.Edit15Enabled = p.Edit16Enabled = true;
-        const float level = parseNumber(p.Edit16, op);
+        p.arrowButtonsEnabled = p.singleFrequencyEnabled = p.singleLevelEnabled = true;
+        const float level = parseNumber(p.singleLevelText, op);
         if (level > 0 && level <= maxField) {
             s.singleLevel = level;
             setup.state.calibrationWarned = false;
