@@ -106,17 +106,17 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
 
 void industrial(Station& st) {
     applyIecPreset(st.setup, IecPreset::Industrial);
-    st.setup.panels.Stepedit = "1";
-    st.setup.panels.Edit7 = "3";
+    st.setup.panels.stepText = "1";
+    st.setup.panels.dwellText = "3";
 }
 
 void minuteScan(Station& st) {
     auto& p = st.setup.panels;
-    p.Edit2 = "100";
-    p.Edit4 = "160";
-    p.Stepedit = "10";
-    p.Edit5 = "5";
-    p.Edit7 = "3";
+    p.startFrequencyText = "100";
+    p.finishFrequencyText = "160";
+    p.stepText = "10";
+    p.fieldText = "5";
+    p.dwellText = "3";
 }
 
 } // namespace

@@ -155,7 +155,7 @@ TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
     EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), "01,03,20,00,04");
     EXPECT_EQ(form->findChild<QLabel*>("Label6")->text(), "1234");
 
-    form->runButton->click(); // Hide
+    form->Button1->click(); // Hide
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -182,13 +182,13 @@ TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
     DetailsWindow* details = screen->detailsWindow();
     whileModal(details, [&] {
         EXPECT_EQ(details->windowTitle(), "Veltrix3 Details");
-        EXPECT_EQ(details->startFrequencyEdit->text(), "0815");
-        EXPECT_EQ(details->customGrid->item(3, 2)->text(), "KX200");
-        EXPECT_EQ(details->customGrid->item(3, 3)->text(), "KX20-0042");
-        EXPECT_EQ(details->customGrid->item(20, 2)->text(), "Orvid")
+        EXPECT_EQ(details->Edit2->text(), "0815");
+        EXPECT_EQ(details->StringGrid1->item(3, 2)->text(), "KX200");
+        EXPECT_EQ(details->StringGrid1->item(3, 3)->text(), "KX20-0042");
+        EXPECT_EQ(details->StringGrid1->item(20, 2)->text(), "Orvid")
             << "devices beyond the tenth row are kept, the grid scrolls";
-        EXPECT_EQ(details->customGrid->columnWidth(2), 88);
-        EXPECT_EQ(details->customGrid->columnWidth(4), 40);
+        EXPECT_EQ(details->StringGrid1->columnWidth(2), 88);
+        EXPECT_EQ(details->StringGrid1->columnWidth(4), 40);
     });
     find<QAction>("System1")->trigger();
 }

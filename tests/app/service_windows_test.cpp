@@ -52,9 +52,9 @@ TEST_F(ServiceWindows, EveryMenuEntryAndButtonActs) {
     screen->show();
     // The enabling the core asks for a running installation, as the start-up sequence leaves it.
     RunDisplay& d = station.run.display;
-    d.Button1Enabled = d.Button2Enabled = d.Button3Enabled = d.Button4Enabled = true;
-    d.Button6Enabled = d.Button7Enabled = d.Button10Enabled = true;
-    d.DisplayOneGraph1Enabled = d.DisplayTexts1Enabled = d.ChannelSetup1Enabled = true;
+    d.runEnabled = d.preScanEnabled = d.customScanEnabled = d.singlePointEnabled = true;
+    d.standardScanEnabled = d.reportResultsEnabled = d.dwellEnabled = true;
+    d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = true;
     screen->refreshFromState();
 
     std::vector<QAction*> entries;
