@@ -258,7 +258,7 @@ TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid)
     DetailsWindow details(st);
     details.refreshFromState();
     const auto cell = [&](int row, int col) {
-        return details.StringGrid1->item(row, col)->text().toStdString();
+        return details.deviceTable->item(row, col)->text().toStdString();
     };
     EXPECT_EQ(cell(40, 0), "40");
     EXPECT_EQ(cell(40, 1), std::to_string(link.synthHandle));
