@@ -46,7 +46,7 @@ public:
     std::optional<QRect> zoomBox() const { return rubber_; }
 
     // Handlers.
-    void openView();
+    void openView();               // the window shown
     void showChannel();            // "Select Channel"
     void openValuesFile();         // "Files"
     void restoreDefaults();        // "Defaults"
