@@ -77,7 +77,7 @@ void BM_ArchiveWindowRedraw(benchmark::State& state) {
     archive.show();
     QApplication::processEvents();
     for (auto _ : state) {
-        archive.RadioGroup1Click();
+        archive.showChannel();
         archive.repaint();
     }
 }

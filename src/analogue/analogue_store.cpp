@@ -34,14 +34,14 @@ void takeIdentifiedStart(AnalogueStore& store, float minFrequency) {
 
 namespace vx {
 
-FileDialogSpec OpenDialog4() {
+FileDialogSpec analogueOpenDialog() {
     FileDialogSpec spec;
     spec.filterName = "Auxiliary Files";
     spec.filterPattern = "*.TXT";
     return spec;
 }
 
-FileDialogSpec SaveDialog5() {
+FileDialogSpec analogueSaveDialog() {
     FileDialogSpec spec;
     spec.title = "Auxiliary Files";
     spec.filterName = "Text Files";
@@ -51,7 +51,7 @@ FileDialogSpec SaveDialog5() {
 }
 
 bool chooseAndOpenAnalogueValues(AnalogueStore& store, Operator& op, char delimiter) {
-    const std::optional<std::string> path = op.openFileName(OpenDialog4());
+    const std::optional<std::string> path = op.openFileName(analogueOpenDialog());
     if (!path) return false;
     if (std::string error = openAnalogueValues(store, *path, delimiter); !error.empty()) {
         op.message(MessageKind::Error, error);
@@ -62,7 +62,7 @@ bool chooseAndOpenAnalogueValues(AnalogueStore& store, Operator& op, char delimi
 
 bool chooseAndSaveAnalogueValues(const AnalogueStore& store, Operator& op,
                                  const std::string& clockText) {
-    const std::optional<std::string> path = op.saveFileName(SaveDialog5());
+    const std::optional<std::string> path = op.saveFileName(analogueSaveDialog());
     if (!path) return false;
     if (std::string error = saveAnalogueValues(store, *path, clockText); !error.empty()) {
         op.message(MessageKind::Error, error);

@@ -41,8 +41,8 @@ namespace vx {
 
 // The open dialog of analogue values files (File, Open, and the analogue windows' "Files") and
 // the save dialog of File, Save As.
-FileDialogSpec OpenDialog4();
-FileDialogSpec SaveDialog5();
+FileDialogSpec analogueOpenDialog();
+FileDialogSpec analogueSaveDialog();
 
 // Runs the open dialog and reads the file chosen; a file that cannot be read is reported in an
 // error box. True when a file was read.

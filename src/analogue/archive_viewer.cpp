@@ -1,4 +1,5 @@
 #include "analogue/archive_viewer.h"
+#include "platform/qt/object_names.h"
 
 #include "analogue/archive_drawing.h"
 #include "analogue/painter_canvas.h"
@@ -68,7 +69,7 @@ QByteArray encodePicture(const QImage& picture, PictureFormat format) {
 }
 
 ArchiveViewer::ArchiveViewer(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                   QWidget* parent)
+                             QWidget* parent)
     : QDialog(parent), st_(station), store_(store), printDialogs_(printDialogs) {
     setObjectName("Tarchive");
     setWindowTitle("Halvorn Vuvezeriziv Ltd - Veltrix Single  Analogue Trace");
@@ -79,44 +80,39 @@ ArchiveViewer::ArchiveViewer(Station& station, AnalogueStore& store, PrintDialog
     resize(kClientSize);
 
     // It only marks where the picture goes: the window draws the picture and takes the mouse.
-    PaintBox1 = new QWidget(this);
-    PaintBox1->setObjectName("PaintBox1");
-    PaintBox1->setGeometry(QRect(kPictureAt, QSize(kArchiveWidth, kArchiveHeight)));
-    PaintBox1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pictureArea = new QWidget(this);
+    pictureArea->setGeometry(QRect(kPictureAt, QSize(kArchiveWidth, kArchiveHeight)));
+    pictureArea->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    const auto button = [this](const char* name, const QString& text, QPoint at,
-                               const QIcon& glyph = {}) {
+    const auto button = [this](const QString& text, QPoint at, const QIcon& glyph = {}) {
         auto* b = new QPushButton(glyph, text, this);
-        b->setObjectName(name);
         b->setGeometry(QRect(at, QSize(105, 25)));
         b->setAutoDefault(false);
         return b;
     };
     QStyle* s = style();
-    panleft = button("panleft", "Pan Left", {12, 676}, s->standardIcon(QStyle::SP_ArrowLeft));
-    BitBtn2 = button("BitBtn2", "Zoom In Y", {124, 676}, zoomGlyph(true));
-    BitBtn3 = button("BitBtn3", "Zoom Out Y", {236, 676}, zoomGlyph(false));
-    zoomin = button("zoomin", "Zoom In X", {348, 676}, zoomGlyph(true));
-    Zoomout = button("Zoomout", "Zoom Out X", {460, 676}, zoomGlyph(false));
-    pandown = button("pandown", "Pan Down", {572, 676}, s->standardIcon(QStyle::SP_ArrowDown));
-    panup = button("panup", "Pan Up", {684, 676}, s->standardIcon(QStyle::SP_ArrowUp));
-    Button4 = button("Button4", "Files", {796, 676});
-    Button2 = button("Button2", "Print", {908, 676});
-    panrght = button("panrght", "Pan Right", {1020, 676}, s->standardIcon(QStyle::SP_ArrowRight));
-    Button3 = button("Button3", "Defaults", {908, 708});
-    Button5 = button("Button5", "Close", {1020, 708});
-    Button1 = button("Button1", "Save Graphic", {908, 740});
+    panLeftButton = button("Pan Left", {12, 676}, s->standardIcon(QStyle::SP_ArrowLeft));
+    zoomInYButton = button("Zoom In Y", {124, 676}, zoomGlyph(true));
+    zoomOutYButton = button("Zoom Out Y", {236, 676}, zoomGlyph(false));
+    zoomInXButton = button("Zoom In X", {348, 676}, zoomGlyph(true));
+    zoomOutXButton = button("Zoom Out X", {460, 676}, zoomGlyph(false));
+    panDownButton = button("Pan Down", {572, 676}, s->standardIcon(QStyle::SP_ArrowDown));
+    panUpButton = button("Pan Up", {684, 676}, s->standardIcon(QStyle::SP_ArrowUp));
+    filesButton = button("Files", {796, 676});
+    printButton = button("Print", {908, 676});
+    panRightButton = button("Pan Right", {1020, 676}, s->standardIcon(QStyle::SP_ArrowRight));
+    defaultsButton = button("Defaults", {908, 708});
+    closeButton = button("Close", {1020, 708});
+    saveGraphicButton = button("Save Graphic", {908, 740});
 
-    RadioGroup1 = new QGroupBox("Select Channel", this);
-    RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1->setGeometry(344, 708, 548, 66);
-    auto* grid = new QGridLayout(RadioGroup1);
+    channelGroup = new QGroupBox("Select Channel", this);
+    channelGroup->setGeometry(344, 708, 548, 66);
+    auto* grid = new QGridLayout(channelGroup);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setVerticalSpacing(0);
     channels = new QButtonGroup(this);
     for (int i = 0; i < 8; ++i) {
-        auto* b = new QRadioButton(QStringLiteral("chan %1").arg(i), RadioGroup1);
-        b->setObjectName(QStringLiteral("chan%1").arg(i));
+        auto* b = new QRadioButton(QStringLiteral("chan %1").arg(i), channelGroup);
         // Four columns filled top to bottom.
         grid->addWidget(b, i % 2, i / 2);
         channels->addButton(b, i);
@@ -124,30 +120,41 @@ ArchiveViewer::ArchiveViewer(Station& station, AnalogueStore& store, PrintDialog
     }
     channelButtons[0]->setChecked(true);
 
-    Label1 = new QLabel("File Name", this);
-    Label1->setObjectName("Label1");
-    Label1->setFont(ImageCanvas::pictureFont(10, true));
-    QPalette navy = Label1->palette();
+    fileNameLabel = new QLabel("File Name", this);
+    fileNameLabel->setFont(ImageCanvas::pictureFont(10, true));
+    QPalette navy = fileNameLabel->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-    Label1->setPalette(navy);
-    Label1->setGeometry(13, 736, 320, 40);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fileNameLabel->setPalette(navy);
+    fileNameLabel->setGeometry(13, 736, 320, 40);
+    fileNameLabel->setWordWrap(true);
+    fileNameLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    connect(channels, &QButtonGroup::idClicked, this, [this] { RadioGroup1Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { done(1); });
-    connect(Zoomout, &QPushButton::clicked, this, [this] { zoomoutClick(); });
-    connect(zoomin, &QPushButton::clicked, this, [this] { zoominClick(); });
-    connect(panleft, &QPushButton::clicked, this, [this] { panleftClick(); });
-    connect(panrght, &QPushButton::clicked, this, [this] { panrghtClick(); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
-    connect(pandown, &QPushButton::clicked, this, [this] { pandownClick(); });
-    connect(panup, &QPushButton::clicked, this, [this] { panupClick(); });
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {pictureArea, "PaintBox1"},   {panLeftButton, "panleft"},     {zoomInYButton, "BitBtn2"},
+        {zoomOutYButton, "BitBtn3"},  {zoomInXButton, "zoomin"},      {zoomOutXButton, "Zoomout"},
+        {panDownButton, "pandown"},   {panUpButton, "panup"},         {filesButton, "Button4"},
+        {printButton, "Button2"},     {panRightButton, "panrght"},    {defaultsButton, "Button3"},
+        {closeButton, "Button5"},     {saveGraphicButton, "Button1"}, {channelGroup, "RadioGroup1"},
+        {fileNameLabel, "Label1"},    {channelButtons[0], "chan0"},   {channelButtons[1], "chan1"},
+        {channelButtons[2], "chan2"}, {channelButtons[3], "chan3"},   {channelButtons[4], "chan4"},
+        {channelButtons[5], "chan5"}, {channelButtons[6], "chan6"},   {channelButtons[7], "chan7"},
+    });
+
+    connect(channels, &QButtonGroup::idClicked, this, [this] { showChannel(); });
+    connect(filesButton, &QPushButton::clicked, this, [this] { openValuesFile(); });
+    connect(defaultsButton, &QPushButton::clicked, this, [this] { restoreDefaults(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printPicture(); });
+    connect(saveGraphicButton, &QPushButton::clicked, this, [this] { saveGraphic(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { done(1); });
+    connect(zoomOutXButton, &QPushButton::clicked, this, [this] { widenFrequencies(); });
+    connect(zoomInXButton, &QPushButton::clicked, this, [this] { narrowFrequencies(); });
+    connect(panLeftButton, &QPushButton::clicked, this, [this] { panToLowerFrequencies(); });
+    connect(panRightButton, &QPushButton::clicked, this, [this] { panToHigherFrequencies(); });
+    connect(zoomInYButton, &QPushButton::clicked, this, [this] { zoomInValues(); });
+    connect(zoomOutYButton, &QPushButton::clicked, this, [this] { zoomOutValues(); });
+    connect(panDownButton, &QPushButton::clicked, this, [this] { panValuesDown(); });
+    connect(panUpButton, &QPushButton::clicked, this, [this] { panValuesUp(); });
 }
 
 float ArchiveViewer::minFrequency() const {
@@ -163,10 +170,10 @@ void ArchiveViewer::showEvent(QShowEvent* event) {
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
-    FormActivate();
+    openView();
 }
 
-void ArchiveViewer::FormActivate() {
+void ArchiveViewer::openView() {
     resize(kClientSize);
     activateArchive(view_, store_, minFrequency());
     picture_ = whitePicture(kArchiveWidth, kArchiveHeight);
@@ -197,7 +204,7 @@ void ArchiveViewer::showPicture() {
 void ArchiveViewer::paintEvent(QPaintEvent*) {
     const QString file =
         QString::fromLocal8Bit(store_.fileName.data(), qsizetype(store_.fileName.size()));
-    if (Label1->text() != file) Label1->setText(file);
+    if (fileNameLabel->text() != file) fileNameLabel->setText(file);
     QPainter p(this);
     p.drawImage(kPictureAt, picture_);
     if (!rubber_ && !cursorLine_) return;
@@ -274,7 +281,7 @@ void ArchiveViewer::mouseReleaseEvent(QMouseEvent*) {
     fullRedraw();
 }
 
-void ArchiveViewer::RadioGroup1Click() {
+void ArchiveViewer::showChannel() {
     fullRedraw();
 }
 
@@ -284,43 +291,43 @@ template <class Change> void ArchiveViewer::buttonChange(Change change) {
     fullRedraw();
 }
 
-void ArchiveViewer::zoomoutClick() {
+void ArchiveViewer::widenFrequencies() {
     buttonChange([this] { zoomOutX(view_, store_, minFrequency()); });
 }
 
-void ArchiveViewer::zoominClick() {
+void ArchiveViewer::narrowFrequencies() {
     buttonChange([this] { zoomInX(view_, store_); });
 }
 
-void ArchiveViewer::panleftClick() {
+void ArchiveViewer::panToLowerFrequencies() {
     buttonChange([this] { panLeft(store_, minFrequency()); });
 }
 
-void ArchiveViewer::panrghtClick() {
+void ArchiveViewer::panToHigherFrequencies() {
     buttonChange([this] { panRight(store_); });
 }
 
-void ArchiveViewer::BitBtn2Click() {
+void ArchiveViewer::zoomInValues() {
     buttonChange([this] { zoomInY(view_); });
 }
 
-void ArchiveViewer::BitBtn3Click() {
+void ArchiveViewer::zoomOutValues() {
     buttonChange([this] { zoomOutY(view_); });
 }
 
-void ArchiveViewer::pandownClick() {
+void ArchiveViewer::panValuesDown() {
     buttonChange([this] { panDown(view_); });
 }
 
-void ArchiveViewer::panupClick() {
+void ArchiveViewer::panValuesUp() {
     buttonChange([this] { panUp(view_); });
 }
 
-void ArchiveViewer::Button3Click() {
+void ArchiveViewer::restoreDefaults() {
     buttonChange([this] { archiveDefaults(view_, store_, minFrequency()); });
 }
 
-void ArchiveViewer::Button4Click() {
+void ArchiveViewer::openValuesFile() {
     chooseAndOpenAnalogueValues(store_, st_.sv.op, st_.setup.settings.fileDelimiter);
     // The channel's trace over what the picture shows; the next full redraw shows it alone.
     drawTrace();
@@ -331,7 +338,7 @@ void ArchiveViewer::reportError(const std::string& text) {
     st_.sv.op.message(MessageKind::Error, text);
 }
 
-void ArchiveViewer::Button2Click() {
+void ArchiveViewer::printPicture() {
     Printer* printer = printDialogs_.printDialog(kArchiveDocument, this);
     if (!printer) return;
     const auto failed = [&] {
@@ -354,7 +361,7 @@ void ArchiveViewer::Button2Click() {
     if (!printer->end()) failed();
 }
 
-void ArchiveViewer::Button1Click() {
+void ArchiveViewer::saveGraphic() {
     FileDialogSpec spec;
     spec.title = "Save  Image ";
     spec.filterName = "Bitmap File";

@@ -36,7 +36,7 @@ class ArchiveViewer : public QDialog {
     Q_OBJECT
 public:
     ArchiveViewer(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-             QWidget* parent = nullptr);
+                  QWidget* parent = nullptr);
 
     const QImage& picture() const { return picture_; }
     const ArchiveView& view() const { return view_; }
@@ -46,28 +46,29 @@ public:
     std::optional<QRect> zoomBox() const { return rubber_; }
 
     // Handlers.
-    void FormActivate();
-    void RadioGroup1Click();
-    void Button4Click(); // "Files"
-    void Button3Click(); // "Defaults"
-    void Button2Click(); // "Print"
-    void Button1Click(); // "Save Graphic"
-    void zoomoutClick();
-    void zoominClick();
-    void panleftClick();
-    void panrghtClick();
-    void BitBtn2Click(); // "Zoom In Y"
-    void BitBtn3Click(); // "Zoom Out Y"
-    void pandownClick();
-    void panupClick();
+    void openView();               // the window shown
+    void showChannel();            // "Select Channel"
+    void openValuesFile();         // "Files"
+    void restoreDefaults();        // "Defaults"
+    void printPicture();           // "Print"
+    void saveGraphic();            // "Save Graphic"
+    void widenFrequencies();       // "Zoom Out X"
+    void narrowFrequencies();      // "Zoom In X"
+    void panToLowerFrequencies();  // "Pan Left"
+    void panToHigherFrequencies(); // "Pan Right"
+    void zoomInValues();           // "Zoom In Y"
+    void zoomOutValues();          // "Zoom Out Y"
+    void panValuesDown();          // "Pan Down"
+    void panValuesUp();            // "Pan Up"
 
-    QWidget* PaintBox1;
-    QPushButton *panleft, *BitBtn2, *BitBtn3, *zoomin, *Zoomout, *pandown, *panup, *panrght;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5;
-    QGroupBox* RadioGroup1;
+    QWidget* pictureArea;
+    QPushButton *panLeftButton, *zoomInYButton, *zoomOutYButton, *zoomInXButton, *zoomOutXButton,
+        *panDownButton, *panUpButton, *panRightButton;
+    QPushButton *saveGraphicButton, *printButton, *defaultsButton, *filesButton, *closeButton;
+    QGroupBox* channelGroup;
     QButtonGroup* channels;
     std::array<QRadioButton*, 8> channelButtons{};
-    QLabel* Label1;
+    QLabel* fileNameLabel;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,4 +1,5 @@
 #include "analogue/channel_setup_window.h"
+#include "platform/qt/object_names.h"
 
 #include "platform/formats.h"
 #include "platform/operator.h"
@@ -47,55 +48,60 @@ ChannelSetupWindow::ChannelSetupWindow(AnalogueStore& store, Operator& op, QWidg
     setFont(f);
     setFixedSize(660, 340);
 
-    Grid = new QTableWidget(AnalogueChannels::kChannels, 6, this);
-    Grid->setObjectName("Grid");
-    Grid->setGeometry(12, 12, 636, 270);
-    Grid->setHorizontalHeaderLabels({"Name", kNumberColumns[0], kNumberColumns[1],
-                                     kNumberColumns[2], kNumberColumns[3], "Listed"});
+    channelTable = new QTableWidget(AnalogueChannels::kChannels, 6, this);
+    channelTable->setGeometry(12, 12, 636, 270);
+    channelTable->setHorizontalHeaderLabels({"Name", kNumberColumns[0], kNumberColumns[1],
+                                             kNumberColumns[2], kNumberColumns[3], "Listed"});
     QStringList rows;
     for (int j = 0; j < AnalogueChannels::kChannels; ++j) rows << QString("Ch%1").arg(j);
-    Grid->setVerticalHeaderLabels(rows);
-    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    Grid->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Fixed);
-    Grid->setColumnWidth(kNameColumn, 170);
+    channelTable->setVerticalHeaderLabels(rows);
+    channelTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    channelTable->horizontalHeader()->setSectionResizeMode(kNameColumn, QHeaderView::Fixed);
+    channelTable->setColumnWidth(kNameColumn, 170);
 
-    OkButton = new QPushButton("OK", this);
-    OkButton->setObjectName("OkButton");
-    OkButton->setGeometry(440, 296, 96, 30);
-    CancelButton = new QPushButton("Cancel", this);
-    CancelButton->setObjectName("CancelButton");
-    CancelButton->setGeometry(552, 296, 96, 30);
-    connect(OkButton, &QPushButton::clicked, this, [this] { OkClick(); });
-    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    okButton = new QPushButton("OK", this);
+    okButton->setGeometry(440, 296, 96, 30);
+    cancelButton = new QPushButton("Cancel", this);
+    cancelButton->setGeometry(552, 296, 96, 30);
+
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {channelTable, "Grid"},
+        {okButton, "OkButton"},
+        {cancelButton, "CancelButton"},
+    });
+
+    connect(okButton, &QPushButton::clicked, this, [this] { takeChannels(); });
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ChannelSetupWindow::showEvent(QShowEvent* event) {
     for (int j = 0; j < AnalogueChannels::kChannels; ++j) {
         const AnalogueChannel& c = store_.data.channels[size_t(j)];
-        Grid->setItem(j, kNameColumn, new QTableWidgetItem(QString::fromStdString(c.name)));
+        channelTable->setItem(j, kNameColumn, new QTableWidgetItem(QString::fromStdString(c.name)));
         const float numbers[4] = {c.scaleMax, c.scaleMin, c.upperLimit, c.lowerLimit};
         for (int k = 0; k < 4; ++k)
-            Grid->setItem(
+            channelTable->setItem(
                 j, k + 1,
                 new QTableWidgetItem(QString::fromStdString(fmt::general15(double(numbers[k])))));
         auto* listed = new QTableWidgetItem();
         listed->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         listed->setCheckState(c.active ? Qt::Checked : Qt::Unchecked);
-        Grid->setItem(j, kActiveColumn, listed);
+        channelTable->setItem(j, kActiveColumn, listed);
     }
     if (QWidget* p = parentWidget()) move(p->geometry().center() - rect().center());
     QDialog::showEvent(event);
 }
 
-void ChannelSetupWindow::OkClick() {
+void ChannelSetupWindow::takeChannels() {
     ChannelSettings rows[AnalogueChannels::kChannels];
     for (int j = 0; j < AnalogueChannels::kChannels; ++j) {
         const auto text = [&](int column) {
-            const QTableWidgetItem* item = Grid->item(j, column);
+            const QTableWidgetItem* item = channelTable->item(j, column);
             return item ? item->text().trimmed().toStdString() : std::string();
         };
         const std::string numbers[4] = {text(1), text(2), text(3), text(4)};
-        const QTableWidgetItem* listed = Grid->item(j, kActiveColumn);
+        const QTableWidgetItem* listed = channelTable->item(j, kActiveColumn);
         const std::string problem = parseChannelRow(
             text(kNameColumn), numbers, listed && listed->checkState() == Qt::Checked, rows[j]);
         if (!problem.empty()) {

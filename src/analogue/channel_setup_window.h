@@ -29,10 +29,10 @@ class ChannelSetupWindow : public QDialog {
 public:
     ChannelSetupWindow(AnalogueStore& store, Operator& op, QWidget* parent = nullptr);
 
-    void OkClick();
+    void takeChannels(); // "OK"
 
-    QTableWidget* Grid;
-    QPushButton *OkButton, *CancelButton;
+    QTableWidget* channelTable;
+    QPushButton *okButton, *cancelButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

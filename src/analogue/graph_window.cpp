@@ -1,4 +1,5 @@
 #include "analogue/graph_window.h"
+#include "platform/qt/object_names.h"
 
 #include "analogue/archive_viewer.h"
 #include "analogue/graph_drawing.h"
@@ -52,82 +53,114 @@ GraphWindow::GraphWindow(Station& station, AnalogueStore& store, QWidget* parent
     // The paint boxes first, so every control lies above the graphs they overlap.
     for (int j = 0; j < kGraphChannels; ++j) {
         auto* box = new GraphPaintBox(this);
-        box->setObjectName(QStringLiteral("PaintBox%1").arg(j + 1));
         const GraphLayout::Box at = gridBox(j);
         box->setGeometry(at.left, j < 4 ? -49 : 399, 300, kGraphHeight);
         box->painter = [this, j](QPainter& p) { paintGraph(j, p); };
-        box->clicked = [this] { PaintBoxClick(); };
-        PaintBox[size_t(j)] = box;
+        box->clicked = [this] { openArchive(); };
+        graphBoxes[size_t(j)] = box;
     }
     QFont nameFont = ImageCanvas::pictureFont(11, true);
     for (int j = 0; j < kGraphChannels; ++j) {
         auto* label = new QLabel("Name", this);
-        label->setObjectName(QStringLiteral("Label%1").arg(j + 1));
         label->setFont(nameFont);
         QPalette navy = label->palette();
         navy.setColor(QPalette::WindowText, kNavy);
         label->setPalette(navy);
         const GraphLayout::Place at = gridLabel(j);
         label->setGeometry(at.left, at.top, 300, 20);
-        Label[size_t(j)] = label;
+        nameLabels[size_t(j)] = label;
     }
 
-    const auto label = [this](const char* name, const QString& text, QRect at) {
+    const auto label = [this](const QString& text, QRect at) {
         auto* l = new QLabel(text, this);
-        l->setObjectName(name);
         l->setGeometry(at);
         return l;
     };
-    Label33 = label("Label33", "Active", QRect(120, 808, 60, 16));
+    activeCaption = label("Active", QRect(120, 808, 60, 16));
     for (int j = 0; j < kGraphChannels; ++j) {
         auto* box = new QCheckBox(QString::number(j), this);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(j + 1));
         box->setLayoutDirection(Qt::RightToLeft); // the caption left of the box
         box->setGeometry(120 + 44 * (j % 4), j < 4 ? 827 : 859, 36, 21);
-        connect(box, &QCheckBox::toggled, this, [this, j] { CheckBoxClick(j); });
-        CheckBox[size_t(j)] = box;
+        connect(box, &QCheckBox::toggled, this, [this, j] { toggleChannel(j); });
+        channelBoxes[size_t(j)] = box;
     }
-    const auto button = [this](const char* name, const QString& text, QRect at) {
+    const auto button = [this](const QString& text, QRect at) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
         b->setGeometry(at);
         b->setAutoDefault(false);
         return b;
     };
-    Button2 = button("Button2", "All", QRect(68, 827, 45, 25));
-    Button1 = button("Button1", "None", QRect(68, 859, 45, 25));
-    Label9 = label("Label9", "Start Frequency", QRect(330, 831, 100, 16));
-    Label11 = label("Label11", "End Frequency", QRect(330, 863, 100, 16));
-    Edit1 = new QLineEdit("80.000", this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(430, 827, 80, 21);
-    Edit2 = new QLineEdit("150.000", this);
-    Edit2->setObjectName("Edit2");
-    Edit2->setGeometry(430, 859, 80, 21);
-    Label10 = label("Label10", "MHz", QRect(516, 831, 40, 16));
-    Label12 = label("Label12", "MHz", QRect(516, 863, 40, 16));
-    Label13 = label("Label13", "", QRect(570, 829, 660, 20));
-    Label13->setFont(ImageCanvas::pictureFont(11));
-    QPalette navy = Label13->palette();
+    allButton = button("All", QRect(68, 827, 45, 25));
+    noneButton = button("None", QRect(68, 859, 45, 25));
+    startFrequencyCaption = label("Start Frequency", QRect(330, 831, 100, 16));
+    endFrequencyCaption = label("End Frequency", QRect(330, 863, 100, 16));
+    startFrequencyEdit = new QLineEdit("80.000", this);
+    startFrequencyEdit->setGeometry(430, 827, 80, 21);
+    endFrequencyEdit = new QLineEdit("150.000", this);
+    endFrequencyEdit->setGeometry(430, 859, 80, 21);
+    startUnitLabel = label("MHz", QRect(516, 831, 40, 16));
+    endUnitLabel = label("MHz", QRect(516, 863, 40, 16));
+    fileNameLabel = label("", QRect(570, 829, 660, 20));
+    fileNameLabel->setFont(ImageCanvas::pictureFont(11));
+    QPalette navy = fileNameLabel->palette();
     navy.setColor(QPalette::WindowText, kNavy);
-    Label13->setPalette(navy);
-    exitButton = button("exit", "Exit", QRect(1150, 900, 75, 25));
+    fileNameLabel->setPalette(navy);
+    exitButton = button("Exit", QRect(1150, 900, 75, 25));
+
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {graphBoxes[0], "PaintBox1"},
+        {graphBoxes[1], "PaintBox2"},
+        {graphBoxes[2], "PaintBox3"},
+        {graphBoxes[3], "PaintBox4"},
+        {graphBoxes[4], "PaintBox5"},
+        {graphBoxes[5], "PaintBox6"},
+        {graphBoxes[6], "PaintBox7"},
+        {graphBoxes[7], "PaintBox8"},
+        {nameLabels[0], "Label1"},
+        {nameLabels[1], "Label2"},
+        {nameLabels[2], "Label3"},
+        {nameLabels[3], "Label4"},
+        {nameLabels[4], "Label5"},
+        {nameLabels[5], "Label6"},
+        {nameLabels[6], "Label7"},
+        {nameLabels[7], "Label8"},
+        {activeCaption, "Label33"},
+        {channelBoxes[0], "CheckBox1"},
+        {channelBoxes[1], "CheckBox2"},
+        {channelBoxes[2], "CheckBox3"},
+        {channelBoxes[3], "CheckBox4"},
+        {channelBoxes[4], "CheckBox5"},
+        {channelBoxes[5], "CheckBox6"},
+        {channelBoxes[6], "CheckBox7"},
+        {channelBoxes[7], "CheckBox8"},
+        {allButton, "Button2"},
+        {noneButton, "Button1"},
+        {startFrequencyCaption, "Label9"},
+        {endFrequencyCaption, "Label11"},
+        {startFrequencyEdit, "Edit1"},
+        {endFrequencyEdit, "Edit2"},
+        {startUnitLabel, "Label10"},
+        {endUnitLabel, "Label12"},
+        {fileNameLabel, "Label13"},
+        {exitButton, "exit"},
+    });
 
     // An edit is left when the focus moves to another control of this window, as a click on
     // "Exit" does before the click; a switch to another window does not leave it.
-    Edit1->installEventFilter(this);
-    Edit2->installEventFilter(this);
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(exitButton, &QPushButton::clicked, this, [this] { exitClick(); });
+    startFrequencyEdit->installEventFilter(this);
+    endFrequencyEdit->installEventFilter(this);
+    connect(allButton, &QPushButton::clicked, this, [this] { checkAllChannels(); });
+    connect(noneButton, &QPushButton::clicked, this, [this] { uncheckAllChannels(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { keepMaskAndClose(); });
 }
 
 bool GraphWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == Edit1) Edit1Exit();
-            if (watched == Edit2) Edit2Exit();
+            if (watched == startFrequencyEdit) takeStartFrequency();
+            if (watched == endFrequencyEdit) takeEndFrequency();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -137,28 +170,29 @@ void GraphWindow::showEvent(QShowEvent* event) {
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     QWidget::showEvent(event);
-    FormActivate();
+    showSettings();
 }
 
 void GraphWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
-        FormActivate();
+        showSettings();
 }
 
-void GraphWindow::FormActivate() {
+void GraphWindow::showSettings() {
     resize(kClientSize);
-    Edit1->setText(QString::fromStdString(fmt::fixed(store_.auxStartFrequency, 8, 3)));
-    Edit2->setText(QString::fromStdString(fmt::fixed(store_.auxEndFrequency, 8, 3)));
+    startFrequencyEdit->setText(QString::fromStdString(fmt::fixed(store_.auxStartFrequency, 8, 3)));
+    endFrequencyEdit->setText(QString::fromStdString(fmt::fixed(store_.auxEndFrequency, 8, 3)));
     const uint8_t mask = store_.graphMask;
-    for (int j = 0; j < kGraphChannels; ++j) CheckBox[size_t(j)]->setChecked((mask >> j & 1) != 0);
+    for (int j = 0; j < kGraphChannels; ++j)
+        channelBoxes[size_t(j)]->setChecked((mask >> j & 1) != 0);
     layOut();
     update();
 }
 
-void GraphWindow::CheckBoxClick(int channel) {
+void GraphWindow::toggleChannel(int channel) {
     const auto bit = uint8_t(1u << channel);
-    if (CheckBox[size_t(channel)]->isChecked())
+    if (channelBoxes[size_t(channel)]->isChecked())
         store_.graphMask = uint8_t(store_.graphMask | bit);
     else
         store_.graphMask = uint8_t(store_.graphMask & ~bit);
@@ -166,12 +200,12 @@ void GraphWindow::CheckBoxClick(int channel) {
     update();
 }
 
-void GraphWindow::Button2Click() {
-    for (QCheckBox* box : CheckBox) box->setChecked(true);
+void GraphWindow::checkAllChannels() {
+    for (QCheckBox* box : channelBoxes) box->setChecked(true);
 }
 
-void GraphWindow::Button1Click() {
-    for (QCheckBox* box : CheckBox) box->setChecked(false);
+void GraphWindow::uncheckAllChannels() {
+    for (QCheckBox* box : channelBoxes) box->setChecked(false);
 }
 
 void GraphWindow::editExit(QLineEdit* edit, float& setting) {
@@ -183,23 +217,23 @@ void GraphWindow::editExit(QLineEdit* edit, float& setting) {
     setting = float(std::clamp(v, 20.0, 3000.0));
 }
 
-void GraphWindow::Edit1Exit() {
-    editExit(Edit1, store_.auxStartFrequency);
+void GraphWindow::takeStartFrequency() {
+    editExit(startFrequencyEdit, store_.auxStartFrequency);
 }
 
-void GraphWindow::Edit2Exit() {
-    editExit(Edit2, store_.auxEndFrequency);
+void GraphWindow::takeEndFrequency() {
+    editExit(endFrequencyEdit, store_.auxEndFrequency);
 }
 
-void GraphWindow::exitClick() {
+void GraphWindow::keepMaskAndClose() {
     uint8_t mask = 0;
     for (int j = 0; j < kGraphChannels; ++j)
-        if (CheckBox[size_t(j)]->isChecked()) mask = uint8_t(mask | 1u << j);
+        if (channelBoxes[size_t(j)]->isChecked()) mask = uint8_t(mask | 1u << j);
     store_.graphMask = mask;
     close();
 }
 
-void GraphWindow::PaintBoxClick() {
+void GraphWindow::openArchive() {
     if (!archive_) return;
     archive_->exec();
     // The viewer may have read a file or moved the frequency window.
@@ -211,11 +245,11 @@ void GraphWindow::layOut() {
     geometry_ = layout.geometry;
     for (size_t j = 0; j < size_t(kGraphChannels); ++j) {
         if (const auto& box = layout.box[j])
-            PaintBox[j]->setGeometry(box->left, box->top, box->width, kGraphHeight);
-        if (const auto& at = layout.label[j]) Label[j]->move(at->left, at->top);
-        PaintBox[j]->setVisible(layout.shown[j]);
-        Label[j]->setVisible(layout.shown[j]);
-        PaintBox[j]->update();
+            graphBoxes[j]->setGeometry(box->left, box->top, box->width, kGraphHeight);
+        if (const auto& at = layout.label[j]) nameLabels[j]->move(at->left, at->top);
+        graphBoxes[j]->setVisible(layout.shown[j]);
+        nameLabels[j]->setVisible(layout.shown[j]);
+        graphBoxes[j]->update();
     }
 }
 
@@ -227,7 +261,8 @@ const QImage& GraphWindow::drawGraph(int channel) {
     }
     const std::string& name = store_.data.channels[size_t(channel)].name;
     const QString caption = QString::fromLatin1(name.data(), qsizetype(name.size()));
-    if (Label[size_t(channel)]->text() != caption) Label[size_t(channel)]->setText(caption);
+    if (nameLabels[size_t(channel)]->text() != caption)
+        nameLabels[size_t(channel)]->setText(caption);
     return work_;
 }
 
@@ -240,7 +275,7 @@ void GraphWindow::paintGraph(int channel, QPainter& p) {
 void GraphWindow::paintEvent(QPaintEvent* event) {
     const QString file =
         QString::fromLocal8Bit(store_.fileName.data(), qsizetype(store_.fileName.size()));
-    if (Label13->text() != file) Label13->setText(file);
+    if (fileNameLabel->text() != file) fileNameLabel->setText(file);
     QWidget::paintEvent(event);
 }
 
@@ -250,7 +285,7 @@ PrintPlacement GraphWindow::printGraph(int channel, Printer& printer) {
     at.xScale = float(page.width()) / 660;
     at.yScale = float(page.height()) / 1000;
     drawGraph(channel);
-    PaintBox[size_t(channel)]->update();
+    graphBoxes[size_t(channel)]->update();
     at.image = QRect(at.left, at.top, int(fmt::roundEven(double(at.xScale) * 600)),
                      int(fmt::roundEven(double(at.yScale) * 600)));
     QPainter& p = printer.painter();

@@ -67,21 +67,22 @@ public:
     const GraphGeometry& geometry() const { return geometry_; }
 
     // Handlers.
-    void FormActivate();
-    void CheckBoxClick(int channel);
-    void Button2Click(); // "All"
-    void Button1Click(); // "None"
-    void Edit1Exit();
-    void Edit2Exit();
-    void exitClick();
-    void PaintBoxClick();
+    void showSettings(); // the window shown or activated
+    void toggleChannel(int channel);
+    void checkAllChannels();   // "All"
+    void uncheckAllChannels(); // "None"
+    void takeStartFrequency(); // "Start Frequency" left
+    void takeEndFrequency();   // "End Frequency" left
+    void keepMaskAndClose();   // "Exit"
+    void openArchive();        // a click on a graph
 
-    std::array<GraphPaintBox*, kGraphChannels> PaintBox{};
-    std::array<QLabel*, kGraphChannels> Label{}; // Label1 .. Label8
-    std::array<QCheckBox*, kGraphChannels> CheckBox{};
-    QLabel *Label9, *Label10, *Label11, *Label12, *Label13, *Label33;
-    QLineEdit *Edit1, *Edit2;
-    QPushButton *Button1, *Button2, *exitButton;
+    std::array<GraphPaintBox*, kGraphChannels> graphBoxes{};
+    std::array<QLabel*, kGraphChannels> nameLabels{}; // each channel's name over its graph
+    std::array<QCheckBox*, kGraphChannels> channelBoxes{};
+    QLabel *startFrequencyCaption, *startUnitLabel, *endFrequencyCaption, *endUnitLabel,
+        *fileNameLabel, *activeCaption;
+    QLineEdit *startFrequencyEdit, *endFrequencyEdit;
+    QPushButton *noneButton, *allButton, *exitButton;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

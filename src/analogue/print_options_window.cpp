@@ -1,4 +1,5 @@
 #include "analogue/print_options_window.h"
+#include "platform/qt/object_names.h"
 
 #include "analogue/analogue_listing.h"
 #include "engine/report/printed_reports.h"
@@ -19,9 +20,8 @@ constexpr const char* kPrintOptionsDocument = "Veltrix3 Analogue Graphs";
 constexpr const char* kCaptions[8] = {"Analogue 0", "Analogue 1", "Analogue2",  "Analogue 3",
                                       "Analogue 4", "Analogue 5", "Analogue 6", "Analogue 7"};
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect where) {
+QPushButton* button(QWidget* parent, const char* caption, QRect where) {
     auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
     b->setGeometry(where);
     b->setAutoDefault(false);
     return b;
@@ -29,8 +29,9 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
 
 } // namespace
 
-PrintOptionsWindow::PrintOptionsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                             GraphPrinter printGraph, QWidget* parent)
+PrintOptionsWindow::PrintOptionsWindow(Station& station, AnalogueStore& store,
+                                       PrintDialogs& printDialogs, GraphPrinter printGraph,
+                                       QWidget* parent)
     : QDialog(parent), st_(station), store_(store), printDialogs_(printDialogs),
       printGraph_(std::move(printGraph)) {
     setObjectName("printoptform");
@@ -40,30 +41,38 @@ PrintOptionsWindow::PrintOptionsWindow(Station& station, AnalogueStore& store, P
     setFont(f);
     setFixedSize(497, 421);
 
-    GroupBox1 = new QGroupBox("Print Graphs", this);
-    GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(16, 8, 225, 160);
-    GroupBox2 = new QGroupBox("Print Text", this);
-    GroupBox2->setObjectName("GroupBox2");
-    GroupBox2->setGeometry(256, 8, 225, 160);
+    graphsGroup = new QGroupBox("Print Graphs", this);
+    graphsGroup->setGeometry(16, 8, 225, 160);
+    textsGroup = new QGroupBox("Print Text", this);
+    textsGroup->setGeometry(256, 8, 225, 160);
     for (int i = 0; i < 16; ++i) {
-        QGroupBox* group = i < 8 ? GroupBox1 : GroupBox2;
+        QGroupBox* group = i < 8 ? graphsGroup : textsGroup;
         const int j = i % 8;
         auto* box = new QCheckBox(kCaptions[j], group);
-        box->setObjectName(QString("CheckBox%1").arg(i + 1));
         box->setGeometry(12 + 108 * (j / 4), 24 + 32 * (j % 4), 100, 24);
-        CheckBox[size_t(i)] = box;
+        pageBoxes[size_t(i)] = box;
     }
 
-    Memo1 = new QPlainTextEdit("Memo1", this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(32, 184, 433, 165);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    captionMemo = new QPlainTextEdit("Memo1", this);
+    captionMemo->setGeometry(32, 184, 433, 165);
+    captionMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    Button1 = button(this, "Button1", "PRINT", {112, 372, 105, 33});
-    Button2 = button(this, "Button2", "Exit", {280, 372, 105, 33});
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    printButton = button(this, "PRINT", {112, 372, 105, 33});
+    exitButton = button(this, "Exit", {280, 372, 105, 33});
+
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {graphsGroup, "GroupBox1"},    {textsGroup, "GroupBox2"},     {pageBoxes[0], "CheckBox1"},
+        {pageBoxes[1], "CheckBox2"},   {pageBoxes[2], "CheckBox3"},   {pageBoxes[3], "CheckBox4"},
+        {pageBoxes[4], "CheckBox5"},   {pageBoxes[5], "CheckBox6"},   {pageBoxes[6], "CheckBox7"},
+        {pageBoxes[7], "CheckBox8"},   {pageBoxes[8], "CheckBox9"},   {pageBoxes[9], "CheckBox10"},
+        {pageBoxes[10], "CheckBox11"}, {pageBoxes[11], "CheckBox12"}, {pageBoxes[12], "CheckBox13"},
+        {pageBoxes[13], "CheckBox14"}, {pageBoxes[14], "CheckBox15"}, {pageBoxes[15], "CheckBox16"},
+        {captionMemo, "Memo1"},        {printButton, "Button1"},      {exitButton, "Button2"},
+    });
+
+    connect(printButton, &QPushButton::clicked, this, [this] { choosePrinterAndPrint(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { closeWindow(); });
 }
 
 void PrintOptionsWindow::showEvent(QShowEvent* event) {
@@ -74,22 +83,22 @@ void PrintOptionsWindow::showEvent(QShowEvent* event) {
 uint8_t PrintOptionsWindow::checkedGraphs() const {
     uint8_t mask = 0;
     for (int j = 0; j < 8; ++j)
-        if (CheckBox[size_t(j)]->isChecked()) mask = uint8_t(mask | (1u << j));
+        if (pageBoxes[size_t(j)]->isChecked()) mask = uint8_t(mask | (1u << j));
     return mask;
 }
 
 uint8_t PrintOptionsWindow::checkedTexts() const {
     uint8_t mask = 0;
     for (int j = 0; j < 8; ++j)
-        if (CheckBox[size_t(j + 8)]->isChecked()) mask = uint8_t(mask | (1u << j));
+        if (pageBoxes[size_t(j + 8)]->isChecked()) mask = uint8_t(mask | (1u << j));
     return mask;
 }
 
-void PrintOptionsWindow::Button2Click() {
+void PrintOptionsWindow::closeWindow() {
     accept();
 }
 
-void PrintOptionsWindow::Button1Click() {
+void PrintOptionsWindow::choosePrinterAndPrint() {
     // Nothing checked prints nothing, and asks for no printer either.
     if (checkedGraphs() == 0 && checkedTexts() == 0) return;
     if (Printer* printer = printDialogs_.printDialog(kPrintOptionsDocument, this))
@@ -117,7 +126,7 @@ int PrintOptionsWindow::printChecked(Printer& printer) {
     };
     const QSize size = printer.pageSize();
     const PageGeometry g(size.width(), size.height());
-    const QStringList memo = Memo1->toPlainText().split('\n');
+    const QStringList memo = captionMemo->toPlainText().split('\n');
     for (int j = 0; j < 8; ++j) {
         if (!((graphs >> j) & 1u)) continue;
         if (!startPage()) return fail();

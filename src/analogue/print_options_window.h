@@ -28,19 +28,19 @@ class PrintOptionsWindow : public QDialog {
     Q_OBJECT
 public:
     PrintOptionsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                  GraphPrinter printGraph, QWidget* parent = nullptr);
+                       GraphPrinter printGraph, QWidget* parent = nullptr);
 
-    void Button1Click(); // "PRINT"
-    void Button2Click(); // "Exit"
+    void choosePrinterAndPrint(); // "PRINT"
+    void closeWindow();           // "Exit"
 
     // The checked pages on a printer already chosen, as one landscape document; the pages
     // printed, 0 after a printer error (reported in an error box).
     int printChecked(Printer& printer);
 
-    QGroupBox *GroupBox1, *GroupBox2;
-    std::array<QCheckBox*, 16> CheckBox{}; // CheckBox1..CheckBox16 at 0..15
-    QPlainTextEdit* Memo1;
-    QPushButton *Button1, *Button2;
+    QGroupBox *graphsGroup, *textsGroup;
+    std::array<QCheckBox*, 16> pageBoxes{}; // the graphs' channels 0..7, then the texts'
+    QPlainTextEdit* captionMemo;
+    QPushButton *printButton, *exitButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

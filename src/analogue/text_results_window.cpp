@@ -1,4 +1,5 @@
 #include "analogue/text_results_window.h"
+#include "platform/qt/object_names.h"
 
 #include "engine/report/printed_reports.h"
 #include "engine/results/results.h"
@@ -15,15 +16,14 @@ namespace {
 
 constexpr const char* kAnalogueTextDocument = "Veltrix3 Analogue Text Results";
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect where) {
+QPushButton* button(QWidget* parent, const char* caption, QRect where) {
     auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
     b->setGeometry(where);
     b->setAutoDefault(false);
     return b;
 }
 
-FileDialogSpec SaveDialog1() {
+FileDialogSpec csvExportDialog() {
     FileDialogSpec spec;
     spec.title = "CSV Files";
     spec.filterName = "CSV Files";
@@ -35,8 +35,8 @@ FileDialogSpec SaveDialog1() {
 
 } // namespace
 
-TextResultsWindow::TextResultsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                     QWidget* parent)
+TextResultsWindow::TextResultsWindow(Station& station, AnalogueStore& store,
+                                     PrintDialogs& printDialogs, QWidget* parent)
     : QDialog(parent), st_(station), store_(store), printDialogs_(printDialogs) {
     setObjectName("Textform");
     setWindowTitle("Halvorn Vuvezeriziv -Veltrix Analogue Text Results");
@@ -45,33 +45,42 @@ TextResultsWindow::TextResultsWindow(Station& station, AnalogueStore& store, Pri
     setFont(f);
     setFixedSize(788, 572);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(40, 8, 709, 20);
+    fileNameLabel = new QLabel(this);
+    fileNameLabel->setGeometry(40, 8, 709, 20);
     QFont labelFont("Arial");
     labelFont.setPixelSize(15);
-    Label1->setFont(labelFont);
-    Label1->setStyleSheet("color: navy");
+    fileNameLabel->setFont(labelFont);
+    fileNameLabel->setStyleSheet("color: navy");
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(40, 32, 709, 457);
+    listingMemo = new QPlainTextEdit(this);
+    listingMemo->setGeometry(40, 32, 709, 457);
     QFont memoFont("Courier New");
     memoFont.setStyleHint(QFont::Monospace);
     memoFont.setPixelSize(13);
-    Memo1->setFont(memoFont);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setReadOnly(true);
+    listingMemo->setFont(memoFont);
+    listingMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listingMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    listingMemo->setReadOnly(true);
 
-    Button2 = button(this, "Button2", "Export as .CSV File", {40, 512, 161, 33});
-    Button4 = button(this, "Button4", "Print", {256, 512, 121, 33});
-    Button3 = button(this, "Button3", "Files", {432, 512, 121, 33});
-    Button1 = button(this, "Button1", "Exit", {628, 512, 121, 33});
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    exportButton = button(this, "Export as .CSV File", {40, 512, 161, 33});
+    printButton = button(this, "Print", {256, 512, 121, 33});
+    filesButton = button(this, "Files", {432, 512, 121, 33});
+    exitButton = button(this, "Exit", {628, 512, 121, 33});
+
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {fileNameLabel, "Label1"},
+        {listingMemo, "Memo1"},
+        {exportButton, "Button2"},
+        {printButton, "Button4"},
+        {filesButton, "Button3"},
+        {exitButton, "Button1"},
+    });
+
+    connect(exitButton, &QPushButton::clicked, this, [this] { closeWindow(); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportCsv(); });
+    connect(filesButton, &QPushButton::clicked, this, [this] { openValuesFile(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printResults(); });
 }
 
 void TextResultsWindow::showEvent(QShowEvent* event) {
@@ -81,31 +90,31 @@ void TextResultsWindow::showEvent(QShowEvent* event) {
 }
 
 void TextResultsWindow::buildListing() {
-    Label1->setText(QString::fromStdString(store_.fileName));
+    fileNameLabel->setText(QString::fromStdString(store_.fileName));
     listing_ = buildAnalogueListing(store_.data, activeChannels(store_.data));
     QStringList lines;
     for (const std::string& line : listing_.shownLines) lines << QString::fromStdString(line);
-    Memo1->setPlainText(lines.join('\n'));
+    listingMemo->setPlainText(lines.join('\n'));
 }
 
-void TextResultsWindow::Button1Click() {
+void TextResultsWindow::closeWindow() {
     accept();
 }
 
-void TextResultsWindow::Button2Click() {
-    const std::optional<std::string> path = st_.sv.op.saveFileName(SaveDialog1());
+void TextResultsWindow::exportCsv() {
+    const std::optional<std::string> path = st_.sv.op.saveFileName(csvExportDialog());
     if (!path) return;
     if (std::string error = writeFileAtomically(*path, analogueCsvText(listing_)); !error.empty())
         st_.sv.op.message(MessageKind::Error, error);
 }
 
-void TextResultsWindow::Button3Click() {
+void TextResultsWindow::openValuesFile() {
     chooseAndOpenAnalogueValues(store_, st_.sv.op, st_.setup.settings.fileDelimiter);
     // Cancelled or not, the listing shows the store as it is now.
     buildListing();
 }
 
-void TextResultsWindow::Button4Click() {
+void TextResultsWindow::printResults() {
     if (Printer* printer = printDialogs_.printDialog(kAnalogueTextDocument, this))
         printListing(*printer);
 }

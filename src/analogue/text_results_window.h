@@ -20,12 +20,12 @@ class TextResultsWindow : public QDialog {
     Q_OBJECT
 public:
     TextResultsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-              QWidget* parent = nullptr);
+                      QWidget* parent = nullptr);
 
-    void Button1Click(); // "Exit"
-    void Button2Click(); // "Export as .CSV File"
-    void Button3Click(); // "Files"
-    void Button4Click(); // "Print"
+    void closeWindow();    // "Exit"
+    void exportCsv();      // "Export as .CSV File"
+    void openValuesFile(); // "Files"
+    void printResults();   // "Print"
 
     // The analogue text print on a printer already chosen: one document, as many pages as the
     // export lines need; the pages printed, 0 after a printer error (reported in an error box).
@@ -33,9 +33,9 @@ public:
 
     const AnalogueListing& listing() const { return listing_; }
 
-    QLabel* Label1;
-    QPlainTextEdit* Memo1;
-    QPushButton *Button1, *Button2, *Button3, *Button4;
+    QLabel* fileNameLabel;
+    QPlainTextEdit* listingMemo;
+    QPushButton *exitButton, *exportButton, *filesButton, *printButton;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/about_box.h"
 #include "engine/station.h"
+#include "platform/qt/object_names.h"
 
 #include "engine/instruments/synth_answers.h"
 
@@ -27,9 +28,8 @@ QPixmap aboutPicture() {
     return pm;
 }
 
-QLabel* aboutLabel(QWidget* parent, const char* name, const QString& text, const QRect& g) {
+QLabel* aboutLabel(QWidget* parent, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(name);
     l->setGeometry(g);
     return l;
 }
@@ -44,56 +44,76 @@ AboutBox::AboutBox(Station& station, QWidget* parent) : QDialog(parent), st_(sta
     setFont(f);
     setFixedSize(353, 348);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameShape(QFrame::Panel);
-    Panel1->setFrameShadow(QFrame::Raised);
-    Panel1->setGeometry(8, 8, 337, 290);
+    aboutPanel = new QFrame(this);
+    aboutPanel->setFrameShape(QFrame::Panel);
+    aboutPanel->setFrameShadow(QFrame::Raised);
+    aboutPanel->setGeometry(8, 8, 337, 290);
 
-    Image1 = aboutLabel(Panel1, "Image1", "", {12, 12, 64, 64});
-    Image1->setPixmap(aboutPicture());
-    ProductName = aboutLabel(Panel1, "ProductName", "Halvorn Vuvezeriziv Ltd ", {92, 16, 236, 18});
-    QFont bold = ProductName->font();
+    pictureLabel = aboutLabel(aboutPanel, "", {12, 12, 64, 64});
+    pictureLabel->setPixmap(aboutPicture());
+    productNameLabel = aboutLabel(aboutPanel, "Halvorn Vuvezeriziv Ltd ", {92, 16, 236, 18});
+    QFont bold = productNameLabel->font();
     bold.setBold(true);
-    ProductName->setFont(bold);
-    aboutLabel(Panel1, "Label3", "Veltrix3 RF Immunity Test System", {92, 38, 236, 18});
-    aboutLabel(Panel1, "Label4", "Radiated immunity test cells,", {92, 60, 236, 18});
-    aboutLabel(Panel1, "Label5", "synthesiser and amplifier routing units", {92, 78, 236, 18});
-    aboutLabel(Panel1, "Label6", "Control program for the PC", {12, 100, 300, 18});
+    productNameLabel->setFont(bold);
+    QLabel* titleLabel =
+        aboutLabel(aboutPanel, "Veltrix3 RF Immunity Test System", {92, 38, 236, 18});
+    QLabel* cellsLabel = aboutLabel(aboutPanel, "Radiated immunity test cells,", {92, 60, 236, 18});
+    QLabel* unitsLabel =
+        aboutLabel(aboutPanel, "synthesiser and amplifier routing units", {92, 78, 236, 18});
+    QLabel* programLabel = aboutLabel(aboutPanel, "Control program for the PC", {12, 100, 300, 18});
     // The maker's lines: a made-up address, a telephone range kept for fiction, a reserved domain.
-    aboutLabel(Panel1, "Label7", "Unit 4, Fieldside Works, Testbury", {12, 124, 313, 18});
-    aboutLabel(Panel1, "Label8", "Tel 01632 960418   Fax 01632 960419", {12, 144, 313, 18});
-    aboutLabel(Panel1, "Label10", "service@halvorn.example", {12, 164, 313, 18});
+    QLabel* addressLabel =
+        aboutLabel(aboutPanel, "Unit 4, Fieldside Works, Testbury", {12, 124, 313, 18});
+    QLabel* telephoneLabel =
+        aboutLabel(aboutPanel, "Tel 01632 960418   Fax 01632 960419", {12, 144, 313, 18});
+    QLabel* emailLabel = aboutLabel(aboutPanel, "service@halvorn.example", {12, 164, 313, 18});
 
-    auto* frame = new QFrame(Panel1);
-    frame->setObjectName("VersionFrame");
-    frame->setFrameShape(QFrame::Box);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setGeometry(12, 200, 313, 76);
-    Version = aboutLabel(frame, "Version", "Version", {10, 14, 293, 18});
-    Label9 = aboutLabel(frame, "Label9", "Version", {10, 44, 293, 18});
+    auto* versionFrame = new QFrame(aboutPanel);
+    versionFrame->setFrameShape(QFrame::Box);
+    versionFrame->setFrameShadow(QFrame::Sunken);
+    versionFrame->setGeometry(12, 200, 313, 76);
+    softwareVersionLabel = aboutLabel(versionFrame, "Version", {10, 14, 293, 18});
+    hardwareVersionLabel = aboutLabel(versionFrame, "Version", {10, 44, 293, 18});
 
-    Button1 = new QPushButton("Back", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(139, 310, 75, 28);
-    connect(Button1, &QPushButton::clicked, this, [this] { done(1); });
+    backButton = new QPushButton("Back", this);
+    backButton->setGeometry(139, 310, 75, 28);
+
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {aboutPanel, "Panel1"},
+        {pictureLabel, "Image1"},
+        {productNameLabel, "ProductName"},
+        {titleLabel, "Label3"},
+        {cellsLabel, "Label4"},
+        {unitsLabel, "Label5"},
+        {programLabel, "Label6"},
+        {addressLabel, "Label7"},
+        {telephoneLabel, "Label8"},
+        {emailLabel, "Label10"},
+        {versionFrame, "VersionFrame"},
+        {softwareVersionLabel, "Version"},
+        {hardwareVersionLabel, "Label9"},
+        {backButton, "Button1"},
+    });
+
+    connect(backButton, &QPushButton::clicked, this, [this] { done(1); });
 }
 
 void AboutBox::refreshFromState() {
     const std::string& hw = st_.instruments.panel.aboutHardwareLabel;
-    Label9->setText(hw.empty() ? QString("Version") : QString::fromStdString(hw));
+    hardwareVersionLabel->setText(hw.empty() ? QString("Version") : QString::fromStdString(hw));
 }
 
-void AboutBox::FormActivate() {
+void AboutBox::showVersions() {
     setWindowTitle("About " + QString::fromStdString(st_.instruments.link.appTitle));
-    Version->setText("Software Version 2.80g 8th April 2016");
+    softwareVersionLabel->setText("Software Version 2.80g 8th April 2016");
     requestSynthVersion(st_.instruments);
     refreshFromState();
 }
 
 void AboutBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormActivate();
+    showVersions();
 }
 
 } // namespace vx

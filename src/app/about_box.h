@@ -19,15 +19,15 @@ public:
     // Takes the hardware label from the front panel state.
     void refreshFromState();
 
-    QFrame* Panel1;
-    QLabel *Image1, *ProductName, *Version, *Label9;
-    QPushButton* Button1;
+    QFrame* aboutPanel;
+    QLabel *pictureLabel, *productNameLabel, *softwareVersionLabel, *hardwareVersionLabel;
+    QPushButton* backButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
+    void showVersions();
     Station& st_;
 };
 

@@ -1,4 +1,5 @@
 #include "app/splash_window.h"
+#include "platform/qt/object_names.h"
 
 #include "platform/qt/jpeg_image.h"
 
@@ -22,10 +23,9 @@ QImage splashPicture() {
 
 namespace {
 
-QLabel* splashLabel(QWidget* parent, const char* name, const char* text, const QColor& colour,
-                    int pixelSize, int x, int y) {
+QLabel* splashLabel(QWidget* parent, const char* text, const QColor& colour, int pixelSize, int x,
+                    int y) {
     auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
     QFont f("Arial");
     f.setPixelSize(pixelSize);
     f.setBold(true);
@@ -52,17 +52,24 @@ SplashWindow::SplashWindow(QWidget* parent)
     setPalette(p);
     setAutoFillBackground(true);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setGeometry(238, 152, 300, 300);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setAttribute(Qt::WA_TranslucentBackground);
+    pictureLabel = new QLabel(this);
+    pictureLabel->setGeometry(238, 152, 300, 300);
+    pictureLabel->setAlignment(Qt::AlignCenter);
+    pictureLabel->setAttribute(Qt::WA_TranslucentBackground);
 
     // 14 pt and 48 pt at the 96 dots per inch the layout was drawn for.
     const QColor navy(0x00, 0x00, 0x80), purple(0x80, 0x00, 0x80);
-    Label2 = splashLabel(this, "Label2", "Halvorn Vuvezeriziv Ltd", navy, 19, 20, 24);
-    Label3 = splashLabel(this, "Label3", "Veltrix3", purple, 64, 235, 64);
-    Label1 = splashLabel(this, "Label1", "Please Wait", navy, 19, 329, 480);
+    makerLabel = splashLabel(this, "Halvorn Vuvezeriziv Ltd", navy, 19, 20, 24);
+    productLabel = splashLabel(this, "Veltrix3", purple, 64, 235, 64);
+    pleaseWaitLabel = splashLabel(this, "Please Wait", navy, 19, 329, 480);
+
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {pictureLabel, "Image1"},
+        {makerLabel, "Label2"},
+        {productLabel, "Label3"},
+        {pleaseWaitLabel, "Label1"},
+    });
     setPicture(splashPicture());
 
     if (QScreen* s = QGuiApplication::primaryScreen())
@@ -115,11 +122,11 @@ void SplashWindow::paintEvent(QPaintEvent*) {
 
 void SplashWindow::setPicture(const QImage& picture) {
     if (picture.isNull()) {
-        Image1->clear();
+        pictureLabel->clear();
         return;
     }
-    Image1->setPixmap(QPixmap::fromImage(
-        picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    pictureLabel->setPixmap(QPixmap::fromImage(
+        picture.scaled(pictureLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void SplashWindow::showNow() {

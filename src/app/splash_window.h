@@ -31,7 +31,7 @@ public:
     // Shown or hidden as the program asks; while a modal dialog is open it shows once that closes.
     void setVisible(bool visible) override;
 
-    QLabel *Image1, *Label2, *Label3, *Label1;
+    QLabel *pictureLabel, *makerLabel, *productLabel, *pleaseWaitLabel;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

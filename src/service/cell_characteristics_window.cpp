@@ -1,5 +1,6 @@
 #include "service/cell_characteristics_window.h"
 #include "engine/station.h"
+#include "platform/qt/object_names.h"
 
 #include "engine/setup/cell_install.h"
 
@@ -11,9 +12,8 @@ namespace vx {
 
 namespace {
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y) {
+QLabel* label(QWidget* parent, const QString& text, int x, int y) {
     auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
     l->move(x, y);
     l->adjustSize();
     return l;
@@ -32,7 +32,8 @@ QString fromLatin1(const std::string& text) {
 
 } // namespace
 
-CellCharacteristicsWindow::CellCharacteristicsWindow(Station& station, QWidget* parent) : QDialog(parent), st_(station) {
+CellCharacteristicsWindow::CellCharacteristicsWindow(Station& station, QWidget* parent)
+    : QDialog(parent), st_(station) {
     setObjectName("cellloadform");
     setWindowTitle("Cell Characteristics");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -41,76 +42,92 @@ CellCharacteristicsWindow::CellCharacteristicsWindow(Station& station, QWidget* 
     setFont(f);
     setFixedSize(642, 304);
 
-    Label1 = label(this, "Label1", "Destination for Cell Calibration Files", 16, 6);
-    Label2 = label(this, "Label2", "", 16, 22);
-    bold(Label2);
-    QPalette navy = Label2->palette();
+    destinationCaption = label(this, "Destination for Cell Calibration Files", 16, 6);
+    destinationLabel = label(this, "", 16, 22);
+    bold(destinationLabel);
+    QPalette navy = destinationLabel->palette();
     navy.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
-    Label2->setPalette(navy);
-    Label5 = label(this, "Label5", "Cell No", 16, 80);
-    Label6 = label(this, "Label6", "Change Point", 16, 104);
-    Button1 = new QPushButton("Install Cell Configuration", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(16, 148, 200, 30);
-    Button1->setAutoDefault(false);
+    destinationLabel->setPalette(navy);
+    serialNumberLabel = label(this, "Cell No", 16, 80);
+    changePointLabel = label(this, "Change Point", 16, 104);
+    installButton = new QPushButton("Install Cell Configuration", this);
+    installButton->setGeometry(16, 148, 200, 30);
+    installButton->setAutoDefault(false);
 
-    Label10 = label(this, "Label10", "Cell Characteristics", 390, 38);
-    bold(Label10);
-    afbox = new QWidget(this);
-    afbox->setObjectName("afbox");
-    afbox->setGeometry(300, 56, kCellGraphWidth, kCellGraphHeight);
-    afbox->installEventFilter(this);
-    label(this, "Label17", "3.0", 278, 52);
-    label(this, "Label15", "0", 288, 166);
-    label(this, "Label4", "Probe", 252, 100);
-    label(this, "Label3", "Volts", 254, 116);
-    label(this, "Label11", "0", 297, 180);
-    auto* right = label(this, "Label9", "MHz 3000", 0, 180);
-    right->move(300 + kCellGraphWidth - right->width() + 4, 180);
+    graphCaption = label(this, "Cell Characteristics", 390, 38);
+    bold(graphCaption);
+    graphBox = new QWidget(this);
+    graphBox->setGeometry(300, 56, kCellGraphWidth, kCellGraphHeight);
+    graphBox->installEventFilter(this);
+    QLabel* voltsTopLabel = label(this, "3.0", 278, 52);
+    QLabel* voltsZeroLabel = label(this, "0", 288, 166);
+    QLabel* probeAxisLabel = label(this, "Probe", 252, 100);
+    QLabel* voltsAxisLabel = label(this, "Volts", 254, 116);
+    QLabel* frequencyZeroLabel = label(this, "0", 297, 180);
+    QLabel* frequencyEndLabel = label(this, "MHz 3000", 0, 180);
+    frequencyEndLabel->move(300 + kCellGraphWidth - frequencyEndLabel->width() + 4, 180);
 
-    Button2 = new QPushButton("Accept", this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(540, 260, 80, 30);
-    Button2->setDefault(true);
+    acceptButton = new QPushButton("Accept", this);
+    acceptButton->setGeometry(540, 260, 80, 30);
+    acceptButton->setDefault(true);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { done(1); });
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {destinationCaption, "Label1"},
+        {destinationLabel, "Label2"},
+        {serialNumberLabel, "Label5"},
+        {changePointLabel, "Label6"},
+        {installButton, "Button1"},
+        {graphCaption, "Label10"},
+        {graphBox, "afbox"},
+        {voltsTopLabel, "Label17"},
+        {voltsZeroLabel, "Label15"},
+        {probeAxisLabel, "Label4"},
+        {voltsAxisLabel, "Label3"},
+        {frequencyZeroLabel, "Label11"},
+        {frequencyEndLabel, "Label9"},
+        {acceptButton, "Button2"},
+    });
+
+    connect(installButton, &QPushButton::clicked, this, [this] { installCell(); });
+    connect(acceptButton, &QPushButton::clicked, this, [this] { done(1); });
 }
 
 void CellCharacteristicsWindow::refreshFromState() {
-    Label5->setText(fromLatin1(cellSerialNumberLine(st_.setup)));
-    Label5->adjustSize();
-    Label6->setText(fromLatin1(cellChangeFrequencyLine(st_.setup)));
-    Label6->adjustSize();
-    afbox->update();
+    serialNumberLabel->setText(fromLatin1(cellSerialNumberLine(st_.setup)));
+    serialNumberLabel->adjustSize();
+    changePointLabel->setText(fromLatin1(cellChangeFrequencyLine(st_.setup)));
+    changePointLabel->adjustSize();
+    graphBox->update();
 }
 
-void CellCharacteristicsWindow::FormActivate() {
+void CellCharacteristicsWindow::showDestination() {
     // The folder the file is copied into.
     const std::string& folder = st_.setup.settings.appsDataPath;
     const QString path = QFile::decodeName(QByteArray(folder.data(), qsizetype(folder.size())));
     // A long folder is shortened in the middle to the window's width; the whole of it is the tip.
-    Label2->setText(Label2->fontMetrics().elidedText(path, Qt::ElideMiddle, width() - 32));
-    Label2->setToolTip(path);
-    Label2->adjustSize();
+    destinationLabel->setText(
+        destinationLabel->fontMetrics().elidedText(path, Qt::ElideMiddle, width() - 32));
+    destinationLabel->setToolTip(path);
+    destinationLabel->adjustSize();
     refreshFromState();
 }
 
 void CellCharacteristicsWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormActivate();
+    showDestination();
 }
 
 bool CellCharacteristicsWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == afbox && event->type() == QEvent::Paint) {
-        afboxPaint();
+    if (watched == graphBox && event->type() == QEvent::Paint) {
+        paintGraph();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void CellCharacteristicsWindow::afboxPaint() {
-    QPainter p(afbox);
+void CellCharacteristicsWindow::paintGraph() {
+    QPainter p(graphBox);
     p.setPen(Qt::black);
     p.setBrush(Qt::white);
     p.drawRect(0, 0, kCellGraphWidth - 1, kCellGraphHeight - 1);
@@ -125,9 +142,9 @@ void CellCharacteristicsWindow::afboxPaint() {
     }
 }
 
-void CellCharacteristicsWindow::Button1Click() {
+void CellCharacteristicsWindow::installCell() {
     installCellFile(st_.setup);
-    FormActivate();
+    showDestination();
 }
 
 } // namespace vx

@@ -18,19 +18,20 @@ public:
     // The cell lines and the graph from the current cell.
     void refreshFromState();
 
-    void Button1Click(); // "Install Cell Configuration"
+    void installCell(); // "Install Cell Configuration"
 
-    QLabel *Label1, *Label2, *Label5, *Label6, *Label10;
-    QWidget* afbox;
-    QPushButton *Button1, *Button2;
+    QLabel *destinationCaption, *destinationLabel, *serialNumberLabel, *changePointLabel,
+        *graphCaption;
+    QWidget* graphBox;
+    QPushButton *installButton, *acceptButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormActivate();
-    void afboxPaint();
+    void showDestination();
+    void paintGraph();
     Station& st_;
 };
 

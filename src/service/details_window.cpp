@@ -1,5 +1,6 @@
 #include "service/details_window.h"
 #include "engine/station.h"
+#include "platform/qt/object_names.h"
 
 #include "engine/instruments/orvid.h"
 #include "engine/instruments/synth_answers.h"
@@ -9,16 +10,16 @@
 #include <QFile>
 #include <QHeaderView>
 
+#include <array>
 #include <optional>
 
 namespace vx {
 
 namespace {
 
-QLabel* boldLabel(QWidget* parent, const char* name, const char* text, int x, int y,
+QLabel* boldLabel(QWidget* parent, const char* text, int x, int y,
                   const QColor& colour = Qt::black) {
     auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -30,16 +31,14 @@ QLabel* boldLabel(QWidget* parent, const char* name, const char* text, int x, in
     return l;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, const char* text, const QRect& g) {
+QLineEdit* edit(QWidget* parent, const char* text, const QRect& g) {
     auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
     e->setGeometry(g);
     return e;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* text, const QRect& g) {
+QPushButton* button(QWidget* parent, const char* text, const QRect& g) {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
     b->setGeometry(g);
     b->setAutoDefault(false);
     return b;
@@ -78,67 +77,79 @@ DetailsWindow::DetailsWindow(Station& station, QWidget* parent) : QDialog(parent
     setFont(f);
     setFixedSize(759, 481);
 
-    boldLabel(this, "Label8", "Current Cell Number", 24, 24);
-    Edit2 = edit(this, "Edit2", "0", {200, 20, 120, 22});
-    boldLabel(this, "Label1", "File Delimitor", 400, 24);
-    Edit1 = edit(this, "Edit1", ";", {520, 20, 30, 22});
-    Edit1->setMaxLength(1);
+    QLabel* cellNumberCaption = boldLabel(this, "Current Cell Number", 24, 24);
+    cellNumberEdit = edit(this, "0", {200, 20, 120, 22});
+    QLabel* delimiterCaption = boldLabel(this, "File Delimitor", 400, 24);
+    delimiterEdit = edit(this, ";", {520, 20, 30, 22});
+    delimiterEdit->setMaxLength(1);
 
-    boldLabel(this, "Label13", "USB Devices Detected", 24, 64, QColor(0x00, 0x80, 0x00));
+    QLabel* devicesCaption =
+        boldLabel(this, "USB Devices Detected", 24, 64, QColor(0x00, 0x80, 0x00));
     const int colX[kGridColumns] = {0, 60, 160, 248, 400};
-    const char* headings[kGridColumns][2] = {{"Label9", "No."},
-                                             {"Label5", "Handle"},
-                                             {"Label6", "Description"},
-                                             {"Label3", "Serial"},
-                                             {"Label10", "Version"}};
+    const char* headings[kGridColumns] = {"No.", "Handle", "Description", "Serial", "Version"};
+    std::array<QLabel*, kGridColumns> headingLabels{};
     for (int c = 0; c < kGridColumns; ++c)
-        boldLabel(this, headings[c][0], headings[c][1], 26 + colX[c], 88);
+        headingLabels[size_t(c)] = boldLabel(this, headings[c], 26 + colX[c], 88);
 
-    StringGrid1 = new QTableWidget(kGridRows, kGridColumns, this);
-    StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->horizontalHeader()->setVisible(false);
-    StringGrid1->verticalHeader()->setVisible(false);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(24);
-    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setGeometry(24, 108, 480, 244);
+    deviceTable = new QTableWidget(kGridRows, kGridColumns, this);
+    deviceTable->horizontalHeader()->setVisible(false);
+    deviceTable->verticalHeader()->setVisible(false);
+    deviceTable->verticalHeader()->setDefaultSectionSize(24);
+    deviceTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    deviceTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    deviceTable->setGeometry(24, 108, 480, 244);
     const int widths[kGridColumns] = {60, 100, 88, 152, 40};
     for (int c = 0; c < kGridColumns; ++c) {
-        StringGrid1->setColumnWidth(c, widths[c]);
-        for (int r = 0; r < kGridRows; ++r) StringGrid1->setItem(r, c, new QTableWidgetItem());
+        deviceTable->setColumnWidth(c, widths[c]);
+        for (int r = 0; r < kGridRows; ++r) deviceTable->setItem(r, c, new QTableWidgetItem());
     }
 
-    boldLabel(this, "Label4", "Path for Storing Results  :", 24, 372);
-    Edit3 = edit(this, "Edit3", "", {24, 392, 560, 22});
-    Button3 = button(this, "Button3", "Browse", {592, 390, 75, 26});
-    boldLabel(this, "Label2", "Path for Application Data, Cell Files etc: ", 24, 420);
-    Edit4 = edit(this, "Edit4", "", {24, 440, 560, 22});
-    Button4 = button(this, "Button4", "Browse", {592, 438, 75, 26});
+    QLabel* resultsPathCaption = boldLabel(this, "Path for Storing Results  :", 24, 372);
+    resultsPathEdit = edit(this, "", {24, 392, 560, 22});
+    browseResultsButton = button(this, "Browse", {592, 390, 75, 26});
+    QLabel* appsDataPathCaption =
+        boldLabel(this, "Path for Application Data, Cell Files etc: ", 24, 420);
+    appsDataPathEdit = edit(this, "", {24, 440, 560, 22});
+    browseAppsDataButton = button(this, "Browse", {592, 438, 75, 26});
 
-    Button1 = button(this, "Button1", "Accept", {676, 20, 75, 28});
-    Button2 = button(this, "Button2", "Cancel", {676, 56, 75, 28});
+    acceptButton = button(this, "Accept", {676, 20, 75, 28});
+    cancelButton = button(this, "Cancel", {676, 56, 75, 28});
 
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { OKBtnClick(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { done(2); });
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {cellNumberCaption, "Label8"},    {cellNumberEdit, "Edit2"},
+        {delimiterCaption, "Label1"},     {delimiterEdit, "Edit1"},
+        {devicesCaption, "Label13"},      {deviceTable, "StringGrid1"},
+        {resultsPathCaption, "Label4"},   {resultsPathEdit, "Edit3"},
+        {browseResultsButton, "Button3"}, {appsDataPathCaption, "Label2"},
+        {appsDataPathEdit, "Edit4"},      {browseAppsDataButton, "Button4"},
+        {acceptButton, "Button1"},        {cancelButton, "Button2"},
+        {headingLabels[0], "Label9"},     {headingLabels[1], "Label5"},
+        {headingLabels[2], "Label6"},     {headingLabels[3], "Label3"},
+        {headingLabels[4], "Label10"},
+    });
+
+    connect(browseResultsButton, &QPushButton::clicked, this, [this] { browseResultsPath(); });
+    connect(browseAppsDataButton, &QPushButton::clicked, this, [this] { browseAppsDataPath(); });
+    connect(acceptButton, &QPushButton::clicked, this, [this] { acceptEntries(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { done(2); });
 }
 
 void DetailsWindow::refreshFromState() {
     const auto& grid = st_.instruments.panel.deviceGrid;
     for (int r = 0; r < kGridRows; ++r)
         for (int c = 0; c < kGridColumns; ++c)
-            StringGrid1->item(r, c)->setText(QString::fromLatin1(grid[size_t(r)][size_t(c)]));
+            deviceTable->item(r, c)->setText(QString::fromLatin1(grid[size_t(r)][size_t(c)]));
 }
 
-void DetailsWindow::FormActivate() {
+void DetailsWindow::loadDetails() {
     const Settings& s = st_.setup.settings;
-    Edit2->setText(fromLatin1(s.serialNumber));
+    cellNumberEdit->setText(fromLatin1(s.serialNumber));
     setWindowTitle(QString::fromStdString(st_.instruments.link.unitName) + " Details");
-    Edit3->setText(fromFileName(s.resultsPath));
-    Edit4->setText(fromFileName(s.appsDataPath));
-    StringGrid1->setColumnWidth(2, 88);
-    StringGrid1->setColumnWidth(4, 40);
+    resultsPathEdit->setText(fromFileName(s.resultsPath));
+    appsDataPathEdit->setText(fromFileName(s.appsDataPath));
+    deviceTable->setColumnWidth(2, 88);
+    deviceTable->setColumnWidth(4, 40);
     // Asking the units for their versions refreshes the Version column.
     requestSynthVersion(st_.instruments);
     requestOrvidVersion(st_.instruments);
@@ -147,25 +158,25 @@ void DetailsWindow::FormActivate() {
 
 void DetailsWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormActivate();
+    loadDetails();
 }
 
-void DetailsWindow::Button3Click() {
-    Edit3->setText(fromFileName(
+void DetailsWindow::browseResultsPath() {
+    resultsPathEdit->setText(fromFileName(
         st_.sv.op.chooseFolder("Veltrix Results Path", st_.setup.settings.resultsPath, true)));
 }
 
-void DetailsWindow::Button4Click() {
-    Edit4->setText(fromFileName(st_.sv.op.chooseFolder("Veltrix Application Data Path",
-                                                       st_.setup.settings.appsDataPath, true)));
+void DetailsWindow::browseAppsDataPath() {
+    appsDataPathEdit->setText(fromFileName(st_.sv.op.chooseFolder(
+        "Veltrix Application Data Path", st_.setup.settings.appsDataPath, true)));
 }
 
-void DetailsWindow::OKBtnClick() {
+void DetailsWindow::acceptEntries() {
     DetailsEntry entry;
-    entry.delimiter = latin1(Edit1->text());
-    entry.cellNumber = latin1(Edit2->text());
-    entry.resultsPath = fileName(Edit3->text());
-    entry.appsDataPath = fileName(Edit4->text());
+    entry.delimiter = latin1(delimiterEdit->text());
+    entry.cellNumber = latin1(cellNumberEdit->text());
+    entry.resultsPath = fileName(resultsPathEdit->text());
+    entry.appsDataPath = fileName(appsDataPathEdit->text());
     acceptDetails(st_.setup, entry);
     update();
     done(1);

@@ -20,19 +20,19 @@ public:
     // Fills the device grid from the front panel state.
     void refreshFromState();
 
-    void Button3Click(); // "Browse" results path
-    void Button4Click(); // "Browse" application data path
-    void OKBtnClick();   // "Accept"
+    void browseResultsPath();  // "Browse" results path
+    void browseAppsDataPath(); // "Browse" application data path
+    void acceptEntries();      // "Accept"
 
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4;
-    QTableWidget* StringGrid1;
-    QPushButton *Button1, *Button2, *Button3, *Button4;
+    QLineEdit *delimiterEdit, *cellNumberEdit, *resultsPathEdit, *appsDataPathEdit;
+    QTableWidget* deviceTable;
+    QPushButton *acceptButton, *cancelButton, *browseResultsButton, *browseAppsDataButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
+    void loadDetails();
     Station& st_;
 };
 

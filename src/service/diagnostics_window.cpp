@@ -1,12 +1,15 @@
 #include "service/diagnostics_window.h"
 #include "engine/station.h"
+#include "platform/qt/object_names.h"
 
 #include "store/atomic_file.h"
 
 #include <QFrame>
 #include <QScrollBar>
 
+#include <array>
 #include <cstring>
+#include <iterator>
 
 namespace vx {
 
@@ -30,27 +33,27 @@ namespace {
 
 struct ValueRow {
     const char* caption; // empty: a value label with no caption of its own
-    const char* label;   // the value label's name
     const char* key;     // the diagnostics value it shows
     const char* design;  // its text until a value arrives
 };
 
 // Values named by their captions; the ones without a caption go by their label's name.
 const ValueRow kRows[] = {
-    {"TX String", "Label8", "TX String", ""},
-    {"Probe Value", "Label6", "Probe Value", "0"},
-    {"DAC Value", "Label4", "DAC Value", "0"},
-    {"", "Label16", "Label16", "0"},
-    {"Status", "Label10", "Status", "0"},
-    {"Phase", "Label14", "Phase", "0"},
-    {"Pre Scan", "Label13", "Pre Scan", "0"},
-    {"Probevolts", "Label15", "Probevolts", "0"},
-    {"", "LabelProbeVolts", "LabelProbeVolts", "0"},
-    {"", "LabelFactor", "LabelFactor", "0"},
-    {"", "Label12to20Step", "Label12to20Step", "0"},
-    {"Tx Value ", "Label2", "", "0"},
-    {"", "Label11", "", "0"},
+    {"TX String", "TX String", ""},
+    {"Probe Value", "Probe Value", "0"},
+    {"DAC Value", "DAC Value", "0"},
+    {"", "Label16", "0"},
+    {"Status", "Status", "0"},
+    {"Phase", "Phase", "0"},
+    {"Pre Scan", "Pre Scan", "0"},
+    {"Probevolts", "Probevolts", "0"},
+    {"", "LabelProbeVolts", "0"},
+    {"", "LabelFactor", "0"},
+    {"", "Label12to20Step", "0"},
+    {"Tx Value ", "", "0"},
+    {"", "", "0"},
 };
+constexpr size_t kRowCount = std::size(kRows);
 
 } // namespace
 
@@ -62,47 +65,69 @@ DiagnosticsWindow::DiagnosticsWindow(Station& station, QWidget* parent)
     setFont(f);
     resize(760, 520);
 
-    ListBox1 = new QListView(this);
-    ListBox1->setObjectName("ListBox1");
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setModel(&model_);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setGeometry(8, 8, 480, 504);
+    logList = new QListView(this);
+    logList->setUniformItemSizes(true);
+    logList->setModel(&model_);
+    logList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    logList->setGeometry(8, 8, 480, 504);
     QFont mono("Courier New");
     mono.setPixelSize(12);
-    ListBox1->setFont(mono);
+    logList->setFont(mono);
 
     auto* panel = new QFrame(this);
-    panel->setObjectName("Panel1");
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     panel->setGeometry(496, 8, 256, 400);
+    std::array<QLabel*, kRowCount> rowLabels{};
     int y = 10;
-    for (const auto& r : kRows) {
+    for (size_t i = 0; i < kRowCount; ++i) {
+        const ValueRow& r = kRows[i];
         if (*r.caption) {
             auto* c = new QLabel(r.caption, panel);
             c->setGeometry(8, y, 90, 18);
         }
         auto* v = new QLabel(r.design, panel);
-        v->setObjectName(r.label);
+        rowLabels[i] = v;
         v->setGeometry(104, y, 146, 18);
         v->setTextInteractionFlags(Qt::TextSelectableByMouse);
         if (*r.key) valueLabels[r.key] = v;
         y += 29;
     }
 
-    auto button = [this](const char* name, const char* text, int x) {
+    auto button = [this](const char* text, int x) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(name);
         b->setGeometry(x, 480, 80, 28);
         return b;
     };
-    Button3 = button("Button3", "Clear List", 496);
-    Button4 = button("Button4", "Save List", 584);
-    Button1 = button("Button1", "Hide", 672);
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    clearButton = button("Clear List", 496);
+    saveButton = button("Save List", 584);
+    hideButton = button("Hide", 672);
+
+    // The names the lab and the tests know the controls by; the value labels in the rows' order.
+    bindObjectNames({
+        {logList, "ListBox1"},
+        {panel, "Panel1"},
+        {rowLabels[0], "Label8"},
+        {rowLabels[1], "Label6"},
+        {rowLabels[2], "Label4"},
+        {rowLabels[3], "Label16"},
+        {rowLabels[4], "Label10"},
+        {rowLabels[5], "Label14"},
+        {rowLabels[6], "Label13"},
+        {rowLabels[7], "Label15"},
+        {rowLabels[8], "LabelProbeVolts"},
+        {rowLabels[9], "LabelFactor"},
+        {rowLabels[10], "Label12to20Step"},
+        {rowLabels[11], "Label2"},
+        {rowLabels[12], "Label11"},
+        {clearButton, "Button3"},
+        {saveButton, "Button4"},
+        {hideButton, "Button1"},
+    });
+
+    connect(hideButton, &QPushButton::clicked, this, [this] { hideWindow(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { clearLog(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { saveLog(); });
 }
 
 void DiagnosticsWindow::refreshFromState() {
@@ -112,12 +137,12 @@ void DiagnosticsWindow::refreshFromState() {
     // count and last line mean nothing new.
     const std::string last = lines.empty() ? std::string() : lines.back();
     if (int(lines.size()) != shownRows_ || last != shownLast_) {
-        const bool atEnd = shownRows_ < 0 || ListBox1->verticalScrollBar()->value() ==
-                                                 ListBox1->verticalScrollBar()->maximum();
+        const bool atEnd = shownRows_ < 0 || logList->verticalScrollBar()->value() ==
+                                                 logList->verticalScrollBar()->maximum();
         model_.reload();
         shownRows_ = int(lines.size());
         shownLast_ = last;
-        if (atEnd) ListBox1->scrollToBottom();
+        if (atEnd) logList->scrollToBottom();
     }
     for (auto& [key, label] : valueLabels) {
         const auto it = d.values().find(key);
@@ -131,17 +156,17 @@ void DiagnosticsWindow::showEvent(QShowEvent* event) {
     refreshFromState();
 }
 
-void DiagnosticsWindow::Button1Click() {
+void DiagnosticsWindow::hideWindow() {
     hide();
     if (hidden) hidden();
 }
 
-void DiagnosticsWindow::Button3Click() {
+void DiagnosticsWindow::clearLog() {
     st_.sv.diag.clearLines();
     refreshFromState();
 }
 
-void DiagnosticsWindow::Button4Click() {
+void DiagnosticsWindow::saveLog() {
     FileDialogSpec spec;
     spec.filterName = "Report Files";
     spec.filterPattern = "*.txt";

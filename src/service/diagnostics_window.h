@@ -38,12 +38,12 @@ public:
     // Shows the log and the values as they are now.
     void refreshFromState();
 
-    void Button1Click(); // "Hide"
-    void Button3Click(); // "Clear List"
-    void Button4Click(); // "Save List"
+    void hideWindow(); // "Hide"
+    void clearLog();   // "Clear List"
+    void saveLog();    // "Save List"
 
-    QListView* ListBox1;
-    QPushButton *Button1, *Button3, *Button4;
+    QListView* logList;
+    QPushButton *hideButton, *clearButton, *saveButton;
     // Value labels by the name of the diagnostics value they show.
     std::map<std::string, QLabel*> valueLabels;
 

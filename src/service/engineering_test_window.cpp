@@ -1,5 +1,6 @@
 #include "service/engineering_test_window.h"
 #include "engine/station.h"
+#include "platform/qt/object_names.h"
 
 #include "engine/lifecycle/engineering_test.h"
 
@@ -20,24 +21,21 @@ QString fromLatin1(const std::string& text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* text, const QRect& g) {
+QPushButton* button(QWidget* parent, const char* text, const QRect& g) {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
     b->setGeometry(g);
     b->setAutoDefault(false);
     return b;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& g) {
+QLabel* label(QWidget* parent, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(name);
     l->setGeometry(g);
     return l;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name, const char* text, const QRect& g) {
+QLineEdit* edit(QWidget* parent, const char* text, const QRect& g) {
     auto* e = new QLineEdit(text, parent);
-    e->setObjectName(name);
     e->setGeometry(g);
     return e;
 }
@@ -49,8 +47,7 @@ void setText(QLabel* l, const std::string& text) {
 
 } // namespace
 
-TestLamp::TestLamp(QWidget* parent, const char* name, int x, int y) : QWidget(parent) {
-    setObjectName(name);
+TestLamp::TestLamp(QWidget* parent, int x, int y) : QWidget(parent) {
     setGeometry(x, y, 16, 16);
     setUnlit();
 }
@@ -69,7 +66,8 @@ void TestLamp::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-EngineeringTestWindow::EngineeringTestWindow(Station& station, QWidget* parent) : QDialog(parent), st_(station) {
+EngineeringTestWindow::EngineeringTestWindow(Station& station, QWidget* parent)
+    : QDialog(parent), st_(station) {
     setObjectName("Testform");
     setWindowTitle("Veltrix3 Test Form");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -79,120 +77,164 @@ EngineeringTestWindow::EngineeringTestWindow(Station& station, QWidget* parent) 
     setFixedSize(930, 560);
 
     // The unit the raw operations go to.
-    RadioGroup1 = new QGroupBox("Unit", this);
-    RadioGroup1->setObjectName("RadioGroup1");
-    RadioGroup1->setGeometry(16, 8, 180, 52);
-    Veltrix = new QRadioButton("Veltrix", RadioGroup1);
-    Veltrix->setObjectName("RadioGroup1Veltrix");
-    Veltrix->setGeometry(10, 22, 80, 22);
-    Orvid = new QRadioButton("Orvid", RadioGroup1);
-    Orvid->setObjectName("RadioGroup1Orvid");
-    Orvid->setGeometry(96, 22, 70, 22);
-    Veltrix->setChecked(true);
-    Label12 = label(this, "Label12", "I2C Slave Address = ", {212, 30, 200, 18});
+    unitGroup = new QGroupBox("Unit", this);
+    unitGroup->setGeometry(16, 8, 180, 52);
+    veltrixRadio = new QRadioButton("Veltrix", unitGroup);
+    veltrixRadio->setGeometry(10, 22, 80, 22);
+    orvidRadio = new QRadioButton("Orvid", unitGroup);
+    orvidRadio->setGeometry(96, 22, 70, 22);
+    veltrixRadio->setChecked(true);
+    slaveAddressLabel = label(this, "I2C Slave Address = ", {212, 30, 200, 18});
 
     // Raw reads and writes.
-    Button3 = button(this, "Button3", "I2C Read", {16, 72, 130, 28});
-    Label22 = label(this, "Label22", "USBHandle ", {160, 77, 140, 18});
-    Label7 = label(this, "Label7", "", {310, 77, 140, 18});
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setMaxVisibleItems(int(EngineeringBench::kHistoryItems));
-    ComboBox1->setGeometry(16, 112, 570, 26);
-    Button6 = button(this, "Button6", "Send I2C String", {594, 111, 130, 28});
-    Label2 = label(this, "Label2", "Response : ", {16, 144, 708, 18});
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setMaximumBlockCount(int(EngineeringBench::kMemoLines));
+    i2cReadButton = button(this, "I2C Read", {16, 72, 130, 28});
+    handleLabel = label(this, "USBHandle ", {160, 77, 140, 18});
+    bytesReadLabel = label(this, "", {310, 77, 140, 18});
+    packetBox = new QComboBox(this);
+    packetBox->setEditable(true);
+    packetBox->setInsertPolicy(QComboBox::NoInsert);
+    packetBox->setMaxVisibleItems(int(EngineeringBench::kHistoryItems));
+    packetBox->setGeometry(16, 112, 570, 26);
+    sendPacketButton = button(this, "Send I2C String", {594, 111, 130, 28});
+    responseLabel = label(this, "Response : ", {16, 144, 708, 18});
+    rawPacketMemo = new QPlainTextEdit(this);
+    rawPacketMemo->setReadOnly(true);
+    rawPacketMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    rawPacketMemo->setMaximumBlockCount(int(EngineeringBench::kMemoLines));
     QFont mono("Courier New");
     mono.setPixelSize(12);
-    Memo1->setFont(mono);
+    rawPacketMemo->setFont(mono);
     // Wide enough for a line of 32 bytes.
-    Memo1->setGeometry(16, 168, 708, 196);
+    rawPacketMemo->setGeometry(16, 168, 708, 196);
 
     // A drive command by hand, the probe scale and the boxes without an action.
-    Edit7 = edit(this, "Edit7", "0", {16, 380, 100, 24});
-    Button15 = button(this, "Button15", "Set Amplitude", {124, 378, 130, 28});
-    label(this, "Label8", "Probe Range", {290, 383, 90, 18});
-    Edit8 = edit(this, "Edit8", "", {384, 380, 100, 24});
-    RadioGroup2 = new QGroupBox("Cell Range", this);
-    RadioGroup2->setObjectName("RadioGroup2");
-    RadioGroup2->setGeometry(16, 416, 180, 52);
-    auto* low = new QRadioButton("Low", RadioGroup2);
+    amplitudeEdit = edit(this, "0", {16, 380, 100, 24});
+    setAmplitudeButton = button(this, "Set Amplitude", {124, 378, 130, 28});
+    QLabel* probeRangeCaption = label(this, "Probe Range", {290, 383, 90, 18});
+    probeRangeEdit = edit(this, "", {384, 380, 100, 24});
+    cellRangeGroup = new QGroupBox("Cell Range", this);
+    cellRangeGroup->setGeometry(16, 416, 180, 52);
+    auto* low = new QRadioButton("Low", cellRangeGroup);
     low->setGeometry(10, 22, 70, 22);
     low->setChecked(true);
-    auto* high = new QRadioButton("High", RadioGroup2);
+    auto* high = new QRadioButton("High", cellRangeGroup);
     high->setGeometry(90, 22, 70, 22);
-    RadioGroup2->setEnabled(false);
-    label(this, "Label9", "Required Frequency", {212, 440, 130, 18});
-    Edit1 = edit(this, "Edit1", "", {346, 437, 100, 24});
-    Edit1->setEnabled(false);
+    cellRangeGroup->setEnabled(false);
+    QLabel* requiredFrequencyCaption = label(this, "Required Frequency", {212, 440, 130, 18});
+    requiredFrequencyEdit = edit(this, "", {346, 437, 100, 24});
+    requiredFrequencyEdit->setEnabled(false);
 
     // The wider adapter search.
-    Button13 = button(this, "Button13", "Enumerate all USB Devices", {16, 484, 200, 28});
-    label(this, "Label23", "delay Ticks", {228, 489, 80, 18});
-    Edit10 = edit(this, "Edit10", "1", {310, 486, 50, 24});
-    Label24 = label(this, "Label24", "", {372, 489, 60, 18});
+    enumerateButton = button(this, "Enumerate all USB Devices", {16, 484, 200, 28});
+    QLabel* delayTicksCaption = label(this, "delay Ticks", {228, 489, 80, 18});
+    delayTicksEdit = edit(this, "1", {310, 486, 50, 24});
+    instanceLabel = label(this, "", {372, 489, 60, 18});
 
     // Output lines, amplifier enable and input lines, each beside its lamp.
     const int bx = 748, lx = 900, bw = 140;
-    Button10 = button(this, "Button10", "PLL Switch", {bx, 12, bw, 28});
-    Button7 = button(this, "Button7", "Range 0", {bx, 48, bw, 28});
-    Button8 = button(this, "Button8", "Range 1", {bx, 84, bw, 28});
-    Button9 = button(this, "Button9", "Modulation 1KHz", {bx, 120, bw, 28});
-    Button5 = button(this, "Button5", "EUT Prompt", {bx, 156, bw, 28});
-    Button2 = button(this, "Button2", "Amp ON", {bx, 200, 66, 28});
-    Button4 = button(this, "Button4", "Amp OFF", {bx + 74, 200, 66, 28});
-    label(this, "Label5", "EUT Status", {bx + 4, 245, 120, 18});
-    label(this, "Label6", "PA Status", {bx + 4, 281, 120, 18});
-    Button11 = button(this, "Button11", "Force Read", {bx, 312, bw, 28});
-    Button12 = button(this, "Button12", "Reset", {bx, 360, bw, 28});
-    for (QPushButton* b : {Button7, Button8, Button10, Button12}) b->setEnabled(false);
+    pllSwitchButton = button(this, "PLL Switch", {bx, 12, bw, 28});
+    range0Button = button(this, "Range 0", {bx, 48, bw, 28});
+    range1Button = button(this, "Range 1", {bx, 84, bw, 28});
+    modulationButton = button(this, "Modulation 1KHz", {bx, 120, bw, 28});
+    eutPromptButton = button(this, "EUT Prompt", {bx, 156, bw, 28});
+    ampOnButton = button(this, "Amp ON", {bx, 200, 66, 28});
+    ampOffButton = button(this, "Amp OFF", {bx + 74, 200, 66, 28});
+    QLabel* eutStatusCaption = label(this, "EUT Status", {bx + 4, 245, 120, 18});
+    QLabel* paStatusCaption = label(this, "PA Status", {bx + 4, 281, 120, 18});
+    forceReadButton = button(this, "Force Read", {bx, 312, bw, 28});
+    resetButton = button(this, "Reset", {bx, 360, bw, 28});
+    for (QPushButton* b : {range0Button, range1Button, pllSwitchButton, resetButton})
+        b->setEnabled(false);
     const int lampY[8] = {18, 54, 90, 126, 162, 246, 282, 206};
-    for (int k = 0; k < 8; ++k)
-        lamps[size_t(k)] =
-            new TestLamp(this, ("Shape" + std::to_string(k + 1)).c_str(), lx, lampY[k]);
+    for (int k = 0; k < 8; ++k) lamps[size_t(k)] = new TestLamp(this, lx, lampY[k]);
 
-    Button1 = button(this, "Button1", "Back", {bx + 50, 520, 90, 28});
+    backButton = button(this, "Back", {bx + 50, 520, 90, 28});
 
-    connect(Veltrix, &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
-    connect(Orvid, &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {unitGroup, "RadioGroup1"},
+        {veltrixRadio, "RadioGroup1Veltrix"},
+        {orvidRadio, "RadioGroup1Orvid"},
+        {slaveAddressLabel, "Label12"},
+        {i2cReadButton, "Button3"},
+        {handleLabel, "Label22"},
+        {bytesReadLabel, "Label7"},
+        {packetBox, "ComboBox1"},
+        {sendPacketButton, "Button6"},
+        {responseLabel, "Label2"},
+        {rawPacketMemo, "Memo1"},
+        {amplitudeEdit, "Edit7"},
+        {setAmplitudeButton, "Button15"},
+        {probeRangeCaption, "Label8"},
+        {probeRangeEdit, "Edit8"},
+        {cellRangeGroup, "RadioGroup2"},
+        {requiredFrequencyCaption, "Label9"},
+        {requiredFrequencyEdit, "Edit1"},
+        {enumerateButton, "Button13"},
+        {delayTicksCaption, "Label23"},
+        {delayTicksEdit, "Edit10"},
+        {instanceLabel, "Label24"},
+        {pllSwitchButton, "Button10"},
+        {range0Button, "Button7"},
+        {range1Button, "Button8"},
+        {modulationButton, "Button9"},
+        {eutPromptButton, "Button5"},
+        {ampOnButton, "Button2"},
+        {ampOffButton, "Button4"},
+        {eutStatusCaption, "Label5"},
+        {paStatusCaption, "Label6"},
+        {forceReadButton, "Button11"},
+        {resetButton, "Button12"},
+        {backButton, "Button1"},
+        {lamps[0], "Shape1"},
+        {lamps[1], "Shape2"},
+        {lamps[2], "Shape3"},
+        {lamps[3], "Shape4"},
+        {lamps[4], "Shape5"},
+        {lamps[5], "Shape6"},
+        {lamps[6], "Shape7"},
+        {lamps[7], "Shape8"},
+    });
+
+    connect(veltrixRadio, &QRadioButton::clicked, this, [this] { chooseTarget(); });
+    connect(orvidRadio, &QRadioButton::clicked, this, [this] { chooseTarget(); });
     const std::pair<QPushButton*, void (EngineeringTestWindow::*)()> handlers[] = {
-        {Button3, &EngineeringTestWindow::Button3Click},   {Button6, &EngineeringTestWindow::Button6Click},
-        {Button15, &EngineeringTestWindow::Button15Click}, {Button9, &EngineeringTestWindow::Button9Click},
-        {Button5, &EngineeringTestWindow::Button5Click},   {Button2, &EngineeringTestWindow::Button2Click},
-        {Button4, &EngineeringTestWindow::Button4Click},   {Button11, &EngineeringTestWindow::Button11Click},
-        {Button13, &EngineeringTestWindow::Button13Click}, {Button1, &EngineeringTestWindow::Button1Click}};
+        {i2cReadButton, &EngineeringTestWindow::readRawBlock},
+        {sendPacketButton, &EngineeringTestWindow::sendPacket},
+        {setAmplitudeButton, &EngineeringTestWindow::setAmplitude},
+        {modulationButton, &EngineeringTestWindow::toggleModulation},
+        {eutPromptButton, &EngineeringTestWindow::toggleEutPrompt},
+        {ampOnButton, &EngineeringTestWindow::switchAmplifierOn},
+        {ampOffButton, &EngineeringTestWindow::switchAmplifierOff},
+        {forceReadButton, &EngineeringTestWindow::forceRead},
+        {enumerateButton, &EngineeringTestWindow::enumerateAdapters},
+        {backButton, &EngineeringTestWindow::leaveTest}};
     for (auto [b, handler] : handlers)
         connect(b, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
     // Return in the packet box sends it, as the button beside it does.
-    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { Button6Click(); });
+    connect(packetBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { sendPacket(); });
 }
 
 void EngineeringTestWindow::refreshFromState() {
     const EngineeringBench& b = st_.lifecycle.bench;
-    setText(Label12, b.slaveAddressText);
-    setText(Label22, b.handleText.empty() ? "USBHandle " : b.handleText);
-    setText(Label7, b.bytesReadText);
-    setText(Label2, b.responseText.empty() ? "Response : " : b.responseText);
-    setText(Label24, b.instanceText);
-    (b.orvidTarget ? Orvid : Veltrix)->setChecked(true);
+    setText(slaveAddressLabel, b.slaveAddressText);
+    setText(handleLabel, b.handleText.empty() ? "USBHandle " : b.handleText);
+    setText(bytesReadLabel, b.bytesReadText);
+    setText(responseLabel, b.responseText.empty() ? "Response : " : b.responseText);
+    setText(instanceLabel, b.instanceText);
+    (b.orvidTarget ? orvidRadio : veltrixRadio)->setChecked(true);
 
     QStringList items;
     for (const auto& h : b.history) items << fromLatin1(h);
     QStringList shown;
-    for (int i = 0; i < ComboBox1->count(); ++i) shown << ComboBox1->itemText(i);
+    for (int i = 0; i < packetBox->count(); ++i) shown << packetBox->itemText(i);
     if (items != shown) {
         // The list changes under the box's text, which stays as typed.
-        const QString typed = ComboBox1->currentText();
-        const QSignalBlocker block(ComboBox1);
-        ComboBox1->clear();
-        ComboBox1->addItems(items);
-        ComboBox1->setEditText(typed);
+        const QString typed = packetBox->currentText();
+        const QSignalBlocker block(packetBox);
+        packetBox->clear();
+        packetBox->addItems(items);
+        packetBox->setEditText(typed);
     }
     showMemo();
 
@@ -217,24 +259,24 @@ void EngineeringTestWindow::showMemo() {
     if (fresh > b.memo.size()) {
         QStringList all;
         for (const auto& line : b.memo) all << fromLatin1(line);
-        Memo1->setPlainText(all.join('\n'));
+        rawPacketMemo->setPlainText(all.join('\n'));
     } else {
         for (size_t i = b.memo.size() - size_t(fresh); i < b.memo.size(); ++i)
-            Memo1->appendPlainText(fromLatin1(b.memo[i]));
+            rawPacketMemo->appendPlainText(fromLatin1(b.memo[i]));
     }
     memoShown_ = b.memoAdded;
-    Memo1->verticalScrollBar()->setValue(Memo1->verticalScrollBar()->maximum());
+    rawPacketMemo->verticalScrollBar()->setValue(rawPacketMemo->verticalScrollBar()->maximum());
 }
 
-void EngineeringTestWindow::FormActivate() {
+void EngineeringTestWindow::openBench() {
     openEngineeringTest(st_.lifecycle);
-    Edit8->setText(fromLatin1(st_.lifecycle.bench.probeRangeText));
+    probeRangeEdit->setText(fromLatin1(st_.lifecycle.bench.probeRangeText));
     refreshFromState();
 }
 
 void EngineeringTestWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormActivate();
+    openBench();
 }
 
 void EngineeringTestWindow::done(int result) {
@@ -247,58 +289,58 @@ void EngineeringTestWindow::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
 }
 
-void EngineeringTestWindow::RadioGroup1Click() {
-    chooseEngineeringTarget(st_.lifecycle, Orvid->isChecked());
+void EngineeringTestWindow::chooseTarget() {
+    chooseEngineeringTarget(st_.lifecycle, orvidRadio->isChecked());
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button3Click() {
+void EngineeringTestWindow::readRawBlock() {
     readRawBlockOnce(st_.lifecycle);
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button6Click() {
-    sendTypedPacket(st_.lifecycle, latin1(ComboBox1->currentText()));
+void EngineeringTestWindow::sendPacket() {
+    sendTypedPacket(st_.lifecycle, latin1(packetBox->currentText()));
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button15Click() {
-    sendTestAmplitude(st_.lifecycle, latin1(Edit7->text()));
+void EngineeringTestWindow::setAmplitude() {
+    sendTestAmplitude(st_.lifecycle, latin1(amplitudeEdit->text()));
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button9Click() {
+void EngineeringTestWindow::toggleModulation() {
     toggleTestLine(st_.lifecycle, OutputLine::AmSelect);
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button5Click() {
+void EngineeringTestWindow::toggleEutPrompt() {
     toggleTestLine(st_.lifecycle, OutputLine::EutPrompt);
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button2Click() {
+void EngineeringTestWindow::switchAmplifierOn() {
     switchAmplifierEnable(st_.lifecycle, true);
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button4Click() {
+void EngineeringTestWindow::switchAmplifierOff() {
     switchAmplifierEnable(st_.lifecycle, false);
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button11Click() {
+void EngineeringTestWindow::forceRead() {
     forceReadInputs(st_.lifecycle);
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button13Click() {
-    searchAllAdapters(st_.lifecycle, latin1(Edit10->text()));
+void EngineeringTestWindow::enumerateAdapters() {
+    searchAllAdapters(st_.lifecycle, latin1(delayTicksEdit->text()));
     refreshFromState();
 }
 
-void EngineeringTestWindow::Button1Click() {
-    if (leaveEngineeringTest(st_.lifecycle, latin1(Edit8->text()))) done(1);
+void EngineeringTestWindow::leaveTest() {
+    if (leaveEngineeringTest(st_.lifecycle, latin1(probeRangeEdit->text()))) done(1);
 }
 
 } // namespace vx

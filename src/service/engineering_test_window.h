@@ -19,7 +19,7 @@ namespace vx {
 class TestLamp : public QWidget {
     Q_OBJECT
 public:
-    TestLamp(QWidget* parent, const char* name, int x, int y);
+    TestLamp(QWidget* parent, int x, int y);
     void setLit(const QColor& colour) { setFill(colour); }
     void setUnlit() { setFill(palette().button().color()); }
     QColor fill() const { return fill_; }
@@ -43,32 +43,33 @@ public:
     // Shows the bench's labels, history, memo and lamps.
     void refreshFromState();
 
-    void RadioGroup1Click(); // "Veltrix" / "Orvid"
-    void Button3Click();     // "I2C Read"
-    void Button6Click();     // "Send I2C String"
-    void Button15Click();    // "Set Amplitude"
-    void Button9Click();     // "Modulation 1KHz"
-    void Button5Click();     // "EUT Prompt"
-    void Button2Click();     // "Amp ON"
-    void Button4Click();     // "Amp OFF"
-    void Button11Click();    // "Force Read"
-    void Button13Click();    // "Enumerate all USB Devices"
-    void Button1Click();     // "Back"
+    void chooseTarget();       // "Veltrix" / "Orvid"
+    void readRawBlock();       // "I2C Read"
+    void sendPacket();         // "Send I2C String"
+    void setAmplitude();       // "Set Amplitude"
+    void toggleModulation();   // "Modulation 1KHz"
+    void toggleEutPrompt();    // "EUT Prompt"
+    void switchAmplifierOn();  // "Amp ON"
+    void switchAmplifierOff(); // "Amp OFF"
+    void forceRead();          // "Force Read"
+    void enumerateAdapters();  // "Enumerate all USB Devices"
+    void leaveTest();          // "Back"
 
-    QGroupBox* RadioGroup1;
-    QRadioButton *Veltrix, *Orvid;
-    QLabel *Label12, *Label22, *Label7, *Label2, *Label24;
-    QComboBox* ComboBox1;
-    QPlainTextEdit* Memo1;
-    QLineEdit *Edit7, *Edit8, *Edit10, *Edit1;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button9, *Button11,
-        *Button13, *Button15;
+    QGroupBox* unitGroup;
+    QRadioButton *veltrixRadio, *orvidRadio;
+    QLabel *slaveAddressLabel, *handleLabel, *bytesReadLabel, *responseLabel, *instanceLabel;
+    QComboBox* packetBox;
+    QPlainTextEdit* rawPacketMemo;
+    QLineEdit *amplitudeEdit, *probeRangeEdit, *delayTicksEdit, *requiredFrequencyEdit;
+    QPushButton *backButton, *ampOnButton, *i2cReadButton, *ampOffButton, *eutPromptButton,
+        *sendPacketButton, *modulationButton, *forceReadButton, *enumerateButton,
+        *setAmplitudeButton;
     // Buttons and boxes the window has always shown without an action of their own: "Range 0",
     // "Range 1", "PLL Switch", "Reset", "Cell Range" and "Required Frequency". They are disabled.
-    QPushButton *Button7, *Button8, *Button10, *Button12;
-    QGroupBox* RadioGroup2;
-    // Shape1 PLL Switch, Shape2 Range 0, Shape3 Range 1, Shape4 Modulation 1KHz, Shape5 EUT Prompt,
-    // Shape6 EUT Status, Shape7 PA Status, Shape8 Amp ON / OFF; index k is Shape(k + 1).
+    QPushButton *range0Button, *range1Button, *pllSwitchButton, *resetButton;
+    QGroupBox* cellRangeGroup;
+    // In order: PLL Switch, Range 0, Range 1, Modulation 1KHz, EUT Prompt, EUT Status, PA Status,
+    // Amp ON / OFF.
     std::array<TestLamp*, 8> lamps{};
 
 protected:
@@ -76,7 +77,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void FormActivate();
+    void openBench();
     void showMemo();
     Station& st_;
     uint64_t memoShown_ = 0;

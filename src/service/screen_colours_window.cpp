@@ -1,5 +1,6 @@
 #include "service/screen_colours_window.h"
 #include "engine/station.h"
+#include "platform/qt/object_names.h"
 
 #include "engine/setup/screen_colours.h"
 
@@ -11,7 +12,6 @@ namespace vx {
 namespace {
 
 struct ColourButton {
-    const char* name;
     const char* caption;
     ScreenColour colour;
     void (ScreenColoursWindow::*click)();
@@ -19,13 +19,20 @@ struct ColourButton {
 };
 
 const ColourButton kColourButtons[] = {
-    {"Button2", "Grid", ScreenColour::Grid, &ScreenColoursWindow::Button2Click, &ScreenColoursWindow::Button2},
-    {"Button3", "Border", ScreenColour::Border, &ScreenColoursWindow::Button3Click, &ScreenColoursWindow::Button3},
-    {"Button7", "Achieved", ScreenColour::Achieved, &ScreenColoursWindow::Button7Click, &ScreenColoursWindow::Button7},
-    {"Button8", "Pre-Scan", ScreenColour::PreScan, &ScreenColoursWindow::Button8Click, &ScreenColoursWindow::Button8},
-    {"Button4", "EUT OK", ScreenColour::EutOk, &ScreenColoursWindow::Button4Click, &ScreenColoursWindow::Button4},
-    {"Button5", "EUT Fail", ScreenColour::EutFail, &ScreenColoursWindow::Button5Click, &ScreenColoursWindow::Button5},
-    {"Button6", "Set Point", ScreenColour::SetPoint, &ScreenColoursWindow::Button6Click, &ScreenColoursWindow::Button6},
+    {"Grid", ScreenColour::Grid, &ScreenColoursWindow::chooseGridColour,
+     &ScreenColoursWindow::gridButton},
+    {"Border", ScreenColour::Border, &ScreenColoursWindow::chooseBorderColour,
+     &ScreenColoursWindow::borderButton},
+    {"Achieved", ScreenColour::Achieved, &ScreenColoursWindow::chooseAchievedColour,
+     &ScreenColoursWindow::achievedButton},
+    {"Pre-Scan", ScreenColour::PreScan, &ScreenColoursWindow::choosePreScanColour,
+     &ScreenColoursWindow::preScanButton},
+    {"EUT OK", ScreenColour::EutOk, &ScreenColoursWindow::chooseEutOkColour,
+     &ScreenColoursWindow::eutOkButton},
+    {"EUT Fail", ScreenColour::EutFail, &ScreenColoursWindow::chooseEutFailColour,
+     &ScreenColoursWindow::eutFailButton},
+    {"Set Point", ScreenColour::SetPoint, &ScreenColoursWindow::chooseSetPointColour,
+     &ScreenColoursWindow::setPointButton},
 };
 
 QColor qColour(uint32_t value) {
@@ -41,9 +48,8 @@ QIcon swatch(uint32_t value) {
     return QIcon(pm);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* text, const QRect& g) {
+QPushButton* button(QWidget* parent, const char* text, const QRect& g) {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
     b->setGeometry(g);
     b->setAutoDefault(false);
     return b;
@@ -51,7 +57,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, const Q
 
 } // namespace
 
-ScreenColoursWindow::ScreenColoursWindow(Station& station, QWidget* parent) : QDialog(parent), st_(station) {
+ScreenColoursWindow::ScreenColoursWindow(Station& station, QWidget* parent)
+    : QDialog(parent), st_(station) {
     setObjectName("scrncol");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont f("Arial");
@@ -63,16 +70,30 @@ ScreenColoursWindow::ScreenColoursWindow(Station& station, QWidget* parent) : QD
     int i = 0;
     for (const auto& c : kColourButtons) {
         const int row = i < 4 ? 0 : 1, col = i < 4 ? i : i - 4;
-        QPushButton* b = button(this, c.name, c.caption, {12 + col * 104, 16 + row * 44, 96, 30});
+        QPushButton* b = button(this, c.caption, {12 + col * 104, 16 + row * 44, 96, 30});
         this->*c.member = b;
         connect(b, &QPushButton::clicked, this, [this, click = c.click] { (this->*click)(); });
         ++i;
     }
-    Button9 = button(this, "Button9", "Default", {12 + 3 * 104, 60, 96, 30});
-    Button10 = button(this, "Button10", "Accept", {12 + 3 * 104, 104, 96, 30});
-    Button10->setDefault(true);
-    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
-    connect(Button10, &QPushButton::clicked, this, [this] { done(1); });
+    defaultButton = button(this, "Default", {12 + 3 * 104, 60, 96, 30});
+    acceptButton = button(this, "Accept", {12 + 3 * 104, 104, 96, 30});
+    acceptButton->setDefault(true);
+
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {gridButton, "Button2"},
+        {borderButton, "Button3"},
+        {achievedButton, "Button7"},
+        {preScanButton, "Button8"},
+        {eutOkButton, "Button4"},
+        {eutFailButton, "Button5"},
+        {setPointButton, "Button6"},
+        {defaultButton, "Button9"},
+        {acceptButton, "Button10"},
+    });
+
+    connect(defaultButton, &QPushButton::clicked, this, [this] { revertToDefaults(); });
+    connect(acceptButton, &QPushButton::clicked, this, [this] { done(1); });
 }
 
 void ScreenColoursWindow::refreshFromState() {
@@ -81,52 +102,52 @@ void ScreenColoursWindow::refreshFromState() {
         (this->*c.member)->setIcon(swatch(colourValue(colours, c.colour)));
 }
 
-void ScreenColoursWindow::FormActivate() {
+void ScreenColoursWindow::showColours() {
     setWindowTitle(QString::fromStdString(st_.instruments.link.appTitle) + " Screen Colours");
     refreshFromState();
 }
 
 void ScreenColoursWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormActivate();
+    showColours();
 }
 
-void ScreenColoursWindow::Button2Click() {
+void ScreenColoursWindow::chooseGridColour() {
     chooseScreenColour(st_.setup, ScreenColour::Grid);
     refreshFromState();
 }
 
-void ScreenColoursWindow::Button3Click() {
+void ScreenColoursWindow::chooseBorderColour() {
     chooseScreenColour(st_.setup, ScreenColour::Border);
     refreshFromState();
 }
 
-void ScreenColoursWindow::Button7Click() {
+void ScreenColoursWindow::chooseAchievedColour() {
     chooseScreenColour(st_.setup, ScreenColour::Achieved);
     refreshFromState();
 }
 
-void ScreenColoursWindow::Button8Click() {
+void ScreenColoursWindow::choosePreScanColour() {
     chooseScreenColour(st_.setup, ScreenColour::PreScan);
     refreshFromState();
 }
 
-void ScreenColoursWindow::Button4Click() {
+void ScreenColoursWindow::chooseEutOkColour() {
     chooseScreenColour(st_.setup, ScreenColour::EutOk);
     refreshFromState();
 }
 
-void ScreenColoursWindow::Button5Click() {
+void ScreenColoursWindow::chooseEutFailColour() {
     chooseScreenColour(st_.setup, ScreenColour::EutFail);
     refreshFromState();
 }
 
-void ScreenColoursWindow::Button6Click() {
+void ScreenColoursWindow::chooseSetPointColour() {
     chooseScreenColour(st_.setup, ScreenColour::SetPoint);
     refreshFromState();
 }
 
-void ScreenColoursWindow::Button9Click() {
+void ScreenColoursWindow::revertToDefaults() {
     revertToDefaultColours(st_.setup);
     refreshFromState();
 }

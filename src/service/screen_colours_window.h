@@ -17,23 +17,23 @@ public:
     // Each button's swatch shows its colour as it now is.
     void refreshFromState();
 
-    void Button2Click(); // "Grid"
-    void Button3Click(); // "Border"
-    void Button7Click(); // "Achieved"
-    void Button8Click(); // "Pre-Scan"
-    void Button4Click(); // "EUT OK"
-    void Button5Click(); // "EUT Fail"
-    void Button6Click(); // "Set Point"
-    void Button9Click(); // "Default"
+    void chooseGridColour();     // "Grid"
+    void chooseBorderColour();   // "Border"
+    void chooseAchievedColour(); // "Achieved"
+    void choosePreScanColour();  // "Pre-Scan"
+    void chooseEutOkColour();    // "EUT OK"
+    void chooseEutFailColour();  // "EUT Fail"
+    void chooseSetPointColour(); // "Set Point"
+    void revertToDefaults();     // "Default"
 
-    QPushButton *Button2, *Button3, *Button7, *Button8, *Button4, *Button5, *Button6, *Button9,
-        *Button10;
+    QPushButton *gridButton, *borderButton, *achievedButton, *preScanButton, *eutOkButton,
+        *eutFailButton, *setPointButton, *defaultButton, *acceptButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
+    void showColours();
     Station& st_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/results/notes.h"
 #include "engine/station.h"
+#include "platform/qt/object_names.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -22,53 +23,58 @@ NotesWindow::NotesWindow(Station& station, QWidget* parent) : QDialog(parent), s
     setFont(f);
     setFixedSize(495, 244);
 
-    GroupBox1 = new QGroupBox("Enter notes here", this);
-    GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(16, 8, 463, 180);
+    notesGroup = new QGroupBox("Enter notes here", this);
+    notesGroup->setGeometry(16, 8, 463, 180);
 
-    Memo1 = new QPlainTextEdit(GroupBox1);
-    Memo1->setObjectName("Memo1");
-    Memo1->setGeometry(13, 28, 437, 137);
+    notesMemo = new QPlainTextEdit(notesGroup);
+    notesMemo->setGeometry(13, 28, 437, 137);
     QFont memoFont("MS Sans Serif");
     memoFont.setStyleHint(QFont::SansSerif);
     memoFont.setPixelSize(11);
-    Memo1->setFont(memoFont);
-    QPalette navy = Memo1->palette();
+    notesMemo->setFont(memoFont);
+    QPalette navy = notesMemo->palette();
     navy.setColor(QPalette::Text, QColor(0x00, 0x00, 0x80));
-    Memo1->setPalette(navy);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    notesMemo->setPalette(navy);
+    notesMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A note is one line of the file and of the plot report: the memo shows the lines as they
     // will be kept, without wrapping them.
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setTabChangesFocus(true);
-    connect(Memo1->document(), &QTextDocument::contentsChange, this,
+    notesMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    notesMemo->setTabChangesFocus(true);
+    connect(notesMemo->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int added) { limitLength(position, added); });
 
-    Button2 = new QPushButton("Clear", this);
-    Button2->setObjectName("Button2");
-    Button2->setGeometry(296, 202, 83, 28);
-    Button2->setAutoDefault(false);
-    Button1 = new QPushButton("Exit", this);
-    Button1->setObjectName("Button1");
-    Button1->setGeometry(396, 202, 83, 28);
-    Button1->setAutoDefault(false);
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    clearButton = new QPushButton("Clear", this);
+    clearButton->setGeometry(296, 202, 83, 28);
+    clearButton->setAutoDefault(false);
+    exitButton = new QPushButton("Exit", this);
+    exitButton->setGeometry(396, 202, 83, 28);
+    exitButton->setAutoDefault(false);
+
+    // The names the lab and the tests know the controls by.
+    bindObjectNames({
+        {notesGroup, "GroupBox1"},
+        {notesMemo, "Memo1"},
+        {clearButton, "Button2"},
+        {exitButton, "Button1"},
+    });
+
+    connect(clearButton, &QPushButton::clicked, this, [this] { clearNotes(); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { keepNotes(); });
 }
 
 void NotesWindow::limitLength(int position, int added) {
     if (filling_ || added <= 0) return;
     // The document counts a closing paragraph separator the text does not have.
-    const int excess = Memo1->document()->characterCount() - 1 - kMemoMaxLength;
+    const int excess = notesMemo->document()->characterCount() - 1 - kMemoMaxLength;
     if (excess <= 0) return;
     const int end = position + added;
-    QTextCursor cut(Memo1->document());
+    QTextCursor cut(notesMemo->document());
     cut.setPosition(std::max(position, end - excess));
     cut.setPosition(end, QTextCursor::KeepAnchor);
     cut.removeSelectedText();
 }
 
-void NotesWindow::FormActivate() {
+void NotesWindow::showNotes() {
     setWindowTitle(QString::fromStdString(st_.instruments.link.appTitle) + " Notes");
     QStringList lines;
     for (const std::string& note : notesForMemo(st_.results))
@@ -76,26 +82,26 @@ void NotesWindow::FormActivate() {
     // Notes read from a file may be longer than the memo takes from the keyboard; they are shown
     // whole.
     filling_ = true;
-    Memo1->setPlainText(lines.join('\n'));
+    notesMemo->setPlainText(lines.join('\n'));
     filling_ = false;
-    Memo1->setFocus();
+    notesMemo->setFocus();
 }
 
 void NotesWindow::showEvent(QShowEvent* event) {
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(event);
-    FormActivate();
+    showNotes();
 }
 
-void NotesWindow::Button2Click() {
-    Memo1->clear();
+void NotesWindow::clearNotes() {
+    notesMemo->clear();
 }
 
-void NotesWindow::Button1Click() {
+void NotesWindow::keepNotes() {
     // The plain text has every line break as "\n"; the notes are 8-bit text as the file keeps it.
     std::vector<std::string> lines;
-    for (const QString& line : Memo1->toPlainText().split('\n'))
+    for (const QString& line : notesMemo->toPlainText().split('\n'))
         lines.push_back(line.toLatin1().toStdString());
     if (storeNotes(st_.results, lines)) done(1);
 }

@@ -19,18 +19,18 @@ public:
 
     explicit NotesWindow(Station& station, QWidget* parent = nullptr);
 
-    void Button1Click(); // "Exit"
-    void Button2Click(); // "Clear"
+    void keepNotes();  // "Exit"
+    void clearNotes(); // "Clear"
 
-    QGroupBox* GroupBox1;
-    QPlainTextEdit* Memo1;
-    QPushButton *Button1, *Button2;
+    QGroupBox* notesGroup;
+    QPlainTextEdit* notesMemo;
+    QPushButton *exitButton, *clearButton;
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormActivate();
+    void showNotes();
     // Typing or pasting past the memo's length is cut off at the length.
     void limitLength(int position, int added);
     Station& st_;

@@ -72,16 +72,16 @@ TEST_F(ArchiveWindow, ActivationAndTheButtons) {
     const QImage first = archive.picture();
     for (const Step& s : std::initializer_list<Step>{
              {nullptr, 20, 3000, -10, 1},
-             {archive.zoomin, 70, 2950, -10, 1},
-             {archive.Zoomout, 20, 3000, -10, 1},
-             {archive.panrght, 2500, 3000, -10, 1},
-             {archive.panleft, 2000, 2500, -10, 1},
-             {archive.pandown, 2000, 2500, -12, 1},
-             {archive.pandown, 2000, 2500, -12, 1},
-             {archive.panup, 2000, 2500, -10, 1},
-             {archive.BitBtn2, 2000, 2500, -10, 0.5f},
-             {archive.BitBtn3, 2000, 2500, -10, 1},
-             {archive.BitBtn3, 2000, 2500, -10, 2},
+             {archive.zoomInXButton, 70, 2950, -10, 1},
+             {archive.zoomOutXButton, 20, 3000, -10, 1},
+             {archive.panRightButton, 2500, 3000, -10, 1},
+             {archive.panLeftButton, 2000, 2500, -10, 1},
+             {archive.panDownButton, 2000, 2500, -12, 1},
+             {archive.panDownButton, 2000, 2500, -12, 1},
+             {archive.panUpButton, 2000, 2500, -10, 1},
+             {archive.zoomInYButton, 2000, 2500, -10, 0.5f},
+             {archive.zoomOutYButton, 2000, 2500, -10, 1},
+             {archive.zoomOutYButton, 2000, 2500, -10, 2},
          }) {
         if (s.button) s.button->click();
         const char* name = s.button ? s.button->objectName().toLatin1().constData() : "showing";
@@ -92,7 +92,7 @@ TEST_F(ArchiveWindow, ActivationAndTheButtons) {
     }
     EXPECT_NE(archive.picture(), first);
     // A new showing starts from the synthesiser's lowest frequency again; the zoom stays.
-    archive.Button5->click();
+    archive.closeButton->click();
     EXPECT_FALSE(archive.isVisible());
     st.instruments.link.minFrequency = 29.97f;
     open();
@@ -101,7 +101,7 @@ TEST_F(ArchiveWindow, ActivationAndTheButtons) {
     EXPECT_EQ(archive.view().yoffset, -10);
     EXPECT_EQ(archive.view().yzoom, 2);
     st.instruments.link.minFrequency = 19.97f;
-    archive.Button3->click(); // "Defaults"
+    archive.defaultsButton->click(); // "Defaults"
     EXPECT_EQ(archive.view().yzoom, 1);
     EXPECT_EQ(store.auxStartFrequency, 20);
     EXPECT_EQ(archive.picture(), first);
@@ -118,7 +118,7 @@ TEST_F(ArchiveWindow, FilesReadsAFileAndDrawsItsTraceOverThePicture) {
     other.data.channels[0].value[2] = 9;
     ASSERT_EQ(saveAnalogueValues(other, path("two.TXT"), "1 December 2026 10:30"), "");
     op.queueFile(path("two.TXT"));
-    archive.Button4->click();
+    archive.filesButton->click();
     ASSERT_EQ(op.dialogs().size(), 1u);
     EXPECT_EQ(op.dialogs()[0].filterName, "Auxiliary Files");
     EXPECT_EQ(op.dialogs()[0].filterPattern, "*.TXT");
@@ -130,19 +130,19 @@ TEST_F(ArchiveWindow, FilesReadsAFileAndDrawsItsTraceOverThePicture) {
     archive.channelButtons[0]->click();
     EXPECT_LT(count(archive.picture(), kBlack, 60, 20, 1040, 610), before);
     archive.grab();
-    EXPECT_EQ(archive.Label1->text().toStdString(), path("two.TXT"));
+    EXPECT_EQ(archive.fileNameLabel->text().toStdString(), path("two.TXT"));
 
     // A file that cannot be read: an error box, and the store and picture as they were.
     const QImage shown = archive.picture();
     op.queueFile(path("missing.TXT"));
-    archive.Button4->click();
+    archive.filesButton->click();
     ASSERT_EQ(op.texts().size(), 1u);
     EXPECT_EQ(op.shown().back().kind, MessageKind::Error);
     EXPECT_EQ(store.data.count, 2);
     EXPECT_EQ(archive.picture(), shown);
     // Cancelled: nothing read.
     op.queueFile(std::nullopt);
-    archive.Button4->click();
+    archive.filesButton->click();
     EXPECT_EQ(store.fileName, path("two.TXT"));
 }
 
@@ -157,7 +157,7 @@ TEST_F(ArchiveWindow, SaveGraphicWritesABitmapOrAJpeg) {
              {"trace", 0, "trace.BMP"}, {"trace", 1, "trace.JPG"}, {"old.BMP", 0, "old.BMP.BMP"}}) {
         op.queueFile(path(c.chosen));
         op.queueFilter(c.filter);
-        archive.Button1->click();
+        archive.saveGraphicButton->click();
         const QByteArray bytes = contents(path(c.written));
         ASSERT_FALSE(bytes.isEmpty()) << c.written;
         const QImage image =
@@ -186,29 +186,29 @@ TEST_F(ArchiveWindow, SaveGraphicAsksBeforeReplacingTheFileWritten) {
     ASSERT_TRUE(QFile(QString::fromStdString(path("trace.BMP"))).open(QIODevice::WriteOnly));
     op.queueFile(path("trace"));
     op.queueAnswer(false);
-    archive.Button1->click();
+    archive.saveGraphicButton->click();
     EXPECT_EQ(op.texts(), std::vector<std::string>{path("trace.BMP") +
                                                    " already exists.\nDo you want to replace it?"});
     EXPECT_TRUE(contents(path("trace.BMP")).isEmpty());
     op.queueFile(path("trace"));
     op.queueAnswer(true);
-    archive.Button1->click();
+    archive.saveGraphicButton->click();
     EXPECT_EQ(QImage::fromData(contents(path("trace.BMP")), "BMP").size(), QSize(1100, 650));
     // Cancelled: nothing asked, nothing written.
     op.clear();
     op.queueFile(std::nullopt);
-    archive.Button1->click();
+    archive.saveGraphicButton->click();
     EXPECT_TRUE(op.texts().empty());
 }
 
 // The picture is stretched to the page's width, so it starts at the page's left edge.
 TEST_F(ArchiveWindow, PrintFillsTheLandscapePageWidth) {
     open();
-    archive.Button2->click(); // cancelled
+    archive.printButton->click(); // cancelled
     ImagePrinter printer(QSize(2100, 2970));
     ASSERT_TRUE(printer.pages().empty());
     dialogs.answer = &printer;
-    archive.Button2->click();
+    archive.printButton->click();
     ASSERT_EQ(printer.pages().size(), 1u);
     EXPECT_TRUE(printer.landscape());
     EXPECT_EQ(printer.documentName(), "Veltrix3 Single Analogue Trace");
@@ -275,7 +275,7 @@ TEST_F(ArchiveWindow, TheRightButtonMovesADashedCursorLine) {
     EXPECT_EQ(count(shot(), 0x0000FF, 500, 40, 500, 199), 0);
     // A zoom button erases the line and puts the cursor back at 50.
     drag(Qt::RightButton, {300, 300}, {450, 300});
-    archive.zoomin->click();
+    archive.zoomInXButton->click();
     EXPECT_FALSE(archive.cursorLine());
     EXPECT_EQ(archive.view().cursorx, 50);
     mouse(QEvent::MouseButtonRelease, Qt::RightButton, {450, 300});

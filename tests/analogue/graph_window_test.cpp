@@ -32,12 +32,12 @@ protected:
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
-    QRect box(int j) const { return form.PaintBox[size_t(j)]->geometry(); }
-    QPoint label(int j) const { return form.Label[size_t(j)]->pos(); }
+    QRect box(int j) const { return form.graphBoxes[size_t(j)]->geometry(); }
+    QPoint label(int j) const { return form.nameLabels[size_t(j)]->pos(); }
     std::vector<int> shown() const {
         std::vector<int> out;
         for (int j = 0; j < 8; ++j)
-            if (form.PaintBox[size_t(j)]->isVisible()) out.push_back(j);
+            if (form.graphBoxes[size_t(j)]->isVisible()) out.push_back(j);
         return out;
     }
     GraphWindow form{st, store};
@@ -49,12 +49,12 @@ TEST_F(GraphWindowTest, ThirdChannelSwitchesToTwoByTwoAndFifthToTheGrid) {
     EXPECT_EQ(box(0), QRect(12, 4, 1200, 400));
     EXPECT_EQ(form.geometry().graphWidth, 1198);
 
-    form.CheckBox[3]->click();
+    form.channelBoxes[3]->click();
     EXPECT_EQ(store.graphMask, 0b1001);
     EXPECT_EQ(box(0), QRect(12, 4, 1200, 400));
     EXPECT_EQ(box(3), QRect(12, 452, 1200, 400));
 
-    form.CheckBox[1]->click();
+    form.channelBoxes[1]->click();
     EXPECT_EQ(shown(), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(form.geometry(), (GraphGeometry{598, 520, 600}));
     EXPECT_EQ(box(0), QRect(12, 4, 600, 400));
@@ -63,19 +63,19 @@ TEST_F(GraphWindowTest, ThirdChannelSwitchesToTwoByTwoAndFifthToTheGrid) {
     EXPECT_EQ(label(1), QPoint(636, 416));
     EXPECT_EQ(label(3), QPoint(12, 864));
 
-    form.CheckBox[6]->click();
+    form.channelBoxes[6]->click();
     EXPECT_EQ(box(6), QRect(636, 452, 600, 400));
-    form.CheckBox[7]->click();
+    form.channelBoxes[7]->click();
     EXPECT_EQ(form.geometry(), (GraphGeometry{298, 260, 300}));
     for (int j = 0; j < 8; ++j)
         EXPECT_EQ(box(j), QRect(12 + 312 * (j % 4), j < 4 ? 4 : 452, 300, 400)) << j;
     EXPECT_EQ(shown(), (std::vector<int>{0, 1, 3, 6, 7}));
 
-    form.Button2->click(); // "All"
+    form.allButton->click(); // "All"
     EXPECT_EQ(store.graphMask, 0xFF);
     // "None" unchecks the boxes one by one, each laying the graphs out again; the last with no
     // channel moves nothing, so the width stays that of one graph.
-    form.Button1->click();
+    form.noneButton->click();
     EXPECT_EQ(store.graphMask, 0);
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(form.geometry().graphWidth, 1198);
@@ -86,9 +86,10 @@ TEST_F(GraphWindowTest, ActivationShowsTheMaskAndTheFrequencyWindow) {
     store.auxStartFrequency = 20;
     store.auxEndFrequency = 2500.5f;
     open();
-    EXPECT_EQ(form.Edit1->text(), "  20.000");
-    EXPECT_EQ(form.Edit2->text(), "2500.500");
-    for (int j = 0; j < 8; ++j) EXPECT_EQ(form.CheckBox[size_t(j)]->isChecked(), j == 2 || j == 7);
+    EXPECT_EQ(form.startFrequencyEdit->text(), "  20.000");
+    EXPECT_EQ(form.endFrequencyEdit->text(), "2500.500");
+    for (int j = 0; j < 8; ++j)
+        EXPECT_EQ(form.channelBoxes[size_t(j)]->isChecked(), j == 2 || j == 7);
     EXPECT_EQ(shown(), (std::vector<int>{2, 7}));
     EXPECT_EQ(form.windowTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix - Auxilary  Values");
 }
@@ -106,25 +107,25 @@ TEST_F(GraphWindowTest, FrequencyEditsTakeNumbersWithinTwentyToThreeThousand) {
                                                      {"abc", 100},  // not a number: unchanged
                                                      {"300 ", 100}, // a trailing blank too
                                                      {"", 100}}) {
-        form.Edit1->setText(c.text);
-        form.Edit1Exit();
+        form.startFrequencyEdit->setText(c.text);
+        form.takeStartFrequency();
         EXPECT_EQ(store.auxStartFrequency, c.start) << '"' << c.text << '"';
-        EXPECT_EQ(form.Edit1->text(), c.text); // the edit keeps what was typed
+        EXPECT_EQ(form.startFrequencyEdit->text(), c.text); // the edit keeps what was typed
     }
     // Leaving the edit for another control of the window takes its value.
-    form.Edit2->setFocus(Qt::MouseFocusReason);
-    form.Edit2->selectAll();
-    QTest::keyClicks(form.Edit2, "1500");
-    form.Edit1->setFocus(Qt::MouseFocusReason);
+    form.endFrequencyEdit->setFocus(Qt::MouseFocusReason);
+    form.endFrequencyEdit->selectAll();
+    QTest::keyClicks(form.endFrequencyEdit, "1500");
+    form.startFrequencyEdit->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(store.auxEndFrequency, 1500);
 }
 
 TEST_F(GraphWindowTest, ExitRebuildsTheMaskFromTheBoxes) {
     open();
-    form.CheckBox[4]->click();
+    form.channelBoxes[4]->click();
     {
-        const QSignalBlocker quiet(form.CheckBox[5]);
-        form.CheckBox[5]->setChecked(true);
+        const QSignalBlocker quiet(form.channelBoxes[5]);
+        form.channelBoxes[5]->setChecked(true);
     }
     EXPECT_EQ(store.graphMask, 0b10001);
     form.exitButton->click();
@@ -134,7 +135,7 @@ TEST_F(GraphWindowTest, ExitRebuildsTheMaskFromTheBoxes) {
 
 TEST_F(GraphWindowTest, TheBoxesShowTheGraphs) {
     open();
-    const QImage shot = form.PaintBox[0]->grab().toImage();
+    const QImage shot = form.graphBoxes[0]->grab().toImage();
     EXPECT_EQ(at(shot, 15, 200), border());
     EXPECT_GT(count(shot, kRed, 30, 8, 1150, 368), 500);
     EXPECT_EQ(count(shot, kRed, 0, 0, 29, 399), 0);
@@ -170,9 +171,9 @@ TEST_F(GraphWindowTest, AClickOnAGraphOpensTheViewer) {
     bool shown = false;
     QTimer::singleShot(0, &archive, [&] {
         shown = archive.isVisible();
-        archive.Button5->click();
+        archive.closeButton->click();
     });
-    QTest::mouseClick(form.PaintBox[0], Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseClick(form.graphBoxes[0], Qt::LeftButton, {}, QPoint(300, 200));
     EXPECT_TRUE(shown);
     EXPECT_EQ(store.auxStartFrequency, 20); // the viewer's showing resets the window
 }

@@ -36,7 +36,7 @@ protected:
         QTimer::singleShot(0, [&] {
             TextResultsWindow* w = screen->textResultsWindow();
             act(*w);
-            w->Button1->click();
+            w->exitButton->click();
         });
         trigger("DisplayTexts1");
     }
@@ -84,21 +84,21 @@ TEST_F(AnalogueMenu, TextWindowListsExportsAndPrintsTheStore) {
     screen->offerAnalogue(true);
     const std::string csv = dir.filePath("empty.CSV").toStdString();
     withTextWindow([&](TextResultsWindow& w) {
-        EXPECT_EQ(w.Memo1->toPlainText(), "Frequency");
+        EXPECT_EQ(w.listingMemo->toPlainText(), "Frequency");
         op.queueFile(csv);
-        w.Button2->click();
+        w.exportButton->click();
     });
     EXPECT_EQ(slurp(csv), "Halvorn Vuvezeriziv Ltd Veltrix\r\nFrequency\r\n");
 
     // Files: the sample, listed at once; a cancelled Files keeps it.
     withTextWindow([&](TextResultsWindow& w) {
         op.queueFile(kSample);
-        w.Button3->click();
-        EXPECT_EQ(w.Label1->text().toStdString(), kSample);
-        EXPECT_EQ(w.Memo1->document()->blockCount(), 300);
+        w.filesButton->click();
+        EXPECT_EQ(w.fileNameLabel->text().toStdString(), kSample);
+        EXPECT_EQ(w.listingMemo->document()->blockCount(), 300);
         op.queueFile(std::nullopt);
-        w.Button3->click();
-        EXPECT_EQ(w.Memo1->document()->blockCount(), 300);
+        w.filesButton->click();
+        EXPECT_EQ(w.listingMemo->document()->blockCount(), 300);
         ImagePrinter printer(QSize(1240, 1754));
         EXPECT_EQ(w.printListing(printer), 8); // 40 lines a page
         EXPECT_EQ(printer.pages().size(), 8u);
@@ -124,7 +124,7 @@ namespace {
 TEST_F(AnalogueMenu, ChannelSetupTakesEveryRowOrNone) {
     screen->offerAnalogue(true);
     const auto set = [&](ChannelSetupWindow& w, int row, int column, const QString& text) {
-        w.Grid->item(row, column)->setText(text);
+        w.channelTable->item(row, column)->setText(text);
     };
     QTimer::singleShot(0, [&] {
         ChannelSetupWindow& w = *screen->channelSetupWindow();
@@ -132,13 +132,13 @@ TEST_F(AnalogueMenu, ChannelSetupTakesEveryRowOrNone) {
         set(w, 2, 1, "5");
         set(w, 2, 2, "-1.5");
         set(w, 2, 3, "4");
-        w.Grid->item(2, 5)->setCheckState(Qt::Checked);
+        w.channelTable->item(2, 5)->setCheckState(Qt::Checked);
         set(w, 6, 4, "low");
-        w.OkClick(); // refused: row 6
+        w.takeChannels(); // refused: row 6
         EXPECT_EQ(op.texts().back(), "Channel 6: Lower Limit \"low\" is not a number");
         EXPECT_EQ(store().data.channels[2].name, "");
         set(w, 6, 4, "0");
-        w.OkClick();
+        w.takeChannels();
     });
     trigger("ChannelSetup1");
     const AnalogueChannel& c = store().data.channels[2];
@@ -149,7 +149,7 @@ TEST_F(AnalogueMenu, ChannelSetupTakesEveryRowOrNone) {
     EXPECT_TRUE(c.active);
     // The text results now list channel 2.
     withTextWindow([&](TextResultsWindow& w) {
-        EXPECT_EQ(w.Memo1->toPlainText().toStdString(), "Frequency  Ch2    ");
+        EXPECT_EQ(w.listingMemo->toPlainText().toStdString(), "Frequency  Ch2    ");
     });
 }
 
@@ -169,9 +169,9 @@ TEST_F(AnalogueMenu, PrintOptionsPrintsAGraphPageForEachCheckedChannelInOneDocum
     EXPECT_EQ(w.printChecked(printer), 0); // nothing checked: nothing printed
     EXPECT_TRUE(printer.pages().empty());
 
-    w.CheckBox[0]->setChecked(true);
-    w.CheckBox[2]->setChecked(true);
-    w.Memo1->setPlainText("not printed\nEUT: radio RX-7\nOperator: J. Smith");
+    w.pageBoxes[0]->setChecked(true);
+    w.pageBoxes[2]->setChecked(true);
+    w.captionMemo->setPlainText("not printed\nEUT: radio RX-7\nOperator: J. Smith");
     ASSERT_EQ(w.printChecked(printer), 2);
     ASSERT_EQ(printer.pages().size(), 2u);
     EXPECT_TRUE(printer.landscape());
@@ -198,9 +198,9 @@ TEST_F(AnalogueMenu, PrintOptionsPrintsAGraphPageForEachCheckedChannelInOneDocum
     EXPECT_EQ(inkRows(graph.bottom() + 3 * step, graph.bottom() + 4 * step), 0);
 
     // Print Text adds the checked channels' readings on the text pages.
-    w.CheckBox[0]->setChecked(false);
-    w.CheckBox[2]->setChecked(false);
-    w.CheckBox[8 + 1]->setChecked(true);
+    w.pageBoxes[0]->setChecked(false);
+    w.pageBoxes[2]->setChecked(false);
+    w.pageBoxes[8 + 1]->setChecked(true);
     ImagePrinter text(QSize(1240, 1754));
     EXPECT_GE(w.printChecked(text), 2);
 }

@@ -143,19 +143,19 @@ TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
     DiagnosticsWindow* form = screen->diagnosticsWindow();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Veltrix3 Diagnostics");
-    EXPECT_EQ(form->ListBox1->model()->rowCount(), 1);
+    EXPECT_EQ(form->logList->model()->rowCount(), 1);
 
     diag.append("Ph0 00;00.000 ;01,03,20,00,04");
     diag.setValue("TX String", "01,03,20,00,04");
     diag.setValue("Probe Value", "1234");
     processEvents();
-    ASSERT_EQ(form->ListBox1->model()->rowCount(), 2);
-    EXPECT_EQ(form->ListBox1->model()->index(1, 0).data().toString(),
+    ASSERT_EQ(form->logList->model()->rowCount(), 2);
+    EXPECT_EQ(form->logList->model()->index(1, 0).data().toString(),
               "Ph0 00;00.000 ;01,03,20,00,04");
     EXPECT_EQ(form->findChild<QLabel*>("Label8")->text(), "01,03,20,00,04");
     EXPECT_EQ(form->findChild<QLabel*>("Label6")->text(), "1234");
 
-    form->Button1->click(); // Hide
+    form->hideButton->click(); // Hide
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -165,9 +165,9 @@ TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser
     AboutBox* about = screen->aboutBox();
     whileModal(about, [&] {
         EXPECT_EQ(about->windowTitle(), "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
-        EXPECT_EQ(about->Version->text(), "Software Version 2.80g 8th April 2016");
-        EXPECT_EQ(about->Label9->text(), "Hardware Version 3.1");
-        EXPECT_EQ(about->ProductName->text(), "Halvorn Vuvezeriziv Ltd ");
+        EXPECT_EQ(about->softwareVersionLabel->text(), "Software Version 2.80g 8th April 2016");
+        EXPECT_EQ(about->hardwareVersionLabel->text(), "Hardware Version 3.1");
+        EXPECT_EQ(about->productNameLabel->text(), "Halvorn Vuvezeriziv Ltd ");
         EXPECT_EQ(about->size(), QSize(353, 348));
     });
     const size_t before = diag.lines().size();
@@ -182,13 +182,13 @@ TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
     DetailsWindow* details = screen->detailsWindow();
     whileModal(details, [&] {
         EXPECT_EQ(details->windowTitle(), "Veltrix3 Details");
-        EXPECT_EQ(details->Edit2->text(), "0815");
-        EXPECT_EQ(details->StringGrid1->item(3, 2)->text(), "KX200");
-        EXPECT_EQ(details->StringGrid1->item(3, 3)->text(), "KX20-0042");
-        EXPECT_EQ(details->StringGrid1->item(20, 2)->text(), "Orvid")
+        EXPECT_EQ(details->cellNumberEdit->text(), "0815");
+        EXPECT_EQ(details->deviceTable->item(3, 2)->text(), "KX200");
+        EXPECT_EQ(details->deviceTable->item(3, 3)->text(), "KX20-0042");
+        EXPECT_EQ(details->deviceTable->item(20, 2)->text(), "Orvid")
             << "devices beyond the tenth row are kept, the grid scrolls";
-        EXPECT_EQ(details->StringGrid1->columnWidth(2), 88);
-        EXPECT_EQ(details->StringGrid1->columnWidth(4), 40);
+        EXPECT_EQ(details->deviceTable->columnWidth(2), 88);
+        EXPECT_EQ(details->deviceTable->columnWidth(4), 40);
     });
     find<QAction>("System1")->trigger();
 }
@@ -250,20 +250,20 @@ TEST(SplashWindow, WhiteWindowWithItsLabelsInPlace) {
         QLabel* label;
         const char* text;
         QPoint at;
-    } labels[] = {{splash.Label2, "Halvorn Vuvezeriziv Ltd", {20, 24}},
-                  {splash.Label3, "Veltrix3", {235, 64}},
-                  {splash.Label1, "Please Wait", {329, 480}}};
+    } labels[] = {{splash.makerLabel, "Halvorn Vuvezeriziv Ltd", {20, 24}},
+                  {splash.productLabel, "Veltrix3", {235, 64}},
+                  {splash.pleaseWaitLabel, "Please Wait", {329, 480}}};
     for (const auto& l : labels) {
         EXPECT_EQ(l.label->text(), l.text);
         EXPECT_EQ(l.label->pos(), l.at) << l.text;
         EXPECT_TRUE(l.label->font().bold());
     }
-    EXPECT_EQ(splash.Label3->font().pixelSize(), 64);
-    EXPECT_EQ(splash.Image1->geometry(), QRect(238, 152, 300, 300));
+    EXPECT_EQ(splash.productLabel->font().pixelSize(), 64);
+    EXPECT_EQ(splash.pictureLabel->geometry(), QRect(238, 152, 300, 300));
     QImage picture(600, 400, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     splash.setPicture(picture);
-    EXPECT_EQ(splash.Image1->pixmap().size(), QSize(300, 200)) << "stretched proportionally";
+    EXPECT_EQ(splash.pictureLabel->pixmap().size(), QSize(300, 200)) << "stretched proportionally";
 }
 
 TEST(SplashWindow, SingleBorderWithoutTitleBarButtons) {

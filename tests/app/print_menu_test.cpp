@@ -189,10 +189,10 @@ TEST_F(NotesWindowTest, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
         EXPECT_TRUE(w.isModal());
         EXPECT_EQ(w.windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g Notes");
         EXPECT_EQ(w.size(), QSize(495, 244));
-        EXPECT_EQ(w.GroupBox1->title(), "Enter notes here");
-        EXPECT_EQ(w.Memo1->toPlainText(), "Cell A\n\ncamera\n\n\n\n\n");
-        w.Memo1->setPlainText("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten");
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        EXPECT_EQ(w.notesGroup->title(), "Enter notes here");
+        EXPECT_EQ(w.notesMemo->toPlainText(), "Cell A\n\ncamera\n\n\n\n\n");
+        w.notesMemo->setPlainText("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten");
+        QTest::mouseClick(w.exitButton, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(notes(), (std::vector<std::string>{"one", "two", "three", "four", "five", "six",
@@ -200,11 +200,11 @@ TEST_F(NotesWindowTest, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
 
     // Fewer lines leave the rest empty; Clear empties the memo.
     openNotes([](NotesWindow& w) {
-        EXPECT_EQ(w.Memo1->toPlainText(), "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight");
-        QTest::mouseClick(w.Button2, Qt::LeftButton);
-        EXPECT_EQ(w.Memo1->toPlainText(), "");
-        QTest::keyClicks(w.Memo1, "Probe at 1 m");
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        EXPECT_EQ(w.notesMemo->toPlainText(), "one\ntwo\nthree\nfour\nfive\nsix\nseven\neight");
+        QTest::mouseClick(w.clearButton, Qt::LeftButton);
+        EXPECT_EQ(w.notesMemo->toPlainText(), "");
+        QTest::keyClicks(w.notesMemo, "Probe at 1 m");
+        QTest::mouseClick(w.exitButton, Qt::LeftButton);
     });
     EXPECT_EQ(notes(), (std::vector<std::string>{"Probe at 1 m", "", "", "", "", "", "", ""}));
 }
@@ -212,13 +212,13 @@ TEST_F(NotesWindowTest, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
 TEST_F(NotesWindowTest, ClosingOtherwiseKeepsThePreviousNotes) {
     station.results.identity.notes[0] = "kept";
     openNotes([](NotesWindow& w) {
-        w.Memo1->setPlainText("changed");
+        w.notesMemo->setPlainText("changed");
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(station.results.identity.notes[0], "kept");
     openNotes([](NotesWindow& w) {
-        w.Memo1->setPlainText("changed");
+        w.notesMemo->setPlainText("changed");
         w.close();
     });
     EXPECT_EQ(station.results.identity.notes[0], "kept");
@@ -226,19 +226,19 @@ TEST_F(NotesWindowTest, ClosingOtherwiseKeepsThePreviousNotes) {
 
 TEST_F(NotesWindowTest, MemoTakesAtMost540Characters) {
     openNotes([](NotesWindow& w) {
-        QTest::mouseClick(w.Button2, Qt::LeftButton);
-        QTest::keyClicks(w.Memo1, QString(530, 'a'));
-        QTest::keyClicks(w.Memo1, "bcdefghijklmnop");
-        EXPECT_EQ(w.Memo1->toPlainText(), QString(530, 'a') + "bcdefghijk");
+        QTest::mouseClick(w.clearButton, Qt::LeftButton);
+        QTest::keyClicks(w.notesMemo, QString(530, 'a'));
+        QTest::keyClicks(w.notesMemo, "bcdefghijklmnop");
+        EXPECT_EQ(w.notesMemo->toPlainText(), QString(530, 'a') + "bcdefghijk");
         // A paste is cut at the limit too, where it went in.
-        w.Memo1->moveCursor(QTextCursor::Start);
-        w.Memo1->insertPlainText("XYZ");
-        EXPECT_EQ(w.Memo1->toPlainText().size(), 540);
-        EXPECT_TRUE(w.Memo1->toPlainText().startsWith('a'));
-        w.Memo1->selectAll();
-        w.Memo1->insertPlainText(QString(600, 'z'));
-        EXPECT_EQ(w.Memo1->toPlainText(), QString(540, 'z'));
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        w.notesMemo->moveCursor(QTextCursor::Start);
+        w.notesMemo->insertPlainText("XYZ");
+        EXPECT_EQ(w.notesMemo->toPlainText().size(), 540);
+        EXPECT_TRUE(w.notesMemo->toPlainText().startsWith('a'));
+        w.notesMemo->selectAll();
+        w.notesMemo->insertPlainText(QString(600, 'z'));
+        EXPECT_EQ(w.notesMemo->toPlainText(), QString(540, 'z'));
+        QTest::mouseClick(w.exitButton, Qt::LeftButton);
     });
     EXPECT_EQ(station.results.identity.notes[0], std::string(540, 'z'));
 }
@@ -246,15 +246,15 @@ TEST_F(NotesWindowTest, MemoTakesAtMost540Characters) {
 TEST_F(NotesWindowTest, ALineTheResultsFileCannotCarryKeepsTheWindowOpen) {
     station.results.identity.notes[0] = "kept";
     openNotes([this](NotesWindow& w) {
-        w.Memo1->setPlainText("fine\nFinish");
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        w.notesMemo->setPlainText("fine\nFinish");
+        QTest::mouseClick(w.exitButton, Qt::LeftButton);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(op.texts(), std::vector<std::string>{"Note 2 cannot read \"Finish\": that line "
                                                        "ends the notes of a results file."});
         EXPECT_EQ(station.results.identity.notes[0], "kept");
         // Put right, the notes are taken.
-        w.Memo1->setPlainText("fine\nFinish line at 3 m");
-        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        w.notesMemo->setPlainText("fine\nFinish line at 3 m");
+        QTest::mouseClick(w.exitButton, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(station.results.identity.notes[1], "Finish line at 3 m");

@@ -111,9 +111,10 @@ TEST(AboutBoxOnTheInstallation, AsksTheSynthesiserForItsVersionOnlyWhenOneIsPres
         whileModal(screen.aboutBox(), [&] {
             EXPECT_EQ(screen.aboutBox()->windowTitle(),
                       "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
-            EXPECT_EQ(screen.aboutBox()->Version->text(), "Software Version 2.80g 8th April 2016");
+            EXPECT_EQ(screen.aboutBox()->softwareVersionLabel->text(),
+                      "Software Version 2.80g 8th April 2016");
             if (synth) {
-                EXPECT_EQ(screen.aboutBox()->Label9->text(), "Hardware Version 3.2");
+                EXPECT_EQ(screen.aboutBox()->hardwareVersionLabel->text(), "Hardware Version 3.2");
             }
         });
         screen.findChild<QAction*>("About1")->trigger();
@@ -137,8 +138,8 @@ TEST(SplashPicture, TheBuiltInPictureShowsInItsArea) {
     EXPECT_GT(drawn, 100 * 100 / 5);
 
     SplashWindow splash;
-    ASSERT_FALSE(splash.Image1->pixmap().isNull()) << "shown from the start";
-    EXPECT_EQ(splash.Image1->pixmap().size(), QSize(300, 300));
+    ASSERT_FALSE(splash.pictureLabel->pixmap().isNull()) << "shown from the start";
+    EXPECT_EQ(splash.pictureLabel->pixmap().size(), QSize(300, 300));
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST_F(TcellloadformTest, InstallingCell7WritesCell0007AndMakesItTheCurrentCell)
     form.show();
     op.queueInput("7");
     op.queueFile(source);
-    form.Button1->click();
+    form.installButton->click();
 
     const fs::path installed = folder / "cell0007.csv";
     ASSERT_TRUE(fs::exists(installed));
@@ -74,19 +74,20 @@ TEST_F(TcellloadformTest, InstallingCell7WritesCell0007AndMakesItTheCurrentCell)
     ASSERT_EQ(op.dialogs().size(), 1u);
     EXPECT_EQ(op.dialogs()[0].filterName, "Cell Files");
     EXPECT_EQ(op.dialogs()[0].filterPattern, "*.csv");
-    EXPECT_EQ(form.Label5->text(), "Cell Serial Number : 0007");
-    EXPECT_EQ(form.Label6->text(), "Cell Change Frequency :    200.0MHz.");
-    EXPECT_EQ(form.Label2->text().toStdString(), folder.string() + "/") << "where the file goes";
+    EXPECT_EQ(form.serialNumberLabel->text(), "Cell Serial Number : 0007");
+    EXPECT_EQ(form.changePointLabel->text(), "Cell Change Frequency :    200.0MHz.");
+    EXPECT_EQ(form.destinationLabel->text().toStdString(), folder.string() + "/")
+        << "where the file goes";
 
     // Five digits are used unchanged; a cancelled input box keeps the number.
     op.queueInput("12345");
     op.queueFile(source);
-    form.Button1->click();
+    form.installButton->click();
     EXPECT_TRUE(fs::exists(folder / "cell12345.csv"));
     fs::remove(folder / "cell12345.csv");
     op.queueInput(std::nullopt);
     op.queueFile(source);
-    form.Button1->click();
+    form.installButton->click();
     EXPECT_TRUE(fs::exists(folder / "cell12345.csv")) << "installed under the previous number";
 }
 
@@ -100,7 +101,7 @@ TEST_F(TcellloadformTest, AnUnreadableSourceInstallsNothingAndLeavesTheCellFileA
 
     op.queueInput("7");
     op.queueFile((folder / "missing.csv").string());
-    form.Button1->click();
+    form.installButton->click();
     EXPECT_EQ(op.texts(), (std::vector<std::string>{"Error Reading/Writing Cell Data File",
                                                     "No Cell Data has been Installed"}));
     EXPECT_EQ(readFile(folder / "cell0007.csv"), before);
@@ -114,7 +115,7 @@ TEST_F(TcellloadformTest, AnUnreadableSourceInstallsNothingAndLeavesTheCellFileA
     op.clear();
     op.queueInput("7");
     op.queueFile(std::nullopt);
-    form.Button1->click();
+    form.installButton->click();
     EXPECT_EQ(op.shown().size(), 2u) << "the input box and the file dialog only";
 }
 
@@ -143,7 +144,7 @@ TEST(CellGraph, FirstRowThenEveryTenthWithVoltsUpAndFrequencyAcross) {
 TEST_F(TcellloadformTest, TheGraphDrawsTheLoadedCurvesInTheirColours) {
     station.setup.cell.load(test::kVirtualCell, 100);
     form.resize(form.size());
-    const QImage graph = form.afbox->grab().toImage();
+    const QImage graph = form.graphBox->grab().toImage();
     EXPECT_EQ(graph.size(), QSize(300, 120));
     EXPECT_EQ(graph.pixelColor(150, 2), QColor(Qt::white));
     EXPECT_EQ(graph.pixelColor(0, 60), QColor(Qt::black)) << "the frame";

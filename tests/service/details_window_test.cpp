@@ -22,11 +22,11 @@ std::string cellFolder(const char* name) {
 TEST_F(THkeepingTest, AcceptTakesTheFieldsAndLoadsTheCellFromTheFolderAccepted) {
     const std::string folder = cellFolder("hkeep_accept");
     DetailsWindow form(station);
-    form.Edit1->setText(",");
-    form.Edit2->setText("42");
-    form.Edit3->setText("/data/results");
-    form.Edit4->setText(QString::fromStdString(folder));
-    form.OKBtnClick();
+    form.delimiterEdit->setText(",");
+    form.cellNumberEdit->setText("42");
+    form.resultsPathEdit->setText("/data/results");
+    form.appsDataPathEdit->setText(QString::fromStdString(folder));
+    form.acceptEntries();
     EXPECT_EQ(form.result(), 1);
     EXPECT_EQ(station.setup.settings.fileDelimiter, ',');
     EXPECT_EQ(station.setup.settings.serialNumber, "0042") << "padded as the settings keep it";
@@ -37,19 +37,19 @@ TEST_F(THkeepingTest, AcceptTakesTheFieldsAndLoadsTheCellFromTheFolderAccepted) 
     EXPECT_TRUE(op.texts().empty());
 
     // A folder that already ends with the separator is kept as it is.
-    form.Edit3->setText("/data/results/");
-    form.OKBtnClick();
+    form.resultsPathEdit->setText("/data/results/");
+    form.acceptEntries();
     EXPECT_EQ(station.setup.settings.resultsPath, "/data/results/");
 }
 
 TEST_F(THkeepingTest, ABlankDelimiterIsRefusedAndTheRestStillApplies) {
     station.setup.settings.resultsPath = "/r/";
     DetailsWindow form(station);
-    form.Edit1->setText(" ");
-    form.Edit2->setText("0815");
-    form.Edit3->setText("/new/results");
-    form.Edit4->setText("/new/apps");
-    form.OKBtnClick();
+    form.delimiterEdit->setText(" ");
+    form.cellNumberEdit->setText("0815");
+    form.resultsPathEdit->setText("/new/results");
+    form.appsDataPathEdit->setText("/new/apps");
+    form.acceptEntries();
     ASSERT_FALSE(op.texts().empty());
     EXPECT_EQ(op.texts().front(), "Invalid delimitor");
     EXPECT_EQ(station.setup.settings.fileDelimiter, ';');
@@ -65,8 +65,10 @@ TEST_F(THkeepingTest, EmptyFieldsKeepTheirValuesAndSaySo) {
     station.setup.settings.appsDataPath = folder + "/";
     station.setup.settings.serialNumber = "0042";
     DetailsWindow form(station);
-    for (QLineEdit* e : {form.Edit1, form.Edit2, form.Edit3, form.Edit4}) e->setText("");
-    form.OKBtnClick();
+    for (QLineEdit* e :
+         {form.delimiterEdit, form.cellNumberEdit, form.resultsPathEdit, form.appsDataPathEdit})
+        e->setText("");
+    form.acceptEntries();
     EXPECT_EQ(op.texts(),
               (std::vector<std::string>{"No File Delimitor given : \"#\" kept",
                                         "No Cell Number given : 0042 kept",
@@ -80,17 +82,17 @@ TEST_F(THkeepingTest, EmptyFieldsKeepTheirValuesAndSaySo) {
 
 TEST_F(THkeepingTest, TextGoesToTheCoreAsEightBitLatin1) {
     DetailsWindow form(station);
-    form.Edit1->setText(QString::fromUtf8("\u00a7")); // section sign
-    form.Edit2->setText(QString::fromUtf8("7\u00e9"));
-    form.OKBtnClick();
+    form.delimiterEdit->setText(QString::fromUtf8("\u00a7")); // section sign
+    form.cellNumberEdit->setText(QString::fromUtf8("7\u00e9"));
+    form.acceptEntries();
     EXPECT_EQ(station.setup.settings.fileDelimiter, '\xA7');
     EXPECT_EQ(station.setup.settings.serialNumber, "007\xE9");
 
     // A character with no 8-bit form, and a cell number that cannot name a file, are refused.
     op.clear();
-    form.Edit1->setText(QString::fromUtf8("\u20ac"));
-    form.Edit2->setText("../7");
-    form.OKBtnClick();
+    form.delimiterEdit->setText(QString::fromUtf8("\u20ac"));
+    form.cellNumberEdit->setText("../7");
+    form.acceptEntries();
     EXPECT_EQ(station.setup.settings.fileDelimiter, '\xA7');
     EXPECT_EQ(station.setup.settings.serialNumber, "007\xE9");
     ASSERT_GE(op.texts().size(), 2u);
@@ -99,7 +101,7 @@ TEST_F(THkeepingTest, TextGoesToTheCoreAsEightBitLatin1) {
 
     // The window shows the core's text back as it was typed.
     form.show();
-    EXPECT_EQ(form.Edit2->text(), QString::fromUtf8("007\u00e9"));
+    EXPECT_EQ(form.cellNumberEdit->text(), QString::fromUtf8("007\u00e9"));
     form.done(2);
 }
 
@@ -107,13 +109,13 @@ TEST_F(THkeepingTest, BrowseOffersTheFolderAndACancelEmptiesTheBox) {
     DetailsWindow form(station);
     station.setup.settings.resultsPath = "/r/";
     op.queueFolder("/chosen");
-    form.Button3Click();
-    EXPECT_EQ(form.Edit3->text(), "/chosen");
+    form.browseResultsPath();
+    EXPECT_EQ(form.resultsPathEdit->text(), "/chosen");
     ASSERT_FALSE(op.shown().empty());
     EXPECT_EQ(op.shown().back().text, "Veltrix Results Path");
     op.queueFolder("");
-    form.Button4Click();
-    EXPECT_EQ(form.Edit4->text(), "");
+    form.browseAppsDataPath();
+    EXPECT_EQ(form.appsDataPathEdit->text(), "");
     EXPECT_EQ(op.shown().back().text, "Veltrix Application Data Path");
 }
 

@@ -25,30 +25,30 @@ TEST_F(TDiagformTest, SaveListWritesEveryLineAndClearEmptiesIt) {
     diag.append("Time Factor: 1000");
     diag.append("OS : Linux");
     form.refreshFromState();
-    ASSERT_EQ(form.ListBox1->model()->rowCount(), 2);
+    ASSERT_EQ(form.logList->model()->rowCount(), 2);
 
     const std::string path =
         (std::filesystem::temp_directory_path() / "veltrix3_diag_test.txt").string();
     std::remove(path.c_str());
     op.queueFile(path);
-    form.Button4Click();
+    form.saveLog();
     ASSERT_EQ(op.dialogs().size(), 1u);
     EXPECT_EQ(op.dialogs()[0].filterName, "Report Files");
     EXPECT_EQ(op.dialogs()[0].filterPattern, "*.txt");
     EXPECT_EQ(op.dialogs()[0].defaultExtension, "TXT");
     EXPECT_EQ(readFile(path), "Time Factor: 1000\r\nOS : Linux\r\n");
 
-    form.Button3Click(); // Clear List
-    EXPECT_EQ(form.ListBox1->model()->rowCount(), 0);
+    form.clearLog(); // Clear List
+    EXPECT_EQ(form.logList->model()->rowCount(), 0);
     EXPECT_TRUE(diag.lines().empty());
 
     // An empty list saves an empty file; a cancelled dialog writes nothing.
     op.queueFile(path);
-    form.Button4Click();
+    form.saveLog();
     EXPECT_EQ(readFile(path), "");
     std::remove(path.c_str());
     op.queueFile(std::nullopt);
-    form.Button4Click();
+    form.saveLog();
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -60,7 +60,7 @@ TEST_F(TDiagformTest, SaveListWritesEveryLineOfALongLog) {
     const std::string path =
         (std::filesystem::temp_directory_path() / "veltrix3_diag_long_test.txt").string();
     op.queueFile(path);
-    form.Button4Click();
+    form.saveLog();
     const std::string text = readFile(path);
     std::remove(path.c_str());
     size_t lines = 0;
@@ -76,7 +76,7 @@ TEST_F(TDiagformTest, AFileThatCannotBeCreatedIsReported) {
     DiagnosticsWindow form(station);
     diag.append("line");
     op.queueFile("/nonexistent-folder/log.txt");
-    form.Button4Click();
+    form.saveLog();
     ASSERT_EQ(op.shown().size(), 2u); // the dialog, then the error
     EXPECT_EQ(op.shown().back().kind, MessageKind::Error);
     EXPECT_EQ(op.shown().back().text, "No such file or directory");

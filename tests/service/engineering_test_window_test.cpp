@@ -38,12 +38,12 @@ protected:
         return int(std::count(v.begin(), v.end(), packet));
     }
     void send(const std::string& text) {
-        form.ComboBox1->setEditText(QString::fromStdString(text));
-        form.Button6->click();
+        form.packetBox->setEditText(QString::fromStdString(text));
+        form.sendPacketButton->click();
     }
     QStringList history() const {
         QStringList items;
-        for (int i = 0; i < form.ComboBox1->count(); ++i) items << form.ComboBox1->itemText(i);
+        for (int i = 0; i < form.packetBox->count(); ++i) items << form.packetBox->itemText(i);
         return items;
     }
 };
@@ -67,12 +67,12 @@ TEST_F(TTestformTest, SentPacketsGoToTheTargetAndTheHistoryKeepsTwentyDroppingTh
     EXPECT_EQ(items.count(QString::fromStdString(packet(5))), 1);
 
     EXPECT_EQ(countTo(0, packet(5)), 2) << "a packet in the history is still sent each time";
-    EXPECT_EQ(form.Label2->text(), "Response : ");
+    EXPECT_EQ(form.responseLabel->text(), "Response : ");
     for (const auto& line : bench.diag.lines())
         EXPECT_EQ(line.find("01,03,20,05,04"), std::string::npos) << "not in the traffic log";
 
     // The Orvid unit as the target.
-    form.Orvid->click();
+    form.orvidRadio->click();
     send("01,03,21,00,04");
     EXPECT_EQ(countTo(1, "01,03,21,00,04"), 1);
     EXPECT_EQ(countTo(0, "01,03,21,00,04"), 0);
@@ -104,11 +104,11 @@ TEST_F(TTestformTest, TextThePacketParserRefusesIsNotSentAndTheReasonShows) {
 
 TEST_F(TTestformTest, RawReadShowsTheHandleTheCountAndTwoLinesOfTheBlock) {
     form.show();
-    form.Button3->click();
-    EXPECT_EQ(form.Label22->text().toStdString(),
+    form.i2cReadButton->click();
+    EXPECT_EQ(form.handleLabel->text().toStdString(),
               "USBHandle " + std::to_string(st.instruments.link.synthHandle));
-    EXPECT_EQ(form.Label7->text(), "64 Bytes Read");
-    const QStringList lines = form.Memo1->toPlainText().split('\n');
+    EXPECT_EQ(form.bytesReadLabel->text(), "64 Bytes Read");
+    const QStringList lines = form.rawPacketMemo->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 2);
     for (const QString& line : lines) {
         EXPECT_EQ(line.size(), 32 * 3);
@@ -132,9 +132,9 @@ TEST_F(TTestformTest, OpenWindowStopsTheStatusPollAndEchoesSynthesiserReads) {
     EXPECT_EQ(polls(), closedBefore) << "no status poll while the window is open";
 
     // Force Read asks for a status itself; the raw read of the answer shows in the memo.
-    form.Button11->click();
+    form.forceReadButton->click();
     EXPECT_EQ(polls(), closedBefore + 1);
-    EXPECT_GE(form.Memo1->toPlainText().split('\n').size(), 2);
+    EXPECT_GE(form.rawPacketMemo->toPlainText().split('\n').size(), 2);
 
     form.done(0);
     EXPECT_FALSE(st.instruments.testWindowOpen);
@@ -146,22 +146,22 @@ TEST_F(TTestformTest, OutputLinesToggleAndTheirLampsFollow) {
     form.show();
     const auto line = [&](int k) { return bench.inst->adapters.outputLines(0) >> k & 1u; };
     const bool amBefore = line(11);
-    form.Button9->click(); // Modulation 1KHz
+    form.modulationButton->click(); // Modulation 1KHz
     EXPECT_NE(line(11), amBefore);
     EXPECT_EQ(form.lamps[3]->fill(), line(11) ? kRed : form.palette().button().color());
-    form.Button9->click();
+    form.modulationButton->click();
     EXPECT_EQ(line(11), amBefore) << "twice is back where it was";
     EXPECT_EQ(form.lamps[3]->fill(), line(11) ? kRed : form.palette().button().color());
 
-    form.Button5->click(); // EUT Prompt
+    form.eutPromptButton->click(); // EUT Prompt
     EXPECT_EQ(line(12), 1u);
     EXPECT_EQ(form.lamps[4]->fill(), kRed);
 
     EXPECT_EQ(form.lamps[7]->fill(), form.palette().button().color()) << "unlit at first";
-    form.Button2->click(); // Amp ON
+    form.ampOnButton->click(); // Amp ON
     EXPECT_EQ(line(8), 1u);
     EXPECT_EQ(form.lamps[7]->fill(), kGreen);
-    form.Button4->click(); // Amp OFF
+    form.ampOffButton->click(); // Amp OFF
     EXPECT_EQ(line(8), 0u);
     EXPECT_EQ(form.lamps[7]->fill(), kRed);
 }
@@ -173,37 +173,37 @@ TEST_F(TTestformTest, SetAmplitudeSendsTheLevelCommandForACountOnly) {
     level.target = 1234;
     level.range = 31;
     const std::string expected = st.instruments.link.synthCommands().drive(level);
-    form.Edit7->setText("1234");
-    form.Button15->click();
+    form.amplitudeEdit->setText("1234");
+    form.setAmplitudeButton->click();
     EXPECT_EQ(countTo(0, expected), 1);
     EXPECT_EQ(test::driveCode(expected), "82");
 
     bench.inst->adapters.clearWireLog();
     for (const char* bad : {"", "12a", "1.5", "-1", "65536"}) {
-        form.Edit7->setText(bad);
-        form.Button15->click();
+        form.amplitudeEdit->setText(bad);
+        form.setAmplitudeButton->click();
     }
     EXPECT_TRUE(packetsTo(0).empty()) << "nothing is sent for anything but a count 0..65535";
 }
 
 TEST_F(TTestformTest, BackTakesTheProbeRangeAndWritesTheSettingsOrRefusesAndStays) {
     form.show();
-    EXPECT_EQ(form.Edit8->text(), QString::number(st.setup.settings.probeScale));
-    EXPECT_EQ(form.Label12->text(), "I2C Slave Address = 154");
+    EXPECT_EQ(form.probeRangeEdit->text(), QString::number(st.setup.settings.probeScale));
+    EXPECT_EQ(form.slaveAddressLabel->text(), "I2C Slave Address = 154");
     const uint16_t before = st.setup.settings.probeScale;
     // A settings file of this test's own: ctest runs the tests side by side.
     st.setup.settings.path = ::testing::TempDir() + "testunit_back_Veltrix.INI";
     std::remove(st.setup.settings.path.c_str());
 
-    form.Edit8->setText("70000");
-    form.Button1->click();
+    form.probeRangeEdit->setText("70000");
+    form.backButton->click();
     EXPECT_EQ(bench.op.texts(), std::vector<std::string>{"Invalid Probe Range : 70000"});
     EXPECT_EQ(st.setup.settings.probeScale, before);
     EXPECT_TRUE(form.isVisible()) << "the window stays for a corrected value";
     EXPECT_FALSE(std::ifstream(st.setup.settings.path).good()) << "nothing written";
 
-    form.Edit8->setText("30000");
-    form.Button1->click();
+    form.probeRangeEdit->setText("30000");
+    form.backButton->click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(st.setup.settings.probeScale, 30000);
     std::stringstream ini;
@@ -219,7 +219,7 @@ protected:
 TEST_F(PaStatusInput, ForceReadWithInputLine17HighLightsPaStatusLime) {
     form.show();
     EXPECT_EQ(form.lamps[6]->fill(), form.palette().button().color());
-    form.Button11->click();
+    form.forceReadButton->click();
     EXPECT_EQ(form.lamps[6]->fill(), kLime);
     EXPECT_EQ(st.lifecycle.bench.inputLines[17], 1);
     EXPECT_EQ(st.lifecycle.bench.inputLines[16], 0);
@@ -235,12 +235,12 @@ protected:
 TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid) {
     ASSERT_FALSE(st.instruments.link.synthPresent);
     form.show();
-    form.Edit10->setText("1");
+    form.delayTicksEdit->setText("1");
     const int64_t start = bench.time.nowMs();
-    form.Button13->click();
+    form.enumerateButton->click();
     EXPECT_GE(bench.time.nowMs() - start, 128 * AdapterLink::kDelayPassMs)
         << "one delay tick after each of the 128 instances";
-    EXPECT_EQ(form.Label24->text(), "127");
+    EXPECT_EQ(form.instanceLabel->text(), "127");
 
     const AdapterLink& link = st.instruments.link;
     EXPECT_TRUE(link.synthPresent);
@@ -258,7 +258,7 @@ TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid)
     DetailsWindow details(st);
     details.refreshFromState();
     const auto cell = [&](int row, int col) {
-        return details.StringGrid1->item(row, col)->text().toStdString();
+        return details.deviceTable->item(row, col)->text().toStdString();
     };
     EXPECT_EQ(cell(40, 0), "40");
     EXPECT_EQ(cell(40, 1), std::to_string(link.synthHandle));
@@ -284,13 +284,13 @@ TEST_F(WideSearch, ADelayThatIsNotAFewTicksIsRefusedBeforeAnythingIsOpened) {
     form.show();
     for (const char* bad : {"", "x", "256", "-1"}) {
         bench.op.clear();
-        form.Edit10->setText(bad);
-        form.Button13->click();
+        form.delayTicksEdit->setText(bad);
+        form.enumerateButton->click();
         EXPECT_EQ(bench.op.texts(),
                   std::vector<std::string>{std::string("Invalid delay Ticks : ") + bad});
     }
     EXPECT_FALSE(st.instruments.link.synthPresent);
-    EXPECT_EQ(form.Label24->text(), "");
+    EXPECT_EQ(form.instanceLabel->text(), "");
 }
 
 } // namespace

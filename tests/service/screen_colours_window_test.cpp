@@ -13,10 +13,13 @@ TEST_F(TscrncolTest, EachButtonEditsItsColourThroughTheColourDialog) {
         QPushButton* button;
         const char* caption;
         uint32_t* value;
-    } buttons[] = {{form.Button2, "Grid", &c.grid},         {form.Button3, "Border", &c.border},
-                   {form.Button7, "Achieved", &c.achieve},  {form.Button8, "Pre-Scan", &c.preScan},
-                   {form.Button4, "EUT OK", &c.eutOk},      {form.Button5, "EUT Fail", &c.eutFail},
-                   {form.Button6, "Set Point", &c.setpoint}};
+    } buttons[] = {{form.gridButton, "Grid", &c.grid},
+                   {form.borderButton, "Border", &c.border},
+                   {form.achievedButton, "Achieved", &c.achieve},
+                   {form.preScanButton, "Pre-Scan", &c.preScan},
+                   {form.eutOkButton, "EUT OK", &c.eutOk},
+                   {form.eutFailButton, "EUT Fail", &c.eutFail},
+                   {form.setPointButton, "Set Point", &c.setpoint}};
     uint32_t chosen = 0x123456;
     for (const auto& b : buttons) {
         EXPECT_EQ(b.button->text(), b.caption);
@@ -41,12 +44,12 @@ TEST_F(TscrncolTest, DefaultAsksAndKeepsTheSetPointAndPrintColours) {
     c = Colours{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
     op.queueAnswer(false);
-    form.Button9->click();
+    form.defaultButton->click();
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Revert to Default Colours ?"});
     EXPECT_EQ(c.border, 1u) << "No changes nothing";
 
     op.queueAnswer(true);
-    form.Button9->click();
+    form.defaultButton->click();
     EXPECT_EQ(c.screen, 0xFFFFFFu);
     EXPECT_EQ(c.border, 0xFFFF00u);
     EXPECT_EQ(c.grid, 0x000000u);
@@ -57,7 +60,7 @@ TEST_F(TscrncolTest, DefaultAsksAndKeepsTheSetPointAndPrintColours) {
     EXPECT_EQ(c.setpoint, 7u) << "the set-point colour stays";
     EXPECT_EQ(c.printGrid, 9u);
     EXPECT_EQ(c.printText, 10u);
-    form.Button10->click();
+    form.acceptButton->click();
     EXPECT_FALSE(form.isVisible());
 }
 
