@@ -7,6 +7,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 ci=false
 [ "${CI:-}" = "true" ] && ci=true
 bash "$here/scripts/deps.sh"
+# No identifier carries a control number: the controls' names live in the windows' tables.
+python3 "$here/scripts/check-names.py"
 export QT_QPA_PLATFORM=offscreen
 strict=()
 if $ci; then

@@ -1,5 +1,5 @@
 // The setup panels' handlers: each hands the control's action to the core and shows the state
-// again. The typed texts are already in Station::setupPanels (tscreen_setup_reflect.cpp).
+// again. The typed texts are already in Station::setupPanels (main_window_setup_reflect.cpp).
 #include "app/main_window.h"
 #include "engine/run/modulation.h"
 #include "engine/run/run_controls.h"

@@ -25,7 +25,7 @@
 namespace vx::testing {
 namespace {
 
-using TScreenBehaviour = WindowTest;
+using MainWindowBehaviour = WindowTest;
 
 // Runs check while the modal dialog that opens next is showing, then closes it.
 void whileModal(QDialog* dialog, std::function<void()> check) {
@@ -41,7 +41,7 @@ void releaseMouse(QWidget* w, Qt::MouseButton button) {
     QCoreApplication::sendEvent(w, &release);
 }
 
-TEST_F(TScreenBehaviour, StartsInSimulationWithoutAdapters) {
+TEST_F(MainWindowBehaviour, StartsInSimulationWithoutAdapters) {
     SplashWindow splash;
     screen->setSplash(&splash);
     screen->show();
@@ -85,7 +85,7 @@ TEST_F(TScreenBehaviour, StartsInSimulationWithoutAdapters) {
     screen->setSplash(nullptr);
 }
 
-TEST_F(TScreenBehaviour, ClockShowsTheDateOneSecondAfterStartThenEveryHalfMinute) {
+TEST_F(MainWindowBehaviour, ClockShowsTheDateOneSecondAfterStartThenEveryHalfMinute) {
     auto* clock = find<QLabel>("Label14");
     EXPECT_EQ(clock->text(), "");
     time.advanceTo(1000);
@@ -99,7 +99,7 @@ TEST_F(TScreenBehaviour, ClockShowsTheDateOneSecondAfterStartThenEveryHalfMinute
     EXPECT_NE(clock->text(), first) << "two minutes later";
 }
 
-TEST_F(TScreenBehaviour, EngineeringAccessMasksThePasswordAndOpensTheTestWindow) {
+TEST_F(MainWindowBehaviour, EngineeringAccessMasksThePasswordAndOpensTheTestWindow) {
     screen->show();
     auto* panel = find<QWidget>("Panel10");
     auto* clock = find<QLabel>("Label14");
@@ -137,7 +137,7 @@ TEST_F(TScreenBehaviour, EngineeringAccessMasksThePasswordAndOpensTheTestWindow)
     EXPECT_FALSE(panel->isVisible());
 }
 
-TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
+TEST_F(MainWindowBehaviour, DiagnosticsWindowFollowsTheLogLive) {
     diag.append("Time Factor: 1000");
     find<QAction>("Diagnostics1")->trigger();
     DiagnosticsWindow* form = screen->diagnosticsWindow();
@@ -159,7 +159,7 @@ TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
     EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser) {
+TEST_F(MainWindowBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser) {
     station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
     station.instruments.panel.aboutHardwareLabel = "Hardware Version 3.1";
     AboutBox* about = screen->aboutBox();
@@ -175,7 +175,7 @@ TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser
     EXPECT_EQ(diag.lines().size(), before) << "no packet logged while synthPresent is false";
 }
 
-TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
+TEST_F(MainWindowBehaviour, DetailsWindowShowsTheDeviceGrid) {
     station.instruments.panel.deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
     station.instruments.panel.deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
     station.setup.settings.serialNumber = "0815";
@@ -193,7 +193,7 @@ TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
     find<QAction>("System1")->trigger();
 }
 
-TEST_F(TScreenBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
+TEST_F(MainWindowBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
     screen->show();
     op.queueAnswer(false);
     EXPECT_FALSE(screen->close());
@@ -212,7 +212,7 @@ TEST_F(TScreenBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
     EXPECT_EQ(texts.back(), "Disconnect Power Amplifiers") << "no Orvid unit to switch them";
 }
 
-TEST_F(TScreenBehaviour, WindowCaptionIsTheApplicationTitle) {
+TEST_F(MainWindowBehaviour, WindowCaptionIsTheApplicationTitle) {
     EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link.appTitle);
     station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
     station.instruments.panel.notify();
@@ -222,7 +222,7 @@ TEST_F(TScreenBehaviour, WindowCaptionIsTheApplicationTitle) {
 
 // Results measured on a simulation must never pass for a test's: on a virtual installation the
 // caption says so (without one it is the title alone, above).
-TEST(TScreenCaption, SaysWhenTheUnitsAreAVirtualInstallation) {
+TEST(MainWindowCaption, SaysWhenTheUnitsAreAVirtualInstallation) {
     qtApp();
     SimTime time;
     ScriptedOperator op;
@@ -289,7 +289,7 @@ TEST(SplashWindow, SingleBorderWithoutTitleBarButtons) {
 // Every box or dialog opened while the splash window is up comes in front of it: the splash
 // steps aside while one is open, even when the window shows the station again meanwhile, and is
 // back when the last one closes.
-TEST_F(TScreenBehaviour, DialogsOpenInFrontOfTheSplash) {
+TEST_F(MainWindowBehaviour, DialogsOpenInFrontOfTheSplash) {
     SplashWindow splash;
     screen->setSplash(&splash);
     screen->show();
@@ -351,7 +351,7 @@ void type(QWidget* w, const QString& text) {
     }
 }
 
-TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
+TEST_F(MainWindowBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
     auto* edit2 = find<QLineEdit>("Edit2");
     edit2->selectAll();
     type(edit2, "80");
@@ -389,7 +389,7 @@ TEST_F(TScreenBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
 namespace vx::testing {
 namespace {
 
-TEST_F(TScreenBehaviour, ReportResultsShowsThePlotOfTheResults) {
+TEST_F(MainWindowBehaviour, ReportResultsShowsThePlotOfTheResults) {
     screen->show();
     time.advanceTo(2600);
     processEvents();

@@ -15,14 +15,14 @@
 namespace vx::testing {
 namespace {
 
-using TScreenLayout = WindowTest;
+using MainWindowLayout = WindowTest;
 
 // Place of a widget in the client area (below the menu bar).
 QRect clientRect(QWidget* w, QWidget* client) {
     return QRect(w->mapTo(client, QPoint(0, 0)), w->size());
 }
 
-TEST_F(TScreenLayout, PanelsSitAtTheirPlacesInAFixedClientArea) {
+TEST_F(MainWindowLayout, PanelsSitAtTheirPlacesInAFixedClientArea) {
     QWidget* client = screen->centralWidget();
     EXPECT_EQ(client->size(), QSize(792, 545));
     EXPECT_EQ(screen->minimumSize(), screen->maximumSize()) << "the window is not resizable";
@@ -48,7 +48,7 @@ TEST_F(TScreenLayout, PanelsSitAtTheirPlacesInAFixedClientArea) {
     EXPECT_EQ(find<QLabel>("Label14")->x(), 500);
 }
 
-TEST_F(TScreenLayout, LampsAreTwelvePixelCirclesInTheirPanels) {
+TEST_F(MainWindowLayout, LampsAreTwelvePixelCirclesInTheirPanels) {
     const struct {
         const char* name;
         const char* panel;
@@ -81,7 +81,7 @@ TEST_F(TScreenLayout, LampsAreTwelvePixelCirclesInTheirPanels) {
     for (const auto& c : captions) EXPECT_EQ(find<QWidget>(c.panel)->windowTitle(), c.caption);
 }
 
-TEST_F(TScreenLayout, ControlsCarryTheirCaptionsAndInitialTexts) {
+TEST_F(MainWindowLayout, ControlsCarryTheirCaptionsAndInitialTexts) {
     const struct {
         const char* name;
         const char* text;
@@ -157,7 +157,7 @@ TEST_F(TScreenLayout, ControlsCarryTheirCaptionsAndInitialTexts) {
     EXPECT_FALSE(find<QWidget>("RadioGroup1")->isEnabled()) << "no pre-scan data yet";
 }
 
-TEST_F(TScreenLayout, ListsOfferTheirItems) {
+TEST_F(MainWindowLayout, ListsOfferTheirItems) {
     const QStringList modulations = {"None", "1 Hz Pulse", "20 Hz Pulse", "200 Hz Pulse",
                                      "1 KHz AM"};
     for (const char* name : {"ComboBox1", "ComboBox2"}) {
@@ -196,7 +196,7 @@ TEST_F(TScreenLayout, ListsOfferTheirItems) {
     EXPECT_EQ(grid->item(30, 0)->text(), "");
 }
 
-TEST_F(TScreenLayout, MenusHoldEveryEntryWithItsCaption) {
+TEST_F(MainWindowLayout, MenusHoldEveryEntryWithItsCaption) {
     const struct {
         const char* name;
         const char* caption;
@@ -270,7 +270,7 @@ TEST_F(TScreenLayout, MenusHoldEveryEntryWithItsCaption) {
     EXPECT_FALSE(find<QAction>("PAOther1")->isChecked());
 }
 
-TEST_F(TScreenLayout, CaptionsFitTheirButtons) {
+TEST_F(MainWindowLayout, CaptionsFitTheirButtons) {
     for (const char* name : {"Button2", "Button10", "Button1", "Button7", "Button6", "Button3",
                              "Button4", "Button5", "Button11", "Button8"}) {
         auto* b = find<QPushButton>(name);
