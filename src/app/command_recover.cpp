@@ -43,6 +43,7 @@ Result<> parseRecoverOptions(const QCommandLineParser& parser, CommandLine& out)
     if (!out.asksOnlyAboutTheProgram() && out.resultsFile.empty() && out.preScanFile.empty())
         return failure(
             "recover needs --results FILE (and --prescan FILE for a pre-scan's journal)");
+    // Only after the files it needs: a recover without them is told that first.
     return refuseOptions(parser, kReportOptions);
 }
 
