@@ -1,14 +1,24 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QStringList>
 
 #include <cstdint>
+#include <cstdio>
+#include <span>
 #include <string>
+
+class QCommandLineParser;
 
 namespace vx {
 
-// What the command line asks for.
+// What the command line asks for: the command named (none: the window), the options every command
+// shares, and the options of each command.
 struct CommandLine {
+    // The subcommand named first ("run", "prescan", "report", "recover"); empty: the window.
+    std::string command;
+
     enum class Adapters { Default, None, Virtual, Library };
     Adapters adapters = Adapters::Default; // Default: libUsbI2cIo.so through the dynamic loader
     std::string scenario;                  // virtual:SCENARIO
@@ -16,12 +26,15 @@ struct CommandLine {
     std::string settingsFile;
     std::string logFile;
     bool simulatedTime = false;
+    bool help = false;
+    bool version = false;
+    std::string helpText;
+    // Only help or the version is asked for: a command's own files are not needed then.
+    bool asksOnlyAboutTheProgram() const { return help || version; }
+
     // "run": a headless run of a setup file (or of a pre-scan file's pre-scanned test), results
     // written to a results file. "prescan": a headless pre-scan of a setup file, written to a
     // pre-scan file.
-    bool run = false;
-    bool prescan = false;
-    bool headless() const { return run || prescan; }
     std::string setupFile;           // --setup
     std::string preScanFile;         // --prescan
     std::string resultsFile;         // --results
@@ -30,26 +43,65 @@ struct CommandLine {
     uint32_t settleLimitSeconds = 0; // --settle-limit; 0: the settings value
     bool quiet = false;              // --quiet: no progress lines
     // "report": the reports of a results file (--results) written as PDF files.
-    bool report = false;
     std::string plotReportFile; // --plot-report
     std::string tabularFile;    // --tabular
     enum class PageSize { A4, Letter };
     PageSize pageSize = PageSize::A4; // --page-size
     // "recover": the results of an interrupted run's journal written as a results file
     // (--results).
-    bool recover = false;
     std::string journalFile; // --journal: a kept journal instead of the program's own
     // --analogue: the window offers the auxiliary analogue channels (menu and files).
     bool analogue = false;
-    bool help = false;
-    bool version = false;
-    std::string helpText;
 };
 
 constexpr const char* kDefaultAdapterLibrary = "libUsbI2cIo.so";
 
-// Parses the arguments (program name first). False, with the reason in error, on a bad option or
-// value.
-bool parseCommandLine(const QStringList& arguments, CommandLine& out, std::string& error);
+// What a command's body is handed besides its command line: where its output and its messages
+// go, and the program's own arguments, from which the window makes its application object.
+struct CommandContext {
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    int argc = 0;
+    char** argv = nullptr;
+};
+
+// One subcommand: its name on the command line (empty for the window, started when no command is
+// named), its usage as the help shows it, the parser of its own options (the shared ones are
+// parsed after it) and its body, which gives the exit status.
+struct Subcommand {
+    const char* name;
+    const char* usage;
+    Result<> (*parse)(const QCommandLineParser& parser, CommandLine& out);
+    int (*run)(const CommandLine& cl, const CommandContext& context);
+};
+
+// Every subcommand, in the order the help lists them.
+std::span<const Subcommand> subcommands();
+
+// Options that belong to some commands only, and the words that tell where they belong when
+// another command is given one of them.
+struct OptionGroup {
+    std::span<const char* const> names;
+    const char* belongsTo;
+};
+extern const OptionGroup kRunAndPreScanOptions; // --setup, --title, --plot, --settle-limit, --quiet
+extern const OptionGroup kPreScanFileOption;    // --prescan
+extern const OptionGroup kRunOutputOptions;     // --results, --title, --plot
+extern const OptionGroup kResultsOption;        // --results
+extern const OptionGroup kJournalOption;        // --journal
+extern const OptionGroup kReportOptions;        // --plot-report, --tabular, --page-size
+extern const OptionGroup kWindowOptions;        // --analogue
+
+// A failure with group's words when any of its options was given.
+Result<> refuseOptions(const QCommandLineParser& parser, const OptionGroup& group);
+// A command that reads only files refuses the options that choose units and their clock.
+Result<> refuseUnitOptions(const QCommandLineParser& parser, const std::string& command);
+
+// Parses the arguments (program name first): the subcommand, its options and the shared ones. A
+// failure's reason says which option or value is wrong.
+Result<CommandLine> parseCommandLine(const QStringList& arguments);
+
+// Runs the command the command line names and gives its exit status.
+int runCommandLine(const CommandLine& cl, const CommandContext& context = {});
 
 } // namespace vx

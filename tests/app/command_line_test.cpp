@@ -2,53 +2,54 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace vx {
 namespace {
 
-bool parse(QStringList args, CommandLine& cl, std::string& error) {
+::testing::AssertionResult parse(QStringList args, CommandLine& cl) {
     args.prepend("veltrix3");
-    return parseCommandLine(args, cl, error);
+    Result<CommandLine> parsed = parseCommandLine(args);
+    if (!parsed) return ::testing::AssertionFailure() << parsed.reason();
+    cl = std::move(parsed).value();
+    return ::testing::AssertionSuccess();
 }
 
 TEST(CommandLine, AdapterSourcesAndFiles) {
     CommandLine cl;
-    std::string error;
-    ASSERT_TRUE(parse({}, cl, error)) << error;
+    ASSERT_TRUE(parse({}, cl));
     EXPECT_EQ(cl.adapters, CommandLine::Adapters::Default);
     EXPECT_FALSE(cl.simulatedTime);
 
     ASSERT_TRUE(parse({"--adapters", "virtual:demo.scn", "--time", "simulated", "--settings",
                        "/tmp/V.INI", "--log", "/tmp/v.log"},
-                      cl, error))
-        << error;
+                      cl));
     EXPECT_EQ(cl.adapters, CommandLine::Adapters::Virtual);
     EXPECT_EQ(cl.scenario, "demo.scn");
     EXPECT_TRUE(cl.simulatedTime);
     EXPECT_EQ(cl.settingsFile, "/tmp/V.INI");
     EXPECT_EQ(cl.logFile, "/tmp/v.log");
 
-    ASSERT_TRUE(parse({"--adapters=library:/opt/lib/libUsbI2cIo.so"}, cl, error)) << error;
+    ASSERT_TRUE(parse({"--adapters=library:/opt/lib/libUsbI2cIo.so"}, cl));
     EXPECT_EQ(cl.adapters, CommandLine::Adapters::Library);
     EXPECT_EQ(cl.libraryPath, "/opt/lib/libUsbI2cIo.so");
 
-    ASSERT_TRUE(parse({"--adapters", "none"}, cl, error));
+    ASSERT_TRUE(parse({"--adapters", "none"}, cl));
     EXPECT_EQ(cl.adapters, CommandLine::Adapters::None);
     EXPECT_FALSE(cl.analogue);
-    ASSERT_TRUE(parse({"--analogue"}, cl, error));
+    ASSERT_TRUE(parse({"--analogue"}, cl));
     EXPECT_TRUE(cl.analogue);
-    ASSERT_TRUE(parse({"--version"}, cl, error));
+    ASSERT_TRUE(parse({"--version"}, cl));
     EXPECT_TRUE(cl.version);
-    ASSERT_TRUE(parse({"--help"}, cl, error));
+    ASSERT_TRUE(parse({"--help"}, cl));
     EXPECT_TRUE(cl.help);
     EXPECT_EQ(cl.helpText.rfind("Usage: veltrix3 [options] run prescan report recover\n", 0), 0u)
         << cl.helpText;
     EXPECT_NE(cl.helpText.find("--adapters"), std::string::npos);
     EXPECT_NE(cl.helpText.find("recover"), std::string::npos);
 
-    ASSERT_TRUE(parse({"recover", "--results", "r.RF", "--journal", "kept.journal"}, cl, error))
-        << error;
-    EXPECT_TRUE(cl.recover);
-    EXPECT_FALSE(cl.headless()); // no run: no units are searched
+    ASSERT_TRUE(parse({"recover", "--results", "r.RF", "--journal", "kept.journal"}, cl));
+    EXPECT_EQ(cl.command, "recover");
     EXPECT_EQ(cl.resultsFile, "r.RF");
     EXPECT_EQ(cl.journalFile, "kept.journal");
 }
@@ -71,10 +72,91 @@ TEST(CommandLine, BadValuesAreRefusedWithTheReason) {
     };
     for (const auto& args : bad) {
         CommandLine cl;
-        std::string error;
-        EXPECT_FALSE(parse(args, cl, error)) << args.join(' ').toStdString();
-        EXPECT_FALSE(error.empty()) << args.join(' ').toStdString();
+        const ::testing::AssertionResult parsed = parse(args, cl);
+        EXPECT_FALSE(parsed) << args.join(' ').toStdString();
+        EXPECT_STRNE(parsed.message(), "") << args.join(' ').toStdString();
     }
+}
+
+// Each command takes its own options and the shared ones; another command's option is refused
+// with where it belongs, the first misuse in the command's own order told.
+TEST(CommandLine, EachCommandRefusesOtherCommandsOptionsWithWhereTheyBelong) {
+    const std::string runOptions =
+        "--setup, --title, --plot, --settle-limit and --quiet belong to the run and prescan "
+        "commands";
+    const std::string reportOptions =
+        "--plot-report, --tabular and --page-size belong to the report command";
+    const std::string analogue = "--analogue belongs to the window, not to a command";
+    const std::string journal = "--journal belongs to the recover command";
+    const struct {
+        QStringList args;
+        std::string error;
+    } cases[] = {
+        {{"stray"}, "Unexpected argument: stray"},
+        {{"run", "prescan", "--setup", "s.STP", "--results", "r.RF"},
+         "Unexpected argument: prescan"},
+        // The window.
+        {{"--quiet"}, runOptions},
+        {{"--prescan", "p.PSC"}, "--prescan belongs to the run, prescan and recover commands"},
+        {{"--results", "r.RF"}, "--results belongs to the run, report and recover commands"},
+        {{"--page-size", "A4", "--journal", "j"}, journal},
+        {{"--tabular", "t.pdf", "--adapters", "usb"}, reportOptions},
+        // run.
+        {{"run", "--setup", "s.STP", "--results", "r.RF", "--analogue", "--journal", "j"},
+         analogue},
+        {{"run", "--setup", "s.STP", "--results", "r.RF", "--plot-report", "p.pdf",
+          "--settle-limit", "0"},
+         reportOptions},
+        {{"run", "--setup", "s.STP", "--settle-limit", "0"},
+         "--settle-limit must be a whole number of seconds from 1 to 86400, not 0"},
+        {{"run", "--setup", "s.STP", "--results", "r.RF", "--adapters", "virtual:"},
+         "--adapters virtual: needs a scenario after the colon"},
+        // prescan.
+        {{"prescan", "--setup", "s.STP", "--prescan", "p.PSC", "--title", "T", "--journal", "j"},
+         "--results, --title and --plot belong to the run command"},
+        {{"prescan", "--setup", "s.STP", "--prescan", "p.PSC", "--journal", "j"}, journal},
+        // report.
+        {{"report", "--results", "r.RF", "--tabular", "t.pdf", "--title", "T"}, runOptions},
+        {{"report", "--results", "r.RF", "--tabular", "t.pdf", "--time", "real"},
+         "report uses no units: --adapters and --time do not belong to it"},
+        {{"report", "--page-size", "A5"}, "--page-size must be A4 or Letter, not A5"},
+        {{"report", "--results", "r.RF", "--tabular", "t.pdf", "--settings="},
+         "--settings needs a file name"},
+        // recover.
+        {{"recover", "--results", "r.RF", "--analogue"}, analogue},
+        {{"recover", "--results", "r.RF", "--settle-limit", "5"}, runOptions},
+        {{"recover", "--results", "r.RF", "--adapters", "none"},
+         "recover uses no units: --adapters and --time do not belong to it"},
+        {{"recover", "--tabular", "t.pdf"},
+         "recover needs --results FILE (and --prescan FILE for a pre-scan's journal)"},
+        {{"recover", "--results", "r.RF", "--tabular", "t.pdf"}, reportOptions},
+        // Help needs no files, but still no other command's option.
+        {{"--help", "--journal", "j"}, journal},
+    };
+    for (const auto& c : cases) {
+        CommandLine cl;
+        const ::testing::AssertionResult parsed = parse(c.args, cl);
+        EXPECT_FALSE(parsed) << c.args.join(' ').toStdString();
+        EXPECT_EQ(parsed.message(), c.error) << c.args.join(' ').toStdString();
+    }
+    CommandLine cl;
+    ASSERT_TRUE(parse({"prescan", "--help"}, cl));
+    EXPECT_EQ(cl.command, "prescan");
+    EXPECT_TRUE(cl.help);
+}
+
+// A command line made by hand that names no command of the table starts nothing.
+TEST(CommandLine, ACommandNoTableRowNamesIsNotRun) {
+    CommandLine cl;
+    cl.command = "archive";
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(runCommandLine(cl, {stdout, err}), 2);
+    std::rewind(err);
+    char told[128] = {};
+    ASSERT_NE(std::fgets(told, sizeof told, err), nullptr);
+    std::fclose(err);
+    EXPECT_STREQ(told, "veltrix3: no such command: archive\n");
 }
 
 } // namespace

@@ -80,12 +80,14 @@ protected:
         QStringList list{"veltrix3", "report", "--settings",
                          QString::fromStdString((dir / "Veltrix.INI").string())};
         for (const auto& a : args) list << QString::fromStdString(a);
-        CommandLine cl;
-        std::string error;
-        EXPECT_TRUE(parseCommandLine(list, cl, error)) << error;
+        const Result<CommandLine> parsed = parseCommandLine(list);
+        if (!parsed) {
+            ADD_FAILURE() << parsed.reason();
+            return {-1, "", ""};
+        }
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        Outcome o{reportHeadless(cl, out, err), read(out), read(err)};
+        Outcome o{runCommandLine(parsed.value(), {out, err}), read(out), read(err)};
         std::fclose(out);
         std::fclose(err);
         return o;
@@ -197,19 +199,16 @@ TEST(HeadlessReportCommandLine, ReportNeedsItsFilesAndItsOptionsNeedReport) {
         {"veltrix3", "--results", "a.RF"},
     };
     for (const auto& args : bad) {
-        CommandLine cl;
-        std::string error;
-        EXPECT_FALSE(parseCommandLine(args, cl, error)) << args.join(' ').toStdString();
-        EXPECT_FALSE(error.empty());
+        const Result<CommandLine> parsed = parseCommandLine(args);
+        EXPECT_FALSE(parsed) << args.join(' ').toStdString();
+        EXPECT_FALSE(parsed.reason().empty());
     }
-    CommandLine cl;
-    std::string error;
-    ASSERT_TRUE(parseCommandLine({"veltrix3", "report", "--results", "a.RF", "--plot-report",
-                                  "p.pdf", "--tabular", "t.pdf", "--page-size", "letter"},
-                                 cl, error))
-        << error;
-    EXPECT_TRUE(cl.report);
-    EXPECT_FALSE(cl.run);
+    const Result<CommandLine> parsed =
+        parseCommandLine({"veltrix3", "report", "--results", "a.RF", "--plot-report", "p.pdf",
+                          "--tabular", "t.pdf", "--page-size", "letter"});
+    ASSERT_TRUE(parsed) << parsed.reason();
+    const CommandLine& cl = parsed.value();
+    EXPECT_EQ(cl.command, "report");
     EXPECT_EQ(cl.resultsFile, "a.RF");
     EXPECT_EQ(cl.plotReportFile, "p.pdf");
     EXPECT_EQ(cl.tabularFile, "t.pdf");

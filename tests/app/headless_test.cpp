@@ -72,12 +72,14 @@ protected:
         if (args.empty() || args.front() != "prescan") list << "run";
         for (const auto& a : args) list << QString::fromStdString(a);
         list << "--settings" << QString::fromStdString((dir / "Veltrix.INI").string());
-        CommandLine cl;
-        std::string error;
-        EXPECT_TRUE(parseCommandLine(list, cl, error)) << error;
+        const Result<CommandLine> parsed = parseCommandLine(list);
+        if (!parsed) {
+            ADD_FAILURE() << parsed.reason();
+            return {-1, "", ""};
+        }
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        Outcome o{runHeadless(cl, out, err), read(out), read(err)};
+        Outcome o{runCommandLine(parsed.value(), {out, err}), read(out), read(err)};
         std::fclose(out);
         std::fclose(err);
         return o;
@@ -191,17 +193,16 @@ TEST_F(HeadlessRun, APreScanIsAcquiredAndItsPreScannedTestRun) {
     EXPECT_EQ(points, 9);
 
     // Both files are needed, and neither command takes the other's files.
-    CommandLine cl;
-    std::string error;
-    EXPECT_FALSE(parseCommandLine({"veltrix3", "prescan", "--setup", "a.STP"}, cl, error));
-    EXPECT_EQ(error, "prescan needs --setup FILE and --prescan FILE");
+    Result<CommandLine> parsed = parseCommandLine({"veltrix3", "prescan", "--setup", "a.STP"});
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(parsed.reason(), "prescan needs --setup FILE and --prescan FILE");
     EXPECT_FALSE(parseCommandLine(
-        {"veltrix3", "prescan", "--setup", "a.STP", "--prescan", "a.PSC", "--results", "a.RF"}, cl,
-        error));
-    EXPECT_FALSE(parseCommandLine(
-        {"veltrix3", "run", "--setup", "a.STP", "--prescan", "a.PSC", "--results", "a.RF"}, cl,
-        error));
-    EXPECT_EQ(error, "run needs --results FILE and either --setup FILE or --prescan FILE");
+        {"veltrix3", "prescan", "--setup", "a.STP", "--prescan", "a.PSC", "--results", "a.RF"}));
+    parsed = parseCommandLine(
+        {"veltrix3", "run", "--setup", "a.STP", "--prescan", "a.PSC", "--results", "a.RF"});
+    EXPECT_FALSE(parsed);
+    EXPECT_EQ(parsed.reason(),
+              "run needs --results FILE and either --setup FILE or --prescan FILE");
 }
 
 TEST_F(HeadlessRun, PlotOptionSavesThePlotAsDrawnAtTheEnd) {
@@ -401,15 +402,13 @@ TEST_F(HeadlessRun, SigtermStopsARealTimeRunAsStopDoesAndKeepsWhatWasMeasured) {
 }
 
 TEST(HeadlessCommandLine, RunNeedsItsFilesAndItsOptionsNeedRun) {
-    CommandLine cl;
-    std::string error;
-    EXPECT_FALSE(parseCommandLine({"veltrix3", "run", "--setup", "a.STP"}, cl, error));
-    EXPECT_FALSE(
-        parseCommandLine({"veltrix3", "--setup", "a.STP", "--results", "b.RF"}, cl, error));
-    ASSERT_TRUE(parseCommandLine(
-        {"veltrix3", "run", "--setup", "a.STP", "--results", "b.RF", "--title", "T"}, cl, error))
-        << error;
-    EXPECT_TRUE(cl.run);
+    EXPECT_FALSE(parseCommandLine({"veltrix3", "run", "--setup", "a.STP"}));
+    EXPECT_FALSE(parseCommandLine({"veltrix3", "--setup", "a.STP", "--results", "b.RF"}));
+    const Result<CommandLine> parsed = parseCommandLine(
+        {"veltrix3", "run", "--setup", "a.STP", "--results", "b.RF", "--title", "T"});
+    ASSERT_TRUE(parsed) << parsed.reason();
+    const CommandLine& cl = parsed.value();
+    EXPECT_EQ(cl.command, "run");
     EXPECT_EQ(cl.setupFile, "a.STP");
     EXPECT_EQ(cl.resultsFile, "b.RF");
     EXPECT_EQ(cl.title, "T");

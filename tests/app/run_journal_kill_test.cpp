@@ -176,12 +176,11 @@ TEST(RunJournalKill, AKilledRealTimeRunIsRecoveredWithItsPoints) {
                            "--adapters", "virtual",
                            "--time",     "simulated",
                            "--quiet"};
-    CommandLine cl;
-    std::string error;
-    ASSERT_TRUE(parseCommandLine(args, cl, error)) << error;
+    const Result<CommandLine> parsed = parseCommandLine(args);
+    ASSERT_TRUE(parsed) << parsed.reason();
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    EXPECT_EQ(runHeadless(cl, out, err), HeadlessEnded);
+    EXPECT_EQ(runCommandLine(parsed.value(), {out, err}), HeadlessEnded);
     std::rewind(err);
     char told[512] = {};
     ASSERT_NE(std::fgets(told, sizeof told, err), nullptr);

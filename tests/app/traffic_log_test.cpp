@@ -163,12 +163,11 @@ TEST(TrafficLog, WholeRunsSendWhatTheyAlwaysSent) {
         // The same runs for scripts/compare-traffic.sh, to be made by another build.
         std::ofstream(dir / "commands.txt", std::ios::app | std::ios::binary)
             << c.name << "\t" << args.mid(1).join("\t").toStdString() << "\n";
-        CommandLine cl;
-        std::string error;
-        ASSERT_TRUE(parseCommandLine(args, cl, error)) << error;
+        const Result<CommandLine> parsed = parseCommandLine(args);
+        ASSERT_TRUE(parsed) << parsed.reason();
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
-        runHeadless(cl, out, err);
+        runCommandLine(parsed.value(), {out, err});
         std::fclose(out);
         std::fclose(err);
 

@@ -1,4 +1,5 @@
 // `veltrix3 report`: the printed reports of a results file as PDF files, without a window.
+#include "app/commands.h"
 #include "app/headless.h"
 #include "app/program_setup.h"
 #include "engine/lifecycle/offline_start.h"
@@ -9,6 +10,7 @@
 #include "view/plot_view.h"
 #include "view/report_printing.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 
 #include <filesystem>
@@ -39,7 +41,32 @@ std::string writeReport(const CommandLine& cl, const std::string& path, Print&& 
 
 } // namespace
 
-int reportHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+Result<> parseReportOptions(const QCommandLineParser& parser, CommandLine& out) {
+    for (const OptionGroup* group :
+         {&kWindowOptions, &kRunAndPreScanOptions, &kPreScanFileOption, &kJournalOption})
+        if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
+    if (Result<> refused = refuseUnitOptions(parser, "report"); !refused) return refused;
+    out.resultsFile = parser.value("results").toStdString();
+    out.plotReportFile = parser.value("plot-report").toStdString();
+    out.tabularFile = parser.value("tabular").toStdString();
+    if (parser.isSet("page-size")) {
+        const QString size = parser.value("page-size");
+        if (size.compare("A4", Qt::CaseInsensitive) == 0)
+            out.pageSize = CommandLine::PageSize::A4;
+        else if (size.compare("Letter", Qt::CaseInsensitive) == 0)
+            out.pageSize = CommandLine::PageSize::Letter;
+        else
+            return failure("--page-size must be A4 or Letter, not " + size.toStdString());
+    }
+    if (!out.asksOnlyAboutTheProgram() &&
+        (out.resultsFile.empty() || (out.plotReportFile.empty() && out.tabularFile.empty())))
+        return failure("report needs --results FILE and --plot-report FILE or --tabular FILE");
+    return {};
+}
+
+int printReportsHeadless(const CommandLine& cl, const CommandContext& context) {
+    std::FILE* const out = context.out;
+    std::FILE* const err = context.err;
     // Text needs fonts, which need a GUI application; offscreen needs no display.
     std::unique_ptr<QGuiApplication> app;
     static int argc = 1;

@@ -1,5 +1,6 @@
 // `veltrix3 recover`: the results of an interrupted run's journal as a results file, without a
 // window.
+#include "app/commands.h"
 #include "app/headless.h"
 #include "app/program_setup.h"
 #include "engine/lifecycle/offline_start.h"
@@ -12,6 +13,7 @@
 #include "store/prescan_file.h"
 #include "store/results_file.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <filesystem>
@@ -31,7 +33,23 @@ int fail(std::FILE* err, const std::string& text, int status) {
 
 } // namespace
 
-int recoverHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
+Result<> parseRecoverOptions(const QCommandLineParser& parser, CommandLine& out) {
+    for (const OptionGroup* group : {&kWindowOptions, &kRunAndPreScanOptions})
+        if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
+    if (Result<> refused = refuseUnitOptions(parser, "recover"); !refused) return refused;
+    out.resultsFile = parser.value("results").toStdString();
+    out.preScanFile = parser.value("prescan").toStdString();
+    out.journalFile = parser.value("journal").toStdString();
+    if (!out.asksOnlyAboutTheProgram() && out.resultsFile.empty() && out.preScanFile.empty())
+        return failure(
+            "recover needs --results FILE (and --prescan FILE for a pre-scan's journal)");
+    // Only after the files it needs: a recover without them is told that first.
+    return refuseOptions(parser, kReportOptions);
+}
+
+int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context) {
+    std::FILE* const out = context.out;
+    std::FILE* const err = context.err;
     std::unique_ptr<QCoreApplication> app;
     static int argc = 1;
     static char name[] = "veltrix3";

@@ -1,0 +1,41 @@
+#pragma once
+
+// The parser and the body of each subcommand, one file each; subcommands.cpp lists them. Each
+// parser refuses the options that are not its command's and reads its own; the shared options
+// are read after it. Exit statuses are in headless.h.
+#include "app/command_line.h"
+
+namespace vx {
+
+// No command named: the main window.
+Result<> parseWindowOptions(const QCommandLineParser& parser, CommandLine& out);
+int startWindow(const CommandLine& cl, const CommandContext& context);
+
+// `veltrix3 run`: starts up as the program does, loads the setup file as File, Open, Setup Only
+// does (or a pre-scan file as Open Pre-Scans does), runs it as RUN does with no window, and
+// writes the results file. Every message the operator would see goes to err as it is shown;
+// every question is answered Yes. The end message is the last line on out.
+Result<> parseRunOptions(const QCommandLineParser& parser, CommandLine& out);
+int runSetupHeadless(const CommandLine& cl, const CommandContext& context);
+
+// `veltrix3 prescan`: as run, with PRE-SCAN instead of RUN; the acquisition is written as Save
+// Pre-Scans does.
+Result<> parsePreScanOptions(const QCommandLineParser& parser, CommandLine& out);
+int acquirePreScanHeadless(const CommandLine& cl, const CommandContext& context);
+
+// `veltrix3 report`: reads the settings and the cell characteristics as the program starts (no
+// unit is searched), loads the results file as File, Open, Results + Setup does, and writes the
+// plot and tabular reports as PDF files drawn as the printed pages are. Messages go to err as
+// for a headless run; one line per report written goes to out.
+Result<> parseReportOptions(const QCommandLineParser& parser, CommandLine& out);
+int printReportsHeadless(const CommandLine& cl, const CommandContext& context);
+
+// `veltrix3 recover`: reads the settings as the program starts (no unit is searched), reads the
+// journal an interrupted run left in the application data folder (or --journal FILE), and writes
+// its results, setup and title as a results file (--results) dated with the run's start. The
+// program's own journal goes once its results are written; a --journal file stays. One line on
+// out says what was written; messages go to err as for a headless run.
+Result<> parseRecoverOptions(const QCommandLineParser& parser, CommandLine& out);
+int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context);
+
+} // namespace vx
