@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Shows how the traffic of whole headless runs differs between REVISION and the work tree: both
-# are built, the runs of tests/app/traffic_log_test.cpp are made by each, and the logs, with the
-# machine and wall-clock parts taken out, are compared line by line.
+# are built (only the program, and the test that makes the runs), the runs of
+# tests/app/traffic_log_test.cpp are made by each, and the logs, with the machine and wall-clock parts
+# taken out, are compared line by line. OLD_BINARY=path skips building REVISION and uses that program.
 #   bash scripts/compare-traffic.sh REVISION
 set -euo pipefail
 rev=${1:?usage: compare-traffic.sh REVISION}
@@ -9,15 +10,22 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'git -C "$here" worktree remove --force "$work/old" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
 
-bash "$here/scripts/build.sh" "$here/build" >/dev/null
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$here/build" -j"$(nproc)" --target veltrix3 app_traffic_log_test >/dev/null
 mkdir -p "$work/new"
 TEST_TMPDIR="$work/new" QT_QPA_PLATFORM=offscreen VELTRIX_UPDATE_TRAFFIC=0 \
   "$here/build/tests/app/app_traffic_log_test" >/dev/null || true
 runs="$work/new/traffic_log"
 
-git -C "$here" worktree add --detach "$work/old" "$rev" >/dev/null
-bash "$work/old/scripts/build.sh" "$work/old-build" -DVELTRIX_BENCH=OFF >/dev/null
-old_binary="$work/old-build/veltrix3"
+if [ -n "${OLD_BINARY:-}" ]; then
+  old_binary=$OLD_BINARY
+else
+  git -C "$here" worktree add --detach "$work/old" "$rev" >/dev/null
+  cmake -S "$work/old" -B "$work/old-build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRIX_BENCH=OFF \
+    >/dev/null
+  cmake --build "$work/old-build" -j"$(nproc)" --target veltrix3 >/dev/null
+  old_binary="$work/old-build/veltrix3"
+fi
 
 normalise() {
   awk '/^OS : /{print "OS : *"; next}
