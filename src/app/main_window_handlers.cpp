@@ -37,7 +37,8 @@ void MainWindow::runStartup() {
     refreshFromState();
     // With the settings read the application data folder is known: a run that died there is
     // offered back.
-    vx::offerInterruptedRun(st_.results);
+    if (!vx::runActive(st_.run) && vx::offerInterruptedRun(st_.results))
+        vx::updateRunButtons(st_.run);
     refreshFromState();
 }
 
