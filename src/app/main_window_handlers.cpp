@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/run_journal.h"
+#include "engine/run/run_sequencer.h"
 #include "service/cell_characteristics_window.h"
 #include "service/details_window.h"
 #include "service/diagnostics_window.h"
