@@ -4,7 +4,8 @@
 A unit is a folder of src/ (src/engine/<component> for the engine's components, and each header
 at the engine's top on its own). The check fails when two units include each other, directly or
 round a longer loop, or when a unit includes one it must never depend on (the core and the seams
-never reach a window)."""
+never reach a window), or when a file outside a component includes its writes header (the one
+way into its private state)."""
 import os
 import re
 import sys
@@ -29,6 +30,7 @@ def unit_of(path):
     return parts[0]
 
 
+problems = []
 include = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 edges = {}
 where = {}
@@ -45,6 +47,9 @@ for folder, _, files in os.walk(src):
             if '/' not in target or not os.path.exists(os.path.join(src, target)):
                 continue
             there = unit_of(target)
+            # A component's writes header opens its private state to its own operations only.
+            if target.endswith('_writes.h') and there != here_unit:
+                problems.append(f'{rel} includes "{target}": only {there} may change its state')
             # A component's own top header and the engine's top headers are the engine's
             # vocabulary; a file may always include its own unit.
             if there == here_unit:
@@ -52,7 +57,6 @@ for folder, _, files in os.walk(src):
             edges.setdefault(here_unit, set()).add(there)
             where.setdefault((here_unit, there), rel + ' includes "' + target + '"')
 
-problems = []
 for unit, targets in sorted(edges.items()):
     top = unit.split('/')[0]
     for t in sorted(targets):

@@ -16,6 +16,8 @@ if $ci; then
   # Seconds, and it fails before any build when a file is not formatted.
   bash "$here/scripts/format.sh" --check
 fi
+# Seconds too: no two folders may include each other, and no core file a window.
+python3 "$here/scripts/check-includes.py"
 bash "$here/scripts/build.sh" "$here/build" "${strict[@]}"
 (cd "$here/build" && ctest --output-on-failure -j"$(nproc)")
 if $ci || [ "${VELTRIX_SANITIZE:-}" = "1" ]; then

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "engine/results/file_menu.h"
 #include "engine/results/prescan_files.h"
+#include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 
 #include <utility>
@@ -23,6 +24,8 @@ void MainWindow::connectFileHandlers() {
     for (auto [entry, op] : entries)
         connect(entry, &QAction::triggered, this, [this, op] {
             op(st_.results);
+            // A file opened brings its mode: the run's buttons follow it.
+            updateRunButtons(st_.run);
             refreshFromState();
         });
 }

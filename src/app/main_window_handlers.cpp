@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/run_journal.h"
+#include "engine/run/run_sequencer.h"
 #include "service/cell_characteristics_window.h"
 #include "service/details_window.h"
 #include "service/diagnostics_window.h"
@@ -37,7 +38,8 @@ void MainWindow::runStartup() {
     refreshFromState();
     // With the settings read the application data folder is known: a run that died there is
     // offered back.
-    vx::offerInterruptedRun(st_.results);
+    if (!vx::runActive(st_.run) && vx::offerInterruptedRun(st_.results))
+        vx::updateRunButtons(st_.run);
     refreshFromState();
 }
 

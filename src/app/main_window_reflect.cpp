@@ -67,7 +67,7 @@ void MainWindow::refreshFromState() {
     setText(setupFileLabel, fromLocal8Bit(files.setupFileCaption));
     saveResultsAction->setEnabled(files.saveResultsEnabled);
     saveAsPreScansAction->setEnabled(files.savePreScansEnabled);
-    fieldWarningsAction->setChecked(st_.report.showFieldWarnings);
+    fieldWarningsAction->setChecked(st_.report.state().showFieldWarnings);
     if (reportPanelControls_) reportPanelControls_->reflect();
     setText(totalElapsedEdit, st_.results.elapsedText);
 

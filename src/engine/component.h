@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/lifecycle/tick.h"
 #include "engine/station_observer.h"
+#include "engine/tick.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
 #include "platform/operator.h"

@@ -12,7 +12,7 @@ Station::Station(Services services)
     : sv(services), ticks(services.time, services.diag),
       lifecycle(services, ticks, viewHandle_, instruments, setup, results, run),
       instruments(services, ticks, viewHandle_), setup(services, ticks, viewHandle_, instruments),
-      results(services, ticks, viewHandle_, setup, run, lifecycle.window.clock),
+      results(services, ticks, viewHandle_, setup, instruments, lifecycle.window.clock),
       report(services, ticks, viewHandle_, results, setup),
       run(services, ticks, viewHandle_, instruments, setup, results, report,
           lifecycle.window.clock) {

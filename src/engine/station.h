@@ -3,12 +3,12 @@
 #include "engine/component.h"
 #include "engine/instruments/instruments.h"
 #include "engine/lifecycle/lifecycle_component.h"
-#include "engine/lifecycle/tick.h"
 #include "engine/report/report.h"
 #include "engine/results/results.h"
 #include "engine/run/run.h"
 #include "engine/setup/setup.h"
 #include "engine/station_observer.h"
+#include "engine/tick.h"
 
 namespace vx {
 

@@ -265,9 +265,9 @@ TEST(PreScan, PlotPreScanIsClearedByTheNextRun) {
     Station& st = b.st();
     b.preScan();
     togglePreScanPlot(st.report);
-    EXPECT_TRUE(st.report.showPreScan);
+    EXPECT_TRUE(st.report.state().showPreScan);
     b.run();
-    EXPECT_FALSE(st.report.showPreScan);
+    EXPECT_FALSE(st.report.state().showPreScan);
 }
 
 // The file a healthy acquisition of 100 to 200 MHz at 10 % and 3 V/m leaves.

@@ -162,7 +162,7 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
         ASSERT_EQ(st.results.table.entries[i].frequency, 0) << i;
     EXPECT_EQ(st.results.table.resultNumber, 452u);
     // Labels moved with their points: the one of point 150 is now label 1.
-    const auto& l = st.report.singleTimeLabels;
+    const auto& l = st.report.state().singleTimeLabels;
     EXPECT_EQ(l[0], labelAt[150]);
     EXPECT_EQ(l[1], labelAt[300]);
     EXPECT_EQ(l[2], labelAt[450]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/report/report_actions.h"
 #include "engine/report/report_plot.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"

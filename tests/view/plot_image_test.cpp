@@ -210,7 +210,9 @@ TEST_F(PlotImage, SingleFrequencySamplesAndTimeLabels) {
     for (uint32_t i = 1; i <= 200; ++i)
         st.results.table.entries[i] = {100, i <= 100 ? 5.0 : 10.0, uint16_t(i == 120 ? 2 : 1)};
     st.results.table.resultNumber = 201; // the sample being made is not drawn
-    st.report.singleTimeLabels = {"9:00:00", "9:02:29", "9:04:59", "", "", ""};
+    labelChartSample(st.report, 1, "9:00:00");
+    labelChartSample(st.report, kChartScroll, "9:02:29");
+    labelChartSample(st.report, 2 * kChartScroll, "9:04:59");
     render();
     // Sample i spans x i+31..i+32: the strip pixel at x i+31 has sample i's colour.
     EXPECT_EQ(at(33, kStrip), ok());
@@ -228,7 +230,7 @@ TEST_F(PlotImage, SingleFrequencySamplesAndTimeLabels) {
 }
 
 TEST_F(PlotImage, PreScanCurve) {
-    st.report.showPreScan = true;
+    togglePreScanPlot(st.report);
     fill({{100, 0, 0}, {200, 0, 0}, {1000, 0, 0}});
     st.results.preScans.entries[1] = {100, 0, 31};     // y 140
     st.results.preScans.entries[2] = {200, 65535, 0};  // y 115
@@ -245,7 +247,7 @@ TEST_F(PlotImage, PreScanCurve) {
 TEST_F(PlotImage, ResultNumberBeyondTheTableIsBounded) {
     for (uint32_t i = 1; i <= 2000; ++i) st.results.table.entries[i] = {float(20 + i * 0.49), 5, 1};
     st.results.table.resultNumber = 70000;
-    st.report.showPreScan = true;
+    togglePreScanPlot(st.report);
     render();
     EXPECT_EQ(at(400, 204), achieve());
     st.setup.mode = TestMode::SingleFrequency;

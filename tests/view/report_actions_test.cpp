@@ -74,24 +74,24 @@ TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
     const QRgb green = rgb(st.setup.settings.colours.preScan);
 
     togglePreScanPlot(st.report);
-    EXPECT_TRUE(st.report.showPreScan);
+    EXPECT_TRUE(st.report.state().showPreScan);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(repaints, 1);
     render();
     EXPECT_GT(count(green, 279, 230, 632, 254), 300); // y 243 from x 279 to 632
 
     togglePreScanPlot(st.report);
-    EXPECT_FALSE(st.report.showPreScan);
+    EXPECT_FALSE(st.report.state().showPreScan);
     render();
     EXPECT_EQ(count(green, 0, 0, 659, 283), 0);
 }
 
 TEST_F(ReportActions, FieldWarningCheckMarkToggles) {
-    EXPECT_FALSE(st.report.showFieldWarnings);
+    EXPECT_FALSE(st.report.state().showFieldWarnings);
     toggleFieldWarnings(st.report);
-    EXPECT_TRUE(st.report.showFieldWarnings);
+    EXPECT_TRUE(st.report.state().showFieldWarnings);
     toggleFieldWarnings(st.report);
-    EXPECT_FALSE(st.report.showFieldWarnings);
+    EXPECT_FALSE(st.report.state().showFieldWarnings);
     EXPECT_EQ(repaints, 2);
 }
 

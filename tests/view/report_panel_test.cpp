@@ -81,7 +81,7 @@ TEST_F(ReportPanelWidgetsTest, ControlsReachTheirActions) {
     st.results.preScans.entries[1] = {100, 0, 0};
     st.results.preScans.entries[2] = {1000, 0, 0};
     plotPreScanButton->click();
-    EXPECT_TRUE(st.report.showPreScan);
+    EXPECT_TRUE(st.report.state().showPreScan);
     EXPECT_EQ(panel->plot().image().pixel(500, 243) & 0xFFFFFF,
               rgb(st.setup.settings.colours.preScan));
 }

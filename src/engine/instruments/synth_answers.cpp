@@ -102,6 +102,10 @@ void showPaLamp(Instruments& in, bool fault) {
     in.panel.lamps[LampPA] = fault ? LampColour::Red : LampColour::Off;
 }
 
+void showLamp(Instruments& in, Lamp lamp, LampColour colour) {
+    in.panel.lamps[lamp] = colour;
+}
+
 void expectFreshStatus(Instruments& in) {
     in.replies.statusBit4 = true;
     in.replies.statusBit5 = false;

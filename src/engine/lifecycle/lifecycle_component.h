@@ -11,7 +11,7 @@ namespace vx {
 struct Instruments;
 struct Setup;
 struct Results;
-struct Report;
+class Report;
 struct Run;
 
 // The main window's life: start-up, "Re Connect", the clock, close, engineering access and the

@@ -1,15 +1,8 @@
 #pragma once
 
-#include <string>
+#include "engine/shown_clock.h"
 
 namespace vx {
-
-// The clock the main window shows, updated every 30 s: saved files and the strip chart's time
-// labels carry it.
-struct ShownClock {
-    std::string text; // Label14, "d mmmm yyyy hh:nn"
-    double time = 0;  // the moment of the last clock tick
-};
 
 // What the main window shows of its lifecycle, as plain values the window reflects after each
 // change. Names are the controls'.

@@ -1,6 +1,7 @@
 #include "engine/report/report_actions.h"
 
 #include "engine/report/report.h"
+#include "engine/report/report_writes.h"
 #include "engine/results/results.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
@@ -37,18 +38,18 @@ void plotRangeTo3GHz(Report& report) {
 }
 
 void togglePreScanPlot(Report& report) {
-    report.showPreScan = !report.showPreScan;
+    ReportWrites::of(report).showPreScan = !ReportWrites::of(report).showPreScan;
     report.view().plotChanged();
     repaint(report);
 }
 
 void toggleFieldWarnings(Report& report) {
-    report.showFieldWarnings = !report.showFieldWarnings;
+    ReportWrites::of(report).showFieldWarnings = !ReportWrites::of(report).showFieldWarnings;
     repaint(report);
 }
 
 void clearPreScanPlot(Report& report) {
-    report.showPreScan = false;
+    ReportWrites::of(report).showPreScan = false;
 }
 
 } // namespace vx

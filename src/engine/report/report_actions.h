@@ -5,7 +5,7 @@
 // "&Title..." and "&Clear" are the File menu's enterTestTitle and clearAllResults.
 namespace vx {
 
-struct Report;
+class Report;
 
 // "REPORT RESULTS": plot range from plotRangeIndex, the setup validated by mode while the test type
 // group is disabled, then the report panel alone.

@@ -1,6 +1,7 @@
 #include "engine/report/report_plot.h"
 
 #include "engine/report/report.h"
+#include "engine/report/report_writes.h"
 #include "engine/results/results.h"
 #include "engine/setup/setup.h"
 #include "platform/formats.h"
@@ -134,11 +135,11 @@ int preScanToY(uint16_t dacLevel, uint8_t rangeCode) {
 
 int fieldToY(Report& report, double level) {
     if (auto y = fieldToY(level, report.setup.cell.plotTop, report.setup.cell.fieldRange)) {
-        report.fieldRangeErrorShown = false;
+        ReportWrites::of(report).fieldRangeErrorShown = false;
         return *y;
     }
-    if (!report.fieldRangeErrorShown) {
-        report.fieldRangeErrorShown = true;
+    if (!ReportWrites::of(report).fieldRangeErrorShown) {
+        ReportWrites::of(report).fieldRangeErrorShown = true;
         report.sv.op.message(MessageKind::Plain, "Veltrix3 Software Error 1");
     }
     return 0;
@@ -212,7 +213,7 @@ void drawScanResult(Report& report, PlotCanvas& c, uint32_t i) {
     const auto& r = report.results.table.entries;
     const Colours& col = report.setup.settings.colours;
     const int range = report.setup.values.plotRange;
-    PlotCursors& k = report.cursors;
+    PlotCursors& k = ReportWrites::of(report).cursors;
     if (i == 1) {
         const int x = frequencyToX(r[1].frequency, range);
         k.previousX = k.currentX = x;
@@ -247,7 +248,7 @@ void drawPreScanPoint(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= PreScanTable::kEntries) return;
     const auto& p = report.results.preScans.entries;
     const int range = report.setup.values.plotRange;
-    PlotCursors& k = report.cursors;
+    PlotCursors& k = ReportWrites::of(report).cursors;
     c.setPen(report.setup.settings.colours.preScan, 2);
     if (i == 1) {
         const int x = frequencyToX(p[1].frequency, range);
@@ -268,7 +269,7 @@ void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
     const auto& r = report.results.table.entries;
     const Colours& col = report.setup.settings.colours;
-    PlotCursors& k = report.cursors;
+    PlotCursors& k = ReportWrites::of(report).cursors;
     if (i == 1) {
         c.moveTo(int(report.results.table.resultNumber) + 32, k.currentY);
     } else {
@@ -289,11 +290,11 @@ void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i) {
         {{1, 32}, {150, 150}, {300, 300}, {450, 450}, {590, 600}}};
     for (size_t n = 0; n < labels.size(); ++n)
         if (labels[n].first == i)
-            c.text(labels[n].second, 260, report.singleTimeLabels[n], col.grid);
+            c.text(labels[n].second, 260, ReportWrites::of(report).singleTimeLabels[n], col.grid);
 }
 
 void redrawPlot(Report& report, PlotCanvas& c) {
-    report.cursors.pendingFault = false;
+    ReportWrites::of(report).cursors.pendingFault = false;
     drawAxes(report, c);
     drawSetPointLine(report, c);
     const uint32_t n = boundedCount(report.results.table.resultNumber);
@@ -305,14 +306,15 @@ void redrawPlot(Report& report, PlotCanvas& c) {
     } else {
         for (uint32_t i = 1; i <= n; ++i) drawScanResult(report, c, i);
     }
-    if (report.showPreScan) {
-        report.cursors.preScanPreviousY = preScanY(report.results.preScans.entries[1]);
+    if (ReportWrites::of(report).showPreScan) {
+        ReportWrites::of(report).cursors.preScanPreviousY =
+            preScanY(report.results.preScans.entries[1]);
         for (uint32_t i = 1; i <= n; ++i) drawPreScanPoint(report, c, i);
     }
 }
 
 void labelChartSample(Report& report, uint32_t n, const std::string& now) {
-    auto& labels = report.singleTimeLabels;
+    auto& labels = ReportWrites::of(report).singleTimeLabels;
     if (n >= 1 && n <= 3) labels[0] = now;
     if (n == kChartScroll) labels[1] = now;
     if (n == 2 * kChartScroll) labels[2] = now;

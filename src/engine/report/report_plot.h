@@ -8,7 +8,7 @@
 // a canvas that paints into its 660 x 284 image; tests and reports may give others.
 namespace vx {
 
-struct Report;
+class Report;
 
 inline constexpr int kPlotWidth = 660;
 inline constexpr int kPlotHeight = 284;

@@ -3,8 +3,6 @@
 #include "engine/instruments/instruments.h"
 #include "engine/results/results.h"
 #include "engine/results/run_journal.h"
-#include "engine/run/run.h"
-#include "engine/run/run_sequencer.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
@@ -22,7 +20,6 @@ namespace {
 
 void showLoadedModePanel(Results& results) {
     selectMode(results.setup, results.setup.mode);
-    updateRunButtons(results.run);
 }
 
 void repaint(Results& results) {
@@ -242,7 +239,7 @@ bool setTestTitle(Results& results, const std::string& title) {
 }
 
 void enterTestTitle(Results& results) {
-    if (auto title = results.sv.op.inputBox(results.run.instruments.link.unitName + " Test Title",
+    if (auto title = results.sv.op.inputBox(results.instruments.link.unitName + " Test Title",
                                             "Enter Display Title : ", results.identity.title)) {
         if (std::string problem = testTitleProblem(*title); !problem.empty()) {
             // The title stays as it was: this one would make the results file unreadable.

@@ -3,7 +3,6 @@
 #include "engine/results/file_menu.h"
 #include "engine/results/results.h"
 #include "engine/results/run_journal.h"
-#include "engine/run/run_sequencer.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
@@ -93,7 +92,6 @@ bool openPreScanFile(Results& results, const std::string& path) {
     takePreScanFile(setup, path);
     activateOpenedPreScan(setup);
     results.files.savePreScansEnabled = true;
-    updateRunButtons(results.run);
     results.view().controlsChanged();
     return true;
 }

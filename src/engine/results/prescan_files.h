@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/run/run_state.h"
+#include "engine/run_state.h"
 #include "platform/operator.h"
 
 #include <string>

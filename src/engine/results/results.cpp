@@ -3,7 +3,8 @@
 namespace vx {
 
 Results::Results(Services services, TickClock& clock, ViewHandle& viewHandle, Setup& setupIn,
-                 Run& runIn, const ShownClock& shownClock)
-    : ComponentBase(services, clock, viewHandle), setup(setupIn), run(runIn), clock(shownClock) {}
+                 const Instruments& instrumentsIn, const ShownClock& shownClock)
+    : ComponentBase(services, clock, viewHandle), setup(setupIn), instruments(instrumentsIn),
+      clock(shownClock) {}
 
 } // namespace vx

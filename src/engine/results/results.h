@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/component.h"
-#include "engine/lifecycle/lifecycle_state.h"
 #include "engine/results/file_menu_state.h"
 #include "engine/results/run_journal_state.h"
+#include "engine/shown_clock.h"
 #include "store/prescan_table.h"
 #include "store/results_table.h"
 
@@ -11,20 +11,21 @@
 
 namespace vx {
 
-struct Run;
+struct Instruments;
 struct Setup;
 
 // What a run measured and what names it: the results table, the test identity (title, date,
 // notes), the pre-scan drives, and the File menu's captions. Files are read and written here with
 // the setup they belong to.
 struct Results : ComponentBase {
-    Results(Services services, TickClock& clock, ViewHandle& viewHandle, Setup& setupIn, Run& runIn,
-            const ShownClock& shownClock);
+    Results(Services services, TickClock& clock, ViewHandle& viewHandle, Setup& setupIn,
+            const Instruments& instrumentsIn, const ShownClock& shownClock);
 
-    // A results or setup file carries the setup: loading one gives it to the setup, and the run
-    // controls follow the mode it brings.
+    // A results or setup file carries the setup: loading one gives it to the setup. The run's
+    // buttons follow the mode it brings; the run, above the results, sees to that.
     Setup& setup;
-    Run& run;
+    // The units' name heads the title box.
+    const Instruments& instruments;
     // A saved file carries the date and time the main window shows.
     const ShownClock& clock;
 

@@ -2,8 +2,6 @@
 
 #include "engine/results/file_menu.h"
 #include "engine/results/results.h"
-#include "engine/run/run.h"
-#include "engine/run/run_sequencer.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
@@ -102,8 +100,7 @@ bool journalOpen(Results& results) {
     keepLeftJournal(results, path, told);
     if (!told.empty()) results.sv.diag.append("Run journal: " + told);
     RunJournalHead head;
-    head.startTime =
-        results.run.startTime > 0 ? results.run.startTime : results.sv.time.nowDateTime();
+    head.startTime = nowOr(results, j.runStartTime);
     head.title = results.identity.title;
     head.setup = results.setup.values;
     head.mode = results.setup.mode;
@@ -127,6 +124,10 @@ void removeJournal(Results& results) {
 std::string runJournalPath(const Results& results) {
     const std::string& folder = results.setup.settings.appsDataPath;
     return joinPath(folder.empty() ? defaultAppDataFolder() : folder, kRunJournalName);
+}
+
+void runStarted(Results& results, double startTime) {
+    results.journal.runStartTime = startTime;
 }
 
 void beginRunJournal(Results& results) {
@@ -213,24 +214,23 @@ void takeRecoveredRun(Results& results, const RunJournalContents& contents) {
     if (!isPreScanned(setup.mode)) resetTestTypeToNormal(setup);
     updateModulationCaption(setup);
     selectMode(setup, setup.mode);
-    updateRunButtons(results.run);
     displaySetup(setup);
     showResultsReport(setup);
     results.view().plotChanged();
     results.view().controlsChanged();
 }
 
-void offerInterruptedRun(Results& results) {
+bool offerInterruptedRun(Results& results) {
     RunJournalState& j = results.journal;
-    if (!j.enabled || j.recording || runActive(results.run)) return;
+    if (!j.enabled || j.recording) return false;
     const std::string path = runJournalPath(results);
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
     // Held while the operator is asked, so that no other program takes the journal meanwhile.
     std::string error;
     if (j.writer.claim(path, error) != RunJournalLock::Outcome::Taken) {
         if (!error.empty()) results.sv.diag.append("Run journal: " + error);
-        return;
+        return false;
     }
     RunJournalContents contents;
     error = readRunJournalFile(path, contents, results.setup.values);
@@ -238,7 +238,7 @@ void offerInterruptedRun(Results& results) {
     // Only a journal whose run recorded nothing has nothing to offer.
     if (headRead && contents.points == 0 && error.empty()) {
         removeJournal(results);
-        return;
+        return false;
     }
     auto keep = [&] {
         std::string why;
@@ -250,18 +250,18 @@ void offerInterruptedRun(Results& results) {
     if (!contents.isJournal) {
         results.sv.op.message(MessageKind::Warning,
                               "\"" + path + "\" is not a run journal (" + error + "). " + keep());
-        return;
+        return false;
     }
     // Points of another run among its lines: no table can be trusted to be this run's.
     if (!headRead || contents.points == 0 || contents.foreignLine) {
         results.sv.op.message(MessageKind::Warning, "The journal of an interrupted run \"" + path +
                                                         "\" cannot be read: " + error + ". " +
                                                         keep());
-        return;
+        return false;
     }
     if (!results.sv.op.ask(MessageKind::Confirmation, interruptedRunQuestion(contents))) {
         results.sv.diag.append("Run journal: " + keep());
-        return;
+        return false;
     }
     takeRecoveredRun(results, contents);
     if (!error.empty()) {
@@ -270,12 +270,13 @@ void offerInterruptedRun(Results& results) {
                                                         "\" holds more than "
                                                         "was recovered: " +
                                                         error + ". " + keep());
-        return;
+        return true;
     }
     // The journal stays until the recovered results are saved.
     j.writer.adopt();
     j.preScanAcquisition = contents.head.preScanAcquisition;
     j.failed = false;
+    return true;
 }
 
 std::string keepInterruptedRun(Results& results) {

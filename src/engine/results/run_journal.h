@@ -17,6 +17,8 @@ struct Results;
 // The journal's place: kRunJournalName in the settings' application data folder.
 std::string runJournalPath(const Results& results);
 
+// The run began at this date-time (its journal, opened at its first point, carries it).
+void runStarted(Results& results, double startTime);
 // A run begins recording; its journal is created with its first point.
 void beginRunJournal(Results& results);
 // Result n (pre-scan drive n) as it now stands; the chart scrolled.
@@ -43,8 +45,9 @@ bool runJournalHoldsUnsavedResults(const Results& results);
 // saved; No keeps the journal under a name with its start time. Nothing happens while a run
 // records, or when the journal is kept by another running program. A journal holding lines of
 // another run, or a file there that is no journal, is not offered: it is kept aside and the
-// operator told.
-void offerInterruptedRun(Results& results);
+// operator told. True when results were recovered: they bring their mode, which the run's buttons
+// follow. The caller offers it only while no run goes.
+bool offerInterruptedRun(Results& results);
 
 // At start-up without a window (a headless run): a journal found is kept under a name with its
 // start time and the operator told so. Returns that name, or an empty string when there was none

@@ -13,6 +13,8 @@ struct RunJournalState {
     bool enabled = false;
     // A run is recording: its points go to the journal.
     bool recording = false;
+    // The date-time the latest run began (0 before the first): the journal's head carries it.
+    double runStartTime = 0;
     RunJournalWriter writer;
     // The journal held is a pre-scan acquisition's: a pre-scan file makes it safe, not a results
     // file.

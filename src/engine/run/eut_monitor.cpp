@@ -1,6 +1,7 @@
 #include "engine/run/eut_monitor.h"
 
 #include "engine/instruments/instruments.h"
+#include "engine/instruments/synth_answers.h"
 #include "engine/report/report.h"
 #include "engine/results/results.h"
 #include "engine/run/run.h"
@@ -20,11 +21,10 @@ void promptLine(Run& run, bool on) {
 }
 
 void statusLamps(Run& run, bool ready, bool running, bool settling, bool standby) {
-    auto& l = run.instruments.panel.lamps;
-    l[LampReady] = ready ? LampColour::Green : LampColour::Off;
-    l[LampRunning] = running ? LampColour::Green : LampColour::Off;
-    l[LampSettling] = settling ? LampColour::Blue : LampColour::Off;
-    l[LampStandby] = standby ? LampColour::Green : LampColour::Off;
+    showLamp(run.instruments, LampReady, ready ? LampColour::Green : LampColour::Off);
+    showLamp(run.instruments, LampRunning, running ? LampColour::Green : LampColour::Off);
+    showLamp(run.instruments, LampSettling, settling ? LampColour::Blue : LampColour::Off);
+    showLamp(run.instruments, LampStandby, standby ? LampColour::Green : LampColour::Off);
 }
 
 } // namespace
@@ -36,20 +36,19 @@ bool eutFaultEndsRun(const Run& run) {
 }
 
 void updateLampsAndPrompt(Run& run) {
-    auto& l = run.instruments.panel.lamps;
     if (!run.instruments.link.synthPresent) {
-        l[LampHardware] = LampColour::Red;
+        showLamp(run.instruments, LampHardware, LampColour::Red);
         run.view().controlsChanged();
         return;
     }
-    l[LampHardware] = LampColour::Off;
+    showLamp(run.instruments, LampHardware, LampColour::Off);
     const bool acquiring = run.setup.state.preScanAcquiring;
     switch (run.state) {
     case RunState::Idle:
     case RunState::End:
         statusLamps(run, true, false, false, true);
-        l[LampModulation] = LampColour::Off;
-        l[LampPrompt] = LampColour::Off;
+        showLamp(run.instruments, LampModulation, LampColour::Off);
+        showLamp(run.instruments, LampPrompt, LampColour::Off);
         promptLine(run, false);
         break;
     case RunState::Start:
@@ -59,8 +58,8 @@ void updateLampsAndPrompt(Run& run) {
     case RunState::Measure:
         run.pulseGiven = false;
         statusLamps(run, false, false, true, false);
-        l[LampModulation] = LampColour::Off;
-        l[LampPrompt] = LampColour::Off;
+        showLamp(run.instruments, LampModulation, LampColour::Off);
+        showLamp(run.instruments, LampPrompt, LampColour::Off);
         promptLine(run, false);
         break;
     case RunState::Record:
@@ -70,7 +69,7 @@ void updateLampsAndPrompt(Run& run) {
                             run.setup.mode == TestMode::PreScanSingleFrequency;
         const bool modulated =
             run.setup.values.modulation != Modulation::None && (single || !acquiring);
-        l[LampModulation] = modulated ? LampColour::Green : LampColour::Off;
+        showLamp(run.instruments, LampModulation, modulated ? LampColour::Green : LampColour::Off);
         switch (run.setup.values.eutPrompt) {
         case EutPrompt::Pulse:
             if (!acquiring && !run.pulseGiven) {
@@ -78,15 +77,15 @@ void updateLampsAndPrompt(Run& run) {
                 promptLine(run, true);
                 run.eutpulse->setEnabled(true);
             }
-            l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
+            showLamp(run.instruments, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
             break;
         case EutPrompt::On:
             if (!acquiring) promptLine(run, true);
-            l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
+            showLamp(run.instruments, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
             break;
         default:
             promptLine(run, false);
-            l[LampPrompt] = LampColour::Off;
+            showLamp(run.instruments, LampPrompt, LampColour::Off);
             break;
         }
         break;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/component.h"
-#include "engine/lifecycle/lifecycle_state.h"
-#include "engine/run/run_state.h"
 #include "engine/run/run_values.h"
 #include "engine/run/single_frequency_state.h"
+#include "engine/run_state.h"
+#include "engine/shown_clock.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +14,7 @@ namespace vx {
 struct Instruments;
 struct Setup;
 struct Results;
-struct Report;
+class Report;
 
 // A run as it goes: the sequencer's state and values, how it is to end, the levelling values and
 // timer slots, what the monitor shows of it, the single-frequency control and the run's timers.

@@ -10,6 +10,7 @@
 #include "engine/results/file_menu.h"
 #include "engine/results/recording.h"
 #include "engine/results/results.h"
+#include "engine/results/run_journal.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/levelling.h"
 #include "engine/run/run.h"
@@ -418,6 +419,7 @@ void prepareLoop(Run& run) {
     run.endOutputOffSent = false;
     run.running = true;
     run.startTime = run.sv.time.nowDateTime();
+    runStarted(run.results, run.startTime);
     run.loopExit = false;
     run.autoStep = 1;
     updateRunButtons(run);

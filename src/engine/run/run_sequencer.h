@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/instruments/frequency_control.h"
-#include "engine/run/run_state.h"
+#include "engine/run_state.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/lifecycle/tick.h"
-#include "engine/run/run_state.h"
+#include "engine/run_state.h"
+#include "engine/tick.h"
 
 #include <cstdint>
 #include <string>

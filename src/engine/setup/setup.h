@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/component.h"
-#include "engine/run/run_state.h"
+#include "engine/run_state.h"
 #include "engine/setup/setup_panels.h"
 #include "engine/setup/setup_state.h"
 #include "store/cell_characteristics.h"

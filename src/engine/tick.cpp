@@ -1,4 +1,4 @@
-#include "engine/lifecycle/tick.h"
+#include "engine/tick.h"
 
 #include <string>
 
