@@ -1,4 +1,5 @@
 // Redraw of the results plot with a full table: 2000 results and the pre-scan curve.
+#include "engine/report/report_actions.h"
 #include "engine/report/report_plot.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
@@ -36,7 +37,8 @@ struct PlotBench {
             st.results.preScans.entries[i] = {float(f), uint16_t(20000 + i * 10), uint8_t(i % 4)};
         }
         st.results.table.resultNumber = 2000;
-        st.report.showPreScan = preScan;
+        // The pre-scan trace is drawn as "Plot Pre-Scan" turns it on.
+        if (preScan != st.report.state().showPreScan) togglePreScanPlot(st.report);
     }
 };
 
