@@ -64,12 +64,12 @@ std::string lineError(size_t lineNo, const std::string& what) {
 
 } // namespace
 
-std::string writePreScanFile(TextWriter& out, const ResultsTable& results,
-                             const PreScanTable& preScans, const TestSetup& setup,
-                             TestMode testMode, char delimiter, PreScanFrequencyForm form) {
+Result<> writePreScanFile(TextWriter& out, const ResultsTable& results,
+                          const PreScanTable& preScans, const TestSetup& setup, TestMode testMode,
+                          char delimiter, PreScanFrequencyForm form) {
     if (!separatesNumbers(delimiter))
-        return "The file delimiter \"" + std::string(1, delimiter) +
-               "\" cannot separate the numbers of a pre-scan file.";
+        return failure("The file delimiter \"" + std::string(1, delimiter) +
+                       "\" cannot separate the numbers of a pre-scan file.");
     writeSetupBlock(out, setup, testMode);
     for (uint32_t i = 1; i <= kMaxDataLines; ++i) {
         const PreScanEntry& p = preScans.entries[i];
@@ -91,8 +91,8 @@ PreScanReadStatus readPreScanFile(LineReader& in, TestSetup& setup, TestMode& te
     PreScanReadStatus status;
     TestSetup readSetup = setup;
     TestMode readMode = testMode;
-    if (std::string error = readSetupBlock(in, readSetup, readMode); !error.empty()) {
-        status.error = error;
+    if (Result<> read = readSetupBlock(in, readSetup, readMode); !read) {
+        status.error = read.reason();
         return status;
     }
     PreScanTable read;

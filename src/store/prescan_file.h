@@ -16,12 +16,12 @@ enum class PreScanFrequencyForm { Fixed, Scientific };
 
 // The setup block, then one data line per result 1..2000 whose frequency is above 0 (or, for a
 // result without one, whose pre-scan entry has one, as after opening a pre-scan file): that
-// frequency, the delimiter, pre-scan entry i's drive level, the delimiter, its range code. Returns
-// why the file could not be read back (a delimiter that cannot separate numbers), writing nothing
-// then; empty on success.
-std::string writePreScanFile(TextWriter& out, const ResultsTable& results,
-                             const PreScanTable& preScans, const TestSetup& setup,
-                             TestMode testMode, char delimiter, PreScanFrequencyForm form);
+// frequency, the delimiter, pre-scan entry i's drive level, the delimiter, its range code. Fails
+// with why the file could not be read back (a delimiter that cannot separate numbers), writing
+// nothing then.
+Result<> writePreScanFile(TextWriter& out, const ResultsTable& results,
+                          const PreScanTable& preScans, const TestSetup& setup, TestMode testMode,
+                          char delimiter, PreScanFrequencyForm form);
 
 struct PreScanReadStatus {
     std::string error;  // empty when the whole file was taken

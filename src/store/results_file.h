@@ -33,10 +33,9 @@ std::string testNoteProblem(int number, std::string_view note);
 std::string resultsFileProblem(const TestIdentity& identity, char delimiter);
 
 // Header, setup block, the 8 notes, "Finish", the column header and records 1..resultNumber.
-// Returns resultsFileProblem, and writes nothing, when the file could not be read back.
-[[nodiscard]] std::string writeResultsFile(TextWriter& out, const ResultsTable& table,
-                                           const TestIdentity& identity, const TestSetup& setup,
-                                           TestMode testMode, char delimiter);
+// Fails with resultsFileProblem, and writes nothing, when the file could not be read back.
+Result<> writeResultsFile(TextWriter& out, const ResultsTable& table, const TestIdentity& identity,
+                          const TestSetup& setup, TestMode testMode, char delimiter);
 
 struct ResultsReadStatus {
     std::string error;         // empty when the file was read to its end

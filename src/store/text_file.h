@@ -27,9 +27,9 @@ public:
     LineReader() = default;
     explicit LineReader(std::string content) : text_(std::move(content)) {}
 
-    // Loads the whole file. Returns an empty string on success, otherwise the reason. A file larger
-    // than kMaxFileBytes is refused, before it is read when its size is known.
-    std::string open(const std::string& path);
+    // Loads the whole file. A file larger than kMaxFileBytes is refused, before it is read when its
+    // size is known.
+    Result<> open(const std::string& path);
     // Files this program reads are small; anything this large was picked by mistake.
     static constexpr long kMaxFileBytes = 64L * 1024 * 1024;
 
