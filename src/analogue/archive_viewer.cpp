@@ -68,7 +68,7 @@ QByteArray encodePicture(const QImage& picture, PictureFormat format) {
 }
 
 ArchiveViewer::ArchiveViewer(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                   QWidget* parent)
+                             QWidget* parent)
     : QDialog(parent), st_(station), store_(store), printDialogs_(printDialogs) {
     setObjectName("Tarchive");
     setWindowTitle("Halvorn Vuvezeriziv Ltd - Veltrix Single  Analogue Trace");
@@ -377,9 +377,9 @@ void ArchiveViewer::savePicture(const std::string& path, PictureFormat format) {
         return;
     const QByteArray bytes = encodePicture(picture_, format);
     if (bytes.isEmpty()) return reportError("Cannot write file \"" + path + "\"");
-    const std::string error =
+    const Result<> saved =
         writeFileAtomically(path, std::string_view(bytes.constData(), size_t(bytes.size())));
-    if (!error.empty()) reportError(error);
+    if (!saved) reportError(saved.reason());
 }
 
 } // namespace vx

@@ -35,8 +35,8 @@ FileDialogSpec SaveDialog1() {
 
 } // namespace
 
-TextResultsWindow::TextResultsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                     QWidget* parent)
+TextResultsWindow::TextResultsWindow(Station& station, AnalogueStore& store,
+                                     PrintDialogs& printDialogs, QWidget* parent)
     : QDialog(parent), st_(station), store_(store), printDialogs_(printDialogs) {
     setObjectName("Textform");
     setWindowTitle("Halvorn Vuvezeriziv -Veltrix Analogue Text Results");
@@ -95,8 +95,8 @@ void TextResultsWindow::Button1Click() {
 void TextResultsWindow::Button2Click() {
     const std::optional<std::string> path = st_.sv.op.saveFileName(SaveDialog1());
     if (!path) return;
-    if (std::string error = writeFileAtomically(*path, analogueCsvText(listing_)); !error.empty())
-        st_.sv.op.message(MessageKind::Error, error);
+    if (Result<> saved = writeFileAtomically(*path, analogueCsvText(listing_)); !saved)
+        st_.sv.op.message(MessageKind::Error, saved.reason());
 }
 
 void TextResultsWindow::Button3Click() {

@@ -57,7 +57,7 @@ public:
     // Copies source to destination; on any failure the previous destination stays untouched. The
     // operator is told either way; the failure's reason is the file's own problem.
     static Result<> install(const std::string& source, const std::string& destination,
-                        const std::string& serialNumber, Operator& op);
+                            const std::string& serialNumber, Operator& op);
     // "cell" + serial number padded with "0" to at least 4 characters + ".csv".
     static std::string fileNameFor(const std::string& serialNumber);
 

@@ -88,11 +88,9 @@ Result<IniFile> IniFile::load(const std::string& path) {
 Result<std::optional<std::string>> IniFile::loadText(const std::string& path) {
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found)
-        return std::optional<std::string>();
+    if (status.type() == std::filesystem::file_type::not_found) return std::optional<std::string>();
     if (ec) return systemFailure("Cannot read", path, ec.value());
-    if (std::filesystem::is_directory(status))
-        return systemFailure("Cannot read", path, EISDIR);
+    if (std::filesystem::is_directory(status)) return systemFailure("Cannot read", path, EISDIR);
     auto size = std::filesystem::file_size(path, ec);
     if (!ec && size > kMaxFileSize) return failure("Cannot read " + path + ": file too large");
 
@@ -227,7 +225,7 @@ Result<> IniFile::write(std::string_view section, std::string_view key, std::str
 }
 
 Result<> IniFile::writeSection(std::string_view section,
-                           const std::vector<std::pair<std::string, std::string>>& keys) {
+                               const std::vector<std::pair<std::string, std::string>>& keys) {
     // Every value is checked before anything changes.
     const Section* existing = findSection(section);
     std::vector<Line> lines;

@@ -47,7 +47,7 @@ public:
     // them (later duplicates of these keys are dropped, they could never be read). Fails, changing
     // nothing, when a value cannot be stored (as write).
     Result<> writeSection(std::string_view section,
-                      const std::vector<std::pair<std::string, std::string>>& keys);
+                          const std::vector<std::pair<std::string, std::string>>& keys);
 
     // The file's text, lines ended by CR LF.
     std::string text() const;

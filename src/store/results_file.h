@@ -38,7 +38,6 @@ Result<> writeResultsFile(TextWriter& out, const ResultsTable& table, const Test
                           const TestSetup& setup, TestMode testMode, char delimiter);
 
 struct ResultsReadStatus {
-    std::string error;         // empty when the file was read to its end
     uint32_t dataLines = 0;    // data lines in the file
     uint32_t droppedLines = 0; // data lines beyond the table's 2000 results, not loaded
     // The delimiter the data lines were read with: the one the file's column header (or, without
@@ -54,10 +53,12 @@ struct ResultsReadStatus {
 // Reads a results file into a cleared table, the identity (date-time, title, procedure name,
 // notes), the setup (not its tolerances) and the test mode. resultNumber becomes the number of
 // records read, so saving again writes the same lines. A failure in the header or the setup block
-// stops the read with the values before it applied; a file that ends in the notes or results keeps
-// what was read. Files of installations set up with another delimiter read with their own.
-ResultsReadStatus readResultsFile(LineReader& in, ResultsTable& table, TestIdentity& identity,
-                                  TestSetup& setup, TestMode& testMode, char delimiter);
+// stops the read with the values before it applied (and no record in the table); a file that ends
+// in the notes or results keeps what was read. Files of installations set up with another
+// delimiter read with their own.
+Result<ResultsReadStatus> readResultsFile(LineReader& in, ResultsTable& table,
+                                          TestIdentity& identity, TestSetup& setup,
+                                          TestMode& testMode, char delimiter);
 
 // The operator's warning about the incomplete records of status, naming the file; empty when every
 // record was read whole.
