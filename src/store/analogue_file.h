@@ -40,7 +40,7 @@ struct AnalogueChannels {
 // Field n (1-based) of a line of an analogue values file. The delimiter is appended, leading
 // blanks go, "," and ";" both separate fields; a field that is not terminated, that the line does
 // not hold, or that is not a plain decimal number (a trailing blank included) gives false.
-bool readAnalogueField(std::string_view line, int n, char delimiter, float& value);
+[[nodiscard]] bool readAnalogueField(std::string_view line, int n, char delimiter, float& value);
 // The same, 0.0 when the field does not convert.
 float readField(std::string_view line, int n, char delimiter);
 

@@ -29,7 +29,8 @@ public:
 
     bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
     // std::nullopt when the section or the key is absent.
-    std::optional<std::string> read(std::string_view section, std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> read(std::string_view section,
+                                                  std::string_view key) const;
     // Calls f(key, value) for every key of the section in file order, the value as read() gives
     // it (later duplicates included, which read() never reaches). The views live as long as the
     // profile is not changed.
@@ -83,7 +84,7 @@ std::string lowerCaseName(std::string_view name);
 // with a "0x"/"0X" prefix, with an optional sign; reals use "." (a lone "," from a file written
 // under a comma locale is accepted too) with an optional exponent. Anything else, including a value
 // that does not fit, is not a number.
-std::optional<int64_t> parseProfileInteger(std::string_view text);
-std::optional<double> parseProfileReal(std::string_view text);
+[[nodiscard]] std::optional<int64_t> parseProfileInteger(std::string_view text);
+[[nodiscard]] std::optional<double> parseProfileReal(std::string_view text);
 
 } // namespace vx

@@ -20,17 +20,17 @@ std::string resultLine(const ResultRecord& r, char delimiter);
 // Why title cannot be the test title; empty when it can. The title is one line of the results
 // file, so a line break or any other control character is refused. For every place a title is
 // entered (the Title menu, the headless run's --title).
-std::string testTitleProblem(std::string_view title);
+[[nodiscard]] std::string testTitleProblem(std::string_view title);
 
 // Why note (number 1..8) cannot be a note of the results file; empty when it can: a control
 // character, or the text of the notes' end marker.
-std::string testNoteProblem(int number, std::string_view note);
+[[nodiscard]] std::string testNoteProblem(int number, std::string_view note);
 
 // Why a results file of this identity and delimiter could not be read back as it was written;
 // empty when it could: a title or note with a control character, a note that reads as the notes'
 // end marker, a line break in the date-time or procedure name, a delimiter that is part of the
 // numbers or a line end.
-std::string resultsFileProblem(const TestIdentity& identity, char delimiter);
+[[nodiscard]] std::string resultsFileProblem(const TestIdentity& identity, char delimiter);
 
 // Header, setup block, the 8 notes, "Finish", the column header and records 1..resultNumber.
 // Fails with resultsFileProblem, and writes nothing, when the file could not be read back.
@@ -62,6 +62,7 @@ Result<ResultsReadStatus> readResultsFile(LineReader& in, ResultsTable& table,
 
 // The operator's warning about the incomplete records of status, naming the file; empty when every
 // record was read whole.
-std::string incompleteRecordsWarning(const ResultsReadStatus& status, const std::string& path);
+[[nodiscard]] std::string incompleteRecordsWarning(const ResultsReadStatus& status,
+                                                   const std::string& path);
 
 } // namespace vx

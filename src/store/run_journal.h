@@ -107,7 +107,7 @@ private:
 };
 
 // Another running program keeps the journal at path.
-bool runJournalInUse(const std::string& path);
+[[nodiscard]] bool runJournalInUse(const std::string& path);
 
 struct RunJournalContents {
     RunJournalHead head;

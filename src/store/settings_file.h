@@ -56,7 +56,7 @@ Result<> writeSettings(const Settings& settings, const TestSetup& setup);
 
 // A cell serial number can name a file in the application data folder: no folder separators and no
 // control characters.
-bool validCellSerialNumber(const std::string& serial);
+[[nodiscard]] bool validCellSerialNumber(const std::string& serial);
 // Padded on the left with "0" to at least 4 characters: 7 becomes 0007, 12345 stays.
 std::string padCellSerialNumber(const std::string& serial);
 // Takes a new cell serial number (padded) and rebuilds the cell file name and path.
