@@ -15,11 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static vx::AnalogueChannels store; // large; one per process, as the program has one
     store.count = 3;
-    const vx::AnalogueReadStatus status = vx::readAnalogueValues(in, store, delimiter);
-    if (!status.error.empty()) {
+    const vx::Result<vx::AnalogueReadStatus> read = vx::readAnalogueValues(in, store, delimiter);
+    if (!read) {
         require(store.count == 3, "a refused file leaves the points");
         return 0;
     }
+    const vx::AnalogueReadStatus& status = read.value();
     require(store.count <= vx::AnalogueChannels::kMaxPoints, "points inside the store");
     require(store.count == status.count, "the count read is the count held");
     for (int i = 1; i <= store.count; ++i)
@@ -32,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::writeAnalogueValues(first, store, "1 January 2026 00:00");
     vx::LineReader reread(first.text());
     static vx::AnalogueChannels again;
-    require(vx::readAnalogueValues(reread, again, delimiter).error.empty(),
-            "written file reads back");
+    require(bool(vx::readAnalogueValues(reread, again, delimiter)), "written file reads back");
     require(again.count == store.count, "written file keeps every point");
     vx::TextWriter second;
     vx::writeAnalogueValues(second, again, "1 January 2026 00:00");

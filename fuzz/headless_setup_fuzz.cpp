@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::LineReader reread(first);
     vx::TestSetup again;
     vx::TestMode againMode = vx::TestMode::None;
-    require(vx::readSetupBlock(reread, again, againMode).empty(), "a valid setup reads back");
+    require(bool(vx::readSetupBlock(reread, again, againMode)), "a valid setup reads back");
     require(setupText(again, againMode) == first, "a valid setup survives a write and a read");
     return 0;
 }

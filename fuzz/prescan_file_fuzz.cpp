@@ -39,9 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::TestMode mode = vx::TestMode::Custom;
     const std::string setupBefore = setupText(setup, mode);
 
-    const vx::PreScanReadStatus status = vx::readPreScanFile(in, setup, mode, table, delimiter);
-    if (!status.error.empty()) {
-        require(status.lines == 0, "a refused file reads no line");
+    const vx::Result<vx::PreScanReadStatus> read =
+        vx::readPreScanFile(in, setup, mode, table, delimiter);
+    if (!read) {
         require(sameEntry(table.entries[1], mark) &&
                     sameEntry(table.entries[vx::PreScanTable::kEntries - 1], mark),
                 "a refused file leaves the drives as they were");
@@ -49,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "a refused file leaves the setup as it was");
         return 0;
     }
+    const vx::PreScanReadStatus& status = read.value();
     require(status.lines < vx::PreScanTable::kEntries, "lines inside the table");
     for (uint32_t i = status.lines + 1; i < vx::PreScanTable::kEntries; ++i)
         require(sameEntry(table.entries[i], vx::PreScanEntry{}), "no drive past the lines read");
@@ -61,16 +62,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (auto form : {vx::PreScanFrequencyForm::Scientific, vx::PreScanFrequencyForm::Fixed}) {
         vx::TextWriter first;
-        if (!vx::writePreScanFile(first, results, table, setup, mode, delimiter, form).empty())
+        if (!vx::writePreScanFile(first, results, table, setup, mode, delimiter, form))
             return 0; // a delimiter that cannot separate numbers: refused whole
         vx::LineReader reread(first.text());
         static vx::PreScanTable again;
         again.clear();
         vx::TestSetup againSetup;
         vx::TestMode againMode = vx::TestMode::None;
-        const vx::PreScanReadStatus back =
+        const vx::Result<vx::PreScanReadStatus> readBack =
             vx::readPreScanFile(reread, againSetup, againMode, again, delimiter);
-        require(back.error.empty(), "written pre-scan file reads back");
+        require(bool(readBack), "written pre-scan file reads back");
+        const vx::PreScanReadStatus& back = readBack.value();
         require(setupText(againSetup, againMode) == setupText(setup, mode), "the setup reads back");
         // Lines without a frequency above 0 are not written; the others read back in order.
         uint32_t n = 0;

@@ -18,16 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::TestIdentity identity;
     vx::TestSetup setup;
     vx::TestMode mode = vx::TestMode::None;
-    const vx::ResultsReadStatus status =
+    const vx::Result<vx::ResultsReadStatus> read =
         vx::readResultsFile(in, table, identity, setup, mode, delimiter);
     require(table.resultNumber < vx::ResultsTable::kEntries, "result number inside the table");
+    // A read that fails stops in the header or the setup, before any record.
+    const vx::ResultsReadStatus status = read.valueOr({});
     require(status.dataLines - status.droppedLines == table.resultNumber,
             "every data line loaded or counted as dropped");
-    if (!status.error.empty()) return 0;
+    if (!read) return 0;
 
     vx::TextWriter first;
     const std::string problem =
-        vx::writeResultsFile(first, table, identity, setup, mode, delimiter);
+        vx::writeResultsFile(first, table, identity, setup, mode, delimiter).reason();
     // A file the writer refuses is one it could not read back; it writes none of it.
     require(problem == vx::resultsFileProblem(identity, delimiter),
             "the writer's refusal says why");
@@ -40,17 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::TestIdentity againIdentity;
     vx::TestSetup againSetup;
     vx::TestMode againMode = vx::TestMode::None;
-    const vx::ResultsReadStatus again =
+    const vx::Result<vx::ResultsReadStatus> again =
         vx::readResultsFile(reread, table, againIdentity, againSetup, againMode, delimiter);
-    require(again.error.empty(), "written results file reads back");
+    require(bool(again), "written results file reads back");
     require(table.resultNumber == records, "written results file keeps its records");
-    require(again.incompleteRecords == 0, "every written record reads back whole");
+    require(again.value().incompleteRecords == 0, "every written record reads back whole");
     for (int n = 0; n < 8; ++n)
         require(againIdentity.notes[size_t(n)] == identity.notes[size_t(n)], "notes read back");
     vx::TextWriter second;
-    require(vx::writeResultsFile(second, table, againIdentity, againSetup, againMode, delimiter)
-                .empty(),
-            "a file read back writes again");
+    require(
+        bool(vx::writeResultsFile(second, table, againIdentity, againSetup, againMode, delimiter)),
+        "a file read back writes again");
     require(second.text() == first.text(), "results file survives a write and a read");
     return 0;
 }

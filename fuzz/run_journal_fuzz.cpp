@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static vx::RunJournalContents contents; // large; one per process, as the program has one
     contents = vx::RunJournalContents{};
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const std::string error = vx::readRunJournal(text, contents);
+    const vx::Result<> read = vx::readRunJournal(text, contents);
     const vx::ResultsTable& table = contents.table;
     require(table.resultNumber < vx::ResultsTable::kEntries, "result number inside the table");
     require(contents.points <= table.resultNumber, "points counted inside the results");
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (table.entries[i].frequency != 0) ++held;
     require(held == contents.points, "every point counted once");
     // A torn last line is left out, never an error by itself.
-    if (contents.tornLastLine && error.empty()) {
+    if (contents.tornLastLine && read) {
         const size_t lastBreak = text.find_last_of('\n');
         require(lastBreak != std::string::npos, "a torn line follows a whole one");
     }

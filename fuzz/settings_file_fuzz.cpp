@@ -19,23 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // value the file holds before anything is written from it.
     static vx::Settings settings;
     static vx::TestSetup setup;
-    try {
-        vx::readSettingsFrom(file, settings, setup, defaults, vx::WorkingFolders::Leave);
-    } catch (const vx::SettingsError&) {
-        return 0;
-    }
-    vx::writeSettingsInto(file, settings, setup);
+    if (!vx::readSettingsFrom(file, settings, setup, defaults, vx::WorkingFolders::Leave)) return 0;
+    require(bool(vx::writeSettingsInto(file, settings, setup)), "the settings read can be written");
 
     // Read back from the profile as written: that its text parses to the same profile is
     // settings_ini_fuzz's to check.
     const vx::IniFile& written = file;
     static vx::Settings again;
     static vx::TestSetup againSetup;
-    try {
-        vx::readSettingsFrom(written, again, againSetup, defaults, vx::WorkingFolders::Leave);
-    } catch (const vx::SettingsError&) {
-        require(false, "the program's own settings file reads back");
-    }
+    require(
+        bool(vx::readSettingsFrom(written, again, againSetup, defaults, vx::WorkingFolders::Leave)),
+        "the program's own settings file reads back");
     // What was written leads the section, in the walk's order.
     const auto rewritten = vx::settingsKeys(again, againSetup);
     size_t n = 0;

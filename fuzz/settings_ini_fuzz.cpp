@@ -27,13 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A value written is the value read, whatever the file held before.
     std::string value = text.substr(0, 40);
     bool storable = value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-    try {
-        ini.write("Data", "fuzzkey", value);
+    if (ini.write("Data", "fuzzkey", value)) {
         require(storable, "a value with a line break is refused");
         require(ini.read("Data", "fuzzkey") == value, "written value reads back");
         require(vx::IniFile::parse(ini.text()).read("Data", "fuzzkey") == value,
                 "written value survives the file");
-    } catch (const std::invalid_argument&) {
+    } else {
         require(!storable, "only values with line breaks are refused");
     }
     return 0;

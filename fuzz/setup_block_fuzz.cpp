@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::LineReader in(std::string(reinterpret_cast<const char*>(data), size));
     vx::TestSetup setup;
     vx::TestMode mode = vx::TestMode::None;
-    const std::string error = vx::readSetupBlock(in, setup, mode);
-    if (!error.empty()) return 0;
+    if (!vx::readSetupBlock(in, setup, mode)) return 0;
     require(mode != vx::TestMode::None && vx::validTestMode(int(mode)),
             "test mode one of the known");
 
@@ -20,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vx::LineReader reread(first.text());
     vx::TestSetup again;
     vx::TestMode againMode = vx::TestMode::None;
-    require(vx::readSetupBlock(reread, again, againMode).empty(), "written block reads back");
+    require(bool(vx::readSetupBlock(reread, again, againMode)), "written block reads back");
     vx::TextWriter second;
     vx::writeSetupBlock(second, again, againMode);
     require(second.text() == first.text(), "setup block survives a write and a read");

@@ -9,11 +9,11 @@ namespace vx {
 
 std::string openAnalogueValues(AnalogueStore& store, const std::string& path, char delimiter) {
     LineReader in;
-    if (std::string error = in.open(path); !error.empty()) return error;
+    if (Result<> opened = in.open(path); !opened) return opened.reason();
     // Read into a copy: a refused file must leave the points being shown.
     AnalogueChannels read = store.data;
-    AnalogueReadStatus status = readAnalogueValues(in, read, delimiter);
-    if (!status.error.empty()) return "\"" + path + "\": " + status.error;
+    if (Result<AnalogueReadStatus> taken = readAnalogueValues(in, read, delimiter); !taken)
+        return "\"" + path + "\": " + taken.reason();
     store.data = std::move(read);
     store.fileName = path;
     return {};
@@ -23,7 +23,7 @@ std::string saveAnalogueValues(const AnalogueStore& store, const std::string& pa
                                const std::string& clockText) {
     TextWriter out;
     writeAnalogueValues(out, store.data, clockText);
-    return writeFileAtomically(path, out.text());
+    return writeFileAtomically(path, out.text()).reason();
 }
 
 void takeIdentifiedStart(AnalogueStore& store, float minFrequency) {

@@ -384,9 +384,9 @@ void ArchiveViewer::savePicture(const std::string& path, PictureFormat format) {
         return;
     const QByteArray bytes = encodePicture(picture_, format);
     if (bytes.isEmpty()) return reportError("Cannot write file \"" + path + "\"");
-    const std::string error =
+    const Result<> saved =
         writeFileAtomically(path, std::string_view(bytes.constData(), size_t(bytes.size())));
-    if (!error.empty()) reportError(error);
+    if (!saved) reportError(saved.reason());
 }
 
 } // namespace vx

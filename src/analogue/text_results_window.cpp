@@ -104,8 +104,8 @@ void TextResultsWindow::closeWindow() {
 void TextResultsWindow::exportCsv() {
     const std::optional<std::string> path = st_.sv.op.saveFileName(csvExportDialog());
     if (!path) return;
-    if (std::string error = writeFileAtomically(*path, analogueCsvText(listing_)); !error.empty())
-        st_.sv.op.message(MessageKind::Error, error);
+    if (Result<> saved = writeFileAtomically(*path, analogueCsvText(listing_)); !saved)
+        st_.sv.op.message(MessageKind::Error, saved.reason());
 }
 
 void TextResultsWindow::openValuesFile() {

@@ -85,18 +85,14 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
     // run starting meanwhile keeps it aside or takes its place.
     RunJournalLock lock;
     if (ownJournal || runJournalInUse(path)) {
-        std::string problem;
-        switch (lock.take(path, problem)) {
-        case RunJournalLock::Outcome::Taken:
-            break;
-        case RunJournalLock::Outcome::InUse:
+        const Result<RunJournalLock::Outcome> taken = lock.take(path);
+        if (!taken) return fail(err, taken.reason(), RecoverNothing);
+        if (taken.value() == RunJournalLock::Outcome::InUse)
             return fail(err, path + " is the journal of a run still going on", RecoverNothing);
-        case RunJournalLock::Outcome::Failed:
-            return fail(err, problem, RecoverNothing);
-        }
     }
     RunJournalContents contents;
-    const std::string error = readRunJournalFile(path, contents, st.setup.values);
+    const Result<> read = readRunJournalFile(path, contents, st.setup.values);
+    const std::string& error = read.reason();
     if (!contents.isJournal)
         return fail(err, path + " is not a run journal" + (error.empty() ? "" : ": " + error),
                     RecoverNothing);
@@ -137,16 +133,17 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
                                 (contents.points == 1 ? " point" : " points") +
                                 " of the run started " + identity.dateTime;
     // A file whose text could not be made is not written at all.
-    auto write = [](const std::string& file, const std::string& problem, const TextWriter& text) {
-        return problem.empty() ? writeFileAtomically(file, text.text()) : problem;
+    auto write = [](const std::string& file, const Result<>& made, const TextWriter& text) {
+        return made ? writeFileAtomically(file, text.text()) : made;
     };
     if (acquisition) {
         TextWriter text;
-        const std::string problem = writePreScanFile(
+        const Result<> made = writePreScanFile(
             text, st.results.table, st.results.preScans, st.setup.values, st.setup.mode,
             st.setup.settings.fileDelimiter, PreScanFrequencyForm::Fixed);
-        if (std::string failure = write(cl.preScanFile, problem, text); !failure.empty())
-            return fail(err, "pre-scan file not written: " + failure + "; the journal is kept",
+        if (Result<> written = write(cl.preScanFile, made, text); !written)
+            return fail(err,
+                        "pre-scan file not written: " + written.reason() + "; the journal is kept",
                         RecoverNotWritten);
         std::fprintf(out, "Recovered the pre-scan drives of %s: %s\n", counted.c_str(),
                      cl.preScanFile.c_str());
@@ -154,11 +151,11 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
     }
     if (!cl.resultsFile.empty()) {
         TextWriter text;
-        const std::string problem =
-            writeResultsFile(text, st.results.table, identity, st.setup.values, st.setup.mode,
-                             st.setup.settings.fileDelimiter);
-        if (std::string failure = write(cl.resultsFile, problem, text); !failure.empty())
-            return fail(err, "results file not written: " + failure + "; the journal is kept",
+        const Result<> made = writeResultsFile(text, st.results.table, identity, st.setup.values,
+                                               st.setup.mode, st.setup.settings.fileDelimiter);
+        if (Result<> written = write(cl.resultsFile, made, text); !written)
+            return fail(err,
+                        "results file not written: " + written.reason() + "; the journal is kept",
                         RecoverNotWritten);
         std::fprintf(out, "Recovered %s: %s\n", counted.c_str(), cl.resultsFile.c_str());
         std::fflush(out);

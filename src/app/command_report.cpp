@@ -35,8 +35,9 @@ std::string writeReport(const CommandLine& cl, const std::string& path, Print&& 
     PdfDocumentPrinter printer(size);
     pages = print(printer);
     if (pages <= 0) return "the report could not be drawn";
-    return writeFileAtomically(
-        path, std::string_view(printer.document().constData(), size_t(printer.document().size())));
+    return writeFileAtomically(path, std::string_view(printer.document().constData(),
+                                                      size_t(printer.document().size())))
+        .reason();
 }
 
 } // namespace

@@ -7,15 +7,18 @@
 namespace vx {
 
 // Why an operation failed, in words fit for the operator's message or the headless error line.
+// systemError is the system's error number behind it (errno), or 0 when the system gave none; for a
+// caller whose message shows the system's own words without the rest.
 struct Failure {
     std::string reason;
+    int systemError = 0;
 };
 
 // A failure with its reason; an empty reason still fails, with a generic text, so that a caller
 // that lost the words does not turn a failure into success.
-inline Failure failure(std::string reason) {
+inline Failure failure(std::string reason, int systemError = 0) {
     if (reason.empty()) reason = "unknown error";
-    return Failure{std::move(reason)};
+    return Failure{std::move(reason), systemError};
 }
 
 // How every operation of the store, the link and the engine that can fail reports it: the value, or
@@ -24,7 +27,7 @@ inline Failure failure(std::string reason) {
 template <class T = void> class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
-    Result(Failure f) : state_(failure(std::move(f.reason))) {}
+    Result(Failure f) : state_(failure(std::move(f.reason), f.systemError)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -41,6 +44,8 @@ public:
         static const std::string none;
         return ok() ? none : std::get<1>(state_).reason;
     }
+    // The system's error number behind the failure; 0 when it did not fail or the system gave none.
+    int systemError() const { return ok() ? 0 : std::get<1>(state_).systemError; }
 
 private:
     std::variant<T, Failure> state_;
@@ -49,15 +54,16 @@ private:
 template <> class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Failure f) : failed_(true), reason_(failure(std::move(f.reason)).reason) {}
+    Result(Failure f) : failed_(true), failure_(failure(std::move(f.reason), f.systemError)) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const std::string& reason() const { return reason_; }
+    const std::string& reason() const { return failure_.reason; }
+    int systemError() const { return failure_.systemError; }
 
 private:
     bool failed_ = false;
-    std::string reason_;
+    Failure failure_;
 };
 
 // Success, or a failure with reason when reason is not empty: for code that builds its reason as

@@ -176,9 +176,9 @@ void DiagnosticsWindow::saveLog() {
     // Every line is written, however long the log.
     std::string text;
     for (const auto& line : st_.sv.diag.lines()) text.append(line).append("\r\n");
-    int err = 0;
-    writeFileAtomically(*path, text, &err);
-    if (err != 0) st_.sv.op.message(MessageKind::Error, std::strerror(err));
+    // The system's own words, as the log's save has always said it.
+    if (Result<> saved = writeFileAtomically(*path, text); !saved)
+        st_.sv.op.message(MessageKind::Error, std::strerror(saved.systemError()));
 }
 
 } // namespace vx

@@ -79,7 +79,8 @@ void writeAnalogueValues(TextWriter& out, const AnalogueChannels& data,
     }
 }
 
-AnalogueReadStatus readAnalogueValues(LineReader& in, AnalogueChannels& data, char delimiter) {
+Result<AnalogueReadStatus> readAnalogueValues(LineReader& in, AnalogueChannels& data,
+                                              char delimiter) {
     for (int i = 0; i < 5 && !in.eof(); ++i) in.readLine();
     struct Point {
         float freq = 0;
@@ -107,19 +108,17 @@ AnalogueReadStatus readAnalogueValues(LineReader& in, AnalogueChannels& data, ch
             }
         }
         if (points.size() >= AnalogueChannels::kMaxPoints) {
-            status.error = "Analogue values file line " + std::to_string(lineNumber) +
+            return failure("Analogue values file line " + std::to_string(lineNumber) +
                            ": more than " + std::to_string(AnalogueChannels::kMaxPoints) +
-                           " points; nothing was read";
-            return status;
+                           " points; nothing was read");
         }
         points.push_back(p);
     }
     // Text after the heading with not one point in it is not a values file (or one whose fields
     // are separated by something else): taking it would silently empty the store.
     if (points.empty() && skipped > 0) {
-        status.error = "Analogue values file: no line after the heading starts with a frequency "
-                       "followed by \",\" or \";\"; nothing was read";
-        return status;
+        return failure("Analogue values file: no line after the heading starts with a frequency "
+                       "followed by \",\" or \";\"; nothing was read");
     }
     for (size_t i = 0; i < points.size(); ++i) {
         data.channels[0].freq[i + 1] = points[i].freq;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "store/text_file.h"
 
 #include <array>
@@ -39,7 +40,7 @@ struct AnalogueChannels {
 // Field n (1-based) of a line of an analogue values file. The delimiter is appended, leading
 // blanks go, "," and ";" both separate fields; a field that is not terminated, that the line does
 // not hold, or that is not a plain decimal number (a trailing blank included) gives false.
-bool readAnalogueField(std::string_view line, int n, char delimiter, float& value);
+[[nodiscard]] bool readAnalogueField(std::string_view line, int n, char delimiter, float& value);
 // The same, 0.0 when the field does not convert.
 float readField(std::string_view line, int n, char delimiter);
 
@@ -50,15 +51,15 @@ void writeAnalogueValues(TextWriter& out, const AnalogueChannels& data,
                          const std::string& clockText);
 
 struct AnalogueReadStatus {
-    std::string error;  // empty when the file was taken
     uint16_t count = 0; // points read
 };
 
 // Reads the points after the five heading lines: each line is a point, stored from entry 1 on. A
 // line whose first field is not a number (one more heading line) is not a point; a blank line is
 // a point at 0 MHz reading 0.0. More than 2000 points, or lines after the heading without a single
-// point among them, give an error and take nothing; otherwise
+// point among them, fail and take nothing; otherwise
 // points 1..count are replaced and count set (entries beyond keep their old values).
-AnalogueReadStatus readAnalogueValues(LineReader& in, AnalogueChannels& data, char delimiter);
+Result<AnalogueReadStatus> readAnalogueValues(LineReader& in, AnalogueChannels& data,
+                                              char delimiter);
 
 } // namespace vx

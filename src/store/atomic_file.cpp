@@ -19,13 +19,8 @@ namespace {
 // Room for the prefix and the random part within the 255 bytes a file name may have.
 constexpr size_t kMaxNameInTemporary = 200;
 
-struct Failure {
-    std::string message;
-    int error;
-};
-
 Failure systemFailure(const char* what, const std::string& path, int err) {
-    return {std::string(what) + " \"" + path + "\": " + std::strerror(err), err};
+    return failure(std::string(what) + " \"" + path + "\": " + std::strerror(err), err);
 }
 
 // The name to replace: for a link the operator named, the file it points to; otherwise the name
@@ -40,7 +35,10 @@ std::string nameToReplace(const std::string& path, PathNamedBy namedBy) {
     return ec ? path : real.string();
 }
 
-Failure writeAtomically(const std::string& path, std::string_view content, PathNamedBy namedBy) {
+} // namespace
+
+Result<> writeFileAtomically(const std::string& path, std::string_view content,
+                             PathNamedBy namedBy) {
     const std::string target = nameToReplace(path, namedBy);
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
@@ -54,7 +52,7 @@ Failure writeAtomically(const std::string& path, std::string_view content, PathN
     if (existed && S_ISDIR(old.st_mode)) return systemFailure("Cannot replace file", path, EISDIR);
     // Renaming over a device or a pipe would put a plain file in its place.
     if (existed && !S_ISREG(old.st_mode))
-        return {"Cannot replace file \"" + path + "\": Not a regular file", EINVAL};
+        return failure("Cannot replace file \"" + path + "\": Not a regular file", EINVAL);
 
     // Created exclusively under a fresh random name: a name taken by anything, a link included,
     // is never opened, and two saves of one file, from this process or another, never share one.
@@ -63,9 +61,9 @@ Failure writeAtomically(const std::string& path, std::string_view content, PathN
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        const std::string unforeseeable = unpredictableHex();
-        if (unforeseeable.empty()) return systemFailure("Cannot create file", path, EAGAIN);
-        temp = stem + unforeseeable + ".tmp";
+        const Result<std::string> unforeseeable = unpredictableHex();
+        if (!unforeseeable) return systemFailure("Cannot create file", path, EAGAIN);
+        temp = stem + unforeseeable.value() + ".tmp";
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return systemFailure("Cannot create file", path, errno);
     }
@@ -77,7 +75,8 @@ Failure writeAtomically(const std::string& path, std::string_view content, PathN
         return systemFailure(what, path, err);
     };
     if (existed && fchmod(fd, old.st_mode & 07777) != 0) return discard("Cannot write file", errno);
-    if (!writeWhole(fd, content)) return discard("Cannot write file", errno);
+    if (Result<> written = writeWhole(fd, content); !written)
+        return discard("Cannot write file", written.systemError());
     if (fsync(fd) != 0) return discard("Cannot write file", errno);
     if (close(fd) != 0) {
         const int err = errno;
@@ -101,19 +100,17 @@ Failure writeAtomically(const std::string& path, std::string_view content, PathN
         if (synced != 0 && err != EINVAL && err != ENOTSUP && err != EROFS)
             return systemFailure("Cannot write file", path, err);
     }
-    return {{}, 0};
+    return {};
 }
 
-} // namespace
-
-std::string unpredictableHex() {
+Result<std::string> unpredictableHex() {
     uint64_t bits = 0;
     if (getrandom(&bits, sizeof bits, 0) != ssize_t(sizeof bits)) {
         try {
             std::random_device source;
             bits = (uint64_t(source()) << 32) ^ source();
         } catch (const std::exception&) {
-            return {};
+            return failure("no random source", EAGAIN);
         }
     }
     static const char digits[] = "0123456789abcdef";
@@ -125,26 +122,20 @@ std::string unpredictableHex() {
     return out;
 }
 
-bool writeWhole(int fd, std::string_view content) {
+Result<> writeWhole(int fd, std::string_view content) {
     const char* p = content.data();
     size_t left = content.size();
     while (left > 0) {
         const ssize_t n = write(fd, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            const int err = errno;
+            return failure(std::strerror(err), err);
         }
         p += n;
         left -= size_t(n);
     }
-    return true;
-}
-
-std::string writeFileAtomically(const std::string& path, std::string_view content,
-                                PathNamedBy namedBy, int* systemError) {
-    Failure failure = writeAtomically(path, content, namedBy);
-    if (systemError) *systemError = failure.error;
-    return std::move(failure.message);
+    return {};
 }
 
 } // namespace vx

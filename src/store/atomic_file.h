@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <string>
 #include <string_view>
 
@@ -23,25 +25,24 @@ enum class PathNamedBy {
 // target that exists but is not a regular file (a folder, a device, a pipe) is refused; a link is
 // handled as namedBy says.
 //
-// Returns an empty string on success, otherwise the reason ("Cannot create file \"PATH\": <system
-// error text>", "Cannot write file ...", "Cannot replace file ..."); the previous file is then
-// untouched and no temporary file is left, except when only the folder's sync failed: the new file
-// is then in place, but not known to last. When systemError is given it receives the system's
-// error number of the step that failed, or 0.
-std::string writeFileAtomically(const std::string& path, std::string_view content,
-                                PathNamedBy namedBy, int* systemError = nullptr);
+// A failure gives the reason ("Cannot create file \"PATH\": <system error text>", "Cannot write
+// file ...", "Cannot replace file ...") and the system's error number of the step that failed; the
+// previous file is then untouched and no temporary file is left, except when only the folder's
+// sync failed: the new file is then in place, but not known to last.
+Result<> writeFileAtomically(const std::string& path, std::string_view content,
+                             PathNamedBy namedBy);
 
 // A path the operator named.
-inline std::string writeFileAtomically(const std::string& path, std::string_view content,
-                                       int* systemError = nullptr) {
-    return writeFileAtomically(path, content, PathNamedBy::User, systemError);
+inline Result<> writeFileAtomically(const std::string& path, std::string_view content) {
+    return writeFileAtomically(path, content, PathNamedBy::User);
 }
 
 // 64 bits from the system's random source as 16 hexadecimal digits: a name nobody can foresee and
-// plant something at before the program makes it. Empty when the system has no random source.
-std::string unpredictableHex();
+// plant something at before the program makes it. Fails when the system has no random source.
+Result<std::string> unpredictableHex();
 
-// Writes all of content to fd, going on after interruptions. False with errno set on failure.
-bool writeWhole(int fd, std::string_view content);
+// Writes all of content to fd, going on after interruptions. A failure carries the system's error
+// number and text.
+Result<> writeWhole(int fd, std::string_view content);
 
 } // namespace vx

@@ -198,8 +198,8 @@ void CellCharacteristics::readParameterLine(const std::array<std::string, 6>& f,
 
 void CellCharacteristics::load(const std::string& path, float currentFrequency) {
     LineReader in;
-    if (std::string problem = in.open(path); !problem.empty()) {
-        diag_.append(problem);
+    if (Result<> opened = in.open(path); !opened) {
+        diag_.append(opened.reason());
         op_.message(MessageKind::Warning, kMissing);
         return;
     }
@@ -344,36 +344,36 @@ double CellCharacteristics::probeToField(uint16_t count, double targetShown) {
     return E;
 }
 
-bool CellCharacteristics::install(const std::string& source, const std::string& destination,
-                                  const std::string& serialNumber, Operator& op) {
+Result<> CellCharacteristics::install(const std::string& source, const std::string& destination,
+                                      const std::string& serialNumber, Operator& op) {
     LineReader in;
-    bool ok = in.open(source).empty();
+    Result<> installed = in.open(source);
     // A file every load would refuse is not put in place of a working one.
-    if (ok) {
+    if (installed) {
         nextLine(in); // heading
         if (std::string problem = firstImpossibleRow(in); !problem.empty()) {
             op.message(MessageKind::Warning, "Cell file \"" + source + "\" " + problem);
-            ok = false;
+            installed = failure("Cell file \"" + source + "\" " + problem);
         }
         in.reset({});
     }
-    if (ok) {
+    if (installed) {
         TextWriter out;
         do {
             out.line(nextLine(in));
         } while (!in.eof());
         // The name in the application data folder follows from the serial number, not from the
         // operator: a link found there is replaced, never written through.
-        ok = writeFileAtomically(destination, out.text(), PathNamedBy::Program).empty();
+        installed = writeFileAtomically(destination, out.text(), PathNamedBy::Program);
     }
-    if (ok) {
+    if (installed) {
         op.message(MessageKind::Information,
                    "Cell " + serialNumber + " Data Successfully Installed");
     } else {
         op.message(MessageKind::Warning, "Error Reading/Writing Cell Data File");
         op.message(MessageKind::Warning, "No Cell Data has been Installed");
     }
-    return ok;
+    return installed;
 }
 
 } // namespace vx

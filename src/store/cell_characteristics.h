@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -52,9 +54,10 @@ public:
     // Field ceiling: maxField, breakpoints and plot top from the field range index.
     void applyFieldCeiling(float currentFrequency);
 
-    // Copies source to destination; on any failure the previous destination stays untouched.
-    static bool install(const std::string& source, const std::string& destination,
-                        const std::string& serialNumber, Operator& op);
+    // Copies source to destination; on any failure the previous destination stays untouched. The
+    // operator is told either way; the failure's reason is the file's own problem.
+    static Result<> install(const std::string& source, const std::string& destination,
+                            const std::string& serialNumber, Operator& op);
     // "cell" + serial number padded with "0" to at least 4 characters + ".csv".
     static std::string fileNameFor(const std::string& serialNumber);
 

@@ -72,29 +72,34 @@ std::string systemError(const std::string& what, const std::string& path, int er
     return what + " " + path + ": " + std::strerror(err);
 }
 
-} // namespace
-
-IniFile IniFile::load(const std::string& path) {
-    const std::optional<std::string> text = loadText(path);
-    return text ? parse(*text) : IniFile();
+// The reason names the step and the path; the error number goes with it.
+Failure systemFailure(const std::string& what, const std::string& path, int err) {
+    return failure(systemError(what, path, err), err);
 }
 
-std::optional<std::string> IniFile::loadText(const std::string& path) {
+} // namespace
+
+Result<IniFile> IniFile::load(const std::string& path) {
+    Result<std::optional<std::string>> text = loadText(path);
+    if (!text) return Failure{text.reason()};
+    return text.value() ? parse(*text.value()) : IniFile();
+}
+
+Result<std::optional<std::string>> IniFile::loadText(const std::string& path) {
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
-    if (ec) throw IniFileError(systemError("Cannot read", path, ec.value()));
-    if (std::filesystem::is_directory(status))
-        throw IniFileError(systemError("Cannot read", path, EISDIR));
+    if (status.type() == std::filesystem::file_type::not_found) return std::optional<std::string>();
+    if (ec) return systemFailure("Cannot read", path, ec.value());
+    if (std::filesystem::is_directory(status)) return systemFailure("Cannot read", path, EISDIR);
     auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kMaxFileSize) throw IniFileError("Cannot read " + path + ": file too large");
+    if (!ec && size > kMaxFileSize) return failure("Cannot read " + path + ": file too large");
 
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw IniFileError(systemError("Cannot read", path, errno));
+    if (!in) return systemFailure("Cannot read", path, errno);
     std::ostringstream text;
     text << in.rdbuf();
-    if (in.bad()) throw IniFileError(systemError("Cannot read", path, errno));
-    return text.str();
+    if (in.bad()) return systemFailure("Cannot read", path, errno);
+    return std::optional<std::string>(text.str());
 }
 
 IniFile IniFile::parse(std::string_view text) {
@@ -183,17 +188,22 @@ std::optional<std::string> IniFile::read(std::string_view section, std::string_v
 }
 
 // Blanks at either end and enclosing quotes would be lost on reading, so such values are quoted.
-std::string IniFile::storedForm(std::string_view value) {
+std::optional<std::string> IniFile::storedForm(std::string_view value) {
     if (value.find('\r') != value.npos || value.find('\n') != value.npos ||
         value.find('\0') != value.npos)
-        throw std::invalid_argument("a settings value cannot hold a line break or NUL");
+        return std::nullopt;
     if (!value.empty() && (isBlank(value.front()) || isBlank(value.back()) || quotedPair(value)))
         return "\"" + std::string(value) + "\"";
     return std::string(value);
 }
 
-void IniFile::write(std::string_view section, std::string_view key, std::string_view value) {
-    std::string stored = storedForm(value);
+namespace {
+const char* const kUnstorableValue = "a settings value cannot hold a line break or NUL";
+}
+
+Result<> IniFile::write(std::string_view section, std::string_view key, std::string_view value) {
+    std::optional<std::string> stored = storedForm(value);
+    if (!stored) return failure(kUnstorableValue);
     Section* s = findSection(section);
     if (!s) {
         if (sections_.empty()) sections_.push_back(Section{});
@@ -202,19 +212,20 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
     }
     for (auto& line : s->lines) {
         if (line.isKey && sameName(line.key, key)) {
-            line.value = std::move(stored);
-            return;
+            line.value = std::move(*stored);
+            return {};
         }
     }
     // Before any trailing blank lines, so the gap between sections stays where it was.
     auto at = s->lines.end();
     while (at != s->lines.begin() && !std::prev(at)->isKey && trim(std::prev(at)->raw).empty())
         --at;
-    s->lines.insert(at, Line{true, std::string(key), std::move(stored), {}});
+    s->lines.insert(at, Line{true, std::string(key), std::move(*stored), {}});
+    return {};
 }
 
-void IniFile::writeSection(std::string_view section,
-                           const std::vector<std::pair<std::string, std::string>>& keys) {
+Result<> IniFile::writeSection(std::string_view section,
+                               const std::vector<std::pair<std::string, std::string>>& keys) {
     // Every value is checked before anything changes.
     const Section* existing = findSection(section);
     std::vector<Line> lines;
@@ -223,7 +234,9 @@ void IniFile::writeSection(std::string_view section,
         Line& line = lines.emplace_back();
         line.isKey = true;
         line.key = k;
-        line.value = storedForm(v);
+        std::optional<std::string> stored = storedForm(v);
+        if (!stored) return failure(kUnstorableValue);
+        line.value = std::move(*stored);
     }
     Section* s = findSection(section);
     if (!s) {
@@ -255,6 +268,7 @@ void IniFile::writeSection(std::string_view section,
     for (auto& old : s->lines)
         if (!old.isKey || !isOurs(old.key)) lines.push_back(std::move(old));
     s->lines = std::move(lines);
+    return {};
 }
 
 std::string IniFile::text() const {
@@ -279,10 +293,10 @@ std::string IniFile::text() const {
     return out;
 }
 
-void IniFile::save(const std::string& path) const {
-    int err = 0;
-    if (!writeFileAtomically(path, text(), &err).empty())
-        throw IniFileError(systemError("Cannot write", path, err));
+Result<> IniFile::save(const std::string& path) const {
+    if (Result<> written = writeFileAtomically(path, text()); !written)
+        return systemFailure("Cannot write", path, written.systemError());
+    return {};
 }
 
 std::optional<int64_t> parseProfileInteger(std::string_view text) {

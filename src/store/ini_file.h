@@ -1,19 +1,15 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace vx {
-
-// The file could not be read or written; what() carries the path and the system's error text.
-struct IniFileError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 // A private-profile ("INI") file: [sections] of key=value lines. Section and key names match
 // without regard to case, the first of duplicate sections or keys wins, values are trimmed and lose
@@ -24,15 +20,17 @@ class IniFile {
 public:
     IniFile() = default;
 
-    // A missing file gives an empty profile; a file that exists but cannot be read throws.
-    static IniFile load(const std::string& path);
-    // The file's bytes as they are; std::nullopt when there is no file. Throws as load does.
-    static std::optional<std::string> loadText(const std::string& path);
+    // A missing file gives an empty profile; a file that exists but cannot be read fails, the
+    // reason carrying the path and the system's error text.
+    static Result<IniFile> load(const std::string& path);
+    // The file's bytes as they are; std::nullopt when there is no file. Fails as load does.
+    static Result<std::optional<std::string>> loadText(const std::string& path);
     static IniFile parse(std::string_view text);
 
     bool hasSection(std::string_view section) const { return findSection(section) != nullptr; }
     // std::nullopt when the section or the key is absent.
-    std::optional<std::string> read(std::string_view section, std::string_view key) const;
+    [[nodiscard]] std::optional<std::string> read(std::string_view section,
+                                                  std::string_view key) const;
     // Calls f(key, value) for every key of the section in file order, the value as read() gives
     // it (later duplicates included, which read() never reaches). The views live as long as the
     // profile is not changed.
@@ -43,20 +41,20 @@ public:
     }
 
     // Sets the first matching key, or appends it to the section (the section is appended when new).
-    // Values holding CR, LF or NUL cannot be stored and throw std::invalid_argument.
-    void write(std::string_view section, std::string_view key, std::string_view value);
+    // Values holding CR, LF or NUL cannot be stored: that fails and changes nothing.
+    Result<> write(std::string_view section, std::string_view key, std::string_view value);
 
     // Rewrites a section with these keys first, in this order; other lines the section held follow
-    // them (later duplicates of these keys are dropped, they could never be read).
-    void writeSection(std::string_view section,
-                      const std::vector<std::pair<std::string, std::string>>& keys);
+    // them (later duplicates of these keys are dropped, they could never be read). Fails, changing
+    // nothing, when a value cannot be stored (as write).
+    Result<> writeSection(std::string_view section,
+                          const std::vector<std::pair<std::string, std::string>>& keys);
 
     // The file's text, lines ended by CR LF.
     std::string text() const;
 
-    // Saves through writeFileAtomically, so a failed save leaves the previous file whole. Throws
-    // IniFileError.
-    void save(const std::string& path) const;
+    // Saves through writeFileAtomically, so a failed save leaves the previous file whole.
+    Result<> save(const std::string& path) const;
 
 private:
     struct Line {
@@ -72,7 +70,8 @@ private:
     };
     Section* findSection(std::string_view name);
     const Section* findSection(std::string_view name) const;
-    static std::string storedForm(std::string_view value);
+    // std::nullopt when the value cannot be stored.
+    static std::optional<std::string> storedForm(std::string_view value);
     static std::string_view valueRead(const Line& line);
 
     std::vector<Section> sections_;
@@ -85,7 +84,7 @@ std::string lowerCaseName(std::string_view name);
 // with a "0x"/"0X" prefix, with an optional sign; reals use "." (a lone "," from a file written
 // under a comma locale is accepted too) with an optional exponent. Anything else, including a value
 // that does not fit, is not a number.
-std::optional<int64_t> parseProfileInteger(std::string_view text);
-std::optional<double> parseProfileReal(std::string_view text);
+[[nodiscard]] std::optional<int64_t> parseProfileInteger(std::string_view text);
+[[nodiscard]] std::optional<double> parseProfileReal(std::string_view text);
 
 } // namespace vx

@@ -64,12 +64,12 @@ std::string lineError(size_t lineNo, const std::string& what) {
 
 } // namespace
 
-std::string writePreScanFile(TextWriter& out, const ResultsTable& results,
-                             const PreScanTable& preScans, const TestSetup& setup,
-                             TestMode testMode, char delimiter, PreScanFrequencyForm form) {
+Result<> writePreScanFile(TextWriter& out, const ResultsTable& results,
+                          const PreScanTable& preScans, const TestSetup& setup, TestMode testMode,
+                          char delimiter, PreScanFrequencyForm form) {
     if (!separatesNumbers(delimiter))
-        return "The file delimiter \"" + std::string(1, delimiter) +
-               "\" cannot separate the numbers of a pre-scan file.";
+        return failure("The file delimiter \"" + std::string(1, delimiter) +
+                       "\" cannot separate the numbers of a pre-scan file.");
     writeSetupBlock(out, setup, testMode);
     for (uint32_t i = 1; i <= kMaxDataLines; ++i) {
         const PreScanEntry& p = preScans.entries[i];
@@ -86,15 +86,13 @@ std::string writePreScanFile(TextWriter& out, const ResultsTable& results,
     return {};
 }
 
-PreScanReadStatus readPreScanFile(LineReader& in, TestSetup& setup, TestMode& testMode,
-                                  PreScanTable& table, char delimiter) {
+Result<PreScanReadStatus> readPreScanFile(LineReader& in, TestSetup& setup, TestMode& testMode,
+                                          PreScanTable& table, char delimiter) {
     PreScanReadStatus status;
     TestSetup readSetup = setup;
     TestMode readMode = testMode;
-    if (std::string error = readSetupBlock(in, readSetup, readMode); !error.empty()) {
-        status.error = error;
-        return status;
-    }
+    if (Result<> read = readSetupBlock(in, readSetup, readMode); !read)
+        return Failure{read.reason()};
     PreScanTable read;
     uint32_t i = 0;
     std::optional<char> fileDelimiter;
@@ -103,12 +101,10 @@ PreScanReadStatus readPreScanFile(LineReader& in, TestSetup& setup, TestMode& te
         const std::string line = in.readLine();
         if (line.find_first_not_of(" \t") == std::string::npos) continue; // not a data line
         if (line.size() > kMaxLineLength) {
-            status.error = lineError(lineNo, "longer than 255 characters");
-            return status;
+            return failure(lineError(lineNo, "longer than 255 characters"));
         }
         if (i == kMaxDataLines) {
-            status.error = lineError(lineNo, "more than 2000 data lines");
-            return status;
+            return failure(lineError(lineNo, "more than 2000 data lines"));
         }
         if (!fileDelimiter) fileDelimiter = lineDelimiter(line, delimiter);
         const std::vector<double> n = numbersOf(line, *fileDelimiter);
@@ -116,27 +112,24 @@ PreScanReadStatus readPreScanFile(LineReader& in, TestSetup& setup, TestMode& te
         if (n.size() > 0) {
             // Frequencies are held as 32-bit floats; one beyond them would become infinite.
             if (std::fabs(n[0]) > std::numeric_limits<float>::max()) {
-                status.error =
-                    lineError(lineNo, "frequency " + fmt::general15(n[0]) + " MHz is out of range");
-                return status;
+                return failure(lineError(lineNo, "frequency " + fmt::general15(n[0]) +
+                                                     " MHz is out of range"));
             }
             e.frequency = float(n[0]);
         }
         if (n.size() > 1) {
             const long long drive = fmt::roundEven(n[1]);
             if (drive < 0 || drive > 65535) {
-                status.error = lineError(lineNo, "drive level " + fmt::general15(n[1]) +
-                                                     " is outside 0 to 65535");
-                return status;
+                return failure(lineError(lineNo, "drive level " + fmt::general15(n[1]) +
+                                                     " is outside 0 to 65535"));
             }
             e.dacLevel = uint16_t(drive);
         }
         if (n.size() > 2) {
             const long long range = fmt::roundEven(n[2]);
             if (range < 0 || range > 255) {
-                status.error = lineError(lineNo, "range code " + fmt::general15(n[2]) +
-                                                     " is outside 0 to 255");
-                return status;
+                return failure(lineError(lineNo, "range code " + fmt::general15(n[2]) +
+                                                     " is outside 0 to 255"));
             }
             e.rangeCode = uint8_t(range);
         }

@@ -86,11 +86,10 @@ std::string resultsFileProblem(const TestIdentity& identity, char delimiter) {
     return {};
 }
 
-std::string writeResultsFile(TextWriter& out, const ResultsTable& table,
-                             const TestIdentity& identity, const TestSetup& setup,
-                             TestMode testMode, char delimiter) {
+Result<> writeResultsFile(TextWriter& out, const ResultsTable& table, const TestIdentity& identity,
+                          const TestSetup& setup, TestMode testMode, char delimiter) {
     if (std::string problem = resultsFileProblem(identity, delimiter); !problem.empty())
-        return problem;
+        return failure(std::move(problem));
     out.line("Software Version");
     out.line(kResultsFileVersion);
     out.line("Date & Time ");
@@ -220,8 +219,9 @@ bool notesInWrittenLayout(LineReader& in) {
 
 } // namespace
 
-ResultsReadStatus readResultsFile(LineReader& in, ResultsTable& table, TestIdentity& identity,
-                                  TestSetup& setup, TestMode& testMode, char delimiter) {
+Result<ResultsReadStatus> readResultsFile(LineReader& in, ResultsTable& table,
+                                          TestIdentity& identity, TestSetup& setup,
+                                          TestMode& testMode, char delimiter) {
     ResultsReadStatus status;
     status.delimiter = delimiter;
     table.resultNumber = 0;
@@ -230,15 +230,12 @@ ResultsReadStatus readResultsFile(LineReader& in, ResultsTable& table, TestIdent
     std::string* kept[8] = {nullptr, nullptr,         nullptr, &identity.dateTime,
                             nullptr, &identity.title, nullptr, &identity.procedureName};
     for (auto* target : kept) {
-        if (in.eof()) {
-            status.error = "Read beyond end of file at line " + std::to_string(in.lineNumber());
-            return status;
-        }
+        if (in.eof())
+            return failure("Read beyond end of file at line " + std::to_string(in.lineNumber()));
         std::string line = in.readLine();
         if (target) *target = std::move(line);
     }
-    status.error = readSetupBlock(in, setup, testMode);
-    if (!status.error.empty()) return status;
+    if (Result<> read = readSetupBlock(in, setup, testMode); !read) return Failure{read.reason()};
 
     // Notes: up to 9 lines, ending after the end marker; with this program's files the 8 notes
     // fill slots 0..7 and the marker lands in slot 8. A note of such a file that reads as the

@@ -20,26 +20,24 @@ std::string resultLine(const ResultRecord& r, char delimiter);
 // Why title cannot be the test title; empty when it can. The title is one line of the results
 // file, so a line break or any other control character is refused. For every place a title is
 // entered (the Title menu, the headless run's --title).
-std::string testTitleProblem(std::string_view title);
+[[nodiscard]] std::string testTitleProblem(std::string_view title);
 
 // Why note (number 1..8) cannot be a note of the results file; empty when it can: a control
 // character, or the text of the notes' end marker.
-std::string testNoteProblem(int number, std::string_view note);
+[[nodiscard]] std::string testNoteProblem(int number, std::string_view note);
 
 // Why a results file of this identity and delimiter could not be read back as it was written;
 // empty when it could: a title or note with a control character, a note that reads as the notes'
 // end marker, a line break in the date-time or procedure name, a delimiter that is part of the
 // numbers or a line end.
-std::string resultsFileProblem(const TestIdentity& identity, char delimiter);
+[[nodiscard]] std::string resultsFileProblem(const TestIdentity& identity, char delimiter);
 
 // Header, setup block, the 8 notes, "Finish", the column header and records 1..resultNumber.
-// Returns resultsFileProblem, and writes nothing, when the file could not be read back.
-[[nodiscard]] std::string writeResultsFile(TextWriter& out, const ResultsTable& table,
-                                           const TestIdentity& identity, const TestSetup& setup,
-                                           TestMode testMode, char delimiter);
+// Fails with resultsFileProblem, and writes nothing, when the file could not be read back.
+Result<> writeResultsFile(TextWriter& out, const ResultsTable& table, const TestIdentity& identity,
+                          const TestSetup& setup, TestMode testMode, char delimiter);
 
 struct ResultsReadStatus {
-    std::string error;         // empty when the file was read to its end
     uint32_t dataLines = 0;    // data lines in the file
     uint32_t droppedLines = 0; // data lines beyond the table's 2000 results, not loaded
     // The delimiter the data lines were read with: the one the file's column header (or, without
@@ -55,13 +53,16 @@ struct ResultsReadStatus {
 // Reads a results file into a cleared table, the identity (date-time, title, procedure name,
 // notes), the setup (not its tolerances) and the test mode. resultNumber becomes the number of
 // records read, so saving again writes the same lines. A failure in the header or the setup block
-// stops the read with the values before it applied; a file that ends in the notes or results keeps
-// what was read. Files of installations set up with another delimiter read with their own.
-ResultsReadStatus readResultsFile(LineReader& in, ResultsTable& table, TestIdentity& identity,
-                                  TestSetup& setup, TestMode& testMode, char delimiter);
+// stops the read with the values before it applied (and no record in the table); a file that ends
+// in the notes or results keeps what was read. Files of installations set up with another
+// delimiter read with their own.
+Result<ResultsReadStatus> readResultsFile(LineReader& in, ResultsTable& table,
+                                          TestIdentity& identity, TestSetup& setup,
+                                          TestMode& testMode, char delimiter);
 
 // The operator's warning about the incomplete records of status, naming the file; empty when every
 // record was read whole.
-std::string incompleteRecordsWarning(const ResultsReadStatus& status, const std::string& path);
+[[nodiscard]] std::string incompleteRecordsWarning(const ResultsReadStatus& status,
+                                                   const std::string& path);
 
 } // namespace vx

@@ -42,6 +42,11 @@ std::string systemError(const char* what, const std::string& path, int err) {
     return std::string(what) + " \"" + path + "\": " + std::strerror(err);
 }
 
+// The reason names the step and the path; the error number goes with it.
+Failure systemFailure(const char* what, const std::string& path, int err) {
+    return failure(systemError(what, path, err), err);
+}
+
 std::vector<std::string_view> fields(std::string_view line) {
     std::vector<std::string_view> out;
     size_t start = 0;
@@ -79,21 +84,17 @@ RunJournalLock::~RunJournalLock() {
     release();
 }
 
-RunJournalLock::Outcome RunJournalLock::take(const std::string& journalPath, std::string& error) {
+Result<RunJournalLock::Outcome> RunJournalLock::take(const std::string& journalPath) {
     release();
     const std::string path = journalPath + ".lock";
     // Never through a planted link; the file stays for good, as removing a lock file races.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = systemError("Cannot open file", path, errno);
-        return Outcome::Failed;
-    }
+    if (fd < 0) return systemFailure("Cannot open file", path, errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK) return Outcome::InUse;
-        error = systemError("Cannot lock file", path, err);
-        return Outcome::Failed;
+        return systemFailure("Cannot lock file", path, err);
     }
     fd_ = fd;
     return Outcome::Taken;
@@ -108,29 +109,24 @@ RunJournalWriter::~RunJournalWriter() {
     close();
 }
 
-RunJournalLock::Outcome RunJournalWriter::claim(const std::string& path, std::string& error) {
+Result<RunJournalLock::Outcome> RunJournalWriter::claim(const std::string& path) {
     close();
-    const RunJournalLock::Outcome outcome = lock_.take(path, error);
-    if (outcome == RunJournalLock::Outcome::Taken) path_ = path;
+    Result<RunJournalLock::Outcome> outcome = lock_.take(path);
+    if (outcome && outcome.value() == RunJournalLock::Outcome::Taken) path_ = path;
     return outcome;
 }
 
-std::string RunJournalWriter::create(const std::string& path, const RunJournalHead& head) {
+Result<> RunJournalWriter::create(const std::string& path, const RunJournalHead& head) {
     if (!lock_.held() || path_ != path) {
-        std::string error;
-        switch (claim(path, error)) {
-        case RunJournalLock::Outcome::Taken:
-            break;
-        case RunJournalLock::Outcome::InUse:
-            return "\"" + path + "\" is in use by another running program";
-        case RunJournalLock::Outcome::Failed:
-            return error;
-        }
+        const Result<RunJournalLock::Outcome> claimed = claim(path);
+        if (!claimed) return Failure{claimed.reason(), claimed.systemError()};
+        if (claimed.value() == RunJournalLock::Outcome::InUse)
+            return failure("\"" + path + "\" is in use by another running program");
     }
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     // Without a random source the journal is written as before tags: still one run's, unchecked.
-    tag_ = unpredictableHex();
+    tag_ = unpredictableHex().valueOr(std::string());
     TextWriter out;
     out.line(kFirstLine);
     out.line("Started;" + exact(head.startTime));
@@ -148,13 +144,15 @@ std::string RunJournalWriter::create(const std::string& path, const RunJournalHe
     const std::string temporary = path + "." + (tag_.empty() ? "head" : tag_) + ".tmp";
     const int fd = ::open(temporary.c_str(),
                           O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) return systemError("Cannot create file", path, errno);
+    if (fd < 0) return systemFailure("Cannot create file", path, errno);
     auto discard = [&](const char* what, int err) {
         ::close(fd);
         ::unlink(temporary.c_str());
-        return systemError(what, path, err);
+        return systemFailure(what, path, err);
     };
-    if (!writeWhole(fd, out.text()) || ::fsync(fd) != 0) return discard("Cannot write file", errno);
+    if (Result<> written = writeWhole(fd, out.text()); !written)
+        return discard("Cannot write file", written.systemError());
+    if (::fsync(fd) != 0) return discard("Cannot write file", errno);
     if (::link(temporary.c_str(), path.c_str()) != 0) return discard("Cannot create file", errno);
     ::unlink(temporary.c_str());
     syncFolderOf(path);
@@ -167,30 +165,31 @@ void RunJournalWriter::adopt() {
     fd_ = -1;
 }
 
-std::string RunJournalWriter::append(const std::string& line) {
+Result<> RunJournalWriter::append(const std::string& line) {
     if (fd_ < 0) return {};
     // One write per line: a line is torn only when the process dies inside it.
     const std::string text = (tag_.empty() ? line : line + ";" + tag_) + "\r\n";
-    if (!writeWhole(fd_, text)) return systemError("Cannot write file", path_, errno);
-    if (::fdatasync(fd_) != 0) return systemError("Cannot write file", path_, errno);
+    if (Result<> written = writeWhole(fd_, text); !written)
+        return systemFailure("Cannot write file", path_, written.systemError());
+    if (::fdatasync(fd_) != 0) return systemFailure("Cannot write file", path_, errno);
     return {};
 }
 
-std::string RunJournalWriter::appendResult(uint32_t number, const ResultRecord& record) {
+Result<> RunJournalWriter::appendResult(uint32_t number, const ResultRecord& record) {
     return append("R;" + std::to_string(number) + ";" + exact(record.frequency) + ";" +
                   exact(record.level) + ";" + std::to_string(record.eutStatus));
 }
 
-std::string RunJournalWriter::appendPreScan(uint32_t number, uint16_t drive, uint8_t range) {
+Result<> RunJournalWriter::appendPreScan(uint32_t number, uint16_t drive, uint8_t range) {
     return append("P;" + std::to_string(number) + ";" + std::to_string(drive) + ";" +
                   std::to_string(range));
 }
 
-std::string RunJournalWriter::appendScroll(uint32_t points, uint32_t scroll) {
+Result<> RunJournalWriter::appendScroll(uint32_t points, uint32_t scroll) {
     return append("S;" + std::to_string(points) + ";" + std::to_string(scroll));
 }
 
-std::string RunJournalWriter::appendEnd(uint8_t endCode) {
+Result<> RunJournalWriter::appendEnd(uint8_t endCode) {
     return append("E;" + std::to_string(endCode));
 }
 
@@ -201,16 +200,16 @@ void RunJournalWriter::close() {
     lock_.release();
 }
 
-std::string RunJournalWriter::remove() {
+Result<> RunJournalWriter::remove() {
     if (!holds()) return {};
     const std::string path = path_;
-    std::string error;
+    Result<> removed;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-        error = systemError("Cannot remove file", path, errno);
+        removed = systemFailure("Cannot remove file", path, errno);
     else
         syncFolderOf(path);
     close();
-    return error;
+    return removed;
 }
 
 namespace {
@@ -228,8 +227,8 @@ std::string readHead(LineReader& in, RunJournalContents& contents, std::string& 
     const std::string kind = afterPrefix(in.readLine(), "Pre-Scan;");
     if (kind != "0" && kind != "1") return "line 4: not a run kind";
     head.preScanAcquisition = kind == "1";
-    if (std::string error = readSetupBlock(in, head.setup, head.mode); !error.empty())
-        return "setup: " + error;
+    if (Result<> read = readSetupBlock(in, head.setup, head.mode); !read)
+        return "setup: " + read.reason();
     const std::string points = in.readLine();
     // "Points" alone: a journal of a program from before the lines carried their run's tag.
     if (points != kPointsLine) {
@@ -301,7 +300,7 @@ bool runJournalInUse(const std::string& path) {
     return held;
 }
 
-std::string readRunJournal(std::string text, RunJournalContents& contents, const TestSetup& base) {
+Result<> readRunJournal(std::string text, RunJournalContents& contents, const TestSetup& base) {
     contents = RunJournalContents{};
     contents.head.setup = base;
     // The last line is whole only with its line end; the writer died inside one that lacks it.
@@ -312,7 +311,7 @@ std::string readRunJournal(std::string text, RunJournalContents& contents, const
     }
     LineReader in(std::move(text));
     std::string tag;
-    if (std::string error = readHead(in, contents, tag); !error.empty()) return error;
+    if (std::string error = readHead(in, contents, tag); !error.empty()) return failure(error);
     std::string problem;
     while (!in.eof()) {
         const size_t number = in.lineNumber();
@@ -336,24 +335,24 @@ std::string readRunJournal(std::string text, RunJournalContents& contents, const
         ++contents.points;
         contents.table.resultNumber = i;
     }
-    return problem;
+    return failedIf(std::move(problem));
 }
 
-std::string readRunJournalFile(const std::string& path, RunJournalContents& contents,
-                               const TestSetup& base) {
+Result<> readRunJournalFile(const std::string& path, RunJournalContents& contents,
+                            const TestSetup& base) {
     contents = RunJournalContents{};
     // The raw bytes: whether the last line has its line end matters here.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return systemError("Cannot open file", path, errno);
+    if (fd < 0) return systemFailure("Cannot open file", path, errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return "\"" + path + "\" is not a file";
+        return failure("\"" + path + "\" is not a file");
     }
     if (info.st_size > kMaxRunJournalBytes) {
         ::close(fd);
-        return "\"" + path + "\" is too large for a run journal (" +
-               std::to_string(info.st_size / (1024 * 1024)) + " MB)";
+        return failure("\"" + path + "\" is too large for a run journal (" +
+                       std::to_string(info.st_size / (1024 * 1024)) + " MB)");
     }
     std::string text;
     text.reserve(size_t(info.st_size));
@@ -365,20 +364,20 @@ std::string readRunJournalFile(const std::string& path, RunJournalContents& cont
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            return systemError("Cannot read file", path, err);
+            return systemFailure("Cannot read file", path, err);
         }
         text.append(buffer, size_t(n));
         // A file that grows while it is read is held to the same bound.
         if (long(text.size()) > kMaxRunJournalBytes) {
             ::close(fd);
-            return "\"" + path + "\" is too large for a run journal";
+            return failure("\"" + path + "\" is too large for a run journal");
         }
     }
     ::close(fd);
     return readRunJournal(std::move(text), contents, base);
 }
 
-std::string keepRunJournalAside(const std::string& path, double startTime, std::string& error) {
+Result<std::string> keepRunJournalAside(const std::string& path, double startTime) {
     namespace fs = std::filesystem;
     const fmt::DateTimeParts t = fmt::splitDateTime(startTime);
     char stamp[32];
@@ -401,11 +400,9 @@ std::string keepRunJournalAside(const std::string& path, double startTime, std::
         // A file system without hard links: the name was free a moment ago.
         if ((errno == EPERM || errno == ENOTSUP) && ::rename(path.c_str(), target.c_str()) == 0)
             return target.string();
-        error = systemError("Cannot rename file", path, errno);
-        return {};
+        return systemFailure("Cannot rename file", path, errno);
     }
-    error = "Cannot rename file \"" + path + "\": too many kept journals of that time";
-    return {};
+    return failure("Cannot rename file \"" + path + "\": too many kept journals of that time");
 }
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "store/prescan_table.h"
 #include "store/results_table.h"
 #include "store/test_setup.h"
@@ -35,15 +36,15 @@ constexpr long kMaxRunJournalBytes = 64L * 1024 * 1024;
 // released when the object goes (or the program dies).
 class RunJournalLock {
 public:
-    enum class Outcome { Taken, InUse, Failed };
+    enum class Outcome { Taken, InUse };
     RunJournalLock() = default;
     ~RunJournalLock();
     RunJournalLock(const RunJournalLock&) = delete;
     RunJournalLock& operator=(const RunJournalLock&) = delete;
 
-    // InUse when another program (or another lock of this one) holds it; Failed, with the reason
-    // in error, when the lock file cannot be made or opened.
-    [[nodiscard]] Outcome take(const std::string& journalPath, std::string& error);
+    // InUse when another program (or another lock of this one) holds it; fails when the lock file
+    // cannot be made, opened or locked.
+    Result<Outcome> take(const std::string& journalPath);
     bool held() const { return fd_ >= 0; }
     void release();
 
@@ -59,8 +60,8 @@ struct RunJournalHead {
     bool preScanAcquisition = false; // the run acquired a pre-scan
 };
 
-// Appends to a journal, each line written and synced before the call returns. Errors are returned
-// as text naming the file; after one the journal stays open for the next line.
+// Appends to a journal, each line written and synced before the call returns. A failure's reason
+// names the file; after one the journal stays open for the next line.
 class RunJournalWriter {
 public:
     RunJournalWriter() = default;
@@ -69,14 +70,14 @@ public:
     RunJournalWriter& operator=(const RunJournalWriter&) = delete;
 
     // Takes the journal's lock for path (see RunJournalLock); create and adopt need it.
-    [[nodiscard]] RunJournalLock::Outcome claim(const std::string& path, std::string& error);
+    Result<RunJournalLock::Outcome> claim(const std::string& path);
     bool claimed() const { return lock_.held(); }
 
     // Creates the journal at the claimed path holding only the head, and opens it. The head is
     // written and synced under a temporary name and linked into place only when the name is free,
     // so the journal never exists without its whole head and never replaces a file. Claims the
     // path first when it is not claimed yet.
-    [[nodiscard]] std::string create(const std::string& path, const RunJournalHead& head);
+    Result<> create(const std::string& path, const RunJournalHead& head);
     // Keeps the journal already at the claimed path (its results were taken back) without writing
     // to it, so that remove() takes it away once they are safe.
     void adopt();
@@ -85,18 +86,19 @@ public:
     bool holds() const { return lock_.held() && !path_.empty(); }
     const std::string& path() const { return path_; }
 
-    std::string appendResult(uint32_t number, const ResultRecord& record);
-    std::string appendPreScan(uint32_t number, uint16_t drive, uint8_t range);
-    std::string appendScroll(uint32_t points, uint32_t scroll);
-    std::string appendEnd(uint8_t endCode);
+    Result<> appendResult(uint32_t number, const ResultRecord& record);
+    Result<> appendPreScan(uint32_t number, uint16_t drive, uint8_t range);
+    Result<> appendScroll(uint32_t points, uint32_t scroll);
+    Result<> appendEnd(uint8_t endCode);
 
-    // Removes the journal's file and lets go of it: its results are safe on disk.
-    [[nodiscard]] std::string remove();
+    // Removes the journal's file and lets go of it: its results are safe on disk. It is let go of
+    // even when the file cannot be removed.
+    Result<> remove();
     // Lets go of it and leaves the file.
     void close();
 
 private:
-    std::string append(const std::string& line);
+    Result<> append(const std::string& line);
 
     RunJournalLock lock_;
     int fd_ = -1;
@@ -105,7 +107,7 @@ private:
 };
 
 // Another running program keeps the journal at path.
-bool runJournalInUse(const std::string& path);
+[[nodiscard]] bool runJournalInUse(const std::string& path);
 
 struct RunJournalContents {
     RunJournalHead head;
@@ -119,19 +121,17 @@ struct RunJournalContents {
     uint8_t endCode = 0;
 };
 
-// Reads a journal. Empty on success; otherwise why not, naming the line ("line 97: ..."), with
-// what was read before it in contents. A last line without its line end was being written when
-// the writer died: it is left out, not an error.
+// Reads a journal into contents. A failure says why, naming the line ("line 97: ..."), with what
+// was read before it in contents. A last line without its line end was being written when the
+// writer died: it is left out, not an error.
 // The setup starts as base: the tolerances in force are kept, as when a results file is opened.
-std::string readRunJournal(std::string text, RunJournalContents& contents,
-                           const TestSetup& base = {});
-std::string readRunJournalFile(const std::string& path, RunJournalContents& contents,
-                               const TestSetup& base = {});
+Result<> readRunJournal(std::string text, RunJournalContents& contents, const TestSetup& base = {});
+Result<> readRunJournalFile(const std::string& path, RunJournalContents& contents,
+                            const TestSetup& base = {});
 
 // The name a journal is kept under when its results are not taken back: the journal's own name
 // with the run's start time, in the same folder ("veltrix3-run 2026-12-13 06.07.journal", with
-// " (2)" and on when that exists already). Renames it and returns the new path, or an empty
-// string with the reason in error.
-std::string keepRunJournalAside(const std::string& path, double startTime, std::string& error);
+// " (2)" and on when that exists already). Renames it and returns the new path.
+Result<std::string> keepRunJournalAside(const std::string& path, double startTime);
 
 } // namespace vx

@@ -3,7 +3,6 @@
 #include "store/test_setup.h"
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -39,14 +38,6 @@ struct Settings {
     std::string appsDataPath;
     // settlelimit: a point that has not settled after this long is an unreachable set point.
     uint32_t settleLimitSeconds = 60;
-};
-
-// A value out of range in the settings file; the start-up sequence then loads the recovery values.
-struct SettingsError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-    SettingsError(const std::string& what, std::string failedKey)
-        : std::runtime_error(what), key(std::move(failedKey)) {}
-    std::string key; // the key the read stopped at; empty when the file itself could not be read
 };
 
 } // namespace vx

@@ -164,14 +164,19 @@ private:
     size_t next_ = 0;
 };
 
+// A value out of range stops the read wherever in the walk it is; readSettingsFrom turns it into
+// its failure, so it never leaves this file.
+struct OutOfRange {
+    std::string reason;
+};
+
 struct Reader {
     DataSection ini;
     const DefaultFolders& defaults;
     bool makeFolders;
 
     [[noreturn]] void outOfRange(const std::string& key, std::string_view text) {
-        throw SettingsError("Settings value out of range: " + key + "=" + shortenedForMessage(text),
-                            key);
+        throw OutOfRange{"Settings value out of range: " + key + "=" + shortenedForMessage(text)};
     }
 
     template <class F, class D>
@@ -298,35 +303,35 @@ void setCellSerialNumber(Settings& settings, const std::string& serial) {
     updateCellFilePath(settings);
 }
 
-void readSettings(Settings& settings, TestSetup& setup) {
+Result<> readSettings(Settings& settings, TestSetup& setup) {
     settings.path = settingsPath(settings);
-    std::optional<std::string> text;
-    try {
-        text = IniFile::loadText(settings.path);
-    } catch (const IniFileError& e) {
-        throw SettingsError(e.what(), std::string());
-    }
+    const Result<std::optional<std::string>> text = IniFile::loadText(settings.path);
+    if (!text) return Failure{text.reason(), text.systemError()};
     // Defaults taken silently from a damaged file would look like settings that were kept; the
     // operator is told instead (the recovery path).
-    const std::string whole = text.value_or(std::string());
+    const std::string whole = text.value().value_or(std::string());
     std::string problem = binaryContent(whole);
     if (problem.empty() && holdsTextButNoDataSection(IniFile::parse(whole), whole))
         problem = "it has no [Data] section";
-    if (!problem.empty())
-        throw SettingsError("Cannot read " + settings.path + ": " + problem, std::string());
-    readSettingsFrom(IniFile::parse(withoutTornLastLine(whole)), settings, setup,
-                     userDefaultFolders(), WorkingFolders::Create);
+    if (!problem.empty()) return failure("Cannot read " + settings.path + ": " + problem);
+    return readSettingsFrom(IniFile::parse(withoutTornLastLine(whole)), settings, setup,
+                            userDefaultFolders(), WorkingFolders::Create);
 }
 
 DefaultFolders userDefaultFolders() {
     return {defaultResultsFolder(), defaultAppDataFolder()};
 }
 
-void readSettingsFrom(const IniFile& ini, Settings& settings, TestSetup& setup,
-                      const DefaultFolders& defaults, WorkingFolders folders) {
+Result<> readSettingsFrom(const IniFile& ini, Settings& settings, TestSetup& setup,
+                          const DefaultFolders& defaults, WorkingFolders folders) {
     Reader reader{DataSection(ini), defaults, folders == WorkingFolders::Create};
-    eachKey(settings, setup, reader);
+    try {
+        eachKey(settings, setup, reader);
+    } catch (const OutOfRange& stop) {
+        return failure(stop.reason);
+    }
     updateCellFilePath(settings);
+    return {};
 }
 
 void loadRecoveryDefaults(Settings& settings, TestSetup& setup, Operator& op) {
@@ -384,32 +389,26 @@ std::vector<std::pair<std::string, std::string>> settingsKeys(const Settings& se
     return std::move(writer.keys);
 }
 
-void writeSettingsInto(IniFile& ini, const Settings& settings, const TestSetup& setup) {
-    ini.writeSection(kSection, settingsKeys(settings, setup));
+Result<> writeSettingsInto(IniFile& ini, const Settings& settings, const TestSetup& setup) {
+    return ini.writeSection(kSection, settingsKeys(settings, setup));
 }
 
-void writeSettings(const Settings& settings, const TestSetup& setup) {
+Result<> writeSettings(const Settings& settings, const TestSetup& setup) {
     const std::string path = settingsPath(settings);
     IniFile ini;
-    try {
-        // Bytes that are no text are not kept: lines of them would make the file unreadable at
-        // every start.
-        if (auto text = IniFile::loadText(path); text && binaryContent(*text).empty())
-            ini = IniFile::parse(*text);
-    } catch (const IniFileError&) {
-        // Unreadable: write a fresh file; the save reports the reason if it fails too.
-    }
-    try {
-        writeSettingsInto(ini, settings, setup);
-    } catch (const std::invalid_argument& e) {
-        throw IniFileError("Cannot write " + path + ": " + e.what());
-    }
+    // Bytes that are no text are not kept: lines of them would make the file unreadable at every
+    // start. An unreadable file is written afresh; the save reports the reason if it fails too.
+    if (auto text = IniFile::loadText(path);
+        text && text.value() && binaryContent(*text.value()).empty())
+        ini = IniFile::parse(*text.value());
+    if (Result<> written = writeSettingsInto(ini, settings, setup); !written)
+        return failure("Cannot write " + path + ": " + written.reason());
     std::error_code ec;
     auto folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     // Saved as a path the user named, at its default place too: that is the user's own folder, and
     // a link there is a settings file the user keeps elsewhere on purpose.
-    ini.save(path);
+    return ini.save(path);
 }
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "store/settings.h"
 #include "store/test_setup.h"
 
@@ -16,12 +17,12 @@ class Operator;
 // place (settingsFilePath()).
 
 // Reads every key in file order into settings and setup. An absent key or a value that is not a
-// number takes the default; a value out of range throws SettingsError at that key, and the values
-// read before it stay. Creates both working folders with their parents. A missing file is not an
-// error; a file that exists but cannot be read, is not text, or holds text but no section "Data"
-// throws SettingsError with an empty key. A last line without its line end (a file cut short) is
-// not read: its key keeps the default.
-void readSettings(Settings& settings, TestSetup& setup);
+// number takes the default; a value out of range fails at that key ("Settings value out of range:
+// key=value"), and the values read before it stay. Creates both working folders with their
+// parents. A missing file is not an error; a file that exists but cannot be read, is not text, or
+// holds text but no section "Data" fails naming the file. A last line without its line end (a file
+// cut short) is not read: its key keeps the default.
+Result<> readSettings(Settings& settings, TestSetup& setup);
 
 // The folders the folder keys fall back to when they name no absolute folder.
 struct DefaultFolders {
@@ -34,8 +35,8 @@ DefaultFolders userDefaultFolders();
 // What readSettings does with the file's text once it is read, for a profile already in memory,
 // with the user's default folders given. The working folders are created only when asked.
 enum class WorkingFolders { Create, Leave };
-void readSettingsFrom(const IniFile& ini, Settings& settings, TestSetup& setup,
-                      const DefaultFolders& defaults, WorkingFolders folders);
+Result<> readSettingsFrom(const IniFile& ini, Settings& settings, TestSetup& setup,
+                          const DefaultFolders& defaults, WorkingFolders folders);
 
 // After readSettings failed: tells the operator, loads the default values (keeping the set-point
 // colour, the custom points and the folders) and asks for the cell serial number.
@@ -46,16 +47,16 @@ std::vector<std::pair<std::string, std::string>> settingsKeys(const Settings& se
                                                               const TestSetup& setup);
 
 // Writes every key into the profile in file order, as writeSettings does to the file; other keys
-// and sections are kept. A value the file cannot hold throws std::invalid_argument.
-void writeSettingsInto(IniFile& ini, const Settings& settings, const TestSetup& setup);
+// and sections are kept. A value the file cannot hold fails and changes nothing.
+Result<> writeSettingsInto(IniFile& ini, const Settings& settings, const TestSetup& setup);
 
 // Writes every key in file order; other keys and sections already in the file are kept. The file
-// is replaced whole or not at all. Throws IniFileError with the system's error text.
-void writeSettings(const Settings& settings, const TestSetup& setup);
+// is replaced whole or not at all; a failure names the file and gives the system's error text.
+Result<> writeSettings(const Settings& settings, const TestSetup& setup);
 
 // A cell serial number can name a file in the application data folder: no folder separators and no
 // control characters.
-bool validCellSerialNumber(const std::string& serial);
+[[nodiscard]] bool validCellSerialNumber(const std::string& serial);
 // Padded on the left with "0" to at least 4 characters: 7 becomes 0007, 12345 stays.
 std::string padCellSerialNumber(const std::string& serial);
 // Takes a new cell serial number (padded) and rebuilds the cell file name and path.

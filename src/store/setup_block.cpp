@@ -107,7 +107,7 @@ bool knownMode(long long m) {
 
 } // namespace
 
-std::string readSetupBlock(LineReader& in, TestSetup& s, TestMode& testMode) {
+Result<> readSetupBlock(LineReader& in, TestSetup& s, TestMode& testMode) {
     BlockReader r(in);
     const long long u32 = 4294967295LL;
     long long total = 0, mode = 0;
@@ -122,16 +122,15 @@ std::string readSetupBlock(LineReader& in, TestSetup& s, TestMode& testMode) {
          r.whole(0, 2, s.eutStatus) && r.real(s.singleLevel) && r.whole(0, 2, s.paType) &&
          r.whole(0, 255, mode);
     if (ok && !knownMode(mode)) {
-        r.error = "Unknown test mode " + std::to_string(mode) + " at line " +
-                  std::to_string(in.lineNumber() - 1);
-        return r.error;
+        return failure("Unknown test mode " + std::to_string(mode) + " at line " +
+                       std::to_string(in.lineNumber() - 1));
     }
     if (ok) testMode = TestMode(mode);
     // Tolerances and spares travel in the file but are never taken from it.
     ok = ok && r.text() && r.text() && r.text() && r.text();
     for (size_t row = 0; ok && row < s.customPoints.size(); ++row)
         ok = r.real(s.customPoints[row].frequency) && r.real(s.customPoints[row].level);
-    if (!ok) return r.error;
+    if (!ok) return failure(r.error);
 
     s.customStartFrequency = s.customPoints[0].frequency;
     float highest = 0;

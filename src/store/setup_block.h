@@ -14,10 +14,9 @@ constexpr int kSetupBlockLines = 81;
 void writeSetupBlock(TextWriter& out, const TestSetup& setup, TestMode testMode);
 
 // Reads the 81 lines into setup and testMode. The tolerances in the file are read past, never
-// taken: a loaded setup keeps the tolerances in force. Returns an empty string when the whole block
-// was read, otherwise why it stopped; the lines before the failing one stay applied. The custom
-// start and end frequencies follow the rows read; refreshing the modulation captions is the
-// caller's.
-std::string readSetupBlock(LineReader& in, TestSetup& setup, TestMode& testMode);
+// taken: a loaded setup keeps the tolerances in force. Fails with why it stopped when the whole
+// block could not be read; the lines before the failing one stay applied. The custom start and end
+// frequencies follow the rows read; refreshing the modulation captions is the caller's.
+Result<> readSetupBlock(LineReader& in, TestSetup& setup, TestMode& testMode);
 
 } // namespace vx

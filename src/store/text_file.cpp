@@ -36,16 +36,16 @@ bool isDigit(char c) {
 
 } // namespace
 
-std::string LineReader::open(const std::string& path) {
+Result<> LineReader::open(const std::string& path) {
     text_.clear();
     pos_ = 0;
     line_ = 1;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return systemError("Cannot open file", path, errno);
+    if (!f) return failure(systemError("Cannot open file", path, errno));
     struct stat info {};
     if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kMaxFileBytes) {
         std::fclose(f);
-        return systemError("Cannot read file", path, EFBIG);
+        return failure(systemError("Cannot read file", path, EFBIG));
     }
     char buffer[65536];
     int err = 0;
@@ -64,7 +64,7 @@ std::string LineReader::open(const std::string& path) {
     std::fclose(f);
     if (err) {
         text_.clear();
-        return systemError("Cannot read file", path, err);
+        return failure(systemError("Cannot read file", path, err));
     }
     return {};
 }

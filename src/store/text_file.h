@@ -27,9 +27,9 @@ public:
     LineReader() = default;
     explicit LineReader(std::string content) : text_(std::move(content)) {}
 
-    // Loads the whole file. Returns an empty string on success, otherwise the reason. A file larger
-    // than kMaxFileBytes is refused, before it is read when its size is known.
-    std::string open(const std::string& path);
+    // Loads the whole file. A file larger than kMaxFileBytes is refused, before it is read when its
+    // size is known.
+    Result<> open(const std::string& path);
     // Files this program reads are small; anything this large was picked by mistake.
     static constexpr long kMaxFileBytes = 64L * 1024 * 1024;
 
@@ -43,7 +43,7 @@ public:
 
     // Token reading, as a text file's number reads work: blanks and line ends before the token are
     // skipped; the token runs up to the next blank or line end. False at the end of the file.
-    bool readToken(std::string& token);
+    [[nodiscard]] bool readToken(std::string& token);
     // Skips the rest of the current line and its line end.
     void skipLine();
 
@@ -77,7 +77,7 @@ std::string shortenedForMessage(std::string_view text);
 // Decimal numbers as the files hold them: optional sign, digits with an optional ".", optional
 // exponent; "." whatever the locale. Blanks around the number are allowed. False when the text is
 // not such a number or is out of range.
-bool parseReal(std::string_view text, double& value);
-bool parseInteger(std::string_view text, long long& value);
+[[nodiscard]] bool parseReal(std::string_view text, double& value);
+[[nodiscard]] bool parseInteger(std::string_view text, long long& value);
 
 } // namespace vx

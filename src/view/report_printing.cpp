@@ -111,7 +111,8 @@ std::string savePlotImage(const QImage& plot, const std::string& path) {
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !plot.save(&buffer, "PNG"))
         return "The plot could not be made into a PNG image.";
-    return writeFileAtomically(path, std::string_view(png.constData(), size_t(png.size())));
+    return writeFileAtomically(path, std::string_view(png.constData(), size_t(png.size())))
+        .reason();
 }
 
 } // namespace vx

@@ -213,8 +213,9 @@ TEST_F(BadDay, ASecondProgramRunsWithoutAJournalAndSaysSo) {
     std::ofstream(journal(), std::ios::binary) << othersJournal;
     {
         RunJournalLock other;
-        std::string error;
-        ASSERT_EQ(other.take(journal().string(), error), RunJournalLock::Outcome::Taken);
+        const Result<RunJournalLock::Outcome> taken = other.take(journal().string());
+        ASSERT_EQ(taken.reason(), "");
+        ASSERT_EQ(taken.value(), RunJournalLock::Outcome::Taken);
         const Outcome o = program(runArgs(dir / "second.RF"));
         EXPECT_EQ(o.status, HeadlessEnded) << o.err;
         EXPECT_EQ(count(o.err, "[Journal] "), 1u) << o.err;
@@ -248,11 +249,11 @@ TEST_F(BadDay, RecoveringAKilledPreScanKeepsItsDrives) {
     head.preScanAcquisition = true;
     {
         RunJournalWriter w;
-        ASSERT_EQ(w.create(journal().string(), head), "");
+        ASSERT_EQ(w.create(journal().string(), head).reason(), "");
         float f = 100;
         for (uint32_t n = 1; n <= 5; ++n, f *= 1.1f) {
-            ASSERT_EQ(w.appendResult(n, {f, 5.0 + n / 100.0, 0}), "");
-            ASSERT_EQ(w.appendPreScan(n, uint16_t(1000 + n), uint8_t(n)), "");
+            ASSERT_EQ(w.appendResult(n, {f, 5.0 + n / 100.0, 0}).reason(), "");
+            ASSERT_EQ(w.appendPreScan(n, uint16_t(1000 + n), uint8_t(n)).reason(), "");
         }
     }
     Outcome o = program({"recover", "--results", (dir / "levels.RF").string()});
@@ -265,13 +266,13 @@ TEST_F(BadDay, RecoveringAKilledPreScanKeepsItsDrives) {
     EXPECT_EQ(o.status, RecoverWritten) << o.err;
     EXPECT_FALSE(fs::exists(journal()));
     LineReader in;
-    ASSERT_EQ(in.open((dir / "drives.PSC").string()), "");
+    ASSERT_EQ(in.open((dir / "drives.PSC").string()).reason(), "");
     TestSetup setup;
     TestMode mode = TestMode::Standard;
     PreScanTable table;
-    const PreScanReadStatus read = readPreScanFile(in, setup, mode, table, ';');
-    ASSERT_EQ(read.error, "");
-    ASSERT_EQ(read.lines, 5u);
+    const Result<PreScanReadStatus> read = readPreScanFile(in, setup, mode, table, ';');
+    ASSERT_EQ(read.reason(), "");
+    ASSERT_EQ(read.value().lines, 5u);
     for (uint32_t n = 1; n <= 5; ++n) {
         EXPECT_EQ(table.entries[n].dacLevel, 1000 + n) << n;
         EXPECT_EQ(table.entries[n].rangeCode, n) << n;
@@ -281,8 +282,8 @@ TEST_F(BadDay, RecoveringAKilledPreScanKeepsItsDrives) {
     head.preScanAcquisition = false;
     {
         RunJournalWriter w;
-        ASSERT_EQ(w.create(journal().string(), head), "");
-        ASSERT_EQ(w.appendResult(1, {100, 5, 1}), "");
+        ASSERT_EQ(w.create(journal().string(), head).reason(), "");
+        ASSERT_EQ(w.appendResult(1, {100, 5, 1}).reason(), "");
     }
     std::ofstream(journal(), std::ios::app | std::ios::binary)
         << "R;2;3000;9.5;1;0123456789abcdef\r\n";

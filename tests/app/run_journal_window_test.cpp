@@ -32,10 +32,10 @@ TEST_F(WindowTest, StartUpOffersAnInterruptedRunsResultsBack) {
     head.setup.field = 5;
     RunJournalWriter w;
     const std::string journal = (dir / kRunJournalName).string();
-    ASSERT_EQ(w.create(journal, head), "");
-    w.appendResult(1, {100.0f, 5.01, 1});
-    w.appendResult(2, {110.0f, 4.98, 1});
-    w.appendResult(3, {121.0f, 5.0, 0});
+    ASSERT_EQ(w.create(journal, head).reason(), "");
+    ASSERT_TRUE(w.appendResult(1, {100.0f, 5.01, 1}));
+    ASSERT_TRUE(w.appendResult(2, {110.0f, 4.98, 1}));
+    ASSERT_TRUE(w.appendResult(3, {121.0f, 5.0, 0}));
     w.close();
 
     op.queueAnswer(true);

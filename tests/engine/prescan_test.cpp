@@ -361,13 +361,13 @@ TEST(PreScan, AnAcquisitionAbandonedOnAFaultIsKeptAsPartialAndNotMadeActive) {
     EXPECT_EQ(faulty.countShown(told), 1) << ::testing::PrintToString(faulty.op.texts());
     // The same format as any pre-scan file: another installation reads it.
     LineReader in;
-    ASSERT_EQ(in.open(partial.string()), "");
+    ASSERT_EQ(in.open(partial.string()).reason(), "");
     TestSetup values;
     TestMode mode = TestMode::None;
     PreScanTable table;
-    const PreScanReadStatus read = readPreScanFile(in, values, mode, table, ';');
-    EXPECT_EQ(read.error, "");
-    EXPECT_EQ(read.lines, points);
+    const Result<PreScanReadStatus> read = readPreScanFile(in, values, mode, table, ';');
+    EXPECT_EQ(read.reason(), "");
+    EXPECT_EQ(read.value().lines, points);
 }
 
 // DWELL pressed while a point settles does nothing until the point reaches its dwell, where it

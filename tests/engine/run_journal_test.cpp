@@ -53,7 +53,7 @@ TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesOnceTheResultsAreSaved
             if (st.run.state == RunState::Idle) return looked > 0;
             RunJournalContents c;
             if (!fs::exists(b.journal())) return false;
-            EXPECT_EQ(readRunJournalFile(b.journal(), c), "");
+            EXPECT_EQ(readRunJournalFile(b.journal(), c).reason(), "");
             EXPECT_EQ(c.head.title, "EUT 7");
             EXPECT_EQ(c.head.startTime, st.run.startTime);
             EXPECT_EQ(c.head.setup.finishFrequency, 200);
@@ -72,7 +72,7 @@ TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesOnceTheResultsAreSaved
         EXPECT_EQ(mostPoints, stop ? 4u : 9u);
         EXPECT_EQ(b.results().size(), stop ? 4u : 9u);
         RunJournalContents c;
-        ASSERT_EQ(readRunJournalFile(b.journal(), c), "") << stop;
+        ASSERT_EQ(readRunJournalFile(b.journal(), c).reason(), "") << stop;
         EXPECT_EQ(c.points, stop ? 4u : 9u);
         EXPECT_TRUE(c.ended);
         EXPECT_EQ(c.endCode, stop ? 1 : 0);
@@ -100,7 +100,7 @@ TEST(RunJournalRecording, TheNextRunKeepsUnsavedResultsAside) {
         if (name.rfind("veltrix3-run 20", 0) != 0) continue;
         ++kept;
         RunJournalContents c;
-        EXPECT_EQ(readRunJournalFile(entry.path().string(), c), "");
+        EXPECT_EQ(readRunJournalFile(entry.path().string(), c).reason(), "");
         EXPECT_EQ(c.points, 3u);
         EXPECT_TRUE(c.ended);
     }
@@ -159,8 +159,7 @@ TEST(RunJournalRecording, APreScanJournalsItsDrives) {
         b.standard("100", "200", "10", "5", "1");
         b.watch([&](Station& st) {
             RunJournalContents c;
-            if (!fs::exists(b.journal()) || readRunJournalFile(b.journal(), c) != "" ||
-                c.points < 3)
+            if (!fs::exists(b.journal()) || !readRunJournalFile(b.journal(), c) || c.points < 3)
                 return false;
             EXPECT_TRUE(c.head.preScanAcquisition);
             for (uint32_t n = 1; n < st.results.table.resultNumber; ++n) {
@@ -196,7 +195,7 @@ RunJournalContents leftJournal(const fs::path& dir, const std::string& copy) {
     setTestTitle(b.st().results, "Died at 3");
     b.watch([&](Station&) {
         RunJournalContents c;
-        if (!fs::exists(b.journal()) || readRunJournalFile(b.journal(), c) != "" || c.points < 3 ||
+        if (!fs::exists(b.journal()) || !readRunJournalFile(b.journal(), c) || c.points < 3 ||
             c.table.entries[3].eutStatus == 0)
             return false;
         fs::copy_file(b.journal(), copy, fs::copy_options::overwrite_existing);
@@ -206,7 +205,7 @@ RunJournalContents leftJournal(const fs::path& dir, const std::string& copy) {
     // The run's own journal, kept after its end, is not the one a killed run left.
     fs::remove(b.journal());
     RunJournalContents c;
-    EXPECT_EQ(readRunJournalFile(copy, c), "");
+    EXPECT_EQ(readRunJournalFile(copy, c).reason(), "");
     return c;
 }
 
@@ -270,8 +269,9 @@ TEST(RunJournalRecovery, NoKeepsTheJournalUnderItsStartTime) {
     // written by another running program is neither offered nor replaced.
     fs::copy_file(copy, b.journal());
     RunJournalWriter other;
-    std::string error;
-    ASSERT_EQ(other.claim(b.journal(), error), RunJournalLock::Outcome::Taken);
+    const Result<RunJournalLock::Outcome> claimed = other.claim(b.journal());
+    ASSERT_EQ(claimed.reason(), "");
+    ASSERT_EQ(claimed.value(), RunJournalLock::Outcome::Taken);
     offerInterruptedRun(b.st().results);
     EXPECT_EQ(b.op.texts().size(), 1u);
     b.standard("100", "120", "10", "5", "1");

@@ -52,6 +52,22 @@ TEST_F(TDiagformTest, SaveListWritesEveryLineAndClearEmptiesIt) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// A save that fails says so in the system's own words and leaves nothing behind.
+TEST_F(TDiagformTest, SaveListThatCannotBeWrittenIsToldInTheSystemsWords) {
+    DiagnosticsWindow form(station);
+    diag.append("OS : Linux");
+    form.refreshFromState();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "veltrix3_diag_test_missing";
+    std::filesystem::remove_all(folder);
+    op.queueFile((folder / "log.txt").string());
+    form.Button4Click();
+    ASSERT_EQ(op.shown().size(), 2u); // the dialog, then the message
+    EXPECT_EQ(op.shown()[1].kind, MessageKind::Error);
+    EXPECT_EQ(op.shown()[1].text, "No such file or directory");
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 TEST_F(TDiagformTest, SaveListWritesEveryLineOfALongLog) {
     DiagnosticsWindow form(station);
     constexpr int kLines = 70000; // more than a 16-bit line count holds

@@ -43,8 +43,8 @@ TEST(AnalogueFile, WriteThenReadKeepsEveryPointToWholeMegahertzAndThreeDecimals)
     const AnalogueChannels written = threePoints();
     LineReader in(write(written));
     AnalogueChannels read;
-    const AnalogueReadStatus st = readAnalogueValues(in, read, ';');
-    ASSERT_EQ(st.error, "");
+    const Result<AnalogueReadStatus> st = readAnalogueValues(in, read, ';');
+    ASSERT_EQ(st.reason(), "");
     ASSERT_EQ(read.count, 3);
     const float f[] = {81, 150, 2999};
     for (int i = 1; i <= 3; ++i) {
@@ -55,7 +55,7 @@ TEST(AnalogueFile, WriteThenReadKeepsEveryPointToWholeMegahertzAndThreeDecimals)
     // An empty store writes five lines and reads back empty.
     LineReader empty(write(AnalogueChannels{}));
     read = threePoints();
-    EXPECT_EQ(readAnalogueValues(empty, read, ';').count, 0);
+    EXPECT_EQ(readAnalogueValues(empty, read, ';').value().count, 0);
     EXPECT_EQ(read.count, 0);
 }
 
@@ -104,19 +104,19 @@ TEST(AnalogueFile, TakesSemicolonRowsExtraHeadingsAndBlankRowsWithoutLosingAPoin
     for (const Case& c : cases) {
         LineReader in(head + c.data);
         AnalogueChannels read;
-        ASSERT_EQ(readAnalogueValues(in, read, ';').error, "");
+        ASSERT_EQ(readAnalogueValues(in, read, ';').reason(), "");
         ASSERT_EQ(read.count, c.frequencies.size()) << c.data;
         for (size_t i = 0; i < c.frequencies.size(); ++i)
             EXPECT_EQ(read.frequency(int(i + 1)), c.frequencies[i]) << c.data;
     }
     LineReader in(head + "150,1,2");
     AnalogueChannels read;
-    readAnalogueValues(in, read, ';');
+    ASSERT_TRUE(readAnalogueValues(in, read, ';'));
     EXPECT_EQ(read.reading(0, 1), 1.0f);
     EXPECT_EQ(read.reading(1, 1), 2.0f);
     EXPECT_EQ(read.reading(2, 1), 0.0f);
     LineReader other(head + "150,1,2");
-    readAnalogueValues(other, read, '|');
+    ASSERT_TRUE(readAnalogueValues(other, read, '|'));
     EXPECT_EQ(read.reading(1, 1), 0.0f);
 }
 
@@ -124,7 +124,7 @@ TEST(AnalogueFile, TextWithoutASinglePointIsRefused) {
     // Tab-separated readings: not one line starts with a field ended by "," or ";".
     LineReader in("a\r\nb\r\n\r\nc\r\n\r\n150\t1\t2\r\n160\t1\t2\r\n");
     AnalogueChannels read = threePoints();
-    EXPECT_NE(readAnalogueValues(in, read, '\t').error, "");
+    EXPECT_NE(readAnalogueValues(in, read, '\t').reason(), "");
     EXPECT_EQ(read.count, 3);
 }
 
@@ -134,7 +134,7 @@ TEST(AnalogueFile, MoreThanTwoThousandPointsAreRefusedAndChangeNothing) {
     AnalogueChannels read;
     {
         LineReader in(text);
-        ASSERT_EQ(readAnalogueValues(in, read, ';').error, "");
+        ASSERT_EQ(readAnalogueValues(in, read, ';').reason(), "");
         EXPECT_EQ(read.count, 2000);
         EXPECT_EQ(read.frequency(2000), 2000.0f);
     }
@@ -142,8 +142,9 @@ TEST(AnalogueFile, MoreThanTwoThousandPointsAreRefusedAndChangeNothing) {
     AnalogueChannels before = threePoints();
     read = before;
     LineReader in(text);
-    const AnalogueReadStatus st = readAnalogueValues(in, read, ';');
-    EXPECT_EQ(st.error, "Analogue values file line 2006: more than 2000 points; nothing was read");
+    const Result<AnalogueReadStatus> st = readAnalogueValues(in, read, ';');
+    EXPECT_EQ(st.reason(),
+              "Analogue values file line 2006: more than 2000 points; nothing was read");
     EXPECT_EQ(read.count, 3);
     EXPECT_EQ(read.frequency(1), before.frequency(1));
 }

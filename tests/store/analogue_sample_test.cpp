@@ -56,7 +56,7 @@ TEST(AnalogueSample, ShippedFileIsTheGeneratedOneAndReadsBackWhole) {
 
     LineReader reader(shipped.str());
     AnalogueChannels read;
-    ASSERT_EQ(readAnalogueValues(reader, read, ';').error, "");
+    ASSERT_EQ(readAnalogueValues(reader, read, ';').reason(), "");
     const AnalogueChannels expected = model();
     ASSERT_EQ(read.count, expected.count);
     EXPECT_EQ(read.count, 299);

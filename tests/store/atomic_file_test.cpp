@@ -63,9 +63,9 @@ TEST_F(AtomicFile, ReplacesTheFileKeepingItsPermissionsAndLeavesNothingElse) {
         const std::string target = path("RUN1.RF");
         spit(target, "old");
         fs::permissions(target, mode);
-        int err = -1;
-        EXPECT_EQ(writeFileAtomically(target, "new\r\n", &err), "");
-        EXPECT_EQ(err, 0);
+        const Result<> written = writeFileAtomically(target, "new\r\n");
+        EXPECT_EQ(written.reason(), "");
+        EXPECT_EQ(written.systemError(), 0);
         EXPECT_EQ(slurp(target), "new\r\n");
         EXPECT_EQ(permissions(target), mode);
         EXPECT_EQ(names(), Names{"RUN1.RF"});
@@ -75,7 +75,7 @@ TEST_F(AtomicFile, ReplacesTheFileKeepingItsPermissionsAndLeavesNothingElse) {
 TEST_F(AtomicFile, ANewFileGetsTheUsualPermissions) {
     const mode_t mask = ::umask(022);
     const std::string target = path("new.STP");
-    EXPECT_EQ(writeFileAtomically(target, "setup"), "");
+    EXPECT_EQ(writeFileAtomically(target, "setup").reason(), "");
     ::umask(mask);
     EXPECT_EQ(slurp(target), "setup");
     EXPECT_EQ(permissions(target), fs::perms(0644));
@@ -84,11 +84,11 @@ TEST_F(AtomicFile, ANewFileGetsTheUsualPermissions) {
 
 TEST_F(AtomicFile, TwoSavesInARowEachReplaceTheFileWhole) {
     const std::string target = path("Veltrix.INI");
-    EXPECT_EQ(writeFileAtomically(target, std::string(10000, 'a')), "");
+    EXPECT_EQ(writeFileAtomically(target, std::string(10000, 'a')).reason(), "");
     fs::permissions(target, fs::perms(0640));
-    EXPECT_EQ(writeFileAtomically(target, "short"), "");
+    EXPECT_EQ(writeFileAtomically(target, "short").reason(), "");
     EXPECT_EQ(slurp(target), "short");
-    EXPECT_EQ(writeFileAtomically(target, ""), "");
+    EXPECT_EQ(writeFileAtomically(target, "").reason(), "");
     EXPECT_EQ(slurp(target), "");
     EXPECT_EQ(permissions(target), fs::perms(0640));
     EXPECT_EQ(names(), Names{"Veltrix.INI"});
@@ -97,7 +97,7 @@ TEST_F(AtomicFile, TwoSavesInARowEachReplaceTheFileWhole) {
 TEST_F(AtomicFile, ANameAsLongAsTheSystemAllowsIsSaved) {
     const std::string name = std::string(251, 'R') + ".RF";
     spit(path(name), "old");
-    EXPECT_EQ(writeFileAtomically(path(name), "new"), "");
+    EXPECT_EQ(writeFileAtomically(path(name), "new").reason(), "");
     EXPECT_EQ(slurp(path(name)), "new");
     EXPECT_EQ(names(), Names{name});
 }
@@ -112,11 +112,10 @@ TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     rlimit small = saved;
     small.rlim_cur = 1000;
     setrlimit(RLIMIT_FSIZE, &small);
-    int err = 0;
-    const std::string error = writeFileAtomically(target, std::string(5000, 'x'), &err);
+    const Result<> written = writeFileAtomically(target, std::string(5000, 'x'));
     setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(error, "Cannot write file \"" + target + "\": File too large");
-    EXPECT_EQ(err, EFBIG);
+    EXPECT_EQ(written.reason(), "Cannot write file \"" + target + "\": File too large");
+    EXPECT_EQ(written.systemError(), EFBIG);
     EXPECT_EQ(slurp(target), "old results");
     EXPECT_EQ(names(), Names{"RUN1.RF"});
 }
@@ -142,9 +141,9 @@ TEST_F(AtomicFile, PlacesThatCannotTakeTheFileAreRefusedAndLeftAsTheyWere) {
         {pipe, "Cannot replace file \"" + pipe + "\": Not a regular file", EINVAL},
     };
     for (const auto& c : cases) {
-        int err = 0;
-        EXPECT_EQ(writeFileAtomically(c.target, "x", &err), c.error);
-        EXPECT_EQ(err, c.err) << c.target;
+        const Result<> written = writeFileAtomically(c.target, "x");
+        EXPECT_EQ(written.reason(), c.error);
+        EXPECT_EQ(written.systemError(), c.err) << c.target;
     }
     EXPECT_EQ(names(), (Names{"RUN1.RF", "folder", "pipe"}));
     EXPECT_EQ(slurp(file), "old");
@@ -158,7 +157,7 @@ TEST_F(AtomicFile, ALinkTheUserNamedIsFollowedAndKept) {
     fs::permissions(target, fs::perms(0640));
     const std::string link = path("link.csv");
     fs::create_symlink("cell0012.csv", link);
-    EXPECT_EQ(writeFileAtomically(link, "new"), "");
+    EXPECT_EQ(writeFileAtomically(link, "new").reason(), "");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(slurp(target), "new");
     EXPECT_EQ(permissions(target), fs::perms(0640));
@@ -176,9 +175,9 @@ TEST_F(AtomicFile, ALinkPlantedAtANameTheProgramChoseIsReplacedNotFollowed) {
         const std::string planted = path("tempprescan.psc");
         fs::remove(planted);
         fs::create_symlink(pointee, planted);
-        int err = -1;
-        EXPECT_EQ(writeFileAtomically(planted, "drives\r\n", PathNamedBy::Program, &err), "");
-        EXPECT_EQ(err, 0);
+        const Result<> written = writeFileAtomically(planted, "drives\r\n", PathNamedBy::Program);
+        EXPECT_EQ(written.reason(), "");
+        EXPECT_EQ(written.systemError(), 0);
         EXPECT_FALSE(fs::is_symlink(planted)) << pointee;
         EXPECT_TRUE(fs::is_regular_file(planted)) << pointee;
         EXPECT_EQ(slurp(planted), "drives\r\n");
@@ -190,7 +189,8 @@ TEST_F(AtomicFile, ALinkPlantedAtANameTheProgramChoseIsReplacedNotFollowed) {
 
     // A regular file at the name is replaced as ever, its permissions kept.
     fs::permissions(path("tempprescan.psc"), fs::perms(0600));
-    EXPECT_EQ(writeFileAtomically(path("tempprescan.psc"), "again", PathNamedBy::Program), "");
+    EXPECT_EQ(writeFileAtomically(path("tempprescan.psc"), "again", PathNamedBy::Program).reason(),
+              "");
     EXPECT_EQ(slurp(path("tempprescan.psc")), "again");
     EXPECT_EQ(permissions(path("tempprescan.psc")), fs::perms(0600));
 }
@@ -231,7 +231,7 @@ TEST_F(AtomicFile, TemporaryNamesAreNewForEverySaveAndTellNothingOfTheProcess) {
     const std::string target = path("tempprescan.psc");
     std::vector<std::string> temporaries;
     for (int save = 0; save < 3; ++save) {
-        ASSERT_EQ(writeFileAtomically(target, "x", PathNamedBy::Program), "");
+        ASSERT_EQ(writeFileAtomically(target, "x", PathNamedBy::Program).reason(), "");
         for (const std::string& name : created.take())
             if (name != "tempprescan.psc") temporaries.push_back(name);
     }

@@ -334,7 +334,7 @@ TEST_F(CellTest, FailedInstallLeavesThePreviousFile) {
     rlimit small = saved;
     small.rlim_cur = 1000;
     setrlimit(RLIMIT_FSIZE, &small);
-    const bool installed = CellCharacteristics::install(good, dst, "0001", op);
+    const bool installed = bool(CellCharacteristics::install(good, dst, "0001", op));
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_FALSE(installed);
     EXPECT_EQ(op.texts(),

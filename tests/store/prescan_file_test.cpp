@@ -24,7 +24,8 @@ struct Fixture {
     std::string write(PreScanFrequencyForm form, char delimiter = ';') const {
         TextWriter out;
         EXPECT_EQ(
-            writePreScanFile(out, results, preScans, setup, TestMode::Standard, delimiter, form),
+            writePreScanFile(out, results, preScans, setup, TestMode::Standard, delimiter, form)
+                .reason(),
             "");
         return out.text();
     }
@@ -54,9 +55,9 @@ TEST(PreScanFile, ReadsBackBothFormsWithTheFrequenciesAsWritten) {
         TestSetup setup;
         TestMode mode = TestMode::None;
         PreScanTable table;
-        const PreScanReadStatus st = readPreScanFile(in, setup, mode, table, ';');
-        ASSERT_EQ(st.error, "");
-        EXPECT_EQ(st.lines, 3u);
+        const Result<PreScanReadStatus> st = readPreScanFile(in, setup, mode, table, ';');
+        ASSERT_EQ(st.reason(), "");
+        EXPECT_EQ(st.value().lines, 3u);
         EXPECT_EQ(mode, TestMode::Standard);
         EXPECT_EQ(setup.finishFrequency, 1000);
         EXPECT_FLOAT_EQ(table.entries[2].frequency, 80.808f);
@@ -75,9 +76,9 @@ TEST(PreScanFile, ReadsTheDelimiterTheFileWasWrittenWith) {
         TestSetup setup;
         TestMode mode = TestMode::None;
         PreScanTable table;
-        const PreScanReadStatus st = readPreScanFile(in, setup, mode, table, ';');
-        ASSERT_EQ(st.error, "") << lines;
-        EXPECT_EQ(st.lines, 1u) << lines;
+        const Result<PreScanReadStatus> st = readPreScanFile(in, setup, mode, table, ';');
+        ASSERT_EQ(st.reason(), "") << lines;
+        EXPECT_EQ(st.value().lines, 1u) << lines;
         EXPECT_EQ(table.entries[1].dacLevel, 1234) << lines;
         EXPECT_EQ(table.entries[1].rangeCode, 5) << lines;
     }
@@ -88,9 +89,9 @@ TEST(PreScanFile, OnlyTheSetupBlockGivesNoDataLines) {
     TestSetup setup;
     TestMode mode = TestMode::None;
     PreScanTable table;
-    const PreScanReadStatus st = readPreScanFile(in, setup, mode, table, ';');
-    EXPECT_EQ(st.error, "");
-    EXPECT_EQ(st.lines, 0u);
+    const Result<PreScanReadStatus> st = readPreScanFile(in, setup, mode, table, ';');
+    EXPECT_EQ(st.reason(), "");
+    EXPECT_EQ(st.value().lines, 0u);
     EXPECT_EQ(mode, TestMode::Custom);
 }
 
@@ -119,8 +120,8 @@ TEST(PreScanFile, RefusesWhatTheTableCannotHoldAndTakesNothing) {
         TestMode mode = TestMode::SingleFrequency;
         PreScanTable table;
         table.entries[1].dacLevel = 42;
-        const PreScanReadStatus st = readPreScanFile(in, setup, mode, table, ';');
-        EXPECT_NE(st.error.find(c.error), std::string::npos) << st.error;
+        const Result<PreScanReadStatus> st = readPreScanFile(in, setup, mode, table, ';');
+        EXPECT_NE(st.reason().find(c.error), std::string::npos) << st.reason();
         EXPECT_EQ(setup.finishFrequency, 555);
         EXPECT_EQ(mode, TestMode::SingleFrequency);
         EXPECT_EQ(table.entries[1].dacLevel, 42);
@@ -131,7 +132,8 @@ TEST(PreScanFile, ADelimiterThatCannotSeparateNumbersWritesNothing) {
     const Fixture fx;
     TextWriter out;
     EXPECT_NE(writePreScanFile(out, fx.results, fx.preScans, fx.setup, TestMode::Standard, '5',
-                               PreScanFrequencyForm::Fixed),
+                               PreScanFrequencyForm::Fixed)
+                  .reason(),
               "");
     EXPECT_EQ(out.text(), "");
 }

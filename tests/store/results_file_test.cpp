@@ -15,6 +15,7 @@ struct Loaded {
     TestSetup setup;
     TestMode mode = TestMode::None;
     ResultsReadStatus status;
+    std::string error; // why the read failed; empty when it did not
 };
 
 Loaded load(const std::string& text, char delimiter) {
@@ -22,7 +23,10 @@ Loaded load(const std::string& text, char delimiter) {
     l.setup.plusTolerance = 4;
     l.setup.minusTolerance = 6;
     LineReader in(text);
-    l.status = readResultsFile(in, l.table, l.identity, l.setup, l.mode, delimiter);
+    const Result<ResultsReadStatus> read =
+        readResultsFile(in, l.table, l.identity, l.setup, l.mode, delimiter);
+    l.error = read.reason();
+    l.status = read.valueOr({});
     return l;
 }
 
@@ -30,14 +34,15 @@ Loaded load(const std::string& text, char delimiter) {
 std::string written(const ResultsTable& table, char delimiter,
                     const TestIdentity& identity = goldenIdentity()) {
     TextWriter out;
-    EXPECT_EQ(writeResultsFile(out, table, identity, goldenSetup(), TestMode::Standard, delimiter),
+    EXPECT_EQ(writeResultsFile(out, table, identity, goldenSetup(), TestMode::Standard, delimiter)
+                  .reason(),
               "");
     return out.text();
 }
 
 std::string save(const Loaded& l, char delimiter) {
     TextWriter out;
-    EXPECT_EQ(writeResultsFile(out, l.table, l.identity, l.setup, l.mode, delimiter), "");
+    EXPECT_EQ(writeResultsFile(out, l.table, l.identity, l.setup, l.mode, delimiter).reason(), "");
     return out.text();
 }
 
@@ -63,7 +68,7 @@ TEST(ResultsFile, WritesTheHandWrittenFilesByteForByte) {
 
 TEST(ResultsFile, LoadsTheHandWrittenFile) {
     Loaded l = load(slurp(dataPath("golden_semicolon.RF")), ';');
-    ASSERT_EQ(l.status.error, "");
+    ASSERT_EQ(l.error, "");
     EXPECT_EQ(l.identity.dateTime, "7 March 2024 09:05");
     EXPECT_EQ(l.identity.title, "EUT radio RX-7");
     EXPECT_EQ(l.identity.procedureName, "IEC 61000-4-3 level 2");
@@ -102,7 +107,7 @@ TEST(ResultsFile, RoundTrips) {
         t.entries[2].level = 2.98312; // written as 2.98
         t.resultNumber = 6;
         Loaded l = load(written(t, d), d);
-        ASSERT_EQ(l.status.error, "");
+        ASSERT_EQ(l.error, "");
         ASSERT_EQ(l.table.resultNumber, 6u);
         EXPECT_EQ(l.table.entries[4].frequency, 81.608f);
         EXPECT_EQ(l.table.entries[5].frequency, 82.424f);
@@ -141,7 +146,7 @@ TEST(ResultsFile, AFileIsReadWithTheDelimiterItWasWrittenWith) {
         for (char configured : delimiters) {
             SCOPED_TRACE(std::string("written '") + w + "', read '" + configured + "'");
             Loaded l = load(text, configured);
-            ASSERT_EQ(l.status.error, "");
+            ASSERT_EQ(l.error, "");
             EXPECT_EQ(l.status.delimiter, w);
             EXPECT_EQ(l.status.incompleteRecords, 0u);
             ASSERT_EQ(l.table.resultNumber, 4u);
@@ -173,7 +178,7 @@ TEST(ResultsFile, DelimitedDataLines) {
                                  "90.2 ; 4.25 ; 1 \r\n" // blanks around the numbers
                                  "\r\n\r\n"),           // trailing empty lines
                     ';');
-    ASSERT_EQ(l.status.error, "");
+    ASSERT_EQ(l.error, "");
     ASSERT_EQ(l.table.resultNumber, 5u);
     EXPECT_EQ(l.status.incompleteRecords, 2u);
     EXPECT_EQ(l.status.firstIncompleteLine, 101u);
@@ -192,7 +197,7 @@ TEST(ResultsFile, BlankSeparatedDataLines) {
                                                          "  90.000   abc    1\r\n"
                                                          "  95.500\r\n   4.00   2\r\n"),
                     ' ');
-    ASSERT_EQ(l.status.error, "");
+    ASSERT_EQ(l.error, "");
     ASSERT_EQ(l.table.resultNumber, 4u);
     EXPECT_EQ(l.status.incompleteRecords, 3u);
     EXPECT_EQ(l.status.firstIncompleteLine, 101u);
@@ -214,7 +219,7 @@ TEST(ResultsFile, UnreadableDataLinesAreCountedForAWarning) {
                                                          "81.3;2.98;2\r\n"
                                                          "82 ;\r\n"),
                     ';');
-    ASSERT_EQ(l.status.error, "");
+    ASSERT_EQ(l.error, "");
     EXPECT_EQ(l.table.resultNumber, 4u);
     EXPECT_EQ(l.status.incompleteRecords, 2u);
     EXPECT_EQ(incompleteRecordsWarning(l.status, "/r/RUN1.RF"),
@@ -275,7 +280,8 @@ TEST(ResultsFile, TheWriterRefusesAFileItCouldNotReadBack) {
         EXPECT_EQ(resultsFileProblem(identity, delimiter), c.problem);
         TextWriter out;
         EXPECT_EQ(
-            writeResultsFile(out, table, identity, goldenSetup(), TestMode::Standard, delimiter),
+            writeResultsFile(out, table, identity, goldenSetup(), TestMode::Standard, delimiter)
+                .reason(),
             c.problem);
         EXPECT_EQ(out.text(), "");
     }
@@ -297,7 +303,7 @@ TEST(ResultsFile, TheWriterRefusesAFileItCouldNotReadBack) {
     for (char d : {';', '+', 'x'}) {
         SCOPED_TRACE(d);
         Loaded l = load(written(table, d, identity), d);
-        ASSERT_EQ(l.status.error, "");
+        ASSERT_EQ(l.error, "");
         EXPECT_EQ(l.identity.title, identity.title);
         EXPECT_EQ(l.identity.procedureName, identity.procedureName);
         for (int n = 0; n < 8; ++n) EXPECT_EQ(l.identity.notes[n], notes[n]) << n;
@@ -334,7 +340,7 @@ TEST(ResultsFile, NotesThatLookLikeTheEndMarkerStayNotes) {
     text.replace(text.find("Monitored by camera"), 19, "Finish");
     text.replace(text.find("EUT powered from 230 V mains"), 28, "FREQUENCY   ; LEVEL; EUT");
     Loaded l = load(text, ';');
-    ASSERT_EQ(l.status.error, "");
+    ASSERT_EQ(l.error, "");
     EXPECT_EQ(l.identity.notes[1], "FREQUENCY   ; LEVEL; EUT");
     EXPECT_EQ(l.identity.notes[3], "Finish");
     EXPECT_EQ(l.identity.notes[4], "");
@@ -359,17 +365,17 @@ TEST(ResultsFile, AFileThatEndsEarlyKeepsWhatWasRead) {
     const std::string golden = slurp(dataPath("golden_semicolon.RF"));
     // Ends inside the notes.
     Loaded n = load(golden.substr(0, golden.find("Monitored")), ';');
-    EXPECT_EQ(n.status.error, "");
+    EXPECT_EQ(n.error, "");
     EXPECT_EQ(n.identity.notes[1], "EUT powered from 230 V mains");
     EXPECT_EQ(n.table.resultNumber, 0u);
     // Ends after the second data line, without a line end.
     Loaded d = load(golden.substr(0, golden.find("     150.500") - 2), ';');
-    EXPECT_EQ(d.status.error, "");
+    EXPECT_EQ(d.error, "");
     EXPECT_EQ(d.table.resultNumber, 2u);
     EXPECT_EQ(d.table.entries[2].eutStatus, 2);
     // Ends in the header: an error, the lines read kept.
     Loaded h = load(golden.substr(0, golden.find("Title\r\n") + 7), ';');
-    EXPECT_EQ(h.status.error, "Read beyond end of file at line 6");
+    EXPECT_EQ(h.error, "Read beyond end of file at line 6");
     EXPECT_EQ(h.identity.dateTime, "7 March 2024 09:05");
 }
 
@@ -377,7 +383,7 @@ TEST(ResultsFile, NeverStoresBeyondTheTable) {
     std::string data;
     for (int i = 1; i <= 2003; ++i) data += std::to_string(100 + i) + ";1.00;1\r\n";
     Loaded l = load(withData("FREQUENCY   ; LEVEL; EUT", data), ';');
-    EXPECT_EQ(l.status.error, "");
+    EXPECT_EQ(l.error, "");
     EXPECT_EQ(l.status.dataLines, 2003u);
     EXPECT_EQ(l.status.droppedLines, 3u);
     EXPECT_EQ(l.table.resultNumber, 2000u);

@@ -52,20 +52,20 @@ protected:
 // chart's scroll and the pre-scan drives replayed as the run made them.
 TEST_F(RunJournal, ReadsBackWhatTheRunRecorded) {
     RunJournalWriter w;
-    ASSERT_EQ(w.create(path, head()), "");
+    ASSERT_EQ(w.create(path, head()).reason(), "");
     EXPECT_TRUE(runJournalInUse(path));
     const ResultRecord first{80.0f, 10.012345678901234, 0};
     const ResultRecord second{80.8f, 9.87654321, 0};
-    EXPECT_EQ(w.appendResult(1, first), "");
-    EXPECT_EQ(w.appendResult(1, {first.frequency, first.level, 1}), "");
-    EXPECT_EQ(w.appendPreScan(1, 65535, 255), "");
-    EXPECT_EQ(w.appendResult(2, second), "");
-    EXPECT_EQ(w.appendResult(2, {second.frequency, second.level, 2}), "");
+    EXPECT_EQ(w.appendResult(1, first).reason(), "");
+    EXPECT_EQ(w.appendResult(1, {first.frequency, first.level, 1}).reason(), "");
+    EXPECT_EQ(w.appendPreScan(1, 65535, 255).reason(), "");
+    EXPECT_EQ(w.appendResult(2, second).reason(), "");
+    EXPECT_EQ(w.appendResult(2, {second.frequency, second.level, 2}).reason(), "");
     w.close();
     EXPECT_FALSE(runJournalInUse(path));
 
     RunJournalContents c;
-    ASSERT_EQ(readRunJournalFile(path, c), "");
+    ASSERT_EQ(readRunJournalFile(path, c).reason(), "");
     EXPECT_FALSE(c.tornLastLine);
     EXPECT_EQ(c.head.startTime, head().startTime);
     EXPECT_EQ(c.head.title, "EUT 42; rack B");
@@ -86,13 +86,13 @@ TEST_F(RunJournal, ReadsBackWhatTheRunRecorded) {
 
     // A single-frequency chart that scrolled by 2 of 3 points; the run ended unsaved.
     fs::remove(path);
-    ASSERT_EQ(w.create(path, head()), "");
-    for (uint32_t n = 1; n <= 3; ++n) w.appendResult(n, {100.0f, double(n), 1});
-    w.appendScroll(3, 2);
-    w.appendResult(2, {100.0f, 4.0, 1});
-    w.appendEnd(4);
+    ASSERT_EQ(w.create(path, head()).reason(), "");
+    for (uint32_t n = 1; n <= 3; ++n) ASSERT_TRUE(w.appendResult(n, {100.0f, double(n), 1}));
+    ASSERT_TRUE(w.appendScroll(3, 2));
+    ASSERT_TRUE(w.appendResult(2, {100.0f, 4.0, 1}));
+    ASSERT_TRUE(w.appendEnd(4));
     w.close();
-    ASSERT_EQ(readRunJournalFile(path, c), "");
+    ASSERT_EQ(readRunJournalFile(path, c).reason(), "");
     EXPECT_EQ(c.points, 2u);
     EXPECT_EQ(c.table.entries[1].level, 3.0);
     EXPECT_EQ(c.table.entries[2].level, 4.0);
@@ -102,8 +102,8 @@ TEST_F(RunJournal, ReadsBackWhatTheRunRecorded) {
 
     // The results are safe on disk: nothing is left behind but the lock file.
     fs::remove(path);
-    ASSERT_EQ(w.create(path, head()), "");
-    EXPECT_EQ(w.remove(), "");
+    ASSERT_EQ(w.create(path, head()).reason(), "");
+    EXPECT_EQ(w.remove().reason(), "");
     EXPECT_FALSE(fs::exists(path));
     EXPECT_FALSE(runJournalInUse(path));
 }
@@ -119,39 +119,39 @@ std::string tagOf(const std::string& journal) {
 // as without it. A whole line that is not a journal line is an error naming it.
 TEST_F(RunJournal, ATornLastLineIsLeftOutAndABadLineIsNamed) {
     RunJournalWriter w;
-    ASSERT_EQ(w.create(path, head()), "");
-    w.appendResult(1, {100.0f, 5.0, 1});
-    w.appendResult(2, {110.0f, 5.5, 1});
+    ASSERT_EQ(w.create(path, head()).reason(), "");
+    ASSERT_TRUE(w.appendResult(1, {100.0f, 5.0, 1}));
+    ASSERT_TRUE(w.appendResult(2, {110.0f, 5.5, 1}));
     w.close();
     const std::string whole = text();
     const std::string last = "R;3;121.00001;5.0123;1;" + tagOf(whole) + "\r\n";
     for (size_t cut = 1; cut < last.size(); ++cut) {
         RunJournalContents c;
-        EXPECT_EQ(readRunJournal(whole + last.substr(0, cut), c), "") << cut;
+        EXPECT_EQ(readRunJournal(whole + last.substr(0, cut), c).reason(), "") << cut;
         EXPECT_TRUE(c.tornLastLine) << cut;
         EXPECT_EQ(c.points, 2u) << cut;
         EXPECT_EQ(c.table.entries[3].frequency, 0) << cut;
     }
     RunJournalContents c;
-    EXPECT_EQ(readRunJournal(whole + last, c), "");
+    EXPECT_EQ(readRunJournal(whole + last, c).reason(), "");
     EXPECT_EQ(c.points, 3u);
 
     // Torn in its head: written atomically, so only a damaged file looks like this.
-    EXPECT_NE(readRunJournal(whole.substr(0, 30), c), "");
+    EXPECT_NE(readRunJournal(whole.substr(0, 30), c).reason(), "");
     EXPECT_EQ(c.points, 0u);
 
     const size_t lines = size_t(std::count(whole.begin(), whole.end(), '\n'));
-    const std::string error = readRunJournal(whole + "R;x;1;2;3\r\n" + last, c);
+    const std::string error = readRunJournal(whole + "R;x;1;2;3\r\n" + last, c).reason();
     EXPECT_EQ(error, "line " + std::to_string(lines + 1) + ": not a journal line: R;x;1;2;3");
     EXPECT_EQ(c.points, 2u); // what came before it
     for (const char* bad : {"R;2001;1;1;1", "R;1;1;1;65536", "P;1;65536;0", "P;1;1;256", "S;3;4",
                             "R;1;1;1", "Q;1", "E;256"}) {
-        EXPECT_NE(readRunJournal(whole + bad + ";" + tagOf(whole) + "\r\n", c), "") << bad;
+        EXPECT_NE(readRunJournal(whole + bad + ";" + tagOf(whole) + "\r\n", c).reason(), "") << bad;
         EXPECT_FALSE(c.foreignLine) << bad;
     }
     // A damaged file may hold one enormous line: the message quotes only its beginning.
     const std::string huge(1 << 20, 'x');
-    const std::string hugeError = readRunJournal(whole + huge + "\r\n", c);
+    const std::string hugeError = readRunJournal(whole + huge + "\r\n", c).reason();
     EXPECT_LT(hugeError.size(), 200u);
     EXPECT_NE(hugeError.find("1048576 characters"), std::string::npos) << hugeError;
 }
@@ -160,35 +160,36 @@ TEST_F(RunJournal, ATornLastLineIsLeftOutAndABadLineIsNamed) {
 // lines another run appended are told apart from the run's own.
 TEST_F(RunJournal, OneJournalOneRun) {
     RunJournalWriter first;
-    ASSERT_EQ(first.create(path, head()), "");
-    EXPECT_EQ(first.appendResult(1, {100.0f, 5.0, 1}), "");
+    ASSERT_EQ(first.create(path, head()).reason(), "");
+    EXPECT_EQ(first.appendResult(1, {100.0f, 5.0, 1}).reason(), "");
 
     RunJournalWriter second;
-    std::string error;
-    EXPECT_EQ(second.claim(path, error), RunJournalLock::Outcome::InUse);
-    EXPECT_NE(second.create(path, head()), "");
+    const Result<RunJournalLock::Outcome> claimed = second.claim(path);
+    ASSERT_EQ(claimed.reason(), "");
+    EXPECT_EQ(claimed.value(), RunJournalLock::Outcome::InUse);
+    EXPECT_NE(second.create(path, head()).reason(), "");
     EXPECT_TRUE(runJournalInUse(path));
     RunJournalContents c;
-    ASSERT_EQ(readRunJournalFile(path, c), "");
+    ASSERT_EQ(readRunJournalFile(path, c).reason(), "");
     EXPECT_EQ(c.points, 1u);
 
     // Even with the lock free, a journal in place is never replaced by a new one.
     first.close();
     EXPECT_FALSE(runJournalInUse(path));
-    EXPECT_NE(second.create(path, head()), "");
-    ASSERT_EQ(readRunJournalFile(path, c), "");
+    EXPECT_NE(second.create(path, head()).reason(), "");
+    ASSERT_EQ(readRunJournalFile(path, c).reason(), "");
     EXPECT_EQ(c.points, 1u);
 
     // A program that wrote into another run's journal (one from before the lock): its lines carry
     // its own tag, and the journal is refused, not read as one run.
     const std::string foreign = "R;2;3000;9.5;1;0123456789abcdef\r\n";
     const std::string own = "R;3;110;5.0;1;" + tagOf(text()) + "\r\n";
-    EXPECT_NE(readRunJournal(text() + foreign + own, c), "");
+    EXPECT_NE(readRunJournal(text() + foreign + own, c).reason(), "");
     EXPECT_TRUE(c.foreignLine);
     EXPECT_EQ(c.points, 1u);
     // A journal of a program from before the tag still reads.
     std::string old = text().substr(0, text().find("Points;") + 6) + "\r\nR;1;100;5;1\r\n";
-    EXPECT_EQ(readRunJournal(old, c), "");
+    EXPECT_EQ(readRunJournal(old, c).reason(), "");
     EXPECT_EQ(c.points, 1u);
 }
 
@@ -200,23 +201,23 @@ TEST_F(RunJournal, WhatIsNoJournalIsToldAsSuch) {
                                                              "ELF\x02\x01",
                                                              6);
     }
-    EXPECT_EQ(readRunJournalFile(path, c), "not a run journal");
+    EXPECT_EQ(readRunJournalFile(path, c).reason(), "not a run journal");
     EXPECT_FALSE(c.isJournal);
     fs::resize_file(path, kMaxRunJournalBytes + 1);
-    const std::string error = readRunJournalFile(path, c);
+    const std::string error = readRunJournalFile(path, c).reason();
     EXPECT_NE(error.find("too large for a run journal"), std::string::npos) << error;
 }
 
 // A journal not taken back is kept under its start time, never over another.
 TEST_F(RunJournal, KeptAsideUnderItsStartTime) {
     RunJournalWriter w;
-    std::string error;
     std::vector<std::string> kept;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(w.create(path, head()), "");
+        ASSERT_EQ(w.create(path, head()).reason(), "");
         w.close();
-        kept.push_back(keepRunJournalAside(path, head().startTime, error));
-        EXPECT_EQ(error, "");
+        const Result<std::string> keptAside = keepRunJournalAside(path, head().startTime);
+        ASSERT_EQ(keptAside.reason(), "");
+        kept.push_back(keptAside.value());
     }
     EXPECT_EQ(kept[0], (dir / "veltrix3-run 2026-12-13 06.07.journal").string());
     EXPECT_EQ(kept[1], (dir / "veltrix3-run 2026-12-13 06.07 (2).journal").string());

@@ -54,7 +54,7 @@ void fillNonDefault(Settings& s, TestSetup& t, const std::string& root) {
 TEST_F(SettingsFile, MissingFileGivesDefaultsCreatesFoldersAndCellPath) {
     Settings s;
     TestSetup t;
-    readSettings(s, t);
+    ASSERT_EQ(readSettings(s, t).reason(), "");
 
     EXPECT_EQ(s.path, iniPath);
     EXPECT_FALSE(fs::exists(iniPath)); // reading never writes
@@ -82,7 +82,7 @@ TEST_F(SettingsFile, RoundTripKeepsEveryValueInTableOrder) {
     Settings s;
     TestSetup t;
     fillNonDefault(s, t, root);
-    writeSettings(s, t); // empty path: the default place, folder created
+    ASSERT_EQ(writeSettings(s, t).reason(), ""); // empty path: the default place, folder created
 
     const std::string text = readFile(iniPath);
     std::string expected = "[Data]\r\n"
@@ -107,7 +107,7 @@ TEST_F(SettingsFile, RoundTripKeepsEveryValueInTableOrder) {
 
     Settings r;
     TestSetup u;
-    readSettings(r, u);
+    ASSERT_EQ(readSettings(r, u).reason(), "");
     EXPECT_EQ(r.path, iniPath);
     const Colours& a = s.colours;
     const Colours& b = r.colours;
@@ -148,7 +148,7 @@ TEST_F(SettingsFile, WriteKeepsForeignKeysAndSectionsAndReordersOurs) {
     Settings s;
     TestSetup t;
     s.path = iniPath;
-    writeSettings(s, t);
+    ASSERT_EQ(writeSettings(s, t).reason(), "");
     const std::string text = readFile(iniPath);
     EXPECT_EQ(text.substr(0, 40), "; lab notes\r\n[Other]\r\nkeep=1\r\n\r\n[DATA]\r\n");
     EXPECT_EQ(text.find("bordercolor=16776960\r\n"), 40u);
@@ -168,7 +168,7 @@ TEST_F(SettingsFile, CellSerialNumberPadding) {
         writeFile(iniPath, dataSection(std::string("serialno=") + c.stored + "\r\n"));
         Settings s;
         TestSetup t;
-        readSettings(s, t);
+        ASSERT_EQ(readSettings(s, t).reason(), "");
         EXPECT_EQ(s.serialNumber, c.serial);
         EXPECT_EQ(s.cellFilePath, appDataDefault + "/cell" + c.serial + ".csv");
     }
@@ -194,7 +194,7 @@ TEST_F(SettingsFile, IntegerAndRealValueForms) {
         writeFile(iniPath, std::string("[Data]\n") + c.line + "\n");
         Settings s;
         TestSetup t;
-        readSettings(s, t);
+        ASSERT_EQ(readSettings(s, t).reason(), "");
         EXPECT_EQ(s.colours.border, c.border) << c.line;
         EXPECT_FLOAT_EQ(t.step, c.step) << c.line;
     }
@@ -226,13 +226,11 @@ TEST_F(SettingsFile, OutOfRangeStopsAtThatKeyKeepingEarlierValues) {
         Settings s;
         TestSetup t;
         t.customPoints[0].frequency = 5;
-        try {
-            readSettings(s, t);
-            ADD_FAILURE() << "no error for " << c.lines;
-        } catch (const SettingsError& e) {
-            EXPECT_EQ(e.key, c.key);
-            EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
-        }
+        const Result<> read = readSettings(s, t);
+        EXPECT_FALSE(read) << "no error for " << c.lines;
+        EXPECT_EQ(
+            read.reason().rfind("Settings value out of range: " + std::string(c.key) + "=", 0), 0u)
+            << read.reason();
         EXPECT_EQ(s.colours.border, 0x0000FFu) << c.lines;          // read before the error
         EXPECT_FLOAT_EQ(t.customPoints[0].frequency, 5) << c.lines; // never reached
         EXPECT_TRUE(s.resultsPath.empty()) << c.lines;
@@ -246,7 +244,7 @@ TEST_F(SettingsFile, RecoveryAfterAnErrorShowsTheMessageAndAsksForTheSerial) {
     Settings s;
     TestSetup t;
     t.customPoints[3] = {400, 6};
-    EXPECT_THROW(readSettings(s, t), SettingsError);
+    EXPECT_FALSE(readSettings(s, t));
     EXPECT_EQ(s.colours.grid, 0x123456u);
     EXPECT_FLOAT_EQ(t.startFrequency, 150);
 
@@ -327,7 +325,7 @@ TEST_F(SettingsFile, FoldersFromTheFile) {
                                "/cells/\nserialno=3\n");
         Settings s;
         TestSetup t;
-        readSettings(s, t);
+        ASSERT_EQ(readSettings(s, t).reason(), "");
         EXPECT_EQ(s.resultsPath, c.expected);
         EXPECT_TRUE(fs::is_directory(c.expected)) << c.expected;
         EXPECT_EQ(s.cellFilePath, root + "/cells/cell0003.csv");
@@ -349,11 +347,11 @@ TEST_F(SettingsFile, DelimiterSurvivesWhatTheFileCannotHoldPlainly) {
         TestSetup t;
         s.path = iniPath;
         s.fileDelimiter = c.delimiter;
-        writeSettings(s, t);
+        ASSERT_EQ(writeSettings(s, t).reason(), "");
         EXPECT_NE(readFile(iniPath).find("\r\n" + c.line + "\r\n"), std::string::npos);
         Settings r;
         r.path = iniPath;
-        readSettings(r, t);
+        ASSERT_EQ(readSettings(r, t).reason(), "");
         EXPECT_EQ(r.fileDelimiter, c.back);
     }
 }
@@ -363,15 +361,12 @@ TEST_F(SettingsFile, UnreadableOrUnwritableFileIsReported) {
     Settings s;
     TestSetup t;
     s.path = iniPath;
-    try {
-        readSettings(s, t);
-        ADD_FAILURE() << "a folder read as settings";
-    } catch (const SettingsError& e) {
-        EXPECT_EQ(e.key, "");
-        EXPECT_NE(std::string(e.what()).find(iniPath), std::string::npos);
-    }
+    const Result<> read = readSettings(s, t);
+    EXPECT_FALSE(read) << "a folder read as settings";
+    EXPECT_EQ(read.reason().rfind("Cannot read " + iniPath + ": ", 0), 0u) << read.reason();
     fs::create_directories(iniPath + "/inside"); // rename over a non-empty folder fails
-    EXPECT_THROW(writeSettings(s, t), IniFileError);
+    const Result<> written = writeSettings(s, t);
+    EXPECT_EQ(written.reason().rfind("Cannot write " + iniPath + ": ", 0), 0u) << written.reason();
     // The temporary file is gone again.
     int files = 0;
     for (auto& e : fs::directory_iterator(fs::path(iniPath).parent_path()))
@@ -406,23 +401,18 @@ TEST_F(SettingsFile, AFileThatIsNoSettingsFileIsReportedAndAFreshOneWrittenOverI
         writeFile(iniPath, c.text);
         Settings s;
         TestSetup t;
-        try {
-            readSettings(s, t);
-            ADD_FAILURE() << "read without an error";
-        } catch (const SettingsError& e) {
-            EXPECT_EQ(e.key, "");
-            EXPECT_EQ(std::string(e.what()).rfind("Cannot read " + iniPath + ": ", 0), 0u)
-                << e.what();
-        }
+        const Result<> read = readSettings(s, t);
+        EXPECT_FALSE(read) << "read without an error";
+        EXPECT_EQ(read.reason().rfind("Cannot read " + iniPath + ": ", 0), 0u) << read.reason();
         EXPECT_FLOAT_EQ(t.startFrequency, 100);
 
         // Closing writes a clean file over it, which the next start reads without a word.
         s.path = iniPath;
         t.startFrequency = 175;
-        writeSettings(s, t);
+        ASSERT_EQ(writeSettings(s, t).reason(), "");
         Settings again;
         TestSetup back;
-        EXPECT_NO_THROW(readSettings(again, back));
+        EXPECT_EQ(readSettings(again, back).reason(), "");
         EXPECT_FLOAT_EQ(back.startFrequency, 175);
     }
     EXPECT_NE(readFile(iniPath).find("[Window]\r\nleft=10\r\n"), std::string::npos)
@@ -439,7 +429,7 @@ TEST_F(SettingsFile, AFileThatIsNoSettingsFileIsReportedAndAFreshOneWrittenOverI
         writeFile(iniPath, c.text);
         Settings s;
         TestSetup t;
-        EXPECT_NO_THROW(readSettings(s, t));
+        EXPECT_EQ(readSettings(s, t).reason(), "");
         EXPECT_EQ(s.colours.border,
                   c.text.find("bordercolor") == std::string::npos ? 0xFFFF00u : 65535u);
     }
@@ -464,7 +454,7 @@ TEST_F(SettingsFile, ALastLineWithoutItsLineEndIsNotTaken) {
         writeFile(iniPath, complete + c.tail);
         Settings s;
         TestSetup t;
-        readSettings(s, t);
+        ASSERT_EQ(readSettings(s, t).reason(), "");
         EXPECT_FALSE(fs::exists(c.cutFolder)) << c.tail;
         EXPECT_FLOAT_EQ(t.startFrequency, 150) << c.tail;
         EXPECT_EQ(s.serialNumber, "0042") << c.tail;
@@ -478,7 +468,7 @@ TEST_F(SettingsFile, ALastLineWithoutItsLineEndIsNotTaken) {
     writeFile(iniPath, complete + "settlelimit=1");
     Settings s;
     TestSetup t;
-    readSettings(s, t);
+    ASSERT_EQ(readSettings(s, t).reason(), "");
     EXPECT_EQ(s.settleLimitSeconds, 60u);
 }
 
@@ -486,11 +476,6 @@ TEST_F(SettingsFile, ALongValueIsCutInTheMessage) {
     writeFile(iniPath, "[Data]\r\npromptindex=" + std::string(100000, '0') + "300\r\n");
     Settings s;
     TestSetup t;
-    try {
-        readSettings(s, t);
-        ADD_FAILURE() << "no error";
-    } catch (const SettingsError& e) {
-        EXPECT_EQ(std::string(e.what()), "Settings value out of range: promptindex=" +
-                                             std::string(80, '0') + "... (100003 characters)");
-    }
+    EXPECT_EQ(readSettings(s, t).reason(), "Settings value out of range: promptindex=" +
+                                               std::string(80, '0') + "... (100003 characters)");
 }

@@ -41,14 +41,17 @@ TEST(IniFile, ReadsLikeThePrivateProfileFunctions) {
 
 TEST(IniFile, WritesInPlaceWithCrLfAndKeepsEverythingElse) {
     IniFile ini = IniFile::parse("# top\n[Data]\nA=1\n; note\n\n[Other]\nb=2\n");
-    ini.write("data", "a", "10");
-    ini.write("Data", "c", "3");
-    ini.write("New", "d", " padded");
+    ASSERT_TRUE(ini.write("data", "a", "10"));
+    ASSERT_TRUE(ini.write("Data", "c", "3"));
+    ASSERT_TRUE(ini.write("New", "d", " padded"));
     EXPECT_EQ(ini.text(), "# top\r\n[Data]\r\nA=10\r\n; note\r\nc=3\r\n\r\n[Other]\r\nb=2\r\n"
                           "[New]\r\nd=\" padded\"\r\n");
     EXPECT_EQ(IniFile::parse(ini.text()).read("New", "d"), " padded");
-    EXPECT_THROW(ini.write("Data", "e", "two\nlines"), std::invalid_argument);
-    EXPECT_THROW(ini.write("Data", "e", std::string("nul\0", 4)), std::invalid_argument);
+    for (const std::string& unstorable : {std::string("two\nlines"), std::string("nul\0", 4)}) {
+        EXPECT_EQ(ini.write("Data", "e", unstorable).reason(),
+                  "a settings value cannot hold a line break or NUL");
+        EXPECT_EQ(ini.read("Data", "e"), std::nullopt);
+    }
     EXPECT_EQ(IniFile().text(), "");
 }
 
@@ -97,12 +100,14 @@ TEST(ProfileNumbers, IntegerAndRealForms) {
 
 TEST_F(IniFileTest, LoadAndSaveReplaceTheFileWhole) {
     const std::string path = root + "/Veltrix.INI";
-    EXPECT_EQ(IniFile::load(path).text(), ""); // missing: empty, not an error
+    EXPECT_EQ(IniFile::load(path).value().text(), ""); // missing: empty, not an error
     writeFile(path, "[Data]\nx=1\n");
     std::filesystem::permissions(path, std::filesystem::perms(0640));
-    IniFile ini = IniFile::load(path);
-    ini.write("Data", "x", "2");
-    ini.save(path);
+    Result<IniFile> loaded = IniFile::load(path);
+    ASSERT_EQ(loaded.reason(), "");
+    IniFile& ini = loaded.value();
+    ASSERT_TRUE(ini.write("Data", "x", "2"));
+    ASSERT_EQ(ini.save(path).reason(), "");
     EXPECT_EQ(readFile(path), "[Data]\r\nx=2\r\n");
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
     int entries = 0;
@@ -112,10 +117,12 @@ TEST_F(IniFileTest, LoadAndSaveReplaceTheFileWhole) {
     // Saving through a link replaces the file it points to and keeps the link.
     const std::string link = root + "/link.INI";
     std::filesystem::create_symlink(path, link);
-    ini.write("Data", "x", "3");
-    ini.save(link);
+    ASSERT_TRUE(ini.write("Data", "x", "3"));
+    ASSERT_EQ(ini.save(link).reason(), "");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readFile(path), "[Data]\r\nx=3\r\n");
 
-    EXPECT_THROW(ini.save(root + "/no/such/folder/Veltrix.INI"), IniFileError);
+    const std::string nowhere = root + "/no/such/folder/Veltrix.INI";
+    EXPECT_EQ(ini.save(nowhere).reason(),
+              "Cannot write " + nowhere + ": No such file or directory");
 }

@@ -36,7 +36,7 @@ TEST(SetupBlock, ReadsEveryValueButKeepsTheTolerancesInForce) {
     s.plusTolerance = 7;
     s.minusTolerance = 8;
     TestMode mode = TestMode::Custom;
-    ASSERT_EQ(readSetupBlock(in, s, mode), "");
+    ASSERT_EQ(readSetupBlock(in, s, mode).reason(), "");
     EXPECT_TRUE(in.eof());
 
     TestSetup want = goldenSetup();
@@ -74,7 +74,7 @@ TEST(SetupBlock, AFailingLineStopsTheReadWithTheLinesBeforeApplied) {
         s.modulation = Modulation(2);
         s.customPoints[1].level = 42;
         TestMode mode = TestMode::Custom;
-        EXPECT_EQ(readSetupBlock(in, s, mode), c.error) << c.line;
+        EXPECT_EQ(readSetupBlock(in, s, mode).reason(), c.error) << c.line;
         // line 1 is always applied; the failing line never is
         EXPECT_FLOAT_EQ(s.currentFrequency, 80) << c.line;
         EXPECT_FLOAT_EQ(s.autoStartLevel, c.line > 2 ? 1 : 42) << c.line;
@@ -107,7 +107,7 @@ TEST(SetupBlock, IndicesOutsideTheirListsAreRefusedAtTheirLine) {
         LineReader in(joinCrLf(lines));
         TestSetup s;
         TestMode mode = TestMode::Custom;
-        EXPECT_EQ(readSetupBlock(in, s, mode), c.error) << c.line << " " << c.text;
+        EXPECT_EQ(readSetupBlock(in, s, mode).reason(), c.error) << c.line << " " << c.text;
     }
     // Every defined value still reads.
     struct Good {
@@ -131,7 +131,7 @@ TEST(SetupBlock, IndicesOutsideTheirListsAreRefusedAtTheirLine) {
         LineReader in(joinCrLf(lines));
         TestSetup s;
         TestMode mode = TestMode::None;
-        EXPECT_EQ(readSetupBlock(in, s, mode), "") << g.line << " " << g.text;
+        EXPECT_EQ(readSetupBlock(in, s, mode).reason(), "") << g.line << " " << g.text;
     }
 }
 
@@ -141,8 +141,9 @@ TEST(SetupBlock, ALongBadLineIsCutInTheMessage) {
     LineReader in(joinCrLf(lines));
     TestSetup s;
     TestMode mode = TestMode::None;
-    EXPECT_EQ(readSetupBlock(in, s, mode), "Invalid numeric input at line 2: \"" +
-                                               std::string(80, 'x') + "...\" (1048576 characters)");
+    EXPECT_EQ(readSetupBlock(in, s, mode).reason(), "Invalid numeric input at line 2: \"" +
+                                                        std::string(80, 'x') +
+                                                        "...\" (1048576 characters)");
 }
 
 TEST(SetupBlock, AFileEndingInsideTheBlockIsAnError) {
@@ -151,7 +152,7 @@ TEST(SetupBlock, AFileEndingInsideTheBlockIsAnError) {
     LineReader in(joinCrLf(lines));
     TestSetup s;
     TestMode mode = TestMode::None;
-    EXPECT_EQ(readSetupBlock(in, s, mode), "Read beyond end of file at line 51");
+    EXPECT_EQ(readSetupBlock(in, s, mode).reason(), "Read beyond end of file at line 51");
     EXPECT_FLOAT_EQ(s.customPoints[13].frequency, 0);
 }
 
@@ -166,7 +167,7 @@ TEST(SetupBlock, EmptyCustomRowsKeepTheCustomEndFrequency) {
     TestSetup s;
     s.customEndFrequency = 500;
     TestMode mode = TestMode::None;
-    ASSERT_EQ(readSetupBlock(in, s, mode), "");
+    ASSERT_EQ(readSetupBlock(in, s, mode).reason(), "");
     EXPECT_FLOAT_EQ(s.currentFrequency, 80);
     EXPECT_FLOAT_EQ(s.customStartFrequency, 0);
     EXPECT_FLOAT_EQ(s.customEndFrequency, 500);

@@ -67,10 +67,8 @@ void runStartupSequence(Lifecycle& life) {
     life.sv.diag.append("OS : " + osName());
 
     // The settings and the last setup; any failure of the read gives the recovery values.
-    try {
-        readSettings(life.setup.settings, life.setup.values);
-    } catch (const std::exception& e) {
-        life.sv.diag.append(std::string("Settings: ") + e.what());
+    if (Result<> read = readSettings(life.setup.settings, life.setup.values); !read) {
+        life.sv.diag.append("Settings: " + read.reason());
         loadRecoveryDefaults(life.setup.settings, life.setup.values, life.sv.op);
     }
 
@@ -131,12 +129,8 @@ bool mayCloseProgram(Lifecycle& life) {
 
     // Written before the question whatever the answer; a failure is told, not swallowed, since the
     // setup and colours would otherwise be lost without notice.
-    try {
-        writeSettings(life.setup.settings, life.setup.values);
-    } catch (const std::exception& e) {
-        life.sv.op.message(MessageKind::Warning,
-                           std::string("Settings File Not Written : ") + e.what());
-    }
+    if (Result<> written = writeSettings(life.setup.settings, life.setup.values); !written)
+        life.sv.op.message(MessageKind::Warning, "Settings File Not Written : " + written.reason());
 
     bool yes =
         life.sv.op.ask(MessageKind::Confirmation, "Close " + life.instruments.link.unitName + " ?");

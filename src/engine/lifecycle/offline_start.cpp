@@ -9,10 +9,8 @@
 namespace vx {
 
 void startWithoutUnits(Lifecycle& life) {
-    try {
-        readSettings(life.setup.settings, life.setup.values);
-    } catch (const std::exception& e) {
-        life.sv.diag.append(std::string("Settings: ") + e.what());
+    if (Result<> read = readSettings(life.setup.settings, life.setup.values); !read) {
+        life.sv.diag.append("Settings: " + read.reason());
         loadRecoveryDefaults(life.setup.settings, life.setup.values, life.sv.op);
     }
     try {

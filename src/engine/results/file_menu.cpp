@@ -104,21 +104,22 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
     // The whole file is read before anything is cleared, so a file that cannot be opened costs
     // no results.
     LineReader in;
-    if (std::string error = in.open(path); !error.empty()) {
-        results.sv.op.message(MessageKind::Error, error);
+    if (Result<> opened = in.open(path); !opened) {
+        results.sv.op.message(MessageKind::Error, opened.reason());
         return false;
     }
     clearResults(results);
     results.identity.resultsLoaded = true;
-    const ResultsReadStatus status =
+    const Result<ResultsReadStatus> read =
         readResultsFile(in, results.table, results.identity, results.setup.values,
                         results.setup.mode, results.setup.settings.fileDelimiter);
     results.files.titleCaption = results.identity.title;
-    if (!status.error.empty()) {
+    if (!read) {
         repaint(results);
-        showLoadError(results, path, status.error);
+        showLoadError(results, path, read.reason());
         return false;
     }
+    const ResultsReadStatus& status = read.value();
     updateModulationCaption(results.setup);
     if (status.droppedLines > 0)
         results.sv.op.message(MessageKind::Warning,
@@ -137,17 +138,16 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
 
 bool openSetupOnly(Results& results, const std::string& path) {
     LineReader in;
-    if (std::string error = in.open(path); !error.empty()) {
-        results.sv.op.message(MessageKind::Error, error);
+    if (Result<> opened = in.open(path); !opened) {
+        results.sv.op.message(MessageKind::Error, opened.reason());
         return false;
     }
     return openSetupOnly(results, in, path);
 }
 
 bool openSetupOnly(Results& results, LineReader& in, const std::string& path) {
-    if (std::string error = readSetupBlock(in, results.setup.values, results.setup.mode);
-        !error.empty()) {
-        showLoadError(results, path, error);
+    if (Result<> read = readSetupBlock(in, results.setup.values, results.setup.mode); !read) {
+        showLoadError(results, path, read.reason());
         return false;
     }
     updateModulationCaption(results.setup);
@@ -162,10 +162,10 @@ bool saveResultsFile(Results& results, const std::string& path) {
     TestIdentity identity = results.identity;
     identity.dateTime = clockTextNow(results);
     TextWriter out;
-    const std::string problem =
+    const Result<> written =
         writeResultsFile(out, results.table, identity, results.setup.values, results.setup.mode,
                          results.setup.settings.fileDelimiter);
-    if (!saveCheckedText(results, path, problem, out)) return false;
+    if (!saveCheckedText(results, path, written.reason(), out)) return false;
     results.identity.dateTime = identity.dateTime;
     resultsWrittenToDisk(results);
     return true;
@@ -184,8 +184,8 @@ bool saveCheckedText(Results& results, const std::string& path, const std::strin
         results.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
         return false;
     }
-    if (std::string error = writeFileAtomically(path, out.text(), namedBy); !error.empty()) {
-        results.sv.op.message(MessageKind::Error, error);
+    if (Result<> saved = writeFileAtomically(path, out.text(), namedBy); !saved) {
+        results.sv.op.message(MessageKind::Error, saved.reason());
         return false;
     }
     return true;

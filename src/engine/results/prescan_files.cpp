@@ -21,9 +21,9 @@ bool writeTable(Results& results, const ResultsTable& table, const std::string& 
                 PreScanFrequencyForm form, PathNamedBy namedBy) {
     const Setup& setup = results.setup;
     TextWriter out;
-    const std::string problem = writePreScanFile(out, table, results.preScans, setup.values,
-                                                 setup.mode, setup.settings.fileDelimiter, form);
-    return saveCheckedText(results, path, problem, out, namedBy);
+    const Result<> written = writePreScanFile(out, table, results.preScans, setup.values,
+                                              setup.mode, setup.settings.fileDelimiter, form);
+    return saveCheckedText(results, path, written.reason(), out, namedBy);
 }
 
 bool writePreScan(Results& results, const std::string& path, PreScanFrequencyForm form,
@@ -71,23 +71,23 @@ FileDialogSpec savePreScanDialog() {
 bool openPreScanFile(Results& results, const std::string& path) {
     Setup& setup = results.setup;
     LineReader in;
-    if (std::string error = in.open(path); !error.empty()) {
-        results.sv.op.message(MessageKind::Error, error);
+    if (Result<> opened = in.open(path); !opened) {
+        results.sv.op.message(MessageKind::Error, opened.reason());
         return false;
     }
     // Read into copies: a file refused halfway changes nothing.
     TestSetup values = setup.values;
     TestMode mode = setup.mode;
     PreScanTable table;
-    const PreScanReadStatus status =
+    const Result<PreScanReadStatus> read =
         readPreScanFile(in, values, mode, table, setup.settings.fileDelimiter);
-    if (!status.error.empty()) {
-        results.sv.op.message(MessageKind::Error, "Cannot load \"" + path + "\"\n" + status.error);
+    if (!read) {
+        results.sv.op.message(MessageKind::Error, "Cannot load \"" + path + "\"\n" + read.reason());
         return false;
     }
     clearResults(results);
     results.preScans = table;
-    results.table.resultNumber = status.lines;
+    results.table.resultNumber = read.value().lines;
     takeLoadedSetup(setup, values, mode);
     takePreScanFile(setup, path);
     activateOpenedPreScan(setup);

@@ -36,20 +36,21 @@ std::string keepLeftJournal(Results& results, const std::string& path, std::stri
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return {};
     RunJournalContents contents;
-    const std::string error = readRunJournalFile(path, contents, results.setup.values);
+    const Result<> read = readRunJournalFile(path, contents, results.setup.values);
+    const std::string& error = read.reason();
     // A journal whose run recorded nothing holds nothing to keep.
     if (error.empty() && contents.points == 0) {
         if (::unlink(path.c_str()) != 0)
             told = "Cannot remove file \"" + path + "\": " + std::strerror(errno);
         return {};
     }
-    std::string why;
     const double started = contents.head.startTime;
-    const std::string kept = keepRunJournalAside(path, nowOr(results, started), why);
-    if (kept.empty()) {
-        told = why;
+    const Result<std::string> keptAside = keepRunJournalAside(path, nowOr(results, started));
+    if (!keptAside) {
+        told = keptAside.reason();
         return {};
     }
+    const std::string& kept = keptAside.value();
     if (!contents.isJournal)
         told =
             "\"" + path + "\" is not a run journal (" + error + "); it is kept as \"" + kept + "\"";
@@ -66,10 +67,10 @@ std::string keepLeftJournal(Results& results, const std::string& path, std::stri
 
 // The run goes without its journal: the Diagnostics list says so once, and whoever shows the
 // run is told; the results stay in memory as ever.
-void journalFailed(Results& results, const std::string& error) {
-    if (error.empty() || results.journal.failed) return;
+void journalFailed(Results& results, const Result<>& written) {
+    if (written || results.journal.failed) return;
     results.journal.failed = true;
-    results.journal.problem = error + "; the run goes on without a journal";
+    results.journal.problem = written.reason() + "; the run goes on without a journal";
     results.sv.diag.append("Run journal: " + results.journal.problem);
     results.view().runJournalUnavailable();
 }
@@ -84,15 +85,13 @@ bool journalOpen(Results& results) {
     const std::string path = runJournalPath(results);
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::string error;
-    switch (j.writer.claim(path, error)) {
-    case RunJournalLock::Outcome::Taken:
-        break;
-    case RunJournalLock::Outcome::InUse:
-        journalFailed(results, "\"" + path + "\" is in use by another running program");
+    const Result<RunJournalLock::Outcome> claimed = j.writer.claim(path);
+    if (!claimed) {
+        journalFailed(results, Failure{claimed.reason()});
         return false;
-    case RunJournalLock::Outcome::Failed:
-        journalFailed(results, error);
+    }
+    if (claimed.value() == RunJournalLock::Outcome::InUse) {
+        journalFailed(results, failure("\"" + path + "\" is in use by another running program"));
         return false;
     }
     // Told in the list only: a message box now would hold the run at its first point.
@@ -106,17 +105,17 @@ bool journalOpen(Results& results) {
     head.mode = results.setup.mode;
     head.preScanAcquisition = results.setup.state.preScanAcquiring;
     j.preScanAcquisition = head.preScanAcquisition;
-    if (std::string problem = j.writer.create(path, head); !problem.empty()) {
+    if (Result<> created = j.writer.create(path, head); !created) {
         j.writer.close();
-        journalFailed(results, problem);
+        journalFailed(results, created);
         return false;
     }
     return true;
 }
 
 void removeJournal(Results& results) {
-    if (std::string error = results.journal.writer.remove(); !error.empty())
-        results.sv.diag.append("Run journal: " + error);
+    if (Result<> removed = results.journal.writer.remove(); !removed)
+        results.sv.diag.append("Run journal: " + removed.reason());
 }
 
 } // namespace
@@ -227,13 +226,14 @@ bool offerInterruptedRun(Results& results) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return false;
     // Held while the operator is asked, so that no other program takes the journal meanwhile.
-    std::string error;
-    if (j.writer.claim(path, error) != RunJournalLock::Outcome::Taken) {
-        if (!error.empty()) results.sv.diag.append("Run journal: " + error);
+    if (const Result<RunJournalLock::Outcome> claimed = j.writer.claim(path);
+        !claimed || claimed.value() != RunJournalLock::Outcome::Taken) {
+        if (!claimed) results.sv.diag.append("Run journal: " + claimed.reason());
         return false;
     }
     RunJournalContents contents;
-    error = readRunJournalFile(path, contents, results.setup.values);
+    const Result<> read = readRunJournalFile(path, contents, results.setup.values);
+    const std::string& error = read.reason();
     const bool headRead = contents.head.startTime > 0 && contents.isJournal;
     // Only a journal whose run recorded nothing has nothing to offer.
     if (headRead && contents.points == 0 && error.empty()) {
@@ -241,11 +241,10 @@ bool offerInterruptedRun(Results& results) {
         return false;
     }
     auto keep = [&] {
-        std::string why;
-        const std::string kept =
-            keepRunJournalAside(path, nowOr(results, contents.head.startTime), why);
+        const Result<std::string> kept =
+            keepRunJournalAside(path, nowOr(results, contents.head.startTime));
         j.writer.close();
-        return kept.empty() ? why : "It is kept as \"" + kept + "\".";
+        return kept ? "It is kept as \"" + kept.value() + "\"." : kept.reason();
     };
     if (!contents.isJournal) {
         results.sv.op.message(MessageKind::Warning,
@@ -284,10 +283,10 @@ std::string keepInterruptedRun(Results& results) {
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return {};
     RunJournalLock lock;
-    std::string error;
     // One that another running program keeps is left to it.
-    if (lock.take(path, error) != RunJournalLock::Outcome::Taken) {
-        if (!error.empty()) results.sv.op.message(MessageKind::Warning, "Run journal: " + error);
+    if (const Result<RunJournalLock::Outcome> taken = lock.take(path);
+        !taken || taken.value() != RunJournalLock::Outcome::Taken) {
+        if (!taken) results.sv.op.message(MessageKind::Warning, "Run journal: " + taken.reason());
         return {};
     }
     std::string told;

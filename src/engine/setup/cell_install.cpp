@@ -57,7 +57,9 @@ void installCellFile(Setup& setup) {
         return;
     }
     const Settings& s = setup.settings;
-    CellCharacteristics::install(*source, s.cellFilePath, s.serialNumber, setup.sv.op);
+    // The operator has been told how the install went; the cell file in place is loaded either way.
+    ignoreFailure(
+        CellCharacteristics::install(*source, s.cellFilePath, s.serialNumber, setup.sv.op));
     loadCellFile(setup);
     setup.view().controlsChanged();
 }

@@ -71,11 +71,8 @@ bool takeProbeScale(Setup& setup, const std::string& typed) {
         return false;
     }
     setup.settings.probeScale = uint16_t(scale);
-    try {
-        writeSettings(setup.settings, setup.values);
-    } catch (const std::exception& e) {
-        warn(setup, std::string("Settings File Not Written : ") + e.what());
-    }
+    if (Result<> written = writeSettings(setup.settings, setup.values); !written)
+        warn(setup, "Settings File Not Written : " + written.reason());
     return true;
 }
 

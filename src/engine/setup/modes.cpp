@@ -132,11 +132,11 @@ void rereadActivePreScan(Setup& setup) {
     const std::string& path = setup.state.preScanFile;
     if (path.empty()) return;
     LineReader in;
-    std::string error = in.open(path);
+    std::string error = in.open(path).reason();
     PreScanTable scratch; // the drives in memory are those of this file already
     if (error.empty())
         error = readPreScanFile(in, setup.values, setup.mode, scratch, setup.settings.fileDelimiter)
-                    .error;
+                    .reason();
     if (!error.empty()) {
         setup.sv.op.message(MessageKind::Error,
                             "Cannot read the pre-scan file \"" + path + "\" again\n" + error);
