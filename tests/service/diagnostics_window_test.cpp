@@ -11,7 +11,7 @@
 namespace vx::testing {
 namespace {
 
-using TDiagformTest = ServiceTest;
+using DiagnosticsWindowTest = ServiceTest;
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -20,7 +20,7 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-TEST_F(TDiagformTest, SaveListWritesEveryLineAndClearEmptiesIt) {
+TEST_F(DiagnosticsWindowTest, SaveListWritesEveryLineAndClearEmptiesIt) {
     DiagnosticsWindow form(station);
     diag.append("Time Factor: 1000");
     diag.append("OS : Linux");
@@ -53,7 +53,7 @@ TEST_F(TDiagformTest, SaveListWritesEveryLineAndClearEmptiesIt) {
 }
 
 // A save that fails says so in the system's own words and leaves nothing behind.
-TEST_F(TDiagformTest, SaveListThatCannotBeWrittenIsToldInTheSystemsWords) {
+TEST_F(DiagnosticsWindowTest, SaveListThatCannotBeWrittenIsToldInTheSystemsWords) {
     DiagnosticsWindow form(station);
     diag.append("OS : Linux");
     form.refreshFromState();
@@ -61,14 +61,14 @@ TEST_F(TDiagformTest, SaveListThatCannotBeWrittenIsToldInTheSystemsWords) {
         std::filesystem::temp_directory_path() / "veltrix3_diag_test_missing";
     std::filesystem::remove_all(folder);
     op.queueFile((folder / "log.txt").string());
-    form.Button4Click();
+    form.saveLog();
     ASSERT_EQ(op.shown().size(), 2u); // the dialog, then the message
     EXPECT_EQ(op.shown()[1].kind, MessageKind::Error);
     EXPECT_EQ(op.shown()[1].text, "No such file or directory");
     EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
-TEST_F(TDiagformTest, SaveListWritesEveryLineOfALongLog) {
+TEST_F(DiagnosticsWindowTest, SaveListWritesEveryLineOfALongLog) {
     DiagnosticsWindow form(station);
     constexpr int kLines = 70000; // more than a 16-bit line count holds
     for (int i = 0; i < kLines; ++i)
@@ -88,7 +88,7 @@ TEST_F(TDiagformTest, SaveListWritesEveryLineOfALongLog) {
     EXPECT_EQ(text.substr(text.size() - last.size()), last);
 }
 
-TEST_F(TDiagformTest, AFileThatCannotBeCreatedIsReported) {
+TEST_F(DiagnosticsWindowTest, AFileThatCannotBeCreatedIsReported) {
     DiagnosticsWindow form(station);
     diag.append("line");
     op.queueFile("/nonexistent-folder/log.txt");
@@ -98,7 +98,7 @@ TEST_F(TDiagformTest, AFileThatCannotBeCreatedIsReported) {
     EXPECT_EQ(op.shown().back().text, "No such file or directory");
 }
 
-TEST_F(TDiagformTest, ValueLabelsShowTheirValuesAndKeepDesignTextsUntilThen) {
+TEST_F(DiagnosticsWindowTest, ValueLabelsShowTheirValuesAndKeepDesignTextsUntilThen) {
     DiagnosticsWindow form(station);
     form.refreshFromState();
     EXPECT_EQ(form.findChild<QLabel*>("Label14")->text(), "0");
