@@ -80,12 +80,12 @@ AboutBox::AboutBox(Station& station, QWidget* parent) : QDialog(parent), st_(sta
 }
 
 void AboutBox::refreshFromState() {
-    const std::string& hw = st_.instruments.panel.aboutHardwareLabel;
+    const std::string& hw = st_.instruments.panel().aboutHardwareLabel;
     Label9->setText(hw.empty() ? QString("Version") : QString::fromStdString(hw));
 }
 
 void AboutBox::FormActivate() {
-    setWindowTitle("About " + QString::fromStdString(st_.instruments.link.appTitle));
+    setWindowTitle("About " + QString::fromStdString(st_.instruments.link().appTitle()));
     Version->setText("Software Version 2.80g 8th April 2016");
     requestSynthVersion(st_.instruments);
     refreshFromState();

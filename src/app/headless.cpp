@@ -238,7 +238,7 @@ int runHeadless(const CommandLine& cl, std::FILE* out, std::FILE* err) {
         return fail(err, "a pre-scan needs a Standard or Custom setup, not Single Frequency",
                     HeadlessCannotStart);
     if (!cl.title.empty()) setTestTitle(st.results, cl.title);
-    if (!st.instruments.link.synthPresent) {
+    if (!st.instruments.link().synthPresent()) {
         closeProgram(st.lifecycle);
         return fail(err, "no synthesiser unit answered; the run cannot start",
                     HeadlessNoSynthesiser);

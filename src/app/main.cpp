@@ -4,7 +4,7 @@
 #include "app/program_setup.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/station.h"
-#include "link/adapter_link.h"
+#include "link/unit_session.h"
 #include "platform/qt/qt_operator.h"
 
 #if __has_include("app/main_window.h")

@@ -125,7 +125,7 @@ DetailsWindow::DetailsWindow(Station& station, QWidget* parent) : QDialog(parent
 }
 
 void DetailsWindow::refreshFromState() {
-    const auto& grid = st_.instruments.panel.deviceGrid;
+    const auto& grid = st_.instruments.panel().deviceGrid;
     for (int r = 0; r < kGridRows; ++r)
         for (int c = 0; c < kGridColumns; ++c)
             StringGrid1->item(r, c)->setText(QString::fromLatin1(grid[size_t(r)][size_t(c)]));
@@ -134,7 +134,7 @@ void DetailsWindow::refreshFromState() {
 void DetailsWindow::FormActivate() {
     const Settings& s = st_.setup.settings;
     Edit2->setText(fromLatin1(s.serialNumber));
-    setWindowTitle(QString::fromStdString(st_.instruments.link.unitName) + " Details");
+    setWindowTitle(QString::fromStdString(st_.instruments.link().unitName()) + " Details");
     Edit3->setText(fromFileName(s.resultsPath));
     Edit4->setText(fromFileName(s.appsDataPath));
     StringGrid1->setColumnWidth(2, 88);

@@ -243,7 +243,7 @@ void EngineeringTestWindow::done(int result) {
 }
 
 void EngineeringTestWindow::hideEvent(QHideEvent* event) {
-    if (st_.instruments.testWindowOpen) closeEngineeringTest(st_.lifecycle);
+    if (st_.instruments.testWindowOpen()) closeEngineeringTest(st_.lifecycle);
     QDialog::hideEvent(event);
 }
 

@@ -82,7 +82,7 @@ void ScreenColoursWindow::refreshFromState() {
 }
 
 void ScreenColoursWindow::FormActivate() {
-    setWindowTitle(QString::fromStdString(st_.instruments.link.appTitle) + " Screen Colours");
+    setWindowTitle(QString::fromStdString(st_.instruments.link().appTitle()) + " Screen Colours");
     refreshFromState();
 }
 

@@ -12,19 +12,16 @@ namespace {
 
 // The line is written only when it changes, so a pass does not repeat the same port write.
 void promptLine(Run& run, bool on) {
-    if (on == run.instruments.link.outputLineSet(OutputLine::EutPrompt)) return;
-    if (on)
-        run.instruments.link.setOutputLine(OutputLine::EutPrompt);
-    else
-        run.instruments.link.clearOutputLine(OutputLine::EutPrompt);
+    if (on == run.instruments.link().outputLineSet(OutputLine::EutPrompt)) return;
+    setOutputLine(run.instruments, OutputLine::EutPrompt, on);
 }
 
 void statusLamps(Run& run, bool ready, bool running, bool settling, bool standby) {
-    auto& l = run.instruments.panel.lamps;
-    l[LampReady] = ready ? LampColour::Green : LampColour::Off;
-    l[LampRunning] = running ? LampColour::Green : LampColour::Off;
-    l[LampSettling] = settling ? LampColour::Blue : LampColour::Off;
-    l[LampStandby] = standby ? LampColour::Green : LampColour::Off;
+    Instruments& in = run.instruments;
+    setLamp(in, LampReady, ready ? LampColour::Green : LampColour::Off);
+    setLamp(in, LampRunning, running ? LampColour::Green : LampColour::Off);
+    setLamp(in, LampSettling, settling ? LampColour::Blue : LampColour::Off);
+    setLamp(in, LampStandby, standby ? LampColour::Green : LampColour::Off);
 }
 
 } // namespace
@@ -35,20 +32,20 @@ bool eutFaultEndsRun(const Run& run) {
 }
 
 void updateLampsAndPrompt(Run& run) {
-    auto& l = run.instruments.panel.lamps;
-    if (!run.instruments.link.synthPresent) {
-        l[LampHardware] = LampColour::Red;
+    Instruments& in = run.instruments;
+    if (!run.instruments.link().synthPresent()) {
+        setLamp(in, LampHardware, LampColour::Red);
         run.view().controlsChanged();
         return;
     }
-    l[LampHardware] = LampColour::Off;
+    setLamp(in, LampHardware, LampColour::Off);
     const bool acquiring = run.setup.state.preScanAcquiring;
     switch (run.state) {
     case RunState::Idle:
     case RunState::End:
         statusLamps(run, true, false, false, true);
-        l[LampModulation] = LampColour::Off;
-        l[LampPrompt] = LampColour::Off;
+        setLamp(in, LampModulation, LampColour::Off);
+        setLamp(in, LampPrompt, LampColour::Off);
         promptLine(run, false);
         break;
     case RunState::Start:
@@ -58,8 +55,8 @@ void updateLampsAndPrompt(Run& run) {
     case RunState::Measure:
         run.pulseGiven = false;
         statusLamps(run, false, false, true, false);
-        l[LampModulation] = LampColour::Off;
-        l[LampPrompt] = LampColour::Off;
+        setLamp(in, LampModulation, LampColour::Off);
+        setLamp(in, LampPrompt, LampColour::Off);
         promptLine(run, false);
         break;
     case RunState::Record:
@@ -69,7 +66,7 @@ void updateLampsAndPrompt(Run& run) {
                             run.setup.mode == TestMode::PreScanSingleFrequency;
         const bool modulated =
             run.setup.values.modulation != Modulation::None && (single || !acquiring);
-        l[LampModulation] = modulated ? LampColour::Green : LampColour::Off;
+        setLamp(in, LampModulation, modulated ? LampColour::Green : LampColour::Off);
         switch (run.setup.values.eutPrompt) {
         case EutPrompt::Pulse:
             if (!acquiring && !run.pulseGiven) {
@@ -77,15 +74,15 @@ void updateLampsAndPrompt(Run& run) {
                 promptLine(run, true);
                 run.eutpulse->setEnabled(true);
             }
-            l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
+            setLamp(in, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
             break;
         case EutPrompt::On:
             if (!acquiring) promptLine(run, true);
-            l[LampPrompt] = acquiring ? LampColour::Off : LampColour::Green;
+            setLamp(in, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
             break;
         default:
             promptLine(run, false);
-            l[LampPrompt] = LampColour::Off;
+            setLamp(in, LampPrompt, LampColour::Off);
             break;
         }
         break;
@@ -97,7 +94,7 @@ void updateLampsAndPrompt(Run& run) {
 }
 
 void endEutPulse(Run& run) {
-    run.instruments.link.clearOutputLine(OutputLine::EutPrompt);
+    setOutputLine(run.instruments, OutputLine::EutPrompt, false);
     run.eutpulse->setEnabled(false);
 }
 

@@ -52,7 +52,7 @@ void updateRunButtons(Run& run) {
     }
     // Without the unit no run can start; a run already going keeps its STOP, or a unit lost
     // mid-run would leave it unstoppable.
-    if (!run.instruments.link.synthPresent && !run.running)
+    if (!run.instruments.link().synthPresent() && !run.running)
         d.Button1Enabled = d.Button2Enabled = false;
     run.view().controlsChanged();
 }
