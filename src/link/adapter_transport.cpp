@@ -123,7 +123,8 @@ Result<int> AdapterTransport::receiveBlock(UnitAdapter unit) {
 
 std::optional<FramedPacket> AdapterTransport::nextPacket(UnitAdapter unit) {
     Receiver& r = receiver(unit);
-    if (unit == UnitAdapter::Orvid) return nextFramedPacket(r.ring, r.assembler, kProbePacketLimit, {});
+    if (unit == UnitAdapter::Orvid)
+        return nextFramedPacket(r.ring, r.assembler, kProbePacketLimit, {});
     return nextFramedPacket(r.ring, r.assembler, kSynthPacketLimit, [this](const std::string& a) {
         // The contents are raw bytes; the log is text, so they are shown as a packet string.
         diag_.append(trafficPrefix() + "Invalid Packet");

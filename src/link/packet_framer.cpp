@@ -2,8 +2,9 @@
 
 namespace vx {
 
-std::optional<FramedPacket> nextFramedPacket(ReceiveRing& ring, std::string& a, int packetLimit,
-                                             const std::function<void(const std::string&)>& invalid) {
+std::optional<FramedPacket>
+nextFramedPacket(ReceiveRing& ring, std::string& a, int packetLimit,
+                 const std::function<void(const std::string&)>& invalid) {
     uint8_t b;
     while (ring.get(b)) {
         a += char(b);

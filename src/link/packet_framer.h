@@ -51,9 +51,9 @@ struct FramedPacket {
 
 // The next packet in the ring, framing only as far as one forms, so that what a packet sets off
 // happens before the bytes behind it are looked at. False frames go to invalid on the way.
-std::optional<FramedPacket> nextFramedPacket(ReceiveRing& ring, std::string& assembler,
-                                             int packetLimit,
-                                             const std::function<void(const std::string&)>& invalid);
+std::optional<FramedPacket>
+nextFramedPacket(ReceiveRing& ring, std::string& assembler, int packetLimit,
+                 const std::function<void(const std::string&)>& invalid);
 
 // Cuts the bytes waiting in the ring into packets 0x01, L, ..., 0x04. The assembler keeps what has
 // not formed a packet yet, for the next read.

@@ -97,9 +97,9 @@ void UnitSession::classifyAdapter(int n, int32_t handle, uint32_t ident, bool& s
     const IdentRow* kind = findIdent(ident);
     if (!kind) {
         const Result<std::string> serial = transport_.readSerial(handle);
-        op_.message(MessageKind::Plain, "Unknown USB Device Found. Halvorn Ident = " +
-                                            std::to_string(ident) + " Serial ID " +
-                                            serial.valueOr(""));
+        op_.message(MessageKind::Plain,
+                    "Unknown USB Device Found. Halvorn Ident = " + std::to_string(ident) +
+                        " Serial ID " + serial.valueOr(""));
         return;
     }
     row[2] = kind->name;

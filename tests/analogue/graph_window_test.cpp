@@ -18,9 +18,9 @@ public:
     void printerSetupDialog(QWidget*) override {}
 };
 
-class GraphWindow : public AnalogueFixture {
+class GraphWindowTest : public AnalogueFixture {
 protected:
-    GraphWindow() {
+    GraphWindowTest() {
         fill(100, [](int j, int i) { return float(j + std::sin(i * 0.1)); });
         for (AnalogueChannel& ch : store.data.channels) {
             ch.scaleMin = -2;
@@ -43,7 +43,7 @@ protected:
     GraphWindow form{st, store};
 };
 
-TEST_F(GraphWindow, ThirdChannelSwitchesToTwoByTwoAndFifthToTheGrid) {
+TEST_F(GraphWindowTest, ThirdChannelSwitchesToTwoByTwoAndFifthToTheGrid) {
     open();
     EXPECT_EQ(shown(), std::vector<int>{0});
     EXPECT_EQ(box(0), QRect(12, 4, 1200, 400));
@@ -81,7 +81,7 @@ TEST_F(GraphWindow, ThirdChannelSwitchesToTwoByTwoAndFifthToTheGrid) {
     EXPECT_EQ(form.geometry().graphWidth, 1198);
 }
 
-TEST_F(GraphWindow, ActivationShowsTheMaskAndTheFrequencyWindow) {
+TEST_F(GraphWindowTest, ActivationShowsTheMaskAndTheFrequencyWindow) {
     store.graphMask = 0b10000100;
     store.auxStartFrequency = 20;
     store.auxEndFrequency = 2500.5f;
@@ -93,7 +93,7 @@ TEST_F(GraphWindow, ActivationShowsTheMaskAndTheFrequencyWindow) {
     EXPECT_EQ(form.windowTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix - Auxilary  Values");
 }
 
-TEST_F(GraphWindow, FrequencyEditsTakeNumbersWithinTwentyToThreeThousand) {
+TEST_F(GraphWindowTest, FrequencyEditsTakeNumbersWithinTwentyToThreeThousand) {
     open();
     struct Case {
         const char* text;
@@ -119,7 +119,7 @@ TEST_F(GraphWindow, FrequencyEditsTakeNumbersWithinTwentyToThreeThousand) {
     EXPECT_EQ(store.auxEndFrequency, 1500);
 }
 
-TEST_F(GraphWindow, ExitRebuildsTheMaskFromTheBoxes) {
+TEST_F(GraphWindowTest, ExitRebuildsTheMaskFromTheBoxes) {
     open();
     form.CheckBox[4]->click();
     {
@@ -132,7 +132,7 @@ TEST_F(GraphWindow, ExitRebuildsTheMaskFromTheBoxes) {
     EXPECT_FALSE(form.isVisible());
 }
 
-TEST_F(GraphWindow, TheBoxesShowTheGraphs) {
+TEST_F(GraphWindowTest, TheBoxesShowTheGraphs) {
     open();
     const QImage shot = form.PaintBox[0]->grab().toImage();
     EXPECT_EQ(at(shot, 15, 200), border());
@@ -140,7 +140,7 @@ TEST_F(GraphWindow, TheBoxesShowTheGraphs) {
     EXPECT_EQ(count(shot, kRed, 0, 0, 29, 399), 0);
 }
 
-TEST_F(GraphWindow, PrintGraphPlacesTheWorkImageAtFiftyFifty) {
+TEST_F(GraphWindowTest, PrintGraphPlacesTheWorkImageAtFiftyFifty) {
     store.graphMask = 0b111; // three graphs: the work image is 598 wide
     open();
     ImagePrinter printer(QSize(2100, 2970));
@@ -161,7 +161,7 @@ TEST_F(GraphWindow, PrintGraphPlacesTheWorkImageAtFiftyFifty) {
     EXPECT_GT(count(page, kRed, 50, 50, 2749, 1309), 5000);
 }
 
-TEST_F(GraphWindow, AClickOnAGraphOpensTheViewer) {
+TEST_F(GraphWindowTest, AClickOnAGraphOpensTheViewer) {
     NoPrintDialogs dialogs;
     ArchiveViewer archive(st, store, dialogs, &form);
     form.setArchive(&archive);

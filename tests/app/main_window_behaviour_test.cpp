@@ -2,12 +2,13 @@
 // windows it opens, and closing.
 #include "app/about_box.h"
 #include "app/splash_window.h"
+#include "engine/instruments/synth_answers.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/setup/modes.h"
 #include "platform/formats.h"
 #include "platform/qt/qt_operator.h"
-#include "service/diagnostics_window.h"
 #include "service/details_window.h"
+#include "service/diagnostics_window.h"
 #include "service/engineering_test_window.h"
 #include "virtual/installation.h"
 #include "window_fixture.h"
@@ -67,8 +68,8 @@ TEST_F(TScreenBehaviour, StartsInSimulationWithoutAdapters) {
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
 
     // The fault panel's Hardware lamp shows what the link set.
-    station.instruments.panel.lamps[LampHardware] = LampColour::Red;
-    station.instruments.panel.notify();
+    setLamp(station.instruments, LampHardware, LampColour::Red);
+    station.view().controlsChanged();
     processEvents();
     EXPECT_EQ(find<LampShape>("Shape9")->fill(), QColor(255, 0, 0));
     EXPECT_EQ(find<LampShape>("Shape1")->fill(),
@@ -116,12 +117,12 @@ TEST_F(TScreenBehaviour, EngineeringAccessMasksThePasswordAndOpensTheTestWindow)
     whileModal(screen->engineeringTestWindow(), [&] {
         opened = screen->engineeringTestWindow()->isVisible();
         EXPECT_EQ(screen->engineeringTestWindow()->windowTitle(), "Veltrix3 Test Form");
-        EXPECT_TRUE(station.instruments.testWindowOpen);
+        EXPECT_TRUE(station.instruments.testWindowOpen());
         EXPECT_FALSE(panel->isVisible()) << "the panel closes first";
     });
     find<QPushButton>("Button8")->click();
     EXPECT_TRUE(opened) << "the password in any mix of cases";
-    EXPECT_FALSE(station.instruments.testWindowOpen);
+    EXPECT_FALSE(station.instruments.testWindowOpen());
     EXPECT_EQ(edit->text(), "tolQan") << "the box keeps its text";
 
     releaseMouse(clock, Qt::RightButton);
@@ -160,8 +161,10 @@ TEST_F(TScreenBehaviour, DiagnosticsWindowFollowsTheLogLive) {
 }
 
 TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser) {
-    station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
-    station.instruments.panel.aboutHardwareLabel = "Hardware Version 3.1";
+    ASSERT_EQ(station.instruments.link().appTitle(), UnitSession::makeAppTitle("Veltrix3"));
+    // A version answer 3.1 from the synthesiser.
+    const uint8_t version[] = {0x01, 0x07, 0xC0, 0, 0, 0, 3, 1, 0x04};
+    takeSynthAnswer(station.instruments, version, 8);
     AboutBox* about = screen->aboutBox();
     whileModal(about, [&] {
         EXPECT_EQ(about->windowTitle(), "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
@@ -176,12 +179,14 @@ TEST_F(TScreenBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser
 }
 
 TEST_F(TScreenBehaviour, DetailsWindowShowsTheDeviceGrid) {
-    station.instruments.panel.deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
-    station.instruments.panel.deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
+    adapters.addAdapter(3, 0, "KX20-0042");
+    adapters.addAdapter(20, 8, "OR-0007");
+    identifyUnits(station.instruments);
+    op.clear();
     station.setup.settings.serialNumber = "0815";
     DetailsWindow* details = screen->detailsWindow();
     whileModal(details, [&] {
-        EXPECT_EQ(details->windowTitle(), "Veltrix3 Details");
+        EXPECT_EQ(details->windowTitle(), "KX200 Details");
         EXPECT_EQ(details->Edit2->text(), "0815");
         EXPECT_EQ(details->StringGrid1->item(3, 2)->text(), "KX200");
         EXPECT_EQ(details->StringGrid1->item(3, 3)->text(), "KX20-0042");
@@ -213,11 +218,10 @@ TEST_F(TScreenBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
 }
 
 TEST_F(TScreenBehaviour, WindowCaptionIsTheApplicationTitle) {
-    EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link.appTitle);
-    station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
-    station.instruments.panel.notify();
+    EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link().appTitle());
+    adapters.identifyAs(station.instruments, 0);
     processEvents();
-    EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g");
+    EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX200 v2.80g");
 }
 
 // Results measured on a simulation must never pass for a test's: on a virtual installation the
@@ -233,10 +237,9 @@ TEST(TScreenCaption, SaysWhenTheUnitsAreAVirtualInstallation) {
     ASSERT_TRUE(installation) << error;
     Station station{Services{time, op, installation->adapters, diag}};
     MainWindow screen(station);
-    station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
     screen.refreshFromState();
     EXPECT_EQ(screen.windowTitle(),
-              "Halvorn Vuvezeriziv Ltd - KX300 v2.80g - Virtual Installation");
+              "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g - Virtual Installation");
 }
 
 TEST(SplashWindow, WhiteWindowWithItsLabelsInPlace) {

@@ -164,7 +164,7 @@ TEST_F(PrintMenu, PlotCanBeSavedAsPngFromTheReportPanel) {
     EXPECT_NE(op.shown().back().text.find("/nonexistent-folder/plot.png"), std::string::npos);
 }
 
-class NotesWindow : public WindowTest {
+class NotesWindowTest : public WindowTest {
 protected:
     // Opens the Notes window from the menu; act runs while it is open (modal).
     void openNotes(std::function<void(NotesWindow&)> act) {
@@ -181,13 +181,14 @@ protected:
     }
 };
 
-TEST_F(NotesWindow, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
-    station.instruments.link.appTitle = "Halvorn Vuvezeriziv Ltd - KX300 v2.80g";
+TEST_F(NotesWindowTest, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
+    adapters.identifyAs(station.instruments, 0);
+    op.clear();
     station.results.identity.notes[0] = "Cell A";
     station.results.identity.notes[2] = "camera";
     openNotes([](NotesWindow& w) {
         EXPECT_TRUE(w.isModal());
-        EXPECT_EQ(w.windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g Notes");
+        EXPECT_EQ(w.windowTitle(), "Halvorn Vuvezeriziv Ltd - KX200 v2.80g Notes");
         EXPECT_EQ(w.size(), QSize(495, 244));
         EXPECT_EQ(w.GroupBox1->title(), "Enter notes here");
         EXPECT_EQ(w.Memo1->toPlainText(), "Cell A\n\ncamera\n\n\n\n\n");
@@ -209,7 +210,7 @@ TEST_F(NotesWindow, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
     EXPECT_EQ(notes(), (std::vector<std::string>{"Probe at 1 m", "", "", "", "", "", "", ""}));
 }
 
-TEST_F(NotesWindow, ClosingOtherwiseKeepsThePreviousNotes) {
+TEST_F(NotesWindowTest, ClosingOtherwiseKeepsThePreviousNotes) {
     station.results.identity.notes[0] = "kept";
     openNotes([](NotesWindow& w) {
         w.Memo1->setPlainText("changed");
@@ -224,7 +225,7 @@ TEST_F(NotesWindow, ClosingOtherwiseKeepsThePreviousNotes) {
     EXPECT_EQ(station.results.identity.notes[0], "kept");
 }
 
-TEST_F(NotesWindow, MemoTakesAtMost540Characters) {
+TEST_F(NotesWindowTest, MemoTakesAtMost540Characters) {
     openNotes([](NotesWindow& w) {
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QTest::keyClicks(w.Memo1, QString(530, 'a'));
@@ -243,7 +244,7 @@ TEST_F(NotesWindow, MemoTakesAtMost540Characters) {
     EXPECT_EQ(station.results.identity.notes[0], std::string(540, 'z'));
 }
 
-TEST_F(NotesWindow, ALineTheResultsFileCannotCarryKeepsTheWindowOpen) {
+TEST_F(NotesWindowTest, ALineTheResultsFileCannotCarryKeepsTheWindowOpen) {
     station.results.identity.notes[0] = "kept";
     openNotes([this](NotesWindow& w) {
         w.Memo1->setPlainText("fine\nFinish");

@@ -65,13 +65,13 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     EXPECT_EQ(p.Edit2, "100");
     EXPECT_EQ(p.Edit4, "200");
     EXPECT_EQ(st().results.elapsedText, "00:00:00");
-    EXPECT_TRUE(st().instruments.panel.warnLabelVisible);
-    EXPECT_EQ(st().instruments.panel.warnLabel, "Simulation");
-    EXPECT_TRUE(st().instruments.panel.reconnectVisible);
+    EXPECT_TRUE(st().instruments.panel().warnLabelVisible);
+    EXPECT_EQ(st().instruments.panel().warnLabel, "Simulation");
+    EXPECT_TRUE(st().instruments.panel().reconnectVisible);
     EXPECT_FALSE(st().run.display.Button1Enabled); // RUN
     EXPECT_FALSE(st().run.display.Button2Enabled); // PRE-SCAN
     EXPECT_TRUE(st().run.display.Button6Enabled);  // STANDARD SCAN
-    EXPECT_FALSE(st().instruments.statustimer->enabled());
+    EXPECT_FALSE(st().instruments.statusPollEnabled());
     EXPECT_FALSE(st().lifecycle.starttimer->enabled());
     EXPECT_FALSE(st().lifecycle.window.splashVisible);
     EXPECT_TRUE(st().lifecycle.window.splashPending);
@@ -109,7 +109,7 @@ TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     EXPECT_EQ(st().setup.settings.cellFileName, "cell0007.csv");
     EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
     EXPECT_FALSE(st().lifecycle.window.splashVisible);
-    EXPECT_TRUE(st().instruments.panel.reconnectVisible);
+    EXPECT_TRUE(st().instruments.panel().reconnectVisible);
 }
 
 TEST_F(LifecycleFixture, TheClockShowsAfterOneSecondThenEveryThirtySeconds) {
@@ -189,7 +189,7 @@ TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheT
     closeProgram(st().lifecycle);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Disconnect Power Amplifiers"});
     EXPECT_FALSE(st().lifecycle.Clocktimer->enabled());
-    EXPECT_FALSE(st().instruments.statustimer->enabled());
+    EXPECT_FALSE(st().instruments.statusPollEnabled());
     EXPECT_FALSE(st().lifecycle.starttimer->enabled());
 }
 

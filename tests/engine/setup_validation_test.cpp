@@ -77,10 +77,12 @@ TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     st.setup.cell.maxFrequency = 3000.1f;
     p.Edit2 = "2000", p.Edit4 = "3000.05", p.Stepedit = "1", p.Edit5 = "3", p.Edit7 = "3";
     p.Edit14 = "2", p.Edit22 = "2";
-    st.instruments.link.synthModel = 2;
+    adapters.identifyAs(st.instruments, 0); // KX200
+    op.clear();
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
-    st.instruments.link.synthModel = 3;
+    adapters.identifyAs(st.instruments, 36); // KX300
+    op.clear();
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid End Frequency"});
     EXPECT_FALSE(st.setup.state.setupValid);

@@ -45,7 +45,8 @@ TEST_P(IdentTable, ClassifiesTheAdapterAndFillsTheDetailsRow) {
     EXPECT_EQ(f.link.unitName(), c.unitName);
     EXPECT_EQ(f.link.synthModel(), c.synthModel);
     EXPECT_FLOAT_EQ(f.link.minFrequency(), c.minFrequency);
-    EXPECT_EQ(f.link.appTitle(), std::string("Halvorn Vuvezeriziv Ltd - ") + c.unitName + " v2.80g");
+    EXPECT_EQ(f.link.appTitle(),
+              std::string("Halvorn Vuvezeriziv Ltd - ") + c.unitName + " v2.80g");
     // One unit is always missing here, so the way back is offered.
     EXPECT_TRUE(f.panel.reconnectVisible);
     EXPECT_TRUE(f.messages().empty());

@@ -113,9 +113,9 @@ TEST_F(Traffic, OutputLinesFollowTheShadow) {
     f.adapters.injectFault(0, sim::AdapterFault::WriteIo);
     f.link.setOutputLine(OutputLine::AmSelect);
     EXPECT_EQ(f.messages(), std::vector<std::string>{"Veltrix3 Fault : Write Error. #2"});
-    EXPECT_EQ(f.transport.outputLines()[11], 0);                    // the state byte keeps its value
+    EXPECT_EQ(f.transport.outputLines()[11], 0); // the state byte keeps its value
     EXPECT_EQ(f.transport.outputShadow(), (1u << 12) | (1u << 11)); // the shadow does not
-    f.link.setOutputLine(OutputLine(20));                    // not a line: nothing happens
+    f.link.setOutputLine(OutputLine(20));                           // not a line: nothing happens
     EXPECT_EQ(f.transport.outputShadow(), (1u << 12) | (1u << 11));
 }
 

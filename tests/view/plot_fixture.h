@@ -27,7 +27,7 @@ inline void ensureGuiApplication() {
     static QApplication app(argc, argv);
 }
 
-struct Result {
+struct PlottedResult {
     float frequency;
     double level;
     uint16_t eut;
@@ -58,9 +58,10 @@ protected:
     }
 
     // Results 1..n; resultNumber points at the last one, as after a finished scan.
-    void fill(std::initializer_list<Result> rs) {
+    void fill(std::initializer_list<PlottedResult> rs) {
         uint32_t i = 0;
-        for (const Result& r : rs) st.results.table.entries[++i] = {r.frequency, r.level, r.eut};
+        for (const PlottedResult& r : rs)
+            st.results.table.entries[++i] = {r.frequency, r.level, r.eut};
         st.results.table.resultNumber = i;
     }
 

@@ -175,7 +175,8 @@ void forgetDeviceGrid(Instruments& in) {
     }
     // Rows past the start-up search's instances come only from the engineering window's wider
     // search; the start-up search does not list them again.
-    for (size_t row = 21; row < FrontPanel::kDeviceGridRows; ++row) own(in).panel.deviceGrid[row] = {};
+    for (size_t row = 21; row < FrontPanel::kDeviceGridRows; ++row)
+        own(in).panel.deviceGrid[row] = {};
 }
 
 } // namespace vx

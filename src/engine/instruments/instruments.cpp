@@ -34,6 +34,10 @@ void sendSynthPacket(Instruments& in, const std::string& packet) {
     own(in).link.sendSynthPacket(packet);
 }
 
+void sendOrvidPacket(Instruments& in, const std::string& packet) {
+    own(in).link.sendOrvidPacket(packet);
+}
+
 void pollSynthAnswers(Instruments& in) {
     own(in).link.pollSynthAnswers();
 }

@@ -60,6 +60,7 @@ void onStatusTimer(Instruments& in, std::function<void()> tick);
 
 // --- the units' traffic as the run and the lifecycle use it
 void sendSynthPacket(Instruments& in, const std::string& packet);
+void sendOrvidPacket(Instruments& in, const std::string& packet);
 void pollSynthAnswers(Instruments& in);
 void pollOrvidAnswers(Instruments& in);
 void delayUnits(Instruments& in, int count, bool keepResponsive);

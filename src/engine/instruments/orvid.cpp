@@ -19,7 +19,8 @@ namespace {
 
 void versionAnswer(Instruments& in, const OrvidVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
-    own(in).panel.deviceGrid[in.link().orvidInstance() % own(in).panel.deviceGrid.size()][4] = version;
+    own(in).panel.deviceGrid[in.link().orvidInstance() % own(in).panel.deviceGrid.size()][4] =
+        version;
     own(in).panel.aboutHardwareLabel = "Hardware Version " + version;
     in.view().controlsChanged();
 }
@@ -29,7 +30,8 @@ void modeAnswer(Instruments& in, const OrvidMode& mode, bool testGoing) {
         own(in).link.reportLinkFault(FaultOrvidManual, 1);
         if (testGoing) in.sv.op.message(MessageKind::Warning, "Stop Test and switch Orvid to Auto");
     }
-    if (mode.routing != in.link().amplifierSelection()) own(in).link.reportLinkFault(FaultOrvidRange, 1);
+    if (mode.routing != in.link().amplifierSelection())
+        own(in).link.reportLinkFault(FaultOrvidRange, 1);
 }
 
 } // namespace

@@ -17,7 +17,8 @@ namespace {
 
 void versionAnswer(Instruments& in, const SynthVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
-    own(in).panel.deviceGrid[in.link().synthInstance() % own(in).panel.deviceGrid.size()][4] = version;
+    own(in).panel.deviceGrid[in.link().synthInstance() % own(in).panel.deviceGrid.size()][4] =
+        version;
     own(in).panel.aboutHardwareLabel = "Hardware Version " + version;
     in.view().controlsChanged();
 }

@@ -98,7 +98,8 @@ void readRawBlockOnce(Lifecycle& life) {
 bool sendTypedPacket(Lifecycle& life, const std::string& text) {
     EngineeringBench& b = life.bench;
     b.responseText = "Response : ";
-    const Result<> sent = writeRawPacket(life.instruments, targetHandle(life), text, targetUnit(life));
+    const Result<> sent =
+        writeRawPacket(life.instruments, targetHandle(life), text, targetUnit(life));
     if (sent)
         addToPacketHistory(b.history, text);
     else

@@ -138,8 +138,8 @@ bool mayCloseProgram(Lifecycle& life) {
                            std::string("Settings File Not Written : ") + e.what());
     }
 
-    bool yes =
-        life.sv.op.ask(MessageKind::Confirmation, "Close " + life.instruments.link().unitName() + " ?");
+    bool yes = life.sv.op.ask(MessageKind::Confirmation,
+                              "Close " + life.instruments.link().unitName() + " ?");
     if (yes) endRunForClose(life.run);
     life.window.mayClose = yes;
     return yes;

@@ -68,7 +68,7 @@ double targetLevel(Run& run, float x) {
 
 std::string levelRequestPacket(const Run& run) {
     return run.instruments.link().synthCommands().levelRequest(run.setup.values.modulation ==
-                                                             Modulation::Am1kHz);
+                                                               Modulation::Am1kHz);
 }
 
 void sendLevelCommand(Run& run, bool first) {

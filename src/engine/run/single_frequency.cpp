@@ -154,9 +154,9 @@ void sampleSingleFrequencyChart(Run& run) {
     // Refreshes the probe table for the level held.
     cellLookup(run.setup, s.singleLevel, s.currentFrequency);
     // The run loop reads the replies; this sample uses the probe count of an earlier one.
-    sendSynthPacket(run.instruments, 
-        run.single.levelRequestNext ? levelRequestPacket(run)
-                                    : run.instruments.link().synthCommands().statusRequest());
+    sendSynthPacket(run.instruments, run.single.levelRequestNext
+                                         ? levelRequestPacket(run)
+                                         : run.instruments.link().synthCommands().statusRequest());
     run.single.levelRequestNext = !run.single.levelRequestNext;
     // The sample goes in at the current result number, the chart scrolling once it is full.
     const double field =
