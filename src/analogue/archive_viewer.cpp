@@ -68,7 +68,7 @@ QByteArray encodePicture(const QImage& picture, PictureFormat format) {
 }
 
 ArchiveViewer::ArchiveViewer(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                             QWidget* parent)
+                   QWidget* parent)
     : QDialog(parent), st_(station), store_(store), printDialogs_(printDialogs) {
     setObjectName("Tarchive");
     setWindowTitle("Halvorn Vuvezeriziv Ltd - Veltrix Single  Analogue Trace");

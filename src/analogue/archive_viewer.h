@@ -36,7 +36,7 @@ class ArchiveViewer : public QDialog {
     Q_OBJECT
 public:
     ArchiveViewer(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                  QWidget* parent = nullptr);
+             QWidget* parent = nullptr);
 
     const QImage& picture() const { return picture_; }
     const ArchiveView& view() const { return view_; }

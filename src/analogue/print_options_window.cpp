@@ -29,9 +29,8 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, QRec
 
 } // namespace
 
-PrintOptionsWindow::PrintOptionsWindow(Station& station, AnalogueStore& store,
-                                       PrintDialogs& printDialogs, GraphPrinter printGraph,
-                                       QWidget* parent)
+PrintOptionsWindow::PrintOptionsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
+                             GraphPrinter printGraph, QWidget* parent)
     : QDialog(parent), st_(station), store_(store), printDialogs_(printDialogs),
       printGraph_(std::move(printGraph)) {
     setObjectName("printoptform");

@@ -28,7 +28,7 @@ class PrintOptionsWindow : public QDialog {
     Q_OBJECT
 public:
     PrintOptionsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                       GraphPrinter printGraph, QWidget* parent = nullptr);
+                  GraphPrinter printGraph, QWidget* parent = nullptr);
 
     void Button1Click(); // "PRINT"
     void Button2Click(); // "Exit"

@@ -35,8 +35,8 @@ FileDialogSpec SaveDialog1() {
 
 } // namespace
 
-TextResultsWindow::TextResultsWindow(Station& station, AnalogueStore& store,
-                                     PrintDialogs& printDialogs, QWidget* parent)
+TextResultsWindow::TextResultsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
+                     QWidget* parent)
     : QDialog(parent), st_(station), store_(store), printDialogs_(printDialogs) {
     setObjectName("Textform");
     setWindowTitle("Halvorn Vuvezeriziv -Veltrix Analogue Text Results");

@@ -20,7 +20,7 @@ class TextResultsWindow : public QDialog {
     Q_OBJECT
 public:
     TextResultsWindow(Station& station, AnalogueStore& store, PrintDialogs& printDialogs,
-                      QWidget* parent = nullptr);
+              QWidget* parent = nullptr);
 
     void Button1Click(); // "Exit"
     void Button2Click(); // "Export as .CSV File"

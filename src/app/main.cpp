@@ -8,8 +8,8 @@
 #include "platform/qt/qt_operator.h"
 
 #if __has_include("app/main_window.h")
-#include "app/main_window.h"
 #include "app/splash_window.h"
+#include "app/main_window.h"
 #define VELTRIX_HAS_WINDOWS 1
 #endif
 

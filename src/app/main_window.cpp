@@ -7,10 +7,10 @@
 #include "engine/setup/setup_validation.h"
 #include "platform/qt/qt_printer.h"
 #include "service/cell_characteristics_window.h"
-#include "service/details_window.h"
 #include "service/diagnostics_window.h"
-#include "service/engineering_test_window.h"
+#include "service/details_window.h"
 #include "service/screen_colours_window.h"
+#include "service/engineering_test_window.h"
 #include "view/notes_window.h"
 
 #include <QApplication>

@@ -74,9 +74,7 @@ public:
     EngineeringTestWindow* engineeringTestWindow() const { return engineeringTestWindow_; }
     DetailsWindow* detailsWindow() const { return detailsWindow_; }
     ScreenColoursWindow* screenColoursWindow() const { return screenColoursWindow_; }
-    CellCharacteristicsWindow* cellCharacteristicsWindow() const {
-        return cellCharacteristicsWindow_;
-    }
+    CellCharacteristicsWindow* cellCharacteristicsWindow() const { return cellCharacteristicsWindow_; }
 
     NotesWindow* notesWindow() const { return notesWindow_; }
     // Where File, Print sends the reports; without one set, the system's print dialogs and

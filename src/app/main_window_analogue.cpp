@@ -29,8 +29,7 @@ void MainWindow::unitsIdentified() {
 }
 
 TextResultsWindow* MainWindow::textResultsWindow() {
-    if (!textResultsWindow_)
-        textResultsWindow_ = new TextResultsWindow(st_, analogue_, printDialogs(), this);
+    if (!textResultsWindow_) textResultsWindow_ = new TextResultsWindow(st_, analogue_, printDialogs(), this);
     return textResultsWindow_;
 }
 
@@ -65,8 +64,7 @@ void MainWindow::analogueValuesChanged() {
 }
 
 ChannelSetupWindow* MainWindow::channelSetupWindow() {
-    if (!channelSetupWindow_)
-        channelSetupWindow_ = new ChannelSetupWindow(analogue_, st_.sv.op, this);
+    if (!channelSetupWindow_) channelSetupWindow_ = new ChannelSetupWindow(analogue_, st_.sv.op, this);
     return channelSetupWindow_;
 }
 

@@ -4,10 +4,10 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/run_journal.h"
 #include "service/cell_characteristics_window.h"
-#include "service/details_window.h"
 #include "service/diagnostics_window.h"
-#include "service/engineering_test_window.h"
+#include "service/details_window.h"
 #include "service/screen_colours_window.h"
+#include "service/engineering_test_window.h"
 
 #include <QCloseEvent>
 

@@ -1,13 +1,13 @@
 // Reflection: the main window shows the core's plain state and keeps none of its own.
 #include "app/about_box.h"
-#include "app/main_window.h"
 #include "app/splash_window.h"
+#include "app/main_window.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "service/cell_characteristics_window.h"
-#include "service/details_window.h"
 #include "service/diagnostics_window.h"
-#include "service/engineering_test_window.h"
+#include "service/details_window.h"
 #include "service/screen_colours_window.h"
+#include "service/engineering_test_window.h"
 #include <algorithm>
 
 #include <QApplication>

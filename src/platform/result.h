@@ -21,7 +21,8 @@ inline Failure failure(std::string reason) {
 // How every operation of the store, the link and the engine that can fail reports it: the value, or
 // the failure. The type is [[nodiscard]], so no caller drops a failure without saying so
 // (`ignoreFailure`).
-template <class T = void> class [[nodiscard]] Result {
+template <class T = void>
+class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::move(value)) {}
     Result(Failure f) : state_(failure(std::move(f.reason))) {}
@@ -46,7 +47,8 @@ private:
     std::variant<T, Failure> state_;
 };
 
-template <> class [[nodiscard]] Result<void> {
+template <>
+class [[nodiscard]] Result<void> {
 public:
     Result() = default;
     Result(Failure f) : failed_(true), reason_(failure(std::move(f.reason)).reason) {}
@@ -69,6 +71,7 @@ inline Result<> failedIf(std::string reason) {
 
 // A failure deliberately set aside where nothing more can be done (it was already told, or the
 // operation was a best effort on the way out).
-template <class T> void ignoreFailure(const Result<T>&) {}
+template <class T>
+void ignoreFailure(const Result<T>&) {}
 
 } // namespace vx

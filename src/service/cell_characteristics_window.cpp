@@ -32,8 +32,7 @@ QString fromLatin1(const std::string& text) {
 
 } // namespace
 
-CellCharacteristicsWindow::CellCharacteristicsWindow(Station& station, QWidget* parent)
-    : QDialog(parent), st_(station) {
+CellCharacteristicsWindow::CellCharacteristicsWindow(Station& station, QWidget* parent) : QDialog(parent), st_(station) {
     setObjectName("cellloadform");
     setWindowTitle("Cell Characteristics");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -69,8 +69,7 @@ void TestLamp::paintEvent(QPaintEvent*) {
     p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
-EngineeringTestWindow::EngineeringTestWindow(Station& station, QWidget* parent)
-    : QDialog(parent), st_(station) {
+EngineeringTestWindow::EngineeringTestWindow(Station& station, QWidget* parent) : QDialog(parent), st_(station) {
     setObjectName("Testform");
     setWindowTitle("Veltrix3 Test Form");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -163,16 +162,11 @@ EngineeringTestWindow::EngineeringTestWindow(Station& station, QWidget* parent)
     connect(Veltrix, &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
     connect(Orvid, &QRadioButton::clicked, this, [this] { RadioGroup1Click(); });
     const std::pair<QPushButton*, void (EngineeringTestWindow::*)()> handlers[] = {
-        {Button3, &EngineeringTestWindow::Button3Click},
-        {Button6, &EngineeringTestWindow::Button6Click},
-        {Button15, &EngineeringTestWindow::Button15Click},
-        {Button9, &EngineeringTestWindow::Button9Click},
-        {Button5, &EngineeringTestWindow::Button5Click},
-        {Button2, &EngineeringTestWindow::Button2Click},
-        {Button4, &EngineeringTestWindow::Button4Click},
-        {Button11, &EngineeringTestWindow::Button11Click},
-        {Button13, &EngineeringTestWindow::Button13Click},
-        {Button1, &EngineeringTestWindow::Button1Click}};
+        {Button3, &EngineeringTestWindow::Button3Click},   {Button6, &EngineeringTestWindow::Button6Click},
+        {Button15, &EngineeringTestWindow::Button15Click}, {Button9, &EngineeringTestWindow::Button9Click},
+        {Button5, &EngineeringTestWindow::Button5Click},   {Button2, &EngineeringTestWindow::Button2Click},
+        {Button4, &EngineeringTestWindow::Button4Click},   {Button11, &EngineeringTestWindow::Button11Click},
+        {Button13, &EngineeringTestWindow::Button13Click}, {Button1, &EngineeringTestWindow::Button1Click}};
     for (auto [b, handler] : handlers)
         connect(b, &QPushButton::clicked, this, [this, handler = handler] { (this->*handler)(); });
     // Return in the packet box sends it, as the button beside it does.

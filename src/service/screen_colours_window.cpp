@@ -19,20 +19,13 @@ struct ColourButton {
 };
 
 const ColourButton kColourButtons[] = {
-    {"Button2", "Grid", ScreenColour::Grid, &ScreenColoursWindow::Button2Click,
-     &ScreenColoursWindow::Button2},
-    {"Button3", "Border", ScreenColour::Border, &ScreenColoursWindow::Button3Click,
-     &ScreenColoursWindow::Button3},
-    {"Button7", "Achieved", ScreenColour::Achieved, &ScreenColoursWindow::Button7Click,
-     &ScreenColoursWindow::Button7},
-    {"Button8", "Pre-Scan", ScreenColour::PreScan, &ScreenColoursWindow::Button8Click,
-     &ScreenColoursWindow::Button8},
-    {"Button4", "EUT OK", ScreenColour::EutOk, &ScreenColoursWindow::Button4Click,
-     &ScreenColoursWindow::Button4},
-    {"Button5", "EUT Fail", ScreenColour::EutFail, &ScreenColoursWindow::Button5Click,
-     &ScreenColoursWindow::Button5},
-    {"Button6", "Set Point", ScreenColour::SetPoint, &ScreenColoursWindow::Button6Click,
-     &ScreenColoursWindow::Button6},
+    {"Button2", "Grid", ScreenColour::Grid, &ScreenColoursWindow::Button2Click, &ScreenColoursWindow::Button2},
+    {"Button3", "Border", ScreenColour::Border, &ScreenColoursWindow::Button3Click, &ScreenColoursWindow::Button3},
+    {"Button7", "Achieved", ScreenColour::Achieved, &ScreenColoursWindow::Button7Click, &ScreenColoursWindow::Button7},
+    {"Button8", "Pre-Scan", ScreenColour::PreScan, &ScreenColoursWindow::Button8Click, &ScreenColoursWindow::Button8},
+    {"Button4", "EUT OK", ScreenColour::EutOk, &ScreenColoursWindow::Button4Click, &ScreenColoursWindow::Button4},
+    {"Button5", "EUT Fail", ScreenColour::EutFail, &ScreenColoursWindow::Button5Click, &ScreenColoursWindow::Button5},
+    {"Button6", "Set Point", ScreenColour::SetPoint, &ScreenColoursWindow::Button6Click, &ScreenColoursWindow::Button6},
 };
 
 QColor qColour(uint32_t value) {
@@ -58,8 +51,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* text, const Q
 
 } // namespace
 
-ScreenColoursWindow::ScreenColoursWindow(Station& station, QWidget* parent)
-    : QDialog(parent), st_(station) {
+ScreenColoursWindow::ScreenColoursWindow(Station& station, QWidget* parent) : QDialog(parent), st_(station) {
     setObjectName("scrncol");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     QFont f("Arial");

@@ -242,9 +242,8 @@ bool setTestTitle(Results& results, const std::string& title) {
 }
 
 void enterTestTitle(Results& results) {
-    if (auto title =
-            results.sv.op.inputBox(results.run.instruments.link().unitName() + " Test Title",
-                                   "Enter Display Title : ", results.identity.title)) {
+    if (auto title = results.sv.op.inputBox(results.run.instruments.link().unitName() + " Test Title",
+                                            "Enter Display Title : ", results.identity.title)) {
         if (std::string problem = testTitleProblem(*title); !problem.empty()) {
             // The title stays as it was: this one would make the results file unreadable.
             results.sv.op.message(MessageKind::Warning, problem);

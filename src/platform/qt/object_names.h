@@ -15,8 +15,7 @@ struct ObjectNameBinding {
 
 // Gives each control of a window its name; each window keeps one such table.
 inline void bindObjectNames(std::initializer_list<ObjectNameBinding> bindings) {
-    for (const ObjectNameBinding& b : bindings)
-        b.object->setObjectName(QString::fromLatin1(b.name));
+    for (const ObjectNameBinding& b : bindings) b.object->setObjectName(QString::fromLatin1(b.name));
 }
 
 } // namespace vx
