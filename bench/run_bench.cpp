@@ -70,7 +70,7 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     Station st{Services{time, op, inst->adapters, diag}};
     programLoad(st.lifecycle);
     st.setup.settings.cellFilePath = cellFile;
-    st.instruments.link.identifyUnits();
+    identifyUnits(st.instruments);
     loadCellFile(st.setup);
     st.setup.mode = TestMode::Standard;
     setup(st);

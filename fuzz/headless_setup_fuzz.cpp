@@ -48,8 +48,8 @@ struct Bench {
         // Never the user's own settings file: nothing here writes it, and nothing reads it.
         st.setup.settings.path = vx::fuzz::scratchFolder() + "/Veltrix.INI";
         st.setup.settings.cellFilePath = VELTRIX_SOURCE_DIR "/data/virtual-cell.csv";
-        st.instruments.link.identifyUnits();
-        require(st.instruments.link.synthPresent, "the virtual synthesiser answers");
+        identifyUnits(st.instruments);
+        require(st.instruments.link().synthPresent(), "the virtual synthesiser answers");
         vx::loadCellFile(st.setup);
         require(st.setup.cell.rowCount > 0, "the virtual cell loads");
         st.setup.mode = vx::TestMode::Standard;
@@ -87,7 +87,7 @@ bool inside(float f, float low, float high) {
 void checkAccepted(vx::Station& st) {
     const vx::Setup& setup = st.setup;
     const vx::TestSetup& s = setup.values;
-    const float minF = st.instruments.link.minFrequency;
+    const float minF = st.instruments.link().minFrequency();
     const float maxF = setup.cell.maxFrequency;
     const float maxField = setup.cell.maxField;
     auto frequencyOk = [&](float f) {

@@ -158,7 +158,7 @@ ArchiveViewer::ArchiveViewer(Station& station, AnalogueStore& store, PrintDialog
 }
 
 float ArchiveViewer::minFrequency() const {
-    return st_.instruments.link.minFrequency;
+    return st_.instruments.link().minFrequency();
 }
 
 int ArchiveViewer::channel() const {

@@ -100,12 +100,12 @@ AboutBox::AboutBox(Station& station, QWidget* parent) : QDialog(parent), st_(sta
 }
 
 void AboutBox::refreshFromState() {
-    const std::string& hw = st_.instruments.panel.aboutHardwareLabel;
+    const std::string& hw = st_.instruments.panel().aboutHardwareLabel;
     hardwareVersionLabel->setText(hw.empty() ? QString("Version") : QString::fromStdString(hw));
 }
 
 void AboutBox::showVersions() {
-    setWindowTitle("About " + QString::fromStdString(st_.instruments.link.appTitle));
+    setWindowTitle("About " + QString::fromStdString(st_.instruments.link().appTitle()));
     softwareVersionLabel->setText("Software Version 2.80g 8th April 2016");
     requestSynthVersion(st_.instruments);
     refreshFromState();

@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "link/adapter_link.h"
+#include "link/unit_session.h"
 
 #include <QApplication>
 

@@ -210,7 +210,7 @@ std::optional<int> HeadlessSweep::startUp(const std::string& outputFile, const c
 
 std::optional<int> HeadlessSweep::sweep(void (*startOrStop)(Run&)) {
     Station& st = *station_;
-    if (!st.instruments.link.synthPresent) {
+    if (!st.instruments.link().synthPresent()) {
         closeProgram(st.lifecycle);
         return fail("no synthesiser unit answered; the run cannot start", HeadlessNoSynthesiser);
     }

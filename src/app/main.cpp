@@ -1,5 +1,5 @@
 #include "app/command_line.h"
-#include "link/adapter_link.h"
+#include "link/unit_session.h"
 
 #include <csignal>
 #include <cstdio>

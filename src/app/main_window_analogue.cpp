@@ -24,8 +24,8 @@ void MainWindow::reflectAnalogueOffer() {
 }
 
 void MainWindow::unitsIdentified() {
-    if (st_.instruments.link.synthPresent)
-        takeIdentifiedStart(analogue_, st_.instruments.link.minFrequency);
+    if (st_.instruments.link().synthPresent())
+        takeIdentifiedStart(analogue_, st_.instruments.link().minFrequency());
 }
 
 TextResultsWindow* MainWindow::textResultsWindow() {

@@ -41,7 +41,7 @@ QString fromLocal8Bit(const std::string& s) {
 } // namespace
 
 void MainWindow::refreshFromState() {
-    const FrontPanel& fp = st_.instruments.panel;
+    const FrontPanel& fp = st_.instruments.panel();
     const MainWindowState& w = st_.lifecycle.window;
 
     // Fault panel and lamps.
@@ -51,9 +51,9 @@ void MainWindow::refreshFromState() {
     reconnectButton->setVisible(fp.reconnectVisible);
 
     // Captions.
-    QString caption = st_.instruments.link.appTitle.empty()
+    QString caption = st_.instruments.link().appTitle().empty()
                           ? QString(kApplicationTitle)
-                          : QString::fromStdString(st_.instruments.link.appTitle);
+                          : QString::fromStdString(st_.instruments.link().appTitle());
     // Results measured on a simulation must never pass for a test's: the caption says so.
     if (st_.sv.adapters.virtualInstallation()) caption += kVirtualInstallationCaption;
     setWindowTitle(caption);

@@ -5,6 +5,7 @@
 #include "engine/run/run_sequencer.h"
 #include "engine/run/single_frequency.h"
 #include "engine/run/unit_answers.h"
+#include "link/packet_string.h"
 
 namespace vx {
 
@@ -16,32 +17,45 @@ Station::Station(Services services)
       report(services, ticks, viewHandle_, results, setup),
       run(services, ticks, viewHandle_, instruments, setup, results, report,
           lifecycle.window.clock) {
-    setup.watchRun(&run.state);
+    setup.watchRun(run.state.address());
 
-    // What the link asks of the program about a run, and where the units' answers go.
-    LinkHost& host = instruments.link.host;
-    host.runState = [this] { return int(run.state); };
-    host.runStartTime = [this] { return run.startTime; };
-    host.testWindowOpen = [this] { return instruments.testWindowOpen; };
-    host.synthAnswer = [this](const uint8_t* p, int last) { handleSynthAnswer(run, p, last); };
-    host.orvidAnswer = [this](const uint8_t* p, int last) {
-        handleOrvidAnswer(instruments, p, last, run.state != RunState::Idle);
-    };
-    host.orvidStartupExchange = [this] { orvidStartupExchange(instruments); };
-    host.synthStartupDone = [this] { synthStartupDone(run); };
-    host.refreshControls = [this] { updateRunButtons(run); };
-    host.testWindowMemo = [this](const std::string& line) {
-        lifecycle.bench.addMemoLine(line);
-        view().controlsChanged();
-    };
-    instruments.panel.changed = [this] { view().controlsChanged(); };
-
+    attachInstruments(instruments, &unitEvents_, [this] { view().controlsChanged(); });
     // The status poll runs while no test is going.
-    instruments.statustimer->onTimeout([this] {
+    onStatusTimer(instruments, [this] {
         statusTimerTick(instruments, run.state != RunState::Idle && run.state != RunState::End);
     });
     attachRunTimers(run);
     attachSingleFrequency(run);
+}
+
+void Station::UnitEventRouter::synthAnswer(const FramedPacket& packet) {
+    handleSynthAnswer(st_.run, packet.bytes.data(), packet.last);
+}
+
+void Station::UnitEventRouter::orvidAnswer(const FramedPacket& packet) {
+    handleOrvidAnswer(st_.instruments, packet.bytes.data(), packet.last,
+                      st_.run.state != RunState::Idle);
+}
+
+void Station::UnitEventRouter::synthBlockRead(const std::array<uint8_t, 64>& block) {
+    // While the engineering test window is open it shows every raw block, two lines each.
+    if (!st_.instruments.testWindowOpen()) return;
+    st_.lifecycle.bench.addMemoLine(formatRawBytes(block.data(), 32));
+    st_.view().controlsChanged();
+    st_.lifecycle.bench.addMemoLine(formatRawBytes(block.data() + 32, 32));
+    st_.view().controlsChanged();
+}
+
+void Station::UnitEventRouter::orvidFound() {
+    orvidStartupExchange(st_.instruments);
+}
+
+void Station::UnitEventRouter::synthStarted() {
+    synthStartupDone(st_.run);
+}
+
+void Station::UnitEventRouter::linkFaultReported() {
+    updateRunButtons(st_.run);
 }
 
 } // namespace vx

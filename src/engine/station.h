@@ -12,7 +12,7 @@
 
 namespace vx {
 
-// Assembles the core: each component is handed the others it needs, and the link's upward calls
+// Assembles the core: each component is handed the others it needs, and the unit session's events
 // are routed to the component that acts on them. The main window and the headless commands hold
 // one Station for the life of the program.
 class Station {
@@ -28,7 +28,23 @@ public:
     Services sv;
 
 private:
+    // The unit session's events, each to the component that acts on it.
+    class UnitEventRouter : public UnitSessionEvents {
+    public:
+        explicit UnitEventRouter(Station& station) : st_(station) {}
+        void synthAnswer(const FramedPacket& packet) override;
+        void orvidAnswer(const FramedPacket& packet) override;
+        void synthBlockRead(const std::array<uint8_t, 64>& block) override;
+        void orvidFound() override;
+        void synthStarted() override;
+        void linkFaultReported() override;
+
+    private:
+        Station& st_;
+    };
+
     ViewHandle viewHandle_;
+    UnitEventRouter unitEvents_{*this};
 
 public:
     TickClock ticks;

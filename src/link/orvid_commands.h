@@ -14,7 +14,7 @@ struct OrvidVersion {
 };
 struct OrvidMode {
     bool automatic = false; // manual mode ignores the routing commands
-    uint8_t routing = 0;    // in force, numbered as AdapterLink::amplifierSelection
+    uint8_t routing = 0;    // in force, numbered as UnitSession::amplifierSelection
 };
 struct OrvidStatus {
     uint8_t code = 0;

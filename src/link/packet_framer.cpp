@@ -2,8 +2,9 @@
 
 namespace vx {
 
-void framePackets(ReceiveRing& ring, std::string& a, int packetLimit,
-                  const FrameHandlers& handlers) {
+std::optional<FramedPacket>
+nextFramedPacket(ReceiveRing& ring, std::string& a, int packetLimit,
+                 const std::function<void(const std::string&)>& invalid) {
     uint8_t b;
     while (ring.get(b)) {
         a += char(b);
@@ -16,22 +17,29 @@ void framePackets(ReceiveRing& ring, std::string& a, int packetLimit,
         if (len + 2 > packetLimit) {
             // No such packet fits the parser; waiting for it would swallow the packets behind it,
             // so the false start is dropped at once and framing resumes at the next 0x01.
-            if (handlers.invalid) handlers.invalid(a);
+            if (invalid) invalid(a);
             a.erase(0, 1);
             continue;
         }
         if (int(a.size()) < len + 2) continue;
         if (uint8_t(a[size_t(len) + 1]) == 0x04) {
-            std::array<uint8_t, 256> packet{};
-            for (int i = 0; i < len + 2; ++i) packet[size_t(i)] = uint8_t(a[size_t(i)]);
+            FramedPacket packet;
+            for (int i = 0; i < len + 2; ++i) packet.bytes[size_t(i)] = uint8_t(a[size_t(i)]);
+            packet.last = len + 1;
             a.erase(0, size_t(len) + 2);
-            if (handlers.packet) handlers.packet(packet.data(), len + 1);
-        } else {
-            if (handlers.invalid) handlers.invalid(a);
-            // A length of 0 would remove nothing and keep the frame forever.
-            a.erase(0, size_t(len > 0 ? len : 1));
+            return packet;
         }
+        if (invalid) invalid(a);
+        // A length of 0 would remove nothing and keep the frame forever.
+        a.erase(0, size_t(len > 0 ? len : 1));
     }
+    return std::nullopt;
+}
+
+void framePackets(ReceiveRing& ring, std::string& a, int packetLimit,
+                  const FrameHandlers& handlers) {
+    while (auto packet = nextFramedPacket(ring, a, packetLimit, handlers.invalid))
+        if (handlers.packet) handlers.packet(packet->bytes.data(), packet->last);
 }
 
 } // namespace vx

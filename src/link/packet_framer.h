@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vx {
@@ -41,6 +42,18 @@ struct FrameHandlers {
 
 // A complete answer whose code is known but which ends before the data that code carries.
 struct ShortAnswer {};
+
+// A complete packet framed from a unit's answers: bytes 0..last, last being the end byte's index.
+struct FramedPacket {
+    std::array<uint8_t, 256> bytes{};
+    int last = 0;
+};
+
+// The next packet in the ring, framing only as far as one forms, so that what a packet sets off
+// happens before the bytes behind it are looked at. False frames go to invalid on the way.
+std::optional<FramedPacket>
+nextFramedPacket(ReceiveRing& ring, std::string& assembler, int packetLimit,
+                 const std::function<void(const std::string&)>& invalid);
 
 // Cuts the bytes waiting in the ring into packets 0x01, L, ..., 0x04. The assembler keeps what has
 // not formed a packet yet, for the next read.

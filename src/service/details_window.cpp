@@ -136,7 +136,7 @@ DetailsWindow::DetailsWindow(Station& station, QWidget* parent) : QDialog(parent
 }
 
 void DetailsWindow::refreshFromState() {
-    const auto& grid = st_.instruments.panel.deviceGrid;
+    const auto& grid = st_.instruments.panel().deviceGrid;
     for (int r = 0; r < kGridRows; ++r)
         for (int c = 0; c < kGridColumns; ++c)
             deviceTable->item(r, c)->setText(QString::fromLatin1(grid[size_t(r)][size_t(c)]));
@@ -145,7 +145,7 @@ void DetailsWindow::refreshFromState() {
 void DetailsWindow::loadDetails() {
     const Settings& s = st_.setup.settings;
     cellNumberEdit->setText(fromLatin1(s.serialNumber));
-    setWindowTitle(QString::fromStdString(st_.instruments.link.unitName) + " Details");
+    setWindowTitle(QString::fromStdString(st_.instruments.link().unitName()) + " Details");
     resultsPathEdit->setText(fromFileName(s.resultsPath));
     appsDataPathEdit->setText(fromFileName(s.appsDataPath));
     deviceTable->setColumnWidth(2, 88);

@@ -152,7 +152,7 @@ void DiagnosticsWindow::refreshFromState() {
 
 void DiagnosticsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    setWindowTitle(QString::fromStdString(st_.instruments.link.unitName) + " Diagnostics");
+    setWindowTitle(QString::fromStdString(st_.instruments.link().unitName()) + " Diagnostics");
     refreshFromState();
 }
 

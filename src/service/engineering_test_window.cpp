@@ -285,7 +285,7 @@ void EngineeringTestWindow::done(int result) {
 }
 
 void EngineeringTestWindow::hideEvent(QHideEvent* event) {
-    if (st_.instruments.testWindowOpen) closeEngineeringTest(st_.lifecycle);
+    if (st_.instruments.testWindowOpen()) closeEngineeringTest(st_.lifecycle);
     QDialog::hideEvent(event);
 }
 

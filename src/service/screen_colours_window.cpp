@@ -103,7 +103,7 @@ void ScreenColoursWindow::refreshFromState() {
 }
 
 void ScreenColoursWindow::showColours() {
-    setWindowTitle(QString::fromStdString(st_.instruments.link.appTitle) + " Screen Colours");
+    setWindowTitle(QString::fromStdString(st_.instruments.link().appTitle()) + " Screen Colours");
     refreshFromState();
 }
 

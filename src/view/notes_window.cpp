@@ -75,7 +75,7 @@ void NotesWindow::limitLength(int position, int added) {
 }
 
 void NotesWindow::showNotes() {
-    setWindowTitle(QString::fromStdString(st_.instruments.link.appTitle) + " Notes");
+    setWindowTitle(QString::fromStdString(st_.instruments.link().appTitle()) + " Notes");
     QStringList lines;
     for (const std::string& note : notesForMemo(st_.results))
         lines << QString::fromLatin1(note.data(), qsizetype(note.size()));

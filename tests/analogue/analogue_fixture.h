@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../engine/bench_adapters.h"
 #include "analogue/analogue_store.h"
 #include "analogue/canvas.h"
 #include "analogue/painter_canvas.h"
@@ -127,7 +128,7 @@ protected:
 
     SimTime time;
     ScriptedOperator op;
-    NoAdapters adapters;
+    test::BenchAdapters adapters{time};
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     AnalogueStore store;

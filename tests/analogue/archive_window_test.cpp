@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(ArchiveWindow, ActivationAndTheButtons) {
-    st.instruments.link.minFrequency = 19.97f;
+    ASSERT_FLOAT_EQ(st.instruments.link().minFrequency(), 19.97f);
     open();
     EXPECT_EQ(archive.windowTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix Single  Analogue Trace");
     struct Step {
@@ -94,13 +94,13 @@ TEST_F(ArchiveWindow, ActivationAndTheButtons) {
     // A new showing starts from the synthesiser's lowest frequency again; the zoom stays.
     archive.closeButton->click();
     EXPECT_FALSE(archive.isVisible());
-    st.instruments.link.minFrequency = 29.97f;
+    adapters.identifyAs(st.instruments, 0); // KX200: from 29.97 MHz
     open();
     EXPECT_EQ(store.auxStartFrequency, 30);
     EXPECT_EQ(store.auxEndFrequency, 3000);
     EXPECT_EQ(archive.view().yoffset, -10);
     EXPECT_EQ(archive.view().yzoom, 2);
-    st.instruments.link.minFrequency = 19.97f;
+    st.instruments.link().minFrequency() = 19.97f;
     archive.defaultsButton->click(); // "Defaults"
     EXPECT_EQ(archive.view().yzoom, 1);
     EXPECT_EQ(store.auxStartFrequency, 20);

@@ -106,11 +106,10 @@ TEST_F(AnalogueMenu, TextWindowListsExportsAndPrintsTheStore) {
 }
 
 TEST_F(AnalogueMenu, IdentificationSetsTheStartOfTheGraphsWindow) {
-    station.instruments.link.synthPresent = true;
-    station.instruments.link.minFrequency = 29.97f;
+    adapters.identifyAs(station.instruments, 0); // KX200: from 29.97 MHz
     screen->unitsIdentified();
     EXPECT_EQ(store().auxStartFrequency, 30.0f);
-    station.instruments.link.minFrequency = 19.97f;
+    adapters.identifyAs(station.instruments, 36); // KX300: from 19.97 MHz
     screen->unitsIdentified();
     EXPECT_EQ(store().auxStartFrequency, 20.0f);
 }

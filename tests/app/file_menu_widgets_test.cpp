@@ -18,7 +18,7 @@ class FileMenuWidgets : public WindowTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        station.instruments.link.unitName = "Veltrix3";
+        ASSERT_EQ(station.instruments.link().unitName(), "Veltrix3");
         selectMode(station.setup, TestMode::Standard);
         screen->refreshFromState();
     }

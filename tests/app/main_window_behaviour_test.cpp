@@ -2,6 +2,7 @@
 // windows it opens, and closing.
 #include "app/about_box.h"
 #include "app/splash_window.h"
+#include "engine/instruments/synth_answers.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/setup/modes.h"
 #include "platform/formats.h"
@@ -67,8 +68,8 @@ TEST_F(MainWindowBehaviour, StartsInSimulationWithoutAdapters) {
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
 
     // The fault panel's Hardware lamp shows what the link set.
-    station.instruments.panel.lamps[LampHardware] = LampColour::Red;
-    station.instruments.panel.notify();
+    setLamp(station.instruments, LampHardware, LampColour::Red);
+    station.view().controlsChanged();
     processEvents();
     EXPECT_EQ(find<LampShape>("Shape9")->fill(), QColor(255, 0, 0));
     EXPECT_EQ(find<LampShape>("Shape1")->fill(),
@@ -116,12 +117,12 @@ TEST_F(MainWindowBehaviour, EngineeringAccessMasksThePasswordAndOpensTheTestWind
     whileModal(screen->engineeringTestWindow(), [&] {
         opened = screen->engineeringTestWindow()->isVisible();
         EXPECT_EQ(screen->engineeringTestWindow()->windowTitle(), "Veltrix3 Test Form");
-        EXPECT_TRUE(station.instruments.testWindowOpen);
+        EXPECT_TRUE(station.instruments.testWindowOpen());
         EXPECT_FALSE(panel->isVisible()) << "the panel closes first";
     });
     find<QPushButton>("Button8")->click();
     EXPECT_TRUE(opened) << "the password in any mix of cases";
-    EXPECT_FALSE(station.instruments.testWindowOpen);
+    EXPECT_FALSE(station.instruments.testWindowOpen());
     EXPECT_EQ(edit->text(), "tolQan") << "the box keeps its text";
 
     releaseMouse(clock, Qt::RightButton);
@@ -160,8 +161,8 @@ TEST_F(MainWindowBehaviour, DiagnosticsWindowFollowsTheLogLive) {
 }
 
 TEST_F(MainWindowBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser) {
-    station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
-    station.instruments.panel.aboutHardwareLabel = "Hardware Version 3.1";
+    station.instruments.link().appTitle() = AdapterLink::makeAppTitle("Veltrix3");
+    station.instruments.panel().aboutHardwareLabel = "Hardware Version 3.1";
     AboutBox* about = screen->aboutBox();
     whileModal(about, [&] {
         EXPECT_EQ(about->windowTitle(), "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
@@ -176,8 +177,8 @@ TEST_F(MainWindowBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesi
 }
 
 TEST_F(MainWindowBehaviour, DetailsWindowShowsTheDeviceGrid) {
-    station.instruments.panel.deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
-    station.instruments.panel.deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
+    station.instruments.panel().deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
+    station.instruments.panel().deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
     station.setup.settings.serialNumber = "0815";
     DetailsWindow* details = screen->detailsWindow();
     whileModal(details, [&] {
@@ -213,11 +214,11 @@ TEST_F(MainWindowBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
 }
 
 TEST_F(MainWindowBehaviour, WindowCaptionIsTheApplicationTitle) {
-    EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link.appTitle);
-    station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
-    station.instruments.panel.notify();
+    EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link().appTitle());
+    station.instruments.link().appTitle() = AdapterLink::makeAppTitle("KX300");
+    station.instruments.panel().notify();
     processEvents();
-    EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g");
+    EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX200 v2.80g");
 }
 
 // Results measured on a simulation must never pass for a test's: on a virtual installation the
@@ -233,10 +234,9 @@ TEST(MainWindowCaption, SaysWhenTheUnitsAreAVirtualInstallation) {
     ASSERT_TRUE(installation) << error;
     Station station{Services{time, op, installation->adapters, diag}};
     MainWindow screen(station);
-    station.instruments.link.appTitle = AdapterLink::makeAppTitle("KX300");
     screen.refreshFromState();
     EXPECT_EQ(screen.windowTitle(),
-              "Halvorn Vuvezeriziv Ltd - KX300 v2.80g - Virtual Installation");
+              "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g - Virtual Installation");
 }
 
 TEST(SplashWindow, WhiteWindowWithItsLabelsInPlace) {

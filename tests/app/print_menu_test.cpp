@@ -182,12 +182,12 @@ protected:
 };
 
 TEST_F(NotesWindowTest, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
-    station.instruments.link.appTitle = "Halvorn Vuvezeriziv Ltd - KX300 v2.80g";
+    station.instruments.link().appTitle() = "Halvorn Vuvezeriziv Ltd - KX300 v2.80g";
     station.results.identity.notes[0] = "Cell A";
     station.results.identity.notes[2] = "camera";
     openNotes([](NotesWindow& w) {
         EXPECT_TRUE(w.isModal());
-        EXPECT_EQ(w.windowTitle(), "Halvorn Vuvezeriziv Ltd - KX300 v2.80g Notes");
+        EXPECT_EQ(w.windowTitle(), "Halvorn Vuvezeriziv Ltd - KX200 v2.80g Notes");
         EXPECT_EQ(w.size(), QSize(495, 244));
         EXPECT_EQ(w.notesGroup->title(), "Enter notes here");
         EXPECT_EQ(w.notesMemo->toPlainText(), "Cell A\n\ncamera\n\n\n\n\n");

@@ -81,7 +81,7 @@ TEST_F(ServiceWindows, EveryMenuEntryAndButtonActs) {
 }
 
 TEST_F(ServiceWindows, DisplaySettingsAndCellCharacteristicsOpenTheirWindows) {
-    station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
+    ASSERT_EQ(station.instruments.link().appTitle(), UnitSession::makeAppTitle("Veltrix3"));
     bool colours = false, cells = false;
     whileModal(screen->screenColoursWindow(), [&] {
         colours = screen->screenColoursWindow()->isVisible();
@@ -105,7 +105,7 @@ TEST(AboutBoxOnTheInstallation, AsksTheSynthesiserForItsVersionOnlyWhenOneIsPres
         test::RunBench bench(scenario);
         MainWindow screen(bench.st());
         bench.st().lifecycle.startupTimer->setEnabled(false);
-        const bool synth = bench.st().instruments.link.synthPresent;
+        const bool synth = bench.st().instruments.link().synthPresent();
         ASSERT_EQ(synth, *scenario == 0) << scenario;
         bench.inst->adapters.clearWireLog();
         whileModal(screen.aboutBox(), [&] {

@@ -62,7 +62,6 @@ TEST_F(WindowCaptions, AreTheProgramsOwn) {
 
     SplashWindow splash;
     EXPECT_EQ(captionShown(splash.windowTitle()), "Halvorn Vuvezeriziv Ltd");
-    station.instruments.link.appTitle = "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g";
     screen->refreshFromState();
     EXPECT_EQ(captionShown(screen->windowTitle()), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
     EXPECT_EQ(modalCaption([&] { screen->aboutBox()->exec(); }),

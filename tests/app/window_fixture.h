@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../engine/bench_adapters.h"
 #include "app/main_window.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
@@ -34,7 +35,8 @@ inline QApplication& qtApp() {
     return *app;
 }
 
-// A main window on simulated time with no adapters and a scripted operator.
+// A main window on simulated time with no adapters until a test adds them, and a scripted
+// operator.
 class WindowTest : public ::testing::Test {
 protected:
     // Lets queued refreshes and other posted events run.
@@ -51,7 +53,7 @@ protected:
     } appFirst_; // the application exists before any window
     SimTime time;
     ScriptedOperator op;
-    NoAdapters adapters;
+    test::BenchAdapters adapters{time};
     Diagnostics diag;
     Station station{Services{time, op, adapters, diag}};
     std::unique_ptr<MainWindow> screen = std::make_unique<MainWindow>(station);

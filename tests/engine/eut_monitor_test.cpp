@@ -40,7 +40,7 @@ TEST_P(EutDecision, LatchedFaultEndsTheRunOnlyWhenAsked) {
         for (size_t i = 3; i < r.size(); ++i) EXPECT_EQ(r[i].eutStatus, 1) << r[i].frequency;
         EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     }
-    EXPECT_EQ(b.st().instruments.panel.lamps[LampEutFault],
+    EXPECT_EQ(b.st().instruments.panel().lamps[LampEutFault],
               c.ends ? LampColour::Red : LampColour::Off);
 }
 
@@ -62,7 +62,7 @@ TEST(RunFaults, PaFaultStopsTheRun) {
         EXPECT_EQ(b.op.texts(), std::vector<std::string>{"PA STATUS ERROR. Run Stopped. "})
             << fault;
         EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
-        EXPECT_EQ(b.st().instruments.panel.lamps[LampPA], LampColour::Red);
+        EXPECT_EQ(b.st().instruments.panel().lamps[LampPA], LampColour::Red);
         EXPECT_LE(b.results().size(), 4u);
         EXPECT_EQ(b.st().run.state, RunState::Idle);
     }
@@ -109,10 +109,10 @@ TEST(Lamps, FollowTheRunState) {
     std::array<LampColour, LampCount> settling{}, dwelling{};
     bool promptOutDuringDwell = false;
     b.onState(RunState::Settle, [&](Station& st) {
-        settling = st.instruments.panel.lamps;
+        settling = st.instruments.panel().lamps;
         b.onState(RunState::Dwell, [&](Station& st) {
-            dwelling = st.instruments.panel.lamps;
-            promptOutDuringDwell = st.instruments.link.outputShadow & (1u << 12);
+            dwelling = st.instruments.panel().lamps;
+            promptOutDuringDwell = st.instruments.link().transport().outputShadow() & (1u << 12);
         });
     });
     b.run();
@@ -124,11 +124,11 @@ TEST(Lamps, FollowTheRunState) {
     EXPECT_EQ(dwelling[LampPrompt], LampColour::Green);
     EXPECT_EQ(dwelling[LampSettling], LampColour::Off);
     EXPECT_TRUE(promptOutDuringDwell);
-    const auto& l = b.st().instruments.panel.lamps;
+    const auto& l = b.st().instruments.panel().lamps;
     EXPECT_EQ(l[LampReady], LampColour::Green);
     EXPECT_EQ(l[LampStandby], LampColour::Green);
     EXPECT_EQ(l[LampRunning], LampColour::Off);
-    EXPECT_FALSE(b.st().instruments.link.outputShadow & (1u << 12));
+    EXPECT_FALSE(b.st().instruments.link().transport().outputShadow() & (1u << 12));
 }
 
 TEST(Lamps, PromptPulseLastsOneSecondOncePerPoint) {
@@ -158,7 +158,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
     b.watch([&](Station& st) {
         if (!given && b.time.nowMs() >= 30000) {
             // Write faults in a row: the link gives the unit up.
-            for (int i = 0; i < 3; ++i) st.instruments.link.reportLinkFault(FaultI2cWrite, 0);
+            for (int i = 0; i < 3; ++i) reportLinkFault(st.instruments, FaultI2cWrite, 0);
             given = true;
         }
         if (b.time.nowMs() < 40000) return false;
@@ -167,7 +167,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
         return true;
     });
     b.run();
-    EXPECT_FALSE(b.st().instruments.link.synthPresent);
+    EXPECT_FALSE(b.st().instruments.link().synthPresent());
     EXPECT_TRUE(stopEnabled);
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
     EXPECT_FALSE(b.st().run.display.runEnabled); // no new run without the unit
@@ -176,7 +176,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
 TEST(Lamps, NoSynthesiserShowsHardwareFault) {
     RunBench b("adapter=none");
     updateLampsAndPrompt(b.st().run);
-    EXPECT_EQ(b.st().instruments.panel.lamps[LampHardware], LampColour::Red);
+    EXPECT_EQ(b.st().instruments.panel().lamps[LampHardware], LampColour::Red);
     updateRunButtons(b.st().run);
     EXPECT_FALSE(b.st().run.display.runEnabled);
     EXPECT_FALSE(b.st().run.display.preScanEnabled);

@@ -1,4 +1,5 @@
 #include "../store/results_fixture.h"
+#include "bench_adapters.h"
 #include "engine/results/file_menu.h"
 #include "engine/station.h"
 #include "observer_fixture.h"
@@ -23,7 +24,7 @@ class FileMenu : public ::testing::Test {
 protected:
     SimTime time{kSaveMoment};
     ScriptedOperator op;
-    NoAdapters adapters;
+    test::BenchAdapters adapters{time};
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     std::string dir;
@@ -292,7 +293,10 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
 }
 
 TEST_F(FileMenu, ClearAndTitle) {
-    st.instruments.link.unitName = "KX300";
+    adapters.identifyAs(st.instruments, 0);
+    ASSERT_EQ(st.instruments.link().unitName(), "KX200");
+    op.clear();
+    calls.clear(); // what the search showed is not the menu's
     st.results.table.entries[5] = {100, 3, 2};
     st.results.table.resultNumber = 6;
     st.results.elapsedText = "00:12:34";
@@ -313,7 +317,7 @@ TEST_F(FileMenu, ClearAndTitle) {
     op.queueInput(std::nullopt);
     enterTestTitle(st.results);
     ASSERT_EQ(op.shown().size(), 2u);
-    EXPECT_EQ(op.shown()[0].text, "KX300 Test Title|Enter Display Title : ");
+    EXPECT_EQ(op.shown()[0].text, "KX200 Test Title|Enter Display Title : ");
     EXPECT_EQ(st.results.identity.title, "Radio RX-7 front");
     EXPECT_EQ(st.results.files.titleCaption, "Radio RX-7 front");
     EXPECT_EQ(calls.size(), 4u); // every one repaints

@@ -82,7 +82,7 @@ TEST_F(FrequencyCommands, Kx300At100And1000MHz) {
     EXPECT_EQ(sent[0], "01,03,44,01,04");
     EXPECT_EQ(sent[1], "01,0D,43,2C,CC,CC,CD,00,FA,01,21,CE,41,FF,04");
     EXPECT_NEAR(synth->frequencyMHz(), 1000, 0.125);
-    EXPECT_EQ(st.instruments.link.amplifierSelection, 2);
+    EXPECT_EQ(st.instruments.link().amplifierSelection(), 2);
 }
 
 TEST_F(FrequencyCommands, Kx300SingleFrequencyBelow1000UsesAmplifier1) {
@@ -113,8 +113,8 @@ TEST_F(FrequencyCommands, BandChangeCostsNineDelayUnits) {
         const int64_t same = duration(100, 120);
         const int64_t down = duration(300, 100);
         const int64_t up = duration(100, 300);
-        EXPECT_EQ(down - same, 9 * AdapterLink::kDelayPassMs);
-        EXPECT_EQ(up - same, 9 * AdapterLink::kDelayPassMs);
+        EXPECT_EQ(down - same, 9 * AdapterTransport::kDelayPassMs);
+        EXPECT_EQ(up - same, 9 * AdapterTransport::kDelayPassMs);
     }
 }
 
@@ -126,11 +126,11 @@ TEST_F(FrequencyCommands, SingleFrequencyAbove1000TakesAmplifier2WhateverTheScan
         in.st.setup.mode = TestMode::SingleFrequency;
         in.clearRecords();
         EXPECT_TRUE(setFrequency(in.st.instruments, 1234.5678, frequencyPlan(in.st.setup)));
-        EXPECT_EQ(in.st.instruments.link.amplifierSelection, 3);
+        EXPECT_EQ(in.st.instruments.link().amplifierSelection(), 3);
         // The standard rule is unchanged: that scan keeps amplifier 1 above 1000 MHz.
         in.st.setup.mode = TestMode::Standard;
         EXPECT_TRUE(setFrequency(in.st.instruments, 1020, frequencyPlan(in.st.setup)));
-        EXPECT_EQ(in.st.instruments.link.amplifierSelection, 2);
+        EXPECT_EQ(in.st.instruments.link().amplifierSelection(), 2);
     }
 }
 
@@ -218,20 +218,20 @@ TEST_F(FrequencyCommands, DriveCommandWithoutTargetOrDriveWhileALinkFaultStands)
                    Case{SynthModel::KX300, "01,0E,41,80,FF,00,05,00,00,00,00,00,00,00,00,04"}}) {
         test::Instruments in;
         in.fit(c.model);
-        in.st.instruments.link.faultFlag = true;
+        reportLinkFault(in.st.instruments, FaultOrvidRange, 1);
         in.clearRecords();
         sendDriveCommand(in.st.instruments, {DriveCommand::kLevelFirst, 0x1234, 0, 0x0ABC, 5, 0});
         EXPECT_EQ(in.synthPackets(), std::vector<std::string>{c.packet});
         EXPECT_EQ(in.synth->rejectedPackets(), 0);
         // The command kept for a resend still holds the target and the drive.
-        EXPECT_EQ(in.st.instruments.frequency.lastDrive.target, 0x0ABC);
-        EXPECT_EQ(in.st.instruments.frequency.lastDrive.drive, 0x1234);
+        EXPECT_EQ(in.st.instruments.frequency().lastDrive.target, 0x0ABC);
+        EXPECT_EQ(in.st.instruments.frequency().lastDrive.drive, 0x1234);
     }
 }
 
 TEST_F(FrequencyCommands, SelectAmplifierThroughTheOrvidUnit) {
     fit(SynthModel::KX300);
-    ASSERT_EQ(st.instruments.link.amplifierSelection, 1);
+    ASSERT_EQ(st.instruments.link().amplifierSelection(), 1);
     clearRecords();
     bool busyDuringSwitch = false;
     time.at(time.nowMs() + 1000, [&] { busyDuringSwitch = op.busyCursor(); });
@@ -278,9 +278,9 @@ TEST_F(FrequencyCommands, NoAmStateByModel) {
     for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
         test::Instruments in;
         in.fit(model);
-        in.st.instruments.link.setOutputLine(OutputLine::AmSelect);
+        setOutputLine(in.st.instruments, OutputLine::AmSelect, true);
         if (model == SynthModel::KX300)
-            in.st.instruments.link.clearOutputLine(OutputLine::AmSelect);
+            setOutputLine(in.st.instruments, OutputLine::AmSelect, false);
         applyNoAmState(in.st.instruments);
         EXPECT_EQ(bool(in.adapters.outputLines(test::kSynthInstance) & kLine11),
                   model == SynthModel::KX300);

@@ -8,6 +8,7 @@
 #include "engine/instruments/synth_answers.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/station.h"
+#include "link/packet_string.h"
 #include "platform/sim_time.h"
 #include "virtual/orvid_unit.h"
 #include "virtual/rf_model.h"
@@ -68,7 +69,7 @@ struct Instruments {
         } else {
             path->setSwitchedByOperator(true);
         }
-        st.instruments.link.identifyUnits();
+        identifyUnits(st.instruments);
     }
 
     // What a test looks at from here on.
@@ -111,7 +112,7 @@ struct Instruments {
         setFrequency(st.instruments, f, frequencyPlan(st.setup));
         sendDriveCommand(st.instruments, DriveCommand::level(targetFor(field, f), true));
         // The run loop reads the unit's answers on every pass.
-        st.instruments.link.pollSynthAnswers();
+        pollSynthAnswers(st.instruments);
     }
 
     // Polls the status until the unit reports the point settled; false after limitMs.
@@ -119,7 +120,7 @@ struct Instruments {
         const int64_t end = time.nowMs() + limitMs;
         while (time.nowMs() < end) {
             statusPoll(st.instruments);
-            if (st.instruments.replies.settled()) return true;
+            if (st.instruments.replies().settled()) return true;
             time.advanceTo(time.nowMs() + 100);
         }
         return false;

@@ -58,7 +58,7 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
     for (const char* adapter : {"adapter=0:36;adapter=1:8", "adapter=0:0;adapter=1:8"}) {
         RunBench b(adapter);
         auto& st = b.st();
-        const bool kx300 = st.instruments.link.synthModel == 3;
+        const bool kx300 = st.instruments.link().synthModel() == 3;
         struct Case {
             int modulation, mode;
             const char* code;
@@ -69,7 +69,7 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
             st.setup.mode = TestMode(c.mode);
             sendDwellCommand(st.run);
             EXPECT_EQ(driveCode(b.synthPackets().back()), c.code) << adapter << c.modulation;
-            const bool line = st.instruments.link.outputShadow & (1u << 11);
+            const bool line = st.instruments.link().transport().outputShadow() & (1u << 11);
             // KX200 family: set = AM; KX300: clear = AM.
             EXPECT_EQ(line, kx300 ? c.modulation != 4 : c.modulation == 4)
                 << adapter << c.modulation;
@@ -119,7 +119,7 @@ TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsNothing) {
     // A reply that never came is no measurement of the field.
     EXPECT_FLOAT_EQ(st.results.table.entries[4].frequency, 0);
     EXPECT_EQ(st.results.table.entries[4].level, 0);
-    EXPECT_EQ(st.instruments.replies.fieldProbeCount, 0);
+    EXPECT_EQ(st.instruments.replies().fieldProbeCount, 0);
 }
 
 } // namespace

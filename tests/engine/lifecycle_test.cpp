@@ -65,9 +65,9 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     EXPECT_EQ(p.startFrequencyText, "100");
     EXPECT_EQ(p.finishFrequencyText, "200");
     EXPECT_EQ(st().results.elapsedText, "00:00:00");
-    EXPECT_TRUE(st().instruments.panel.warnLabelVisible);
-    EXPECT_EQ(st().instruments.panel.warnLabel, "Simulation");
-    EXPECT_TRUE(st().instruments.panel.reconnectVisible);
+    EXPECT_TRUE(st().instruments.panel().warnLabelVisible);
+    EXPECT_EQ(st().instruments.panel().warnLabel, "Simulation");
+    EXPECT_TRUE(st().instruments.panel().reconnectVisible);
     EXPECT_FALSE(st().run.display.runEnabled);         // RUN
     EXPECT_FALSE(st().run.display.preScanEnabled);     // PRE-SCAN
     EXPECT_TRUE(st().run.display.standardScanEnabled); // STANDARD SCAN
@@ -109,7 +109,7 @@ TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     EXPECT_EQ(st().setup.settings.cellFileName, "cell0007.csv");
     EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
     EXPECT_FALSE(st().lifecycle.window.splashVisible);
-    EXPECT_TRUE(st().instruments.panel.reconnectVisible);
+    EXPECT_TRUE(st().instruments.panel().reconnectVisible);
 }
 
 TEST_F(LifecycleFixture, TheClockShowsAfterOneSecondThenEveryThirtySeconds) {

@@ -11,14 +11,14 @@ TEST_F(Orvid, StartUpExchangeInAutomaticMode) {
     fit(SynthModel::KX300);
     EXPECT_EQ(orvidPackets(), (std::vector<std::string>{"01,03,20,00,04", "01,03,40,01,04",
                                                         "01,03,21,00,04", "01,03,21,00,04"}));
-    EXPECT_EQ(st.instruments.link.amplifierSelection, 1);
+    EXPECT_EQ(st.instruments.link().amplifierSelection(), 1);
     EXPECT_EQ(orvid->routingAt(time.nowMs()), 1);
     EXPECT_TRUE(op.texts().empty()); // auto mode, routing as selected: nothing to say
-    EXPECT_EQ(st.instruments.link.faultCount, 1);
+    EXPECT_EQ(st.instruments.link().faultCount(), 1);
 
     // A second search switches again: the relays may have been moved meanwhile.
     clearRecords();
-    st.instruments.link.identifyUnits();
+    identifyUnits(st.instruments);
     EXPECT_EQ(orvidPackets().size(), 4u);
 }
 
@@ -32,7 +32,7 @@ TEST_F(Orvid, ManualModeRaisesBothFaults) {
     auto twice = both;
     twice.insert(twice.end(), both.begin(), both.end());
     EXPECT_EQ(op.texts(), twice);
-    EXPECT_EQ(st.instruments.link.amplifierSelection, 0);
+    EXPECT_EQ(st.instruments.link().amplifierSelection(), 0);
     EXPECT_EQ(diag.value("Status"), "1"); // the unit refused the routing command
 
     // During a run the operator is also told what to do.
@@ -42,7 +42,7 @@ TEST_F(Orvid, ManualModeRaisesBothFaults) {
     EXPECT_EQ(op.texts(), (std::vector<std::string>{"Orvid Fault : Orvid Set to Manual Mode.",
                                                     "Stop Test and switch Orvid to Auto",
                                                     "Orvid Fault : Orvid Range Error."}));
-    EXPECT_EQ(st.instruments.link.amplifierSelection, 0);
+    EXPECT_EQ(st.instruments.link().amplifierSelection(), 0);
 }
 
 TEST_F(Orvid, WrongRoutingInAutomaticMode) {
@@ -52,7 +52,7 @@ TEST_F(Orvid, WrongRoutingInAutomaticMode) {
     selectAmplifier(st.instruments, Amplifier::First);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Orvid Fault : Orvid Range Error."});
     // The fault forgets the selection, so the next one is sent again.
-    EXPECT_EQ(st.instruments.link.amplifierSelection, 0);
+    EXPECT_EQ(st.instruments.link().amplifierSelection(), 0);
     clearRecords();
     selectAmplifier(st.instruments, Amplifier::First);
     EXPECT_EQ(orvidPackets().front(), "01,03,40,02,04");
@@ -61,36 +61,36 @@ TEST_F(Orvid, WrongRoutingInAutomaticMode) {
 TEST_F(Orvid, ValidAnswerHidesTheWarningLabel) {
     // An Orvid unit alone: the label keeps "Simulation" until the Orvid unit answers.
     fit(SynthModel::KX300, true, false);
-    EXPECT_EQ(st.instruments.panel.warnLabel, "Simulation");
-    EXPECT_FALSE(st.instruments.panel.warnLabelVisible);
-    EXPECT_EQ(st.instruments.panel.deviceGrid[test::kOrvidInstance][4], "2.1");
-    EXPECT_EQ(st.instruments.panel.aboutHardwareLabel, "Hardware Version 2.1");
+    EXPECT_EQ(st.instruments.panel().warnLabel, "Simulation");
+    EXPECT_FALSE(st.instruments.panel().warnLabelVisible);
+    EXPECT_EQ(st.instruments.panel().deviceGrid[test::kOrvidInstance][4], "2.1");
+    EXPECT_EQ(st.instruments.panel().aboutHardwareLabel, "Hardware Version 2.1");
 
     adapters.injectFault(test::kOrvidInstance, sim::AdapterFault::ShortRead);
-    st.instruments.link.sendOrvidPacket("01,03,20,00,04");
+    sendOrvidPacket(st.instruments, "01,03,20,00,04");
     time.advanceTo(time.nowMs() + 50);
-    st.instruments.link.pollOrvidAnswers();
-    EXPECT_EQ(st.instruments.panel.warnLabel, "Orvid I2C Error");
-    EXPECT_TRUE(st.instruments.panel.warnLabelVisible);
-    st.instruments.link.sendOrvidPacket("01,03,21,00,04");
+    pollOrvidAnswers(st.instruments);
+    EXPECT_EQ(st.instruments.panel().warnLabel, "Orvid I2C Error");
+    EXPECT_TRUE(st.instruments.panel().warnLabelVisible);
+    sendOrvidPacket(st.instruments, "01,03,21,00,04");
     time.advanceTo(time.nowMs() + 50);
-    st.instruments.link.pollOrvidAnswers();
-    EXPECT_FALSE(st.instruments.panel.warnLabelVisible);
+    pollOrvidAnswers(st.instruments);
+    EXPECT_FALSE(st.instruments.panel().warnLabelVisible);
 }
 
 TEST_F(Orvid, StatusAndVersionAnswers) {
     key("synth.version", "3.2");
     key("orvid.version", "5.9");
     fit(SynthModel::KX300);
-    EXPECT_EQ(st.instruments.panel.aboutHardwareLabel, "Hardware Version 3.2");
+    EXPECT_EQ(st.instruments.panel().aboutHardwareLabel, "Hardware Version 3.2");
     // The About window shows whichever unit answered last.
-    st.instruments.link.sendOrvidPacket("01,03,20,00,04");
+    sendOrvidPacket(st.instruments, "01,03,20,00,04");
     time.advanceTo(time.nowMs() + 50);
-    st.instruments.link.pollOrvidAnswers();
-    EXPECT_EQ(st.instruments.panel.aboutHardwareLabel, "Hardware Version 5.9");
-    st.instruments.link.sendOrvidPacket("01,03,40,07,04"); // no such routing
+    pollOrvidAnswers(st.instruments);
+    EXPECT_EQ(st.instruments.panel().aboutHardwareLabel, "Hardware Version 5.9");
+    sendOrvidPacket(st.instruments, "01,03,40,07,04"); // no such routing
     time.advanceTo(time.nowMs() + 50);
-    st.instruments.link.pollOrvidAnswers();
+    pollOrvidAnswers(st.instruments);
     EXPECT_EQ(diag.value("Status"), "2");
 }
 

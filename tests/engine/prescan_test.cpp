@@ -74,8 +74,8 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
         if (st.run.state == RunState::NextPoint && st.setup.state.preScanAcquiring && n > 0 &&
             st.results.table.entries[n].frequency != 0)
             reported.emplace(st.results.table.resultNumber,
-                             std::make_pair(st.instruments.replies.driveValue,
-                                            st.instruments.replies.rangeByte));
+                             std::make_pair(st.instruments.replies().driveValue,
+                                            st.instruments.replies().rangeByte));
     };
     st.setObserver(&observer);
     b.preScan();

@@ -30,8 +30,8 @@ std::vector<std::string> withCode(const std::vector<std::string>& packets, const
 TEST(RunTrust, ALinkFaultBeforeTheRunDoesNotZeroItsTargets) {
     RunBench b;
     // A routing answer that did not match, at start-up: a fault of the moment, since put right.
-    b.st().instruments.link.reportLinkFault(FaultOrvidRange, 1);
-    ASSERT_TRUE(b.st().instruments.link.faultFlag);
+    reportLinkFault(b.st().instruments, FaultOrvidRange, 1);
+    ASSERT_TRUE(b.st().instruments.link().faultRaised());
     b.op.clear();
     b.standard("100", "150", "10", "5");
     b.run();
@@ -154,7 +154,7 @@ TEST(RunTrust, CustomLevelsAboveTheCellsCeilingMakeTheSetupInvalid) {
 TEST(RunTrust, AFrequencyTheUnitRefusesDuringARunIsNotRecorded) {
     RunBench b; // a KX300
     auto& st = b.st();
-    ASSERT_EQ(st.instruments.link.synthModel, 3);
+    ASSERT_EQ(st.instruments.link().synthModel(), 3);
     // Beyond the synthesiser: the run ends instead of measuring at the old frequency.
     st.run.state = RunState::Settle;
     st.setup.values.currentFrequency = 3400;

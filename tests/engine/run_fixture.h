@@ -44,7 +44,7 @@ public:
         st.setup.settings.cellFilePath = kVirtualCell;
         // The close question writes the settings first: never the user's own file.
         st.setup.settings.path = ::testing::TempDir() + "run_test_Veltrix.INI";
-        st.instruments.link.identifyUnits();
+        identifyUnits(st.instruments);
         loadCellFile(st.setup);
         st.setup.mode = TestMode::Standard;
         op.clear();

@@ -58,10 +58,10 @@ TEST(RunSequencer, StandardScanRecordsEveryStepAndEnds) {
     EXPECT_FALSE(st.run.display.dwellEnabled);
     EXPECT_EQ(st.run.dwellText, "0.0");
     EXPECT_EQ(st.run.display.actualFieldText, "0.0");
-    EXPECT_EQ(st.instruments.panel.lamps[LampReady], LampColour::Green);
+    EXPECT_EQ(st.instruments.panel().lamps[LampReady], LampColour::Green);
     // Amplifier enable line set again, amplifiers disconnected, RF off last.
-    EXPECT_TRUE(st.instruments.link.outputShadow & (1u << 8));
-    EXPECT_EQ(st.instruments.link.amplifierSelection, 1);
+    EXPECT_TRUE(st.instruments.link().transport().outputShadow() & (1u << 8));
+    EXPECT_EQ(st.instruments.link().amplifierSelection(), 1);
     EXPECT_TRUE(b.diag.contains("endrun"));
     // Nine points of 2.75 s settle, 2 s re-level and 3 s dwell, after the 9.9 s start wait.
     const int64_t least = 9900 + 9 * (2750 + 2035 + 3000);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench_adapters.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
@@ -15,12 +16,13 @@ namespace vx {
 
 using Texts = std::vector<std::string>;
 
-// A station without hardware, with the scripted operator answering its questions.
+// A station without hardware until a test adds adapters, with the scripted operator answering its
+// questions.
 class SetupFixture : public ::testing::Test {
 protected:
     SimTime time;
     ScriptedOperator op;
-    NoAdapters adapters;
+    test::BenchAdapters adapters{time};
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
 

@@ -12,7 +12,8 @@ namespace {
 class PanelsTest : public SetupFixture {
 protected:
     void SetUp() override {
-        st.instruments.link.synthPresent = true; // the run buttons follow the mode
+        adapters.identifyAs(st.instruments, 36); // the run buttons follow the mode
+        op.clear();
         selectMode(st.setup, TestMode::Standard);
     }
     SetupPanels& p = st.setup.panels;

@@ -78,10 +78,11 @@ TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     p.startFrequencyText = "2000", p.finishFrequencyText = "3000.05", p.stepText = "1",
     p.fieldText = "3", p.dwellText = "3";
     p.plusToleranceText = "2", p.minusToleranceText = "2";
-    st.instruments.link.synthModel = 2;
+    st.instruments.link().synthModel() = 2;
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
-    st.instruments.link.synthModel = 3;
+    adapters.identifyAs(st.instruments, 36); // KX300
+    op.clear();
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid End Frequency"});
     EXPECT_FALSE(st.setup.state.setupValid);

@@ -1,3 +1,4 @@
+#include "engine/instruments/synth_answers.h"
 #include "engine/run/single_frequency.h"
 #include "engine/station.h"
 
@@ -10,6 +11,22 @@
 
 namespace vx::test {
 namespace {
+
+// A level reply carrying this probe count reaches the instruments, framed as the identified model
+// frames it.
+void levelReplyArrives(Instruments& in, uint16_t probeCount) {
+    std::array<uint8_t, 16> p{};
+    const bool kx300 = in.link().synthModel() == 3;
+    const int last = kx300 ? 15 : 12;
+    const size_t at = kx300 ? 13 : 10;
+    p[0] = 0x01;
+    p[1] = uint8_t(last - 1);
+    p[2] = 0xC1;
+    p[at] = uint8_t(probeCount >> 8);
+    p[at + 1] = uint8_t(probeCount);
+    p[size_t(last)] = 0x04;
+    takeSynthAnswer(in, p.data(), last);
+}
 
 using MouseDown = void (*)(vx::Run&);
 
@@ -80,7 +97,7 @@ TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
         hold(b, c.down, 20);
         EXPECT_EQ(b.st().setup.panels.*c.box, c.expected);
         // The repeat ended after its first wait of 5 delay units.
-        EXPECT_LT(b.time.nowMs() - from, 2 * 5 * AdapterLink::kDelayPassMs);
+        EXPECT_LT(b.time.nowMs() - from, 2 * 5 * AdapterTransport::kDelayPassMs);
     }
 }
 
@@ -143,7 +160,8 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     const double nine = fmt::makeDateTime(2026, 3, 2, 9, 0, 0);
     for (uint32_t tick = 1; tick <= kChartPoints + 1; ++tick) {
         const uint32_t n = st.results.table.resultNumber;
-        st.instruments.replies.fieldProbeCount = uint16_t(200 + tick);
+        levelReplyArrives(st.instruments, uint16_t(200 + tick));
+        ASSERT_EQ(st.instruments.replies().fieldProbeCount, 200 + tick);
         st.lifecycle.window.clock.time = nine + tick / 86400.0;
         labelAt[tick] = fmt::shortTime(st.lifecycle.window.clock.time);
         sampleSingleFrequencyChart(st.run);

@@ -1,3 +1,6 @@
+#include "engine/instruments/engineering_access.h"
+#include "engine/lifecycle/engineering_test.h"
+#include "engine/lifecycle/lifecycle_component.h"
 #include "instruments_fixture.h"
 
 using vx::sim::SynthModel;
@@ -10,7 +13,8 @@ constexpr const char* kOutputOffKx300 = "01,0E,41,81,FF,00,00,00,00,00,00,00,00,
 struct SynthAnswers : ::testing::Test, test::Instruments {};
 
 TEST_F(SynthAnswers, StartUpShowsTheVersionAndSwitchesTheOutputOff) {
-    st.instruments.panel.lamps.fill(LampColour::Off);
+    for (int lamp = 0; lamp < LampCount; ++lamp)
+        setLamp(st.instruments, Lamp(lamp), LampColour::Off);
     key("synth.version", "4.7");
     key("orvid.version", "2.1");
     fit(SynthModel::KX300);
@@ -19,13 +23,13 @@ TEST_F(SynthAnswers, StartUpShowsTheVersionAndSwitchesTheOutputOff) {
     EXPECT_EQ(sent.back(), kOutputOffKx300);
     EXPECT_EQ(sent[sent.size() - 2], "01,03,3E,A5,04");
     // The lamps show an idle unit.
-    EXPECT_EQ(st.instruments.panel.lamps[LampReady], LampColour::Green);
-    EXPECT_EQ(st.instruments.panel.lamps[LampHardware], LampColour::Off);
-    EXPECT_EQ(st.instruments.panel.deviceGrid[test::kSynthInstance][4], "4.7");
-    EXPECT_EQ(st.instruments.panel.deviceGrid[test::kOrvidInstance][4], "2.1");
+    EXPECT_EQ(st.instruments.panel().lamps[LampReady], LampColour::Green);
+    EXPECT_EQ(st.instruments.panel().lamps[LampHardware], LampColour::Off);
+    EXPECT_EQ(st.instruments.panel().deviceGrid[test::kSynthInstance][4], "4.7");
+    EXPECT_EQ(st.instruments.panel().deviceGrid[test::kOrvidInstance][4], "2.1");
     // The synthesiser answered last.
-    EXPECT_EQ(st.instruments.panel.aboutHardwareLabel, "Hardware Version 4.7");
-    EXPECT_FALSE(st.instruments.panel.warnLabelVisible);
+    EXPECT_EQ(st.instruments.panel().aboutHardwareLabel, "Hardware Version 4.7");
+    EXPECT_FALSE(st.instruments.panel().warnLabelVisible);
     EXPECT_TRUE(op.texts().empty());
 }
 
@@ -43,25 +47,26 @@ TEST_F(SynthAnswers, LevelCommandSettlesAndTheLevelReplyIsDecodedInBothLayouts) 
         in.levelAt(c.f, 3);
         statusPoll(in.st.instruments);
         // Freshly commanded: levelling, not settled.
-        EXPECT_TRUE(in.st.instruments.replies.statusReplyArrived);
-        EXPECT_TRUE(in.st.instruments.replies.statusBit4);
-        EXPECT_FALSE(in.st.instruments.replies.settled());
-        EXPECT_TRUE(in.st.instruments.replies.levelReplyArrived); // the drive command's own reply
+        EXPECT_TRUE(in.st.instruments.replies().statusReplyArrived);
+        EXPECT_TRUE(in.st.instruments.replies().statusBit4);
+        EXPECT_FALSE(in.st.instruments.replies().settled());
+        EXPECT_TRUE(in.st.instruments.replies().levelReplyArrived); // the drive command's own reply
         ASSERT_TRUE(in.pollUntilSettled()) << c.f;
 
-        in.st.instruments.replies.levelReplyArrived = false;
-        in.st.instruments.link.sendSynthPacket("01,03,21,00,04");
-        in.st.instruments.link.delayUnit(5, true);
-        in.st.instruments.link.pollSynthAnswers();
-        ASSERT_TRUE(in.st.instruments.replies.levelReplyArrived);
+        forgetLevelReply(in.st.instruments);
+        sendSynthPacket(in.st.instruments, "01,03,21,00,04");
+        delayUnits(in.st.instruments, 5, true);
+        pollSynthAnswers(in.st.instruments);
+        ASSERT_TRUE(in.st.instruments.replies().levelReplyArrived);
         const uint16_t target = in.targetFor(3, c.f);
-        EXPECT_NEAR(in.st.instruments.replies.fieldProbeCount, target, target * 0.03) << c.f;
-        EXPECT_GT(in.st.instruments.replies.driveValue, 0);
-        EXPECT_LE(in.st.instruments.replies.driveValue, 4095);
-        EXPECT_EQ(in.st.instruments.replies.rangeByte, c.range) << c.f;
+        EXPECT_NEAR(in.st.instruments.replies().fieldProbeCount, target, target * 0.03) << c.f;
+        EXPECT_GT(in.st.instruments.replies().driveValue, 0);
+        EXPECT_LE(in.st.instruments.replies().driveValue, 4095);
+        EXPECT_EQ(in.st.instruments.replies().rangeByte, c.range) << c.f;
         EXPECT_EQ(in.diag.value("Probe Value"),
-                  std::to_string(in.st.instruments.replies.fieldProbeCount));
-        EXPECT_EQ(in.diag.value("DAC Value"), std::to_string(in.st.instruments.replies.driveValue));
+                  std::to_string(in.st.instruments.replies().fieldProbeCount));
+        EXPECT_EQ(in.diag.value("DAC Value"),
+                  std::to_string(in.st.instruments.replies().driveValue));
         if (c.model == SynthModel::KX300) {
             EXPECT_EQ(in.diag.value("Label16"), std::to_string(c.range));
         }
@@ -75,13 +80,13 @@ TEST_F(SynthAnswers, EutLampsWhileIdle) {
     st.setup.values.currentFrequency = 100;
     time.advanceTo(10100);
     statusPoll(st.instruments); // 0x41 and settled bits: fault lamp, and the range check passes
-    EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Red);
-    EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Off);
+    EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Red);
+    EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Off);
     EXPECT_FALSE(st.run.rangeMismatchPending);
     time.advanceTo(12000);
     statusPoll(st.instruments);
-    EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Off);
-    EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Green);
+    EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Off);
+    EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Green);
     EXPECT_FALSE(st.run.eutFaultLatch);
 }
 
@@ -99,7 +104,7 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     time.advanceTo(10050);
     statusPoll(st.instruments);
     EXPECT_TRUE(st.run.eutFaultPending);
-    EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Off);
+    EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Off);
     time.advanceTo(11000);
     statusPoll(st.instruments);
     EXPECT_EQ(st.results.table.entries[4].eutStatus, 1);
@@ -115,14 +120,14 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     statusPoll(st.instruments);
     EXPECT_EQ(st.results.table.entries[5].eutStatus, 2);
     EXPECT_TRUE(st.run.eutFaultLatch);
-    EXPECT_EQ(st.instruments.panel.lamps[LampEutFault], LampColour::Red);
-    EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Off);
+    EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Red);
+    EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Off);
     // A later good reading clears the latch but keeps the fault recorded.
     time.advanceTo(22000);
     statusPoll(st.instruments);
     EXPECT_FALSE(st.run.eutFaultLatch);
     EXPECT_EQ(st.results.table.entries[5].eutStatus, 2);
-    EXPECT_EQ(st.instruments.panel.lamps[LampEutOk], LampColour::Green);
+    EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Green);
 }
 
 TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
@@ -144,7 +149,7 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         in.st.run.state = c.state;
         in.st.run.dwellText = "12";
         statusPoll(in.st.instruments);
-        EXPECT_EQ(in.st.instruments.panel.lamps[LampPA], c.lamp) << int(c.pastatus);
+        EXPECT_EQ(in.st.instruments.panel().lamps[LampPA], c.lamp) << int(c.pastatus);
         EXPECT_EQ(in.st.run.stopRequest, c.stops);
         EXPECT_EQ(in.st.run.state, c.stops ? RunState::End : c.state);
         EXPECT_EQ(in.st.run.pendingEndCode,
@@ -155,7 +160,7 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         in.st.run.state = RunState::Idle;
         in.levelAt(300, 3);
         statusPoll(in.st.instruments);
-        EXPECT_EQ(in.st.instruments.panel.lamps[LampPA], LampColour::Off);
+        EXPECT_EQ(in.st.instruments.panel().lamps[LampPA], LampColour::Off);
     }
 }
 
@@ -251,7 +256,7 @@ TEST_F(SynthAnswers, BusyAnswer) {
     statusPoll(st.instruments);
     EXPECT_TRUE(diag.contains("RF Busy 7"));
     EXPECT_EQ(diag.value("Status"), "7");
-    EXPECT_FALSE(st.instruments.replies.levelReplyArrived);
+    EXPECT_FALSE(st.instruments.replies().levelReplyArrived);
 }
 
 // A set point the amplifier cannot reach: the unit gives up and says so.
@@ -308,7 +313,7 @@ TEST_F(DriveLimit, TwoAnswersInARowAskOnce) {
     adapters.attachUnit(test::kSynthInstance, unit);
     unit->queue({0x01, 0x03, 0xD0, 0x00, 0x04, 0x01, 0x03, 0xD0, 0x00, 0x04});
     op.queueAnswer(false);
-    st.instruments.link.pollSynthAnswers();
+    pollSynthAnswers(st.instruments);
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(count(std::vector<std::string>(diag.lines().begin(), diag.lines().end()),
                     "Unable to set DAC level"),
@@ -327,7 +332,7 @@ TEST_F(DriveLimit, OutsideARunOnlyLogged) {
 
 TEST_F(SynthAnswers, StatusTimerPollsOnlyWhileIdleOrEndAndTheTestWindowIsClosed) {
     fit(SynthModel::KX300);
-    st.instruments.statustimer->setEnabled(true);
+    enableStatusPoll(st.instruments, true);
     struct Case {
         RunState state;
         bool testWindow;
@@ -337,7 +342,7 @@ TEST_F(SynthAnswers, StatusTimerPollsOnlyWhileIdleOrEndAndTheTestWindowIsClosed)
                    Case{RunState::Dwell, false, false}, Case{RunState::Settle, false, false},
                    Case{RunState::Idle, true, false}}) {
         st.run.state = c.state;
-        st.instruments.testWindowOpen = c.testWindow;
+        setTestWindowOpen(st.instruments, c.testWindow);
         clearRecords();
         time.advanceTo(time.nowMs() + 5100);
         EXPECT_EQ(count(synthPackets(), "01,03,22,00,04") > 0, c.polls) << int(c.state);
@@ -354,8 +359,8 @@ TEST_F(SynthAnswers, MissingStatusAnswerWaitsTenMoreDelayUnits) {
     time.advanceTo(6000);
     const int64_t t0 = time.nowMs();
     statusPoll(st.instruments);
-    EXPECT_FALSE(st.instruments.replies.statusReplyArrived);
-    EXPECT_EQ(time.nowMs() - t0 - quick, 10 * AdapterLink::kDelayPassMs);
+    EXPECT_FALSE(st.instruments.replies().statusReplyArrived);
+    EXPECT_EQ(time.nowMs() - t0 - quick, 10 * AdapterTransport::kDelayPassMs);
 }
 
 TEST_F(SynthAnswers, ShortAnswersAreLoggedNotRead) {
@@ -363,10 +368,38 @@ TEST_F(SynthAnswers, ShortAnswersAreLoggedNotRead) {
     auto unit = std::make_shared<sim::ByteQueueUnit>();
     adapters.attachUnit(test::kSynthInstance, unit);
     unit->queue({0x01, 0x04, 0xC3, 0x00, 0x00, 0x04, 0x01, 0x05, 0xC1, 0, 0, 0, 0x04});
-    st.instruments.link.pollSynthAnswers();
-    EXPECT_FALSE(st.instruments.replies.statusReplyArrived);
-    EXPECT_FALSE(st.instruments.replies.levelReplyArrived);
+    pollSynthAnswers(st.instruments);
+    EXPECT_FALSE(st.instruments.replies().statusReplyArrived);
+    EXPECT_FALSE(st.instruments.replies().levelReplyArrived);
     EXPECT_TRUE(diag.contains("Short Answer : 01,04,C3,00,00,04"));
+}
+
+// While the engineering test window is open every raw block a poll reads shows in its memo, 32
+// bytes a line; while it is closed none does.
+TEST_F(SynthAnswers, RawBlocksReachTheTestWindowMemoOnlyWhileItIsOpen) {
+    fit(SynthModel::KX300);
+    const EngineeringBench& bench = st.lifecycle.bench;
+    const auto askStatus = [&] {
+        sendSynthPacket(st.instruments, st.instruments.link().synthCommands().statusRequest());
+        delayUnits(st.instruments, 5, true);
+        pollSynthAnswers(st.instruments);
+    };
+    const uint64_t before = bench.memoAdded;
+    askStatus();
+    EXPECT_EQ(bench.memoAdded, before);
+
+    setTestWindowOpen(st.instruments, true);
+    askStatus();
+    ASSERT_EQ(bench.memoAdded, before + 2);
+    const std::string first = bench.memo[bench.memo.size() - 2], second = bench.memo.back();
+    EXPECT_TRUE(first.starts_with("01,")) << first; // the status answer leads the block
+    EXPECT_EQ(first.size(), 32u * 3);
+    EXPECT_EQ(second.size(), 32u * 3);
+    EXPECT_TRUE(st.instruments.replies().statusReplyArrived) << "the answer was read as well";
+
+    setTestWindowOpen(st.instruments, false);
+    askStatus();
+    EXPECT_EQ(bench.memoAdded, before + 2);
 }
 
 } // namespace

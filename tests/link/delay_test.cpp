@@ -14,20 +14,20 @@ TEST(DelayUnit, PassesWaitOnTheClockAndLetEventsRunWhenAsked) {
     bool clicked = false;
     f.time.at(100, [&] { clicked = true; });
     f.link.delayUnit(5, true);
-    EXPECT_EQ(f.time.nowMs(), 5 * AdapterLink::kDelayPassMs);
+    EXPECT_EQ(f.time.nowMs(), 5 * AdapterTransport::kDelayPassMs);
     EXPECT_TRUE(clicked);
 
     bool late = false;
     const int64_t t0 = f.time.nowMs();
     f.time.at(t0 + 10, [&] { late = true; });
     f.link.delayUnit(2, false);
-    EXPECT_EQ(f.time.nowMs() - t0, 2 * AdapterLink::kDelayPassMs);
+    EXPECT_EQ(f.time.nowMs() - t0, 2 * AdapterTransport::kDelayPassMs);
     EXPECT_FALSE(late); // a delay without pumping blocks events
 
     const int64_t t1 = f.time.nowMs();
     f.link.delayUnit(0, true);
     EXPECT_EQ(f.time.nowMs(), t1);
-    EXPECT_EQ(f.link.timeFactor, 1000u);
+    EXPECT_EQ(f.transport.timeFactor(), 1000u);
 }
 
 // A clock that never moves: every wait returns at once.
@@ -39,14 +39,12 @@ public:
 
 TEST(DelayUnit, StalledClockEndsThePassAndRaisesTheTimeFactor) {
     StalledTime time;
-    ScriptedOperator op;
     Diagnostics diag;
-    FrontPanel panel;
     NoAdapters none;
-    AdapterLink link(none, time, op, diag, panel);
-    link.delayUnit(3, true);
+    AdapterTransport transport(none, time, diag);
+    transport.delayUnit(3, true);
     EXPECT_EQ(time.waits, 3 * 1001);
-    EXPECT_EQ(link.timeFactor, 11000u);
+    EXPECT_EQ(transport.timeFactor(), 11000u);
 }
 
 TEST(DelayUnit, ErrorInsideBecomesALogLine) {

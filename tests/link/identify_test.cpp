@@ -32,20 +32,21 @@ TEST_P(IdentTable, ClassifiesTheAdapterAndFillsTheDetailsRow) {
     EXPECT_EQ(row[2], c.name);
     // Serial ids show at most 9 characters.
     EXPECT_EQ(row[3], c.serialShown ? "SER123456" : "");
-    EXPECT_EQ(f.link.synthPresent, c.synth);
-    EXPECT_EQ(f.link.orvidPresent, c.orvid);
-    EXPECT_EQ(f.link.synthHandle != 0, c.synth);
-    EXPECT_EQ(f.link.orvidHandle != 0, c.orvid);
+    EXPECT_EQ(f.link.synthPresent(), c.synth);
+    EXPECT_EQ(f.link.orvidPresent(), c.orvid);
+    EXPECT_EQ(f.transport.synthHandle() != 0, c.synth);
+    EXPECT_EQ(f.transport.orvidHandle() != 0, c.orvid);
     if (c.synth) {
-        EXPECT_EQ(f.link.synthInstance, c.instance);
+        EXPECT_EQ(f.link.synthInstance(), c.instance);
     }
     if (c.orvid) {
-        EXPECT_EQ(f.link.orvidInstance, c.instance);
+        EXPECT_EQ(f.link.orvidInstance(), c.instance);
     }
-    EXPECT_EQ(f.link.unitName, c.unitName);
-    EXPECT_EQ(f.link.synthModel, c.synthModel);
-    EXPECT_FLOAT_EQ(f.link.minFrequency, c.minFrequency);
-    EXPECT_EQ(f.link.appTitle, std::string("Halvorn Vuvezeriziv Ltd - ") + c.unitName + " v2.80g");
+    EXPECT_EQ(f.link.unitName(), c.unitName);
+    EXPECT_EQ(f.link.synthModel(), c.synthModel);
+    EXPECT_FLOAT_EQ(f.link.minFrequency(), c.minFrequency);
+    EXPECT_EQ(f.link.appTitle(),
+              std::string("Halvorn Vuvezeriziv Ltd - ") + c.unitName + " v2.80g");
     // One unit is always missing here, so the way back is offered.
     EXPECT_TRUE(f.panel.reconnectVisible);
     EXPECT_TRUE(f.messages().empty());
@@ -74,7 +75,7 @@ TEST(Identify, AdaptersAboveInstanceTwentyAreNotSearched) {
     LinkFixture f;
     f.adapters.addAdapter(21, 36, "SYN000021");
     f.link.identifyUnits();
-    EXPECT_FALSE(f.link.synthPresent);
+    EXPECT_FALSE(f.link.synthPresent());
     EXPECT_TRUE(f.adapters.wireLog().empty());
 }
 
@@ -83,9 +84,9 @@ TEST(Identify, Kx100KeepsTheModelOfAnEarlierKx300) {
     f.adapters.addAdapter(0, 36, "A");
     f.adapters.addAdapter(2, 4, "B");
     f.link.identifyUnits();
-    EXPECT_EQ(f.link.unitName, "KX100");
-    EXPECT_EQ(f.link.synthModel, 3);
-    EXPECT_EQ(f.link.synthInstance, 2);
+    EXPECT_EQ(f.link.unitName(), "KX100");
+    EXPECT_EQ(f.link.synthModel(), 3);
+    EXPECT_EQ(f.link.synthInstance(), 2);
 }
 
 TEST(Identify, UnknownIdentShowsItsSerialId) {
@@ -101,13 +102,9 @@ TEST(Identify, UnknownIdentShowsItsSerialId) {
 TEST(Identify, StartupExchangesRunInOrderOnTheWire) {
     LinkFixture f;
     f.fitDefault();
-    // The Orvid hook runs its exchange through the link, as the Orvid command set does.
-    f.link.host.orvidStartupExchange = [&] {
-        f.events.push_back("orvid startup");
-        f.link.sendOrvidPacket("01,03,20,00,04");
-    };
-    f.link.host.synthStartupDone = [&] {
-        f.events.push_back("synth startup done");
+    // The Orvid event runs its exchange through the session, as the instruments do.
+    f.told.onOrvidFound = [&] { f.link.sendOrvidPacket("01,03,20,00,04"); };
+    f.told.onSynthStarted = [&] {
         f.link.sendSynthPacket("01,0E,41,81,FF,00,00,00,00,00,00,00,00,00,00,04");
     };
     f.synth->queue({0x01, 0x07, 0xC0, 0, 0, 0, 2, 7, 0x04});
@@ -132,8 +129,8 @@ TEST(Identify, StartupExchangesRunInOrderOnTheWire) {
         if (e.kind == K::I2cWrite) break;
     }
     EXPECT_EQ(lastDirection, 0xF00FCu);
-    EXPECT_TRUE(f.link.synthPresent);
-    EXPECT_TRUE(f.link.orvidPresent);
+    EXPECT_TRUE(f.link.synthPresent());
+    EXPECT_TRUE(f.link.orvidPresent());
     EXPECT_FALSE(f.panel.reconnectVisible);
     EXPECT_EQ(f.diag.value("TX String"), "01,0E,41,81,FF,00,00,00,00,00,00,00,00,00,00,04");
 }
@@ -141,8 +138,8 @@ TEST(Identify, StartupExchangesRunInOrderOnTheWire) {
 TEST(Identify, NoAdaptersLeavesSimulationAndReconnect) {
     LinkFixture f;
     f.link.identifyUnits();
-    EXPECT_FALSE(f.link.synthPresent);
-    EXPECT_FALSE(f.link.orvidPresent);
+    EXPECT_FALSE(f.link.synthPresent());
+    EXPECT_FALSE(f.link.orvidPresent());
     EXPECT_TRUE(f.panel.reconnectVisible);
     EXPECT_TRUE(f.panel.warnLabelVisible);
     EXPECT_EQ(f.panel.warnLabel, "Simulation");
@@ -159,20 +156,18 @@ TEST(Identify, FailedPortReadListsTheAdapterUnclassified) {
     EXPECT_EQ(f.panel.deviceGrid[0][0], "0");
     EXPECT_FALSE(f.panel.deviceGrid[0][1].empty());
     EXPECT_EQ(f.panel.deviceGrid[0][2], "");
-    EXPECT_FALSE(f.link.synthPresent);
-    EXPECT_TRUE(f.link.orvidPresent);
+    EXPECT_FALSE(f.link.synthPresent());
+    EXPECT_TRUE(f.link.orvidPresent());
 }
 
 TEST(Identify, FailedDirectionSetupWarnsAndGoesOn) {
     LinkFixture f;
     f.fitDefault();
     // The first configuration (identification) works, the working one fails.
-    f.link.host.orvidStartupExchange = [&] {
-        f.adapters.injectFault(0, sim::AdapterFault::ConfigIo);
-    };
+    f.told.onOrvidFound = [&] { f.adapters.injectFault(0, sim::AdapterFault::ConfigIo); };
     f.link.identifyUnits();
     EXPECT_EQ(f.messages(), std::vector<std::string>{"RF I/O Error"});
-    EXPECT_TRUE(f.link.synthPresent);
+    EXPECT_TRUE(f.link.synthPresent());
     EXPECT_EQ(f.adapters.writtenPackets(0).size(), 3u);
 }
 
@@ -183,13 +178,13 @@ TEST(Identify, SerialFailuresByUnit) {
     f.adapters.injectFault(0, sim::AdapterFault::SerialId);
     f.adapters.injectFault(1, sim::AdapterFault::SerialId);
     f.adapters.injectFault(2, sim::AdapterFault::SerialId);
-    f.link.amplifierSelection = 2;
+    f.link.recordAmplifierSelection(2);
     f.link.identifyUnits();
     // Synthesiser: first fault, with its count; Orvid: no count; auxiliary: silent.
     EXPECT_EQ(f.messages(),
               (std::vector<std::string>{"Veltrix3 Fault : Serial Number Not Found. #2",
                                         "Orvid Fault : Serial Number Not Found."}));
-    EXPECT_EQ(f.link.amplifierSelection, 0);
+    EXPECT_EQ(f.link.amplifierSelection(), 0);
     EXPECT_EQ(f.panel.deviceGrid[0][3], "");
     EXPECT_EQ(f.panel.deviceGrid[2][2], "Fieldwright");
 }
@@ -200,10 +195,10 @@ TEST(Identify, ReconnectClosesTheEarlierHandlesAndKeepsOnlyUnitsOpen) {
     f.adapters.addAdapter(4, 16, "AUX");
     f.link.identifyUnits();
     EXPECT_EQ(f.adapters.openHandleCount(), 2);
-    const int32_t firstSynth = f.link.synthHandle;
+    const int32_t firstSynth = f.transport.synthHandle();
     f.link.identifyUnits();
     EXPECT_EQ(f.adapters.openHandleCount(), 2);
-    EXPECT_NE(f.link.synthHandle, firstSynth);
+    EXPECT_NE(f.transport.synthHandle(), firstSynth);
     f.link.closeAll();
     EXPECT_EQ(f.adapters.openHandleCount(), 0);
 }

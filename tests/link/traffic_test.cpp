@@ -26,10 +26,8 @@ struct Traffic : ::testing::Test {
 };
 
 TEST_F(Traffic, PacketIsLoggedWithPhaseAndRunTimeAndWrittenWhole) {
-    int state = 1;
     const double start = f.time.nowDateTime() - (2 * 60 + 7.412) / 86400.0;
-    f.link.host.runState = [&] { return state; };
-    f.link.host.runStartTime = [&] { return start; };
+    f.link.setTrafficContext({1, start});
     f.link.sendSynthPacket("01,03,22,00,04");
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(lines()[0], "Ph1 02;07.412 ;01,03,22,00,04");
@@ -42,13 +40,13 @@ TEST_F(Traffic, PacketIsLoggedWithPhaseAndRunTimeAndWrittenWhole) {
 }
 
 TEST_F(Traffic, BeforeAnyRunThePrefixShowsTheClock) {
-    EXPECT_EQ(f.link.trafficPrefix(), "Ph0 " + fmt::trafficTime(f.time.nowDateTime()));
+    EXPECT_EQ(f.transport.trafficPrefix(), "Ph0 " + fmt::trafficTime(f.time.nowDateTime()));
 }
 
 TEST_F(Traffic, SendingWaitsOneDelayUnit) {
     const int64_t t0 = f.time.nowMs();
     f.link.sendSynthPacket("01,03,22,00,04");
-    EXPECT_EQ(f.time.nowMs() - t0, AdapterLink::kDelayPassMs);
+    EXPECT_EQ(f.time.nowMs() - t0, AdapterTransport::kDelayPassMs);
     const int64_t t1 = f.time.nowMs();
     f.link.sendOrvidPacket("01,03,21,00,04");
     EXPECT_EQ(f.time.nowMs(), t1);
@@ -72,34 +70,32 @@ TEST_F(Traffic, PacketOfSixtyFivePairsIsNotSent) {
 }
 
 TEST_F(Traffic, SynthFaultsCountThenGiveUpSilently) {
-    int refreshes = 0;
-    f.link.host.refreshControls = [&] { ++refreshes; };
     f.adapters.injectFault(0, sim::AdapterFault::ShortWrite, 2);
     f.link.sendSynthPacket("01,03,22,00,04");
     EXPECT_EQ(f.messages(), std::vector<std::string>{"Veltrix3 Fault : I2C Write Error. #2"});
     EXPECT_EQ(f.op.shown()[0].kind, MessageKind::Warning);
-    EXPECT_TRUE(f.link.synthPresent);
-    EXPECT_TRUE(f.link.faultFlag);
+    EXPECT_TRUE(f.link.synthPresent());
+    EXPECT_TRUE(f.link.faultRaised());
     EXPECT_EQ(f.panel.lamps[LampHardware], LampColour::Red);
     EXPECT_FALSE(f.panel.reconnectVisible);
 
     f.link.sendSynthPacket("01,03,22,00,04");
     EXPECT_EQ(f.messages().size(), 1u);
-    EXPECT_FALSE(f.link.synthPresent);
+    EXPECT_FALSE(f.link.synthPresent());
     EXPECT_TRUE(f.panel.reconnectVisible);
-    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(f.told.faultReports, 2);
 }
 
 TEST_F(Traffic, OrvidFaultResetsTheSelectionAndFromTheFourthFaultTheSynthIsGivenUp) {
     f.adapters.injectFault(1, sim::AdapterFault::ShortWrite, sim::kFaultAlways);
     for (int i = 0; i < 4; ++i) {
-        f.link.amplifierSelection = 3;
+        f.link.recordAmplifierSelection(3);
         f.link.sendOrvidPacket("01,03,40,02,04");
-        EXPECT_EQ(f.link.amplifierSelection, 0);
-        EXPECT_EQ(f.link.synthPresent, i < 3) << "fault " << i + 1;
+        EXPECT_EQ(f.link.amplifierSelection(), 0);
+        EXPECT_EQ(f.link.synthPresent(), i < 3) << "fault " << i + 1;
     }
     EXPECT_EQ(f.messages(), std::vector<std::string>(4, "Orvid Fault : I2C Write Error."));
-    EXPECT_EQ(f.link.faultCount, 4);
+    EXPECT_EQ(f.link.faultCount(), 4);
     EXPECT_TRUE(f.panel.reconnectVisible);
 }
 
@@ -109,18 +105,18 @@ TEST_F(Traffic, OutputLinesFollowTheShadow) {
     f.link.clearOutputLine(OutputLine::AmplifierEnable);
     EXPECT_EQ(f.adapters.outputLines(0), 1u << 12);
     EXPECT_EQ(f.synth->lastOutputs(), 1u << 12);
-    EXPECT_EQ(f.link.outputLines[8], 0);
-    EXPECT_EQ(f.link.outputLines[12], 1);
+    EXPECT_EQ(f.transport.outputLines()[8], 0);
+    EXPECT_EQ(f.transport.outputLines()[12], 1);
     EXPECT_TRUE(f.link.outputLineSet(OutputLine::EutPrompt));
     EXPECT_FALSE(f.link.outputLineSet(OutputLine::AmplifierEnable));
 
     f.adapters.injectFault(0, sim::AdapterFault::WriteIo);
     f.link.setOutputLine(OutputLine::AmSelect);
     EXPECT_EQ(f.messages(), std::vector<std::string>{"Veltrix3 Fault : Write Error. #2"});
-    EXPECT_EQ(f.link.outputLines[11], 0);                    // the state byte keeps its value
-    EXPECT_EQ(f.link.outputShadow, (1u << 12) | (1u << 11)); // the shadow does not
-    f.link.setOutputLine(OutputLine(20));                    // not a line: nothing happens
-    EXPECT_EQ(f.link.outputShadow, (1u << 12) | (1u << 11));
+    EXPECT_EQ(f.transport.outputLines()[11], 0); // the state byte keeps its value
+    EXPECT_EQ(f.transport.outputShadow(), (1u << 12) | (1u << 11)); // the shadow does not
+    f.link.setOutputLine(OutputLine(20));                           // not a line: nothing happens
+    EXPECT_EQ(f.transport.outputShadow(), (1u << 12) | (1u << 11));
 }
 
 // --- framing
@@ -155,7 +151,7 @@ TEST_F(Traffic, WrongEndByteLogsTwoLinesAndFramingResumes) {
     f.adapters.injectFault(0, sim::AdapterFault::BadEndByte);
     f.synth->queue({1, 3, 0xC3, 0x41, 4, 1, 3, 0xC3, 0x40, 4});
     f.link.pollSynthAnswers();
-    const std::string prefix = f.link.trafficPrefix();
+    const std::string prefix = f.transport.trafficPrefix();
     ASSERT_EQ(lines().size(), 2u);
     EXPECT_EQ(lines()[0], prefix + "Invalid Packet");
     EXPECT_EQ(lines()[1], prefix + "01,03,C3,41,05,01");
@@ -177,7 +173,7 @@ TEST_P(BadFrameThenAnswer, TheAnswerBehindItIsKept) {
     f.link.pollSynthAnswers();
     ASSERT_EQ(f.synthPackets.size(), 1u);
     EXPECT_EQ(f.synthPackets[0], (std::vector<uint8_t>{1, 3, 0xC3, 0x40, 4}));
-    EXPECT_TRUE(f.diag.contains(f.link.trafficPrefix() + "Invalid Packet"));
+    EXPECT_TRUE(f.diag.contains(f.transport.trafficPrefix() + "Invalid Packet"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Framing, BadFrameThenAnswer,
@@ -192,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Framing, BadFrameThenAnswer,
 TEST_F(Traffic, OversizedLengthIsRejectedWithoutSwallowingTheNextPacket) {
     f.synth->queue({1, 0x50, 0xC3, 0, 0, 1, 3, 0xC3, 0x40, 4});
     f.link.pollSynthAnswers();
-    EXPECT_TRUE(f.diag.contains(f.link.trafficPrefix() + "Invalid Packet"));
+    EXPECT_TRUE(f.diag.contains(f.transport.trafficPrefix() + "Invalid Packet"));
     ASSERT_EQ(f.synthPackets.size(), 1u);
     EXPECT_EQ(f.synthPackets[0], (std::vector<uint8_t>{1, 3, 0xC3, 0x40, 4}));
 
@@ -215,13 +211,12 @@ TEST_F(Traffic, ZeroLengthFrameDoesNotStallFraming) {
     f.synth->queue({1, 0, 0, 0, 0, 0, 1, 3, 0xC3, 0x40, 4});
     f.link.pollSynthAnswers();
     ASSERT_EQ(f.synthPackets.size(), 1u);
-    EXPECT_LE(f.link.synthAssembler.size(), 6u);
+    EXPECT_LE(f.transport.unframed(UnitAdapter::Synth).size(), 6u);
 }
 
 TEST_F(Traffic, RingOverrunIsReportedOnTheTwoHundredFiftySixthByte) {
     // 192 bytes already waiting unframed: the poll's 64th byte is the ring's 256th.
-    f.link.synthRing.writeIndex = 192;
-    f.link.synthRing.readIndex = 0;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(f.transport.receiveBlock(UnitAdapter::Synth).value(), 0);
     f.link.pollSynthAnswers();
     EXPECT_EQ(lines(), std::vector<std::string>{"Buffer Full"});
 
@@ -230,7 +225,7 @@ TEST_F(Traffic, RingOverrunIsReportedOnTheTwoHundredFiftySixthByte) {
     uint8_t b;
     EXPECT_FALSE(ring.get(b)); // the overrun leaves the ring reading as empty
 
-    f.link.orvidRing.writeIndex = 240;
+    for (int i = 0; i < 15; ++i) ASSERT_EQ(f.transport.receiveBlock(UnitAdapter::Orvid).value(), 0);
     f.link.pollOrvidAnswers();
     EXPECT_EQ(f.messages(), std::vector<std::string>{"Orvid Buffer Full"});
 }
@@ -255,8 +250,7 @@ TEST_F(Traffic, ShortReadsShowOnTheWarningLabelAndDiscardTheBlock) {
 }
 
 TEST_F(Traffic, ErrorsInsidePollsBecomeLogLines) {
-    f.link.host.synthAnswer = [](const uint8_t*, int) { throw std::out_of_range("index"); };
-    f.link.host.orvidAnswer = f.link.host.synthAnswer;
+    f.told.onAnswer = [](const FramedPacket&) { throw std::out_of_range("index"); };
     f.synth->queue({1, 3, 0xC3, 0x41, 4});
     f.orvid->queue({1, 3, 0xC4, 9, 4});
     f.link.pollSynthAnswers();
@@ -265,26 +259,35 @@ TEST_F(Traffic, ErrorsInsidePollsBecomeLogLines) {
                                                  " here is a Orvid i2c error"}));
 }
 
-TEST_F(Traffic, TestWindowSeesEveryRawBlock) {
-    std::vector<std::string> memo;
-    f.link.host.testWindowOpen = [] { return true; };
-    f.link.host.testWindowMemo = [&](const std::string& s) { memo.push_back(s); };
+TEST_F(Traffic, EveryRawBlockIsToldAsRead) {
+    f.told.synthBlocks.clear();
     f.synth->queue({1, 3, 0xC3, 0xAB, 4});
     f.link.pollSynthAnswers();
-    ASSERT_EQ(memo.size(), 2u);
-    std::string zeros;
-    for (int i = 0; i < 32; ++i) zeros += "00,";
-    EXPECT_EQ(memo[0], "01,03,C3,AB,04," + zeros.substr(15));
-    EXPECT_EQ(memo[1], zeros);
+    ASSERT_EQ(f.told.synthBlocks.size(), 1u);
+    std::array<uint8_t, 64> expected{};
+    const uint8_t answer[] = {1, 3, 0xC3, 0xAB, 4};
+    std::copy(std::begin(answer), std::end(answer), expected.begin());
+    EXPECT_EQ(f.told.synthBlocks[0], expected);
+    // A short read is told too, before it is refused.
+    f.adapters.injectFault(0, sim::AdapterFault::ShortRead);
+    f.link.pollSynthAnswers();
+    EXPECT_EQ(f.told.synthBlocks.size(), 2u);
 }
 
 TEST_F(Traffic, ResetEmptiesRingAndAssembler) {
-    f.link.synthRing.writeIndex = 10;
-    f.link.synthAssembler = "\x01\x06";
+    // A block that ends in the start of a packet: framed as far as it goes, "01,06" waits.
+    std::vector<uint8_t> block(64, 0);
+    block[62] = 1;
+    block[63] = 6;
+    f.synth->queue(block);
+    ASSERT_TRUE(f.transport.receiveBlock(UnitAdapter::Synth));
+    EXPECT_FALSE(f.transport.nextPacket(UnitAdapter::Synth));
+    ASSERT_TRUE(f.transport.unframed(UnitAdapter::Synth).ends_with("\x01\x06"));
+    ASSERT_NE(f.transport.ring(UnitAdapter::Synth).writeIndex, 0);
     f.link.resetSynthReceive();
-    EXPECT_EQ(f.link.synthRing.writeIndex, 0);
-    EXPECT_EQ(f.link.synthRing.readIndex, 0);
-    EXPECT_TRUE(f.link.synthAssembler.empty());
+    EXPECT_EQ(f.transport.ring(UnitAdapter::Synth).writeIndex, 0);
+    EXPECT_EQ(f.transport.ring(UnitAdapter::Synth).readIndex, 0);
+    EXPECT_TRUE(f.transport.unframed(UnitAdapter::Synth).empty());
 }
 
 } // namespace

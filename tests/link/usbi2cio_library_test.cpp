@@ -1,4 +1,4 @@
-#include "link/adapter_link.h"
+#include "link/unit_session.h"
 #include "platform/sim_time.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +25,14 @@ TEST(UsbI2cIoLibrary, IdentifiesTheUnitsThroughTheDynamicLoader) {
     ScriptedOperator op;
     Diagnostics diag;
     FrontPanel panel;
-    AdapterLink link(*lib, time, op, diag, panel);
+    AdapterTransport transport(*lib, time, diag);
+    UnitSession link(transport, op, diag, panel);
     link.identifyUnits();
 
-    EXPECT_TRUE(link.synthPresent);
-    EXPECT_TRUE(link.orvidPresent);
-    EXPECT_EQ(link.unitName, "Veltrix3");
-    EXPECT_EQ(link.synthModel, 3);
+    EXPECT_TRUE(link.synthPresent());
+    EXPECT_TRUE(link.orvidPresent());
+    EXPECT_EQ(link.unitName(), "Veltrix3");
+    EXPECT_EQ(link.synthModel(), 3);
     EXPECT_EQ(panel.deviceGrid[0][2], "KX300");
     EXPECT_EQ(panel.deviceGrid[0][3], "LIBSYN01");
     EXPECT_EQ(panel.deviceGrid[1][2], "Orvid");
@@ -42,7 +43,7 @@ TEST(UsbI2cIoLibrary, IdentifiesTheUnitsThroughTheDynamicLoader) {
     // Every start-up packet went through whole: no short write was reported.
     ASSERT_EQ(diag.lines().size(), 3u);
     EXPECT_TRUE(diag.lines()[2].ends_with(";01,03,3E,A5,04"));
-    EXPECT_EQ(link.faultCount, 1);
+    EXPECT_EQ(link.faultCount(), 1);
     link.closeAll();
 }
 

@@ -106,7 +106,7 @@ TEST_F(TTestformTest, RawReadShowsTheHandleTheCountAndTwoLinesOfTheBlock) {
     form.show();
     form.i2cReadButton->click();
     EXPECT_EQ(form.handleLabel->text().toStdString(),
-              "USBHandle " + std::to_string(st.instruments.link.synthHandle));
+              "USBHandle " + std::to_string(st.instruments.link().synthHandle()));
     EXPECT_EQ(form.bytesReadLabel->text(), "64 Bytes Read");
     const QStringList lines = form.rawPacketMemo->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 2);
@@ -117,8 +117,8 @@ TEST_F(TTestformTest, RawReadShowsTheHandleTheCountAndTwoLinesOfTheBlock) {
 }
 
 TEST_F(TTestformTest, OpenWindowStopsTheStatusPollAndEchoesSynthesiserReads) {
-    const std::string status = st.instruments.link.synthCommands().statusRequest();
-    st.instruments.statustimer->setEnabled(true);
+    const std::string status = st.instruments.link().synthCommands().statusRequest();
+    enableStatusPoll(st.instruments, true);
     const auto polls = [&] { return countTo(0, status); };
     const auto wait = [&](int64_t ms) { bench.time.advanceTo(bench.time.nowMs() + ms); };
 
@@ -127,7 +127,7 @@ TEST_F(TTestformTest, OpenWindowStopsTheStatusPollAndEchoesSynthesiserReads) {
     EXPECT_GE(closedBefore, 3);
 
     form.show();
-    EXPECT_TRUE(st.instruments.testWindowOpen);
+    EXPECT_TRUE(st.instruments.testWindowOpen());
     wait(20000);
     EXPECT_EQ(polls(), closedBefore) << "no status poll while the window is open";
 
@@ -137,7 +137,7 @@ TEST_F(TTestformTest, OpenWindowStopsTheStatusPollAndEchoesSynthesiserReads) {
     EXPECT_GE(form.rawPacketMemo->toPlainText().split('\n').size(), 2);
 
     form.done(0);
-    EXPECT_FALSE(st.instruments.testWindowOpen);
+    EXPECT_FALSE(st.instruments.testWindowOpen());
     wait(20000);
     EXPECT_GE(polls(), closedBefore + 1 + 3) << "closing resumes the polls";
 }
@@ -172,7 +172,7 @@ TEST_F(TTestformTest, SetAmplitudeSendsTheLevelCommandForACountOnly) {
     level.code = DriveCommand::kLevel;
     level.target = 1234;
     level.range = 31;
-    const std::string expected = st.instruments.link.synthCommands().drive(level);
+    const std::string expected = st.instruments.link().synthCommands().drive(level);
     form.amplitudeEdit->setText("1234");
     form.setAmplitudeButton->click();
     EXPECT_EQ(countTo(0, expected), 1);
@@ -233,7 +233,7 @@ protected:
 };
 
 TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid) {
-    ASSERT_FALSE(st.instruments.link.synthPresent);
+    ASSERT_FALSE(st.instruments.link().synthPresent());
     form.show();
     form.delayTicksEdit->setText("1");
     const int64_t start = bench.time.nowMs();
@@ -242,14 +242,14 @@ TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid)
         << "one delay tick after each of the 128 instances";
     EXPECT_EQ(form.instanceLabel->text(), "127");
 
-    const AdapterLink& link = st.instruments.link;
-    EXPECT_TRUE(link.synthPresent);
-    EXPECT_TRUE(link.orvidPresent);
-    EXPECT_EQ(link.synthInstance, 40);
-    EXPECT_EQ(link.orvidInstance, 99);
-    EXPECT_EQ(link.unitName, "Veltrix3");
-    EXPECT_EQ(link.appTitle, "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
-    EXPECT_TRUE(st.instruments.statustimer->enabled());
+    const UnitSession& link = st.instruments.link();
+    EXPECT_TRUE(link.synthPresent());
+    EXPECT_TRUE(link.orvidPresent());
+    EXPECT_EQ(link.synthInstance(), 40);
+    EXPECT_EQ(link.orvidInstance(), 99);
+    EXPECT_EQ(link.unitName(), "Veltrix3");
+    EXPECT_EQ(link.appTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
+    EXPECT_TRUE(st.instruments.statusPollEnabled());
     EXPECT_EQ(countTo(40, "01,03,31,00,04"), 1);
     EXPECT_EQ(countTo(40, "01,03,20,00,04"), 1);
     EXPECT_EQ(countTo(40, "01,03,3E,A5,04"), 1);
@@ -261,7 +261,7 @@ TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid)
         return details.deviceTable->item(row, col)->text().toStdString();
     };
     EXPECT_EQ(cell(40, 0), "40");
-    EXPECT_EQ(cell(40, 1), std::to_string(link.synthHandle));
+    EXPECT_EQ(cell(40, 1), std::to_string(link.transport().synthHandle()));
     EXPECT_EQ(cell(40, 2), "KX300");
     EXPECT_EQ(cell(40, 3), "SYN000040");
     EXPECT_EQ(cell(99, 2), "Orvid");
@@ -289,7 +289,7 @@ TEST_F(WideSearch, ADelayThatIsNotAFewTicksIsRefusedBeforeAnythingIsOpened) {
         EXPECT_EQ(bench.op.texts(),
                   std::vector<std::string>{std::string("Invalid delay Ticks : ") + bad});
     }
-    EXPECT_FALSE(st.instruments.link.synthPresent);
+    EXPECT_FALSE(st.instruments.link().synthPresent());
     EXPECT_EQ(form.instanceLabel->text(), "");
 }
 

@@ -35,7 +35,7 @@ TEST_F(TscrncolTest, EachButtonEditsItsColourThroughTheColourDialog) {
 }
 
 TEST_F(TscrncolTest, DefaultAsksAndKeepsTheSetPointAndPrintColours) {
-    station.instruments.link.appTitle = AdapterLink::makeAppTitle("Veltrix3");
+    ASSERT_EQ(station.instruments.link().appTitle(), UnitSession::makeAppTitle("Veltrix3"));
     ScreenColoursWindow form(station);
     form.show();
     EXPECT_EQ(form.windowTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g Screen Colours");

@@ -6,37 +6,44 @@
 
 namespace vx {
 
+namespace {
+InstrumentsState& own(Instruments& in) {
+    return instruments_internal::state(in);
+}
+} // namespace
+
+int readRawBlock(Instruments& in, int32_t handle, uint8_t (&data)[64]) {
+    return own(in).link.readRawBlock(handle, data);
+}
+
+Result<> writeRawPacket(Instruments& in, int32_t handle, const std::string& packet, int unit) {
+    return own(in).link.writeRawPacket(handle, packet, unit);
+}
+
+Result<uint32_t> readInputLines(Instruments& in, int32_t handle) {
+    return own(in).link.readInputLines(handle);
+}
+
 void setTestWindowOpen(Instruments& in, bool open) {
-    in.testWindowOpen = open;
+    own(in).testWindowOpen = open;
 }
 
 void searchAllAdapters(Instruments& in, int delayTicks,
                        const std::function<void(int instance)>& showInstance) {
-    AdapterLink& link = in.link;
-    const AdapterLink::ServiceSearch found = link.searchAllInstances(delayTicks, showInstance);
+    UnitSession& link = own(in).link;
+    const UnitSession::ServiceSearch found = link.searchAllInstances(delayTicks, showInstance);
 
-    link.orvidPresent = found.orvidFound;
     if (found.orvidFound) {
         link.sendOrvidPacket(OrvidCommandSet::versionRequest());
         link.pollOrvidAnswers();
         selectAmplifier(in, Amplifier::First);
     }
 
-    link.synthPresent = false;
-    if (found.synthFound) {
-        const SynthCommandSet& commands = link.synthCommands();
-        link.sendSynthPacket(commands.initialise());
-        link.delayUnit(5, true);
-        link.sendSynthPacket(commands.versionRequest());
-        link.pollSynthAnswers();
-        link.synthPresent = true;
-        link.appTitle = AdapterLink::makeAppTitle(link.unitName);
-        link.sendSynthPacket(commands.remoteEnable());
-    }
+    link.startFoundSynthesiser(found.synthFound);
     // The status poll runs only while a synthesiser unit is there to answer it.
-    in.statustimer->setEnabled(link.synthPresent);
-    if (!link.synthPresent || !link.orvidPresent) in.panel.reconnectVisible = true;
-    in.panel.notify();
+    own(in).statustimer->setEnabled(link.synthPresent());
+    if (!link.synthPresent() || !link.orvidPresent()) own(in).panel.reconnectVisible = true;
+    own(in).panel.notify();
 }
 
 } // namespace vx

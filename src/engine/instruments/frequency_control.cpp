@@ -7,12 +7,18 @@
 namespace vx {
 
 namespace {
+InstrumentsState& own(Instruments& in) {
+    return instruments_internal::state(in);
+}
+} // namespace
+
+namespace {
 
 constexpr int kBandChangeDelay = 9;
 constexpr double kAmplifier2Above = 1050; // MHz: a scan reaching past this needs amplifier 2
 
 void warnBelowMinimum(Instruments& in, double f, TestMode mode) {
-    const double minimum = in.link.minFrequency;
+    const double minimum = in.link().minFrequency();
     if (f >= minimum) return;
     const bool single = isSingleFrequency(mode);
     in.sv.op.message(MessageKind::Warning, std::string(single ? "Single Frequency Less than "
@@ -23,18 +29,18 @@ void warnBelowMinimum(Instruments& in, double f, TestMode mode) {
 void transmitDrive(Instruments& in, DriveCommand c) {
     // While a link fault stands the output may go nowhere the program knows (an amplifier
     // routing not taken): the unit neither levels to a target nor holds a drive blind.
-    if (in.link.faultFlag) c.target = c.drive = 0;
-    in.link.sendSynthPacket(in.link.synthCommands().drive(c));
+    if (in.link().faultRaised()) c.target = c.drive = 0;
+    own(in).link.sendSynthPacket(own(in).link.synthCommands().drive(c));
 }
 
 // Band byte change and amplifier, once a frequency command has gone out.
 void afterFrequencyCommand(Instruments& in, double f, bool highBand, const FrequencyPlan& plan) {
-    auto& fc = in.frequency;
+    auto& fc = own(in).frequency;
     // The unit re-tunes its output stage on a band change and needs the time.
-    if (highBand != fc.highBand) in.link.delayUnit(kBandChangeDelay, true);
+    if (highBand != fc.highBand) own(in).link.delayUnit(kBandChangeDelay, true);
     fc.highBand = highBand;
     const bool single = isSingleFrequency(plan.mode);
-    if (in.link.synthCommands().singleBelow1000NeedsFirstAmplifier() && f < 1000 &&
+    if (own(in).link.synthCommands().singleBelow1000NeedsFirstAmplifier() && f < 1000 &&
         plan.mode == TestMode::SingleFrequency)
         selectAmplifier(in, Amplifier::First);
     if (f >= 1000) {
@@ -49,9 +55,9 @@ void afterFrequencyCommand(Instruments& in, double f, bool highBand, const Frequ
 
 bool setFrequency(Instruments& in, double f, const FrequencyPlan& plan) {
     warnBelowMinimum(in, f, plan.mode);
-    auto& link = in.link;
+    auto& link = own(in).link;
     const Tuning t =
-        link.synthCommands().tune(f, {link.minFrequency, plan.maxFrequency, plan.bandSplit});
+        link.synthCommands().tune(f, {link.minFrequency(), plan.maxFrequency, plan.bandSplit});
     if (t.refusal != TuningRefusal::None) {
         in.sv.op.message(MessageKind::Plain, t.refusal == TuningRefusal::TooHigh
                                                  ? "Frequency too High"
@@ -65,7 +71,7 @@ bool setFrequency(Instruments& in, double f, const FrequencyPlan& plan) {
         else
             link.clearOutputLine(l.line);
     }
-    if (t.frequencyWord) in.frequency.frequencyWord = *t.frequencyWord;
+    if (t.frequencyWord) own(in).frequency.frequencyWord = *t.frequencyWord;
     for (size_t i = 0; i < t.packets.size(); ++i) {
         if (i > 0) link.delayUnit(1, true);
         link.sendSynthPacket(t.packets[i]);
@@ -76,18 +82,18 @@ bool setFrequency(Instruments& in, double f, const FrequencyPlan& plan) {
 }
 
 bool synthesiserCovers(const Instruments& in, double f) {
-    return in.link.synthCommands().covers(f);
+    return in.link().synthCommands().covers(f);
 }
 
 void sendDriveCommand(Instruments& in, const DriveCommand& command) {
-    auto& fc = in.frequency;
+    auto& fc = own(in).frequency;
     fc.lastDrive = command;
     fc.busyResends = 0;
     transmitDrive(in, fc.lastDrive);
 }
 
 void resendDriveCommand(Instruments& in) {
-    auto& fc = in.frequency;
+    auto& fc = own(in).frequency;
     ++fc.busyResends;
     transmitDrive(in, fc.lastDrive);
 }
@@ -97,9 +103,9 @@ void sendOutputOff(Instruments& in) {
 }
 
 void clearForRun(Instruments& in) {
-    in.link.resetSynthReceive();
-    in.link.faultFlag = false;
-    in.replies.busyPending = false;
+    own(in).link.resetSynthReceive();
+    own(in).link.clearFault();
+    own(in).replies.busyPending = false;
 }
 
 void waitTicks(Instruments& in, uint32_t n) {
@@ -115,14 +121,14 @@ void waitTicks(Instruments& in, uint32_t n) {
 }
 
 void selectAmplifier(Instruments& in, Amplifier amplifier) {
-    auto& link = in.link;
+    auto& link = own(in).link;
     const int n = int(amplifier);
-    if (n == link.amplifierSelection) return;
+    if (n == link.amplifierSelection()) return;
     // Never switch relays with RF on them. A handle of 0 means the search found no unit this time.
-    if (link.synthPresent && link.synthHandle != 0) sendOutputOff(in);
-    link.amplifierSelection = uint8_t(n);
-    if (link.orvidPresent) {
-        in.panel.busyCursor = true;
+    if (link.synthPresent() && link.transport().synthHandle() != 0) sendOutputOff(in);
+    link.recordAmplifierSelection(uint8_t(n));
+    if (link.orvidPresent()) {
+        own(in).panel.busyCursor = true;
         in.sv.op.setBusyCursor(true);
         in.view().controlsChanged();
         waitTicks(in, 36);
@@ -133,7 +139,7 @@ void selectAmplifier(Instruments& in, Amplifier amplifier) {
         // switch and be judged against that switch's routing.
         link.delayUnit(1, true);
         link.pollOrvidAnswers();
-        in.panel.busyCursor = false;
+        own(in).panel.busyCursor = false;
         in.sv.op.setBusyCursor(false);
         in.view().controlsChanged();
         return;
@@ -144,10 +150,10 @@ void selectAmplifier(Instruments& in, Amplifier amplifier) {
 }
 
 void applyAmState(Instruments& in, bool am) {
-    if (in.link.synthCommands().amLineSet(am))
-        in.link.setOutputLine(OutputLine::AmSelect);
+    if (own(in).link.synthCommands().amLineSet(am))
+        own(in).link.setOutputLine(OutputLine::AmSelect);
     else
-        in.link.clearOutputLine(OutputLine::AmSelect);
+        own(in).link.clearOutputLine(OutputLine::AmSelect);
 }
 
 void applyNoAmState(Instruments& in) {
@@ -155,27 +161,22 @@ void applyNoAmState(Instruments& in) {
 }
 
 void startValues(Instruments& in) {
-    auto& link = in.link;
-    link.faultCount = 1;
-    link.timeFactor = 1000;
-    link.synthModel = 2;
-    link.unitName = "Veltrix3";
-    link.minFrequency = 19.97f;
-    link.faultFlag = false;
+    own(in).link.startValues();
 }
 
 void hideReconnect(Instruments& in) {
-    in.panel.reconnectVisible = false;
+    own(in).panel.reconnectVisible = false;
 }
 
 void forgetDeviceGrid(Instruments& in) {
     for (size_t row = 1; row <= 20; ++row) {
-        for (int col = 0; col < 4; ++col) in.panel.deviceGrid[row][col].clear();
-        in.link.delayUnit(1, false);
+        for (int col = 0; col < 4; ++col) own(in).panel.deviceGrid[row][col].clear();
+        own(in).link.delayUnit(1, false);
     }
     // Rows past the start-up search's instances come only from the engineering window's wider
     // search; the start-up search does not list them again.
-    for (size_t row = 21; row < FrontPanel::kDeviceGridRows; ++row) in.panel.deviceGrid[row] = {};
+    for (size_t row = 21; row < FrontPanel::kDeviceGridRows; ++row)
+        own(in).panel.deviceGrid[row] = {};
 }
 
 } // namespace vx

@@ -10,20 +10,28 @@
 namespace vx {
 
 namespace {
+InstrumentsState& own(Instruments& in) {
+    return instruments_internal::state(in);
+}
+} // namespace
+
+namespace {
 
 void versionAnswer(Instruments& in, const OrvidVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
-    in.panel.deviceGrid[in.link.orvidInstance % in.panel.deviceGrid.size()][4] = version;
-    in.panel.aboutHardwareLabel = "Hardware Version " + version;
+    own(in).panel.deviceGrid[in.link().orvidInstance() % own(in).panel.deviceGrid.size()][4] =
+        version;
+    own(in).panel.aboutHardwareLabel = "Hardware Version " + version;
     in.view().controlsChanged();
 }
 
 void modeAnswer(Instruments& in, const OrvidMode& mode, bool testGoing) {
     if (!mode.automatic) {
-        in.link.reportLinkFault(FaultOrvidManual, 1);
+        own(in).link.reportLinkFault(FaultOrvidManual, 1);
         if (testGoing) in.sv.op.message(MessageKind::Warning, "Stop Test and switch Orvid to Auto");
     }
-    if (mode.routing != in.link.amplifierSelection) in.link.reportLinkFault(FaultOrvidRange, 1);
+    if (mode.routing != in.link().amplifierSelection())
+        own(in).link.reportLinkFault(FaultOrvidRange, 1);
 }
 
 } // namespace
@@ -41,19 +49,19 @@ void handleOrvidAnswer(Instruments& in, const uint8_t* p, int last, bool testGoi
 }
 
 void requestOrvidVersion(Instruments& in) {
-    if (!in.link.orvidPresent) return;
-    in.link.sendOrvidPacket(OrvidCommandSet::versionRequest());
-    in.link.pollOrvidAnswers();
+    if (!in.link().orvidPresent()) return;
+    own(in).link.sendOrvidPacket(OrvidCommandSet::versionRequest());
+    own(in).link.pollOrvidAnswers();
 }
 
 void orvidStartupExchange(Instruments& in) {
-    auto& link = in.link;
+    auto& link = own(in).link;
     link.sendOrvidPacket(OrvidCommandSet::versionRequest());
     link.delayUnit(5, true);
     link.pollOrvidAnswers();
     // The unit may have been switched by hand or powered again since the last search: whatever
     // was selected before is not known to hold, so the disconnection is always sent.
-    link.amplifierSelection = 0;
+    link.recordAmplifierSelection(0);
     selectAmplifier(in, Amplifier::None);
     link.delayUnit(5, true);
     link.sendOrvidPacket(OrvidCommandSet::modeRequest());

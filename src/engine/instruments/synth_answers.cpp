@@ -8,16 +8,23 @@
 namespace vx {
 
 namespace {
+InstrumentsState& own(Instruments& in) {
+    return instruments_internal::state(in);
+}
+} // namespace
+
+namespace {
 
 void versionAnswer(Instruments& in, const SynthVersion& v) {
     const std::string version = std::to_string(v.major) + "." + std::to_string(v.minor);
-    in.panel.deviceGrid[in.link.synthInstance % in.panel.deviceGrid.size()][4] = version;
-    in.panel.aboutHardwareLabel = "Hardware Version " + version;
+    own(in).panel.deviceGrid[in.link().synthInstance() % own(in).panel.deviceGrid.size()][4] =
+        version;
+    own(in).panel.aboutHardwareLabel = "Hardware Version " + version;
     in.view().controlsChanged();
 }
 
 void levelReply(Instruments& in, const LevelReply& reply) {
-    auto& r = in.replies;
+    auto& r = own(in).replies;
     if (reply.range) r.rangeByte = *reply.range;
     r.driveValue = reply.drive;
     r.fieldProbeCount = reply.fieldProbeCount;
@@ -30,42 +37,42 @@ void levelReply(Instruments& in, const LevelReply& reply) {
 void busyAnswer(Instruments& in, const BusyAnswer& busy) {
     in.sv.diag.setValue("Status", std::to_string(busy.code));
     in.sv.diag.append("RF Busy " + std::to_string(busy.code));
-    in.replies.busyPending = true;
-    in.replies.busyCode = busy.code;
+    own(in).replies.busyPending = true;
+    own(in).replies.busyCode = busy.code;
 }
 
 void statusAnswer(Instruments& in, const SynthStatus& status) {
-    auto& r = in.replies;
+    auto& r = own(in).replies;
     r.statusReplyArrived = true;
     // The poll's five seconds count from the last answer.
-    in.statustimer->setEnabled(false);
+    own(in).statustimer->setEnabled(false);
     r.statusBit4 = status.levelStateA;
     r.statusBit5 = status.levelStateB;
-    in.statustimer->setEnabled(true);
+    own(in).statustimer->setEnabled(true);
 }
 
 } // namespace
 
 void statusPoll(Instruments& in) {
-    auto& r = in.replies;
+    auto& r = own(in).replies;
     r.statusPollBusy = true;
     r.statusReplyArrived = false;
-    in.link.sendSynthPacket(in.link.synthCommands().statusRequest());
-    in.link.delayUnit(5, true);
-    in.link.pollSynthAnswers();
-    if (!r.statusReplyArrived) in.link.delayUnit(10, true);
+    own(in).link.sendSynthPacket(own(in).link.synthCommands().statusRequest());
+    own(in).link.delayUnit(5, true);
+    own(in).link.pollSynthAnswers();
+    if (!r.statusReplyArrived) own(in).link.delayUnit(10, true);
     r.statusPollBusy = false;
 }
 
 void statusTimerTick(Instruments& in, bool testGoing) {
-    if (in.testWindowOpen) return;
+    if (own(in).testWindowOpen) return;
     // The waits inside a poll let timers run; a second poll would mix up the answers.
-    if (in.replies.statusPollBusy) return;
+    if (own(in).replies.statusPollBusy) return;
     if (!testGoing) statusPoll(in);
 }
 
 SynthAnswer takeSynthAnswer(Instruments& in, const uint8_t* p, int last) {
-    const SynthAnswer answer = in.link.synthCommands().decode(p, last);
+    const SynthAnswer answer = own(in).link.synthCommands().decode(p, last);
     if (std::holds_alternative<ShortAnswer>(answer))
         in.sv.diag.append("Short Answer : " + formatPacketString(p, last + 1));
     else if (auto* v = std::get_if<SynthVersion>(&answer))
@@ -82,37 +89,34 @@ SynthAnswer takeSynthAnswer(Instruments& in, const uint8_t* p, int last) {
 }
 
 bool takeBusyAnswer(Instruments& in) {
-    const bool busy = in.replies.busyPending;
-    in.replies.busyPending = false;
+    const bool busy = own(in).replies.busyPending;
+    own(in).replies.busyPending = false;
     return busy;
 }
 
 void requestSynthVersion(Instruments& in) {
-    if (!in.link.synthPresent) return;
-    in.link.sendSynthPacket(in.link.synthCommands().versionRequest());
-    in.link.pollSynthAnswers();
+    if (!in.link().synthPresent()) return;
+    own(in).link.sendSynthPacket(own(in).link.synthCommands().versionRequest());
+    own(in).link.pollSynthAnswers();
 }
 
 void showEutLamps(Instruments& in, bool fault) {
-    in.panel.lamps[LampEutFault] = fault ? LampColour::Red : LampColour::Off;
-    in.panel.lamps[LampEutOk] = fault ? LampColour::Off : LampColour::Green;
+    own(in).panel.lamps[LampEutFault] = fault ? LampColour::Red : LampColour::Off;
+    own(in).panel.lamps[LampEutOk] = fault ? LampColour::Off : LampColour::Green;
 }
 
 void showPaLamp(Instruments& in, bool fault) {
-    in.panel.lamps[LampPA] = fault ? LampColour::Red : LampColour::Off;
+    own(in).panel.lamps[LampPA] = fault ? LampColour::Red : LampColour::Off;
 }
 
-void showLamp(Instruments& in, Lamp lamp, LampColour colour) {
-    in.panel.lamps[lamp] = colour;
-}
 
 void expectFreshStatus(Instruments& in) {
-    in.replies.statusBit4 = true;
-    in.replies.statusBit5 = false;
+    own(in).replies.statusBit4 = true;
+    own(in).replies.statusBit5 = false;
 }
 
 void forgetSettled(Instruments& in) {
-    in.replies.statusBit5 = false;
+    own(in).replies.statusBit5 = false;
 }
 
 } // namespace vx

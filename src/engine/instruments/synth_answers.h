@@ -28,8 +28,6 @@ void requestSynthVersion(Instruments& in);
 // The EUT OK / fault lamps, and the PA lamp, from the last readings.
 void showEutLamps(Instruments& in, bool fault);
 void showPaLamp(Instruments& in, bool fault);
-// Any front panel lamp, as the run's state shows it.
-void showLamp(Instruments& in, Lamp lamp, LampColour colour);
 
 // Only a fresh status answer may now show the unit settled (bit 4 set, bit 5 clear).
 void expectFreshStatus(Instruments& in);

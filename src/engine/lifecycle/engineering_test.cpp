@@ -21,8 +21,8 @@ constexpr int kPaStatusLine = 17;
 constexpr int kLastDelayTicks = 255;
 
 int32_t targetHandle(const Lifecycle& life) {
-    const AdapterLink& link = life.instruments.link;
-    return life.bench.orvidTarget ? link.orvidHandle : link.synthHandle;
+    const AdapterTransport& transport = life.instruments.link().transport();
+    return life.bench.orvidTarget ? transport.orvidHandle() : transport.synthHandle();
 }
 
 // The unit number link faults and messages go by: 0 the synthesiser, 1 the Orvid unit.
@@ -44,7 +44,7 @@ void EngineeringBench::addMemoLine(const std::string& line) {
 }
 
 EngineeringLamps engineeringLamps(const Lifecycle& life) {
-    const auto& out = life.instruments.link.outputLines;
+    const auto& out = life.instruments.link().transport().outputLines();
     const auto lit = [&out](OutputLine line) { return out[size_t(line)] != 0; };
     return {out[0] != 0,
             lit(OutputLine::Range0),
@@ -88,7 +88,7 @@ void readRawBlockOnce(Lifecycle& life) {
     const int32_t handle = targetHandle(life);
     b.handleText = "USBHandle " + std::to_string(handle);
     uint8_t data[64];
-    const int n = life.instruments.link.readRawBlock(handle, data);
+    const int n = readRawBlock(life.instruments, handle, data);
     b.bytesReadText = std::to_string(n) + " Bytes Read";
     b.addMemoLine(formatRawBytes(data, 32));
     b.addMemoLine(formatRawBytes(data + 32, 32));
@@ -98,15 +98,14 @@ void readRawBlockOnce(Lifecycle& life) {
 bool sendTypedPacket(Lifecycle& life, const std::string& text) {
     EngineeringBench& b = life.bench;
     b.responseText = "Response : ";
-    std::string error;
-    const bool sent =
-        life.instruments.link.writeRawPacket(targetHandle(life), text, targetUnit(life), error);
+    const Result<> sent =
+        writeRawPacket(life.instruments, targetHandle(life), text, targetUnit(life));
     if (sent)
         addToPacketHistory(b.history, text);
     else
-        life.sv.op.message(MessageKind::Warning, "Packet Not Sent : " + error);
+        life.sv.op.message(MessageKind::Warning, "Packet Not Sent : " + sent.reason());
     life.view().controlsChanged();
-    return sent;
+    return sent.ok();
 }
 
 bool sendTestAmplitude(Lifecycle& life, const std::string& text) {
@@ -122,30 +121,25 @@ bool sendTestAmplitude(Lifecycle& life, const std::string& text) {
 }
 
 void toggleTestLine(Lifecycle& life, OutputLine line) {
-    AdapterLink& link = life.instruments.link;
-    if (link.outputLines[size_t(line)])
-        link.clearOutputLine(line);
-    else
-        link.setOutputLine(line);
+    const bool set = life.instruments.link().transport().outputLines()[size_t(line)] != 0;
+    setOutputLine(life.instruments, line, !set);
     life.view().controlsChanged();
 }
 
 void switchAmplifierEnable(Lifecycle& life, bool on) {
-    AdapterLink& link = life.instruments.link;
-    if (on)
-        link.setOutputLine(OutputLine::AmplifierEnable);
-    else
-        link.clearOutputLine(OutputLine::AmplifierEnable);
+    setOutputLine(life.instruments, OutputLine::AmplifierEnable, on);
     // The lamp shows the line as it now stands: a write that failed changes nothing.
-    if (bool(link.outputLines[size_t(OutputLine::AmplifierEnable)]) == on)
+    const auto& lines = life.instruments.link().transport().outputLines();
+    if (bool(lines[size_t(OutputLine::AmplifierEnable)]) == on)
         life.bench.amplifierLamp = on ? LampColour::Green : LampColour::Red;
     life.view().controlsChanged();
 }
 
 void forceReadInputs(Lifecycle& life) {
     EngineeringBench& b = life.bench;
-    uint32_t levels = 0;
-    const bool read = life.instruments.link.readInputLines(targetHandle(life), levels);
+    const Result<uint32_t> lines = readInputLines(life.instruments, targetHandle(life));
+    const bool read = lines.ok();
+    const uint32_t levels = lines.valueOr(0);
     // Lines not read are not known: none of them lights a lamp.
     for (size_t k = 0; k < b.inputLines.size(); ++k)
         b.inputLines[k] = read ? (levels >> k & 1u) : 0;
@@ -154,7 +148,7 @@ void forceReadInputs(Lifecycle& life) {
                            std::string(targetUnit(life) ? "Orvid Fault : " : "Veltrix3 Fault : ") +
                                linkFaultText(FaultRead));
     // Without a synthesiser unit there is nobody to ask for a status.
-    if (life.instruments.link.synthPresent) statusPoll(life.instruments);
+    if (life.instruments.link().synthPresent()) statusPoll(life.instruments);
     life.view().controlsChanged();
 }
 

@@ -53,7 +53,7 @@ void attachLifecycleTimers(Lifecycle& life) {
 }
 
 void runStartupSequence(Lifecycle& life) {
-    auto& link = life.instruments.link;
+    const UnitSession& link = life.instruments.link();
     auto& w = life.window;
     // One shot; "Re Connect" stays hidden while the search runs.
     life.startupTimer->setEnabled(false);
@@ -63,7 +63,7 @@ void runStartupSequence(Lifecycle& life) {
     forgetDeviceGrid(life.instruments);
     life.view().controlsChanged();
 
-    life.sv.diag.append("Time Factor: " + std::to_string(link.timeFactor));
+    life.sv.diag.append("Time Factor: " + std::to_string(link.transport().timeFactor()));
     life.sv.diag.append("OS : " + osName());
 
     // The settings and the last setup; any failure of the read gives the recovery values.
@@ -76,15 +76,15 @@ void runStartupSequence(Lifecycle& life) {
     // timer.
     life.startupTimer->setEnabled(false);
 
-    link.identifyUnits();
+    identifyUnits(life.instruments);
     life.view().unitsIdentified();
     guarded(life, "Cell file", [&] { loadCellFile(life.setup); });
     updateLampsAndPrompt(life.run);
 
     // With a synthesiser unit the status poll starts and the run and mode buttons come alive.
-    if (link.synthPresent) {
+    if (link.synthPresent()) {
         statusPoll(life.instruments);
-        life.instruments.statustimer->setEnabled(true);
+        enableStatusPoll(life.instruments, true);
         enableRunButtons(life.run);
     }
 
@@ -100,9 +100,9 @@ void runStartupSequence(Lifecycle& life) {
     if (!w.splashPending) w.splashVisible = false;
 
     // Modulation off and EUT prompt off.
-    if (link.synthPresent) {
+    if (link.synthPresent()) {
         applyNoAmState(life.instruments);
-        link.clearOutputLine(OutputLine::EutPrompt);
+        setOutputLine(life.instruments, OutputLine::EutPrompt, false);
     }
 
     w.splashPending = true;
@@ -132,19 +132,18 @@ bool mayCloseProgram(Lifecycle& life) {
     if (Result<> written = writeSettings(life.setup.settings, life.setup.values); !written)
         life.sv.op.message(MessageKind::Warning, "Settings File Not Written : " + written.reason());
 
-    bool yes =
-        life.sv.op.ask(MessageKind::Confirmation, "Close " + life.instruments.link.unitName + " ?");
+    bool yes = life.sv.op.ask(MessageKind::Confirmation,
+                              "Close " + life.instruments.link().unitName() + " ?");
     if (yes) endRunForClose(life.run);
     life.window.mayClose = yes;
     return yes;
 }
 
 void closeProgram(Lifecycle& life) {
-    auto& link = life.instruments.link;
-    if (link.synthPresent)
+    if (life.instruments.link().synthPresent())
         guarded(life, "Close", [&] {
             applyNoAmState(life.instruments);
-            link.clearOutputLine(OutputLine::EutPrompt);
+            setOutputLine(life.instruments, OutputLine::EutPrompt, false);
         });
     guarded(life, "Close", [&] { disconnectAmplifiers(life); });
     // Every timer stops, so nothing talks to the units once their handles are closed.
@@ -152,7 +151,7 @@ void closeProgram(Lifecycle& life) {
     life.clockTimer->setEnabled(false);
     life.instruments.statustimer->setEnabled(false);
     stopRunTimers(life.run);
-    guarded(life, "Close", [&] { link.closeAll(); });
+    guarded(life, "Close", [&] { closeAdapters(life.instruments); });
 }
 
 void engineeringAccessClick(Lifecycle& life, bool rightButton) {

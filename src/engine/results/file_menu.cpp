@@ -239,7 +239,7 @@ bool setTestTitle(Results& results, const std::string& title) {
 }
 
 void enterTestTitle(Results& results) {
-    if (auto title = results.sv.op.inputBox(results.instruments.link.unitName + " Test Title",
+    if (auto title = results.sv.op.inputBox(results.instruments.link().unitName() + " Test Title",
                                             "Enter Display Title : ", results.identity.title)) {
         if (std::string problem = testTitleProblem(*title); !problem.empty()) {
             // The title stays as it was: this one would make the results file unreadable.

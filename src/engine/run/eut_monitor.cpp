@@ -13,18 +13,15 @@ namespace {
 
 // The line is written only when it changes, so a pass does not repeat the same port write.
 void promptLine(Run& run, bool on) {
-    if (on == run.instruments.link.outputLineSet(OutputLine::EutPrompt)) return;
-    if (on)
-        run.instruments.link.setOutputLine(OutputLine::EutPrompt);
-    else
-        run.instruments.link.clearOutputLine(OutputLine::EutPrompt);
+    if (on == run.instruments.link().outputLineSet(OutputLine::EutPrompt)) return;
+    setOutputLine(run.instruments, OutputLine::EutPrompt, on);
 }
 
 void statusLamps(Run& run, bool ready, bool running, bool settling, bool standby) {
-    showLamp(run.instruments, LampReady, ready ? LampColour::Green : LampColour::Off);
-    showLamp(run.instruments, LampRunning, running ? LampColour::Green : LampColour::Off);
-    showLamp(run.instruments, LampSettling, settling ? LampColour::Blue : LampColour::Off);
-    showLamp(run.instruments, LampStandby, standby ? LampColour::Green : LampColour::Off);
+    setLamp(run.instruments, LampReady, ready ? LampColour::Green : LampColour::Off);
+    setLamp(run.instruments, LampRunning, running ? LampColour::Green : LampColour::Off);
+    setLamp(run.instruments, LampSettling, settling ? LampColour::Blue : LampColour::Off);
+    setLamp(run.instruments, LampStandby, standby ? LampColour::Green : LampColour::Off);
 }
 
 } // namespace
@@ -36,19 +33,19 @@ bool eutFaultEndsRun(const Run& run) {
 }
 
 void updateLampsAndPrompt(Run& run) {
-    if (!run.instruments.link.synthPresent) {
-        showLamp(run.instruments, LampHardware, LampColour::Red);
+    if (!run.instruments.link().synthPresent()) {
+        setLamp(run.instruments, LampHardware, LampColour::Red);
         run.view().controlsChanged();
         return;
     }
-    showLamp(run.instruments, LampHardware, LampColour::Off);
+    setLamp(run.instruments, LampHardware, LampColour::Off);
     const bool acquiring = run.setup.state.preScanAcquiring;
     switch (run.state) {
     case RunState::Idle:
     case RunState::End:
         statusLamps(run, true, false, false, true);
-        showLamp(run.instruments, LampModulation, LampColour::Off);
-        showLamp(run.instruments, LampPrompt, LampColour::Off);
+        setLamp(run.instruments, LampModulation, LampColour::Off);
+        setLamp(run.instruments, LampPrompt, LampColour::Off);
         promptLine(run, false);
         break;
     case RunState::Start:
@@ -58,8 +55,8 @@ void updateLampsAndPrompt(Run& run) {
     case RunState::Measure:
         run.pulseGiven = false;
         statusLamps(run, false, false, true, false);
-        showLamp(run.instruments, LampModulation, LampColour::Off);
-        showLamp(run.instruments, LampPrompt, LampColour::Off);
+        setLamp(run.instruments, LampModulation, LampColour::Off);
+        setLamp(run.instruments, LampPrompt, LampColour::Off);
         promptLine(run, false);
         break;
     case RunState::Record:
@@ -69,7 +66,7 @@ void updateLampsAndPrompt(Run& run) {
                             run.setup.mode == TestMode::PreScanSingleFrequency;
         const bool modulated =
             run.setup.values.modulation != Modulation::None && (single || !acquiring);
-        showLamp(run.instruments, LampModulation, modulated ? LampColour::Green : LampColour::Off);
+        setLamp(run.instruments, LampModulation, modulated ? LampColour::Green : LampColour::Off);
         switch (run.setup.values.eutPrompt) {
         case EutPrompt::Pulse:
             if (!acquiring && !run.pulseGiven) {
@@ -77,15 +74,15 @@ void updateLampsAndPrompt(Run& run) {
                 promptLine(run, true);
                 run.eutpulse->setEnabled(true);
             }
-            showLamp(run.instruments, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
+            setLamp(run.instruments, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
             break;
         case EutPrompt::On:
             if (!acquiring) promptLine(run, true);
-            showLamp(run.instruments, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
+            setLamp(run.instruments, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
             break;
         default:
             promptLine(run, false);
-            showLamp(run.instruments, LampPrompt, LampColour::Off);
+            setLamp(run.instruments, LampPrompt, LampColour::Off);
             break;
         }
         break;
@@ -97,7 +94,7 @@ void updateLampsAndPrompt(Run& run) {
 }
 
 void endEutPulse(Run& run) {
-    run.instruments.link.clearOutputLine(OutputLine::EutPrompt);
+    setOutputLine(run.instruments, OutputLine::EutPrompt, false);
     run.eutpulse->setEnabled(false);
 }
 

@@ -67,8 +67,8 @@ double targetLevel(Run& run, float x) {
 }
 
 std::string levelRequestPacket(const Run& run) {
-    return run.instruments.link.synthCommands().levelRequest(run.setup.values.modulation ==
-                                                             Modulation::Am1kHz);
+    return run.instruments.link().synthCommands().levelRequest(run.setup.values.modulation ==
+                                                               Modulation::Am1kHz);
 }
 
 void sendLevelCommand(Run& run, bool first) {
@@ -127,17 +127,14 @@ float bandCrossingGuard(Run& run, float f, bool snap) {
 }
 
 LevelReading readLevel(Run& run) {
-    auto& r = run.instruments.replies;
-    auto& link = run.instruments.link;
-    r.fieldProbeCount = 0;
-    r.driveValue = 0;
-    r.levelReplyArrived = false;
-    link.sendSynthPacket(levelRequestPacket(run));
-    link.delayUnit(5, true);
-    link.pollSynthAnswers();
+    const SynthReplies& r = run.instruments.replies();
+    forgetLevelReply(run.instruments);
+    sendSynthPacket(run.instruments, levelRequestPacket(run));
+    delayUnits(run.instruments, 5, true);
+    pollSynthAnswers(run.instruments);
     for (int retries = 0; !r.levelReplyArrived && retries < kLevelRetries; ++retries) {
-        link.delayUnit(5, true);
-        link.pollSynthAnswers();
+        delayUnits(run.instruments, 5, true);
+        pollSynthAnswers(run.instruments);
     }
     LevelReading reading;
     // Without a reply the probe count is only the 0 set above: no field was measured.
@@ -157,8 +154,8 @@ void sendDwellCommand(Run& run) {
     const bool closedLoop = !isPreScanned(run.setup.mode);
     sendDriveCommand(run.instruments,
                      DriveCommand::dwell(uint8_t(run.setup.values.modulation), closedLoop,
-                                         run.instruments.replies.driveValue, run.probeTarget,
-                                         run.instruments.replies.rangeByte));
+                                         run.instruments.replies().driveValue, run.probeTarget,
+                                         run.instruments.replies().rangeByte));
 }
 
 } // namespace vx

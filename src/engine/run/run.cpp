@@ -1,13 +1,21 @@
 #include "engine/run/run.h"
 
+#include "engine/instruments/instruments.h"
+
 namespace vx {
 
 Run::Run(Services services, TickClock& clock, ViewHandle& viewHandle, Instruments& instrumentsIn,
          Setup& setupIn, Results& resultsIn, Report& reportIn, const ShownClock& shownClock)
     : ComponentBase(services, clock, viewHandle), instruments(instrumentsIn), setup(setupIn),
-      results(resultsIn), report(reportIn), clock(shownClock),
+      results(resultsIn), report(reportIn), clock(shownClock), state(instrumentsIn),
       singleplottimer(services.time.createTimer("singleplottimer", 1000, false)),
       eutpulse(services.time.createTimer("eutpulse", 1000, false)),
       modtimer(services.time.createTimer("modtimer", 3000, false)) {}
+
+RunStateValue& RunStateValue::operator=(RunState state) {
+    value_ = state;
+    setTrafficPhase(instruments_, int(state));
+    return *this;
+}
 
 } // namespace vx

@@ -32,7 +32,7 @@ void makeUnitsSafe(Run& run) {
     diag.append("Update");
     applyNoAmState(run.instruments);
     diag.append("modoff");
-    run.instruments.link.setOutputLine(OutputLine::AmplifierEnable);
+    setOutputLine(run.instruments, OutputLine::AmplifierEnable, true);
     diag.append("ampon");
     switchOutputOffForEnd(run);
 }

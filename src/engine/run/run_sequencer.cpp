@@ -84,13 +84,13 @@ void presetUnsettled(Run& run) {
 // then stop rather than go on with a point that is not levelled or not modulated.
 void answerBusy(Run& run) {
     if (!runInProgress(run) || run.stopRequest) return;
-    if (run.instruments.frequency.busyResends >= kBusyResends) {
+    if (run.instruments.frequency().busyResends >= kBusyResends) {
         // A point under dwell was measured but never exposed as set up: it is not a result.
         if (run.state == RunState::Dwell) forgetCurrentResult(run.results);
         stopRun(run, RunEndCode::RfBusy);
         return;
     }
-    run.instruments.link.delayUnit(1, true);
+    delayUnits(run.instruments, 1, true);
     resendDriveCommand(run.instruments);
     // The dwell's modulation only begins once the unit takes the command.
     if (run.state == RunState::Dwell) run.dwellSinceMs = run.sv.time.nowMs();
@@ -100,7 +100,7 @@ void answerBusy(Run& run) {
 
 void startFirstPass(Run& run) {
     auto& s = run.setup.values;
-    run.instruments.link.clearOutputLine(OutputLine::AmplifierEnable);
+    setOutputLine(run.instruments, OutputLine::AmplifierEnable, false);
     run.rangeCheckArmed = true;
     run.pendingEndCode = RunEndCode::Ended;
     statusPoll(run.instruments);
@@ -251,7 +251,7 @@ int64_t settleState(Run& run) {
     statusPoll(run.instruments);
     run.rangeCheckArmed = true;
     if (run.state != RunState::Settle) return run.sv.time.nowMs();
-    if (!run.stopRequest && run.instruments.replies.settled()) {
+    if (!run.stopRequest && run.instruments.replies().settled()) {
         run.state = RunState::Relevel;
     } else if (!run.stopRequest && run.sv.time.nowMs() - run.settleSinceMs >= settleLimitMs(run)) {
         // A silent or busy unit, or a target it cannot find, would keep the run here for ever.
@@ -267,7 +267,7 @@ int64_t settleState(Run& run) {
 int64_t relevelState(Run& run) {
     if (!slotExpired(run.ticks, run.relevel)) return expiryMoment(run, run.relevel);
     applyPoint(run, false, false);
-    run.instruments.link.delayUnit(5, true);
+    delayUnits(run.instruments, 5, true);
     if (run.state == RunState::Relevel) run.state = RunState::Measure;
     return run.sv.time.nowMs();
 }
@@ -295,7 +295,7 @@ void pointNotMeasured(Run& run, bool reachedAndShort) {
 int64_t measureState(Run& run) {
     statusPoll(run.instruments);
     if (run.state != RunState::Measure) return run.sv.time.nowMs();
-    const bool settled = run.instruments.replies.settled();
+    const bool settled = run.instruments.replies().settled();
     std::optional<LevelReading> reading;
     if (!run.stopRequest && settled) reading = readLevel(run);
     if (run.state != RunState::Measure || run.stopRequest) return run.sv.time.nowMs();
@@ -328,9 +328,9 @@ int64_t recordState(Run& run) {
     run.eutFaultPending = false;
     const uint32_t n = run.results.table.resultNumber;
     if (run.setup.state.preScanAcquiring) {
-        recordPreScanDrive(run.results, run.instruments.replies.driveValue,
-                           run.instruments.replies.rangeByte);
-        run.sv.diag.setValue("DAC Value", std::to_string(run.instruments.replies.driveValue));
+        recordPreScanDrive(run.results, run.instruments.replies().driveValue,
+                           run.instruments.replies().rangeByte);
+        run.sv.diag.setValue("DAC Value", std::to_string(run.instruments.replies().driveValue));
         run.sv.diag.setValue("Pre Scan", std::to_string(n));
         if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::NextPoint;
     } else {
@@ -364,31 +364,31 @@ int64_t dwellState(Run& run) {
     const TestMode mode = run.setup.mode;
     if (mode == TestMode::Standard || mode == TestMode::Custom) {
         if (over) {
-            run.instruments.link.delayUnit(1, true);
+            delayUnits(run.instruments, 1, true);
             sendLevelCommand(run, false);
             if (run.state == RunState::Dwell) run.state = RunState::NextPoint;
         }
     } else if (isPreScanned(mode) && !isSingleFrequency(mode)) {
         if (over) {
-            run.instruments.link.delayUnit(1, true);
-            sendHoldCommand(run, run.instruments.replies.driveValue,
-                            run.instruments.replies.rangeByte);
+            delayUnits(run.instruments, 1, true);
+            sendHoldCommand(run, run.instruments.replies().driveValue,
+                            run.instruments.replies().rangeByte);
             if (run.state == RunState::Dwell) run.state = RunState::NextPoint;
         }
     } else if (isSingleFrequency(mode)) {
         if (s.useAutoIncrease && over) {
             sendDriveCommand(run.instruments,
                              DriveCommand::levelFrom(run.probeTarget,
-                                                     run.instruments.replies.driveValue,
-                                                     run.instruments.replies.rangeByte));
+                                                     run.instruments.replies().driveValue,
+                                                     run.instruments.replies().rangeByte));
             run.singleplottimer->setEnabled(false);
             run.state = RunState::NextPoint;
         }
         if (run.single.settingsChanged && run.state == RunState::Dwell) {
             sendDriveCommand(run.instruments,
                              DriveCommand::levelFrom(run.probeTarget,
-                                                     run.instruments.replies.driveValue,
-                                                     run.instruments.replies.rangeByte));
+                                                     run.instruments.replies().driveValue,
+                                                     run.instruments.replies().rangeByte));
             run.state = RunState::NextPoint;
             singleFrequencyValidation(run.setup);
             run.single.settingsChanged = false;
@@ -438,7 +438,7 @@ void prepareLoop(Run& run) {
     // A stop that came in while the unit was being set up still goes through End, so the run
     // is wound up and the operator is told.
     if (run.state == RunState::End)
-        run.instruments.link.clearOutputLine(OutputLine::AmplifierEnable);
+        setOutputLine(run.instruments, OutputLine::AmplifierEnable, false);
     run.firstPointSent = false;
     run.display.startProgressMax = 10;
 }
@@ -472,10 +472,10 @@ int64_t runPass(Run& run) {
     if (eutFaultEndsRun(run)) stopRun(run, RunEndCode::EutFailure);
     if (run.stopRequest) run.state = RunState::End;
     // The units' answers and the operator's clicks since the last pass.
-    run.instruments.link.pollSynthAnswers();
+    pollSynthAnswers(run.instruments);
     run.sv.time.pumpEvents();
     if (takeBusyAnswer(run.instruments)) answerBusy(run);
-    run.sv.diag.setValue("Phase", std::to_string(int(run.state)));
+    run.sv.diag.setValue("Phase", std::to_string(int(RunState(run.state))));
     // The band-crossing guard compares each next frequency with the sweep's start.
     run.previousFrequency = run.setup.values.startFrequency;
     // One step of the state.
@@ -594,7 +594,7 @@ void engineeringStartRun(Run& run) {
 }
 
 void engineeringNextPhase(Run& run) {
-    run.state = RunState(uint8_t(run.state) + 1);
+    run.state = RunState(uint8_t(RunState(run.state)) + 1);
 }
 
 void engineeringEndRun(Run& run) {

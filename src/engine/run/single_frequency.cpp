@@ -47,7 +47,7 @@ template <typename Step> void repeatWhileHeld(Run& run, Step step) {
     do {
         step();
         run.view().controlsChanged();
-        run.instruments.link.delayUnit(kRepeatDelayUnits, true);
+        delayUnits(run.instruments, kRepeatDelayUnits, true);
     } while (!run.single.settingsChanged && single.arrowRepeating);
     single.arrowRepeating = false;
 }
@@ -154,13 +154,13 @@ void sampleSingleFrequencyChart(Run& run) {
     // Refreshes the probe table for the level held.
     cellLookup(run.setup, s.singleLevel, s.currentFrequency);
     // The run loop reads the replies; this sample uses the probe count of an earlier one.
-    run.instruments.link.sendSynthPacket(
-        run.single.levelRequestNext ? levelRequestPacket(run)
-                                    : run.instruments.link.synthCommands().statusRequest());
+    sendSynthPacket(run.instruments, run.single.levelRequestNext
+                                         ? levelRequestPacket(run)
+                                         : run.instruments.link().synthCommands().statusRequest());
     run.single.levelRequestNext = !run.single.levelRequestNext;
     // The sample goes in at the current result number, the chart scrolling once it is full.
     const double field =
-        run.setup.cell.probeToField(run.instruments.replies.fieldProbeCount, run.setpoint);
+        run.setup.cell.probeToField(run.instruments.replies().fieldProbeCount, run.setpoint);
     const uint32_t n = run.results.table.resultNumber;
     if (n >= 1) recordField(run.results, s.currentFrequency, field);
     labelChartSample(run.report, n, fmt::shortTime(run.clock.time));

@@ -117,7 +117,7 @@ void fieldCeiling(Setup& setup) {
 
 uint16_t cellLookup(Setup& setup, float field, float frequency) {
     CellLookupContext ctx;
-    ctx.minFrequency = setup.instruments.link.minFrequency;
+    ctx.minFrequency = setup.instruments.link().minFrequency();
     ctx.finishFrequency = setup.values.finishFrequency;
     ctx.currentFrequency = setup.values.currentFrequency;
     return setup.cell.cellLookup(field, frequency, ctx);
@@ -183,7 +183,7 @@ void standardValidation(Setup& setup) {
     start = snapNear1000(setup, start);
     finish = snapNear1000(setup, finish);
 
-    const float minF = setup.instruments.link.minFrequency;
+    const float minF = setup.instruments.link().minFrequency();
     const float maxF = setup.cell.maxFrequency;
     if (start <= minF || start > maxF || !synthesiserCovers(setup.instruments, start))
         reject(setup, "Invalid Start Frequency");
@@ -221,7 +221,7 @@ void customValidation(Setup& setup) {
     validateStep(setup);
     validateField(setup);
 
-    const float minF = setup.instruments.link.minFrequency;
+    const float minF = setup.instruments.link().minFrequency();
     const float maxF = setup.cell.maxFrequency;
     std::string firstFault; // the first wrong row, so the operator knows where to look
     auto fault = [&](int row, const std::string& what) {
@@ -268,7 +268,7 @@ void singleFrequencyValidation(Setup& setup) {
     setup.state.setupValid = true;
 
     const float f = snapNear1000(setup, parseNumber(p.singleFrequencyText, op));
-    if (f < setup.instruments.link.minFrequency || f > setup.cell.maxFrequency ||
+    if (f < setup.instruments.link().minFrequency() || f > setup.cell.maxFrequency ||
         !synthesiserCovers(setup.instruments, f))
         reject(setup, "Invalid Single Frequency");
     else
