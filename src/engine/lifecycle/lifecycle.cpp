@@ -149,7 +149,7 @@ void closeProgram(Lifecycle& life) {
     // Every timer stops, so nothing talks to the units once their handles are closed.
     life.startupTimer->setEnabled(false);
     life.clockTimer->setEnabled(false);
-    life.instruments.statustimer->setEnabled(false);
+    enableStatusPoll(life.instruments, false);
     stopRunTimers(life.run);
     guarded(life, "Close", [&] { closeAdapters(life.instruments); });
 }

@@ -419,6 +419,7 @@ void prepareLoop(Run& run) {
     run.endOutputOffSent = false;
     run.running = true;
     run.startTime = run.sv.time.nowDateTime();
+    setTrafficRunStart(run.instruments, run.startTime);
     runStarted(run.results, run.startTime);
     run.loopExit = false;
     run.autoStep = 1;
