@@ -100,8 +100,8 @@ TEST_F(ArchiveWindow, ActivationAndTheButtons) {
     EXPECT_EQ(store.auxEndFrequency, 3000);
     EXPECT_EQ(archive.view().yoffset, -10);
     EXPECT_EQ(archive.view().yzoom, 2);
-    st.instruments.link().minFrequency() = 19.97f;
-    archive.defaultsButton->click(); // "Defaults"
+    adapters.identifyAs(st.instruments, 36); // KX300: from 19.97 MHz
+    archive.defaultsButton->click();         // "Defaults"
     EXPECT_EQ(archive.view().yzoom, 1);
     EXPECT_EQ(store.auxStartFrequency, 20);
     EXPECT_EQ(archive.picture(), first);

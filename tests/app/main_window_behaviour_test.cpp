@@ -161,8 +161,10 @@ TEST_F(MainWindowBehaviour, DiagnosticsWindowFollowsTheLogLive) {
 }
 
 TEST_F(MainWindowBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesiser) {
-    station.instruments.link().appTitle() = AdapterLink::makeAppTitle("Veltrix3");
-    station.instruments.panel().aboutHardwareLabel = "Hardware Version 3.1";
+    ASSERT_EQ(station.instruments.link().appTitle(), UnitSession::makeAppTitle("Veltrix3"));
+    // A version answer 3.1 from the synthesiser.
+    const uint8_t version[] = {0x01, 0x07, 0xC0, 0, 0, 0, 3, 1, 0x04};
+    takeSynthAnswer(station.instruments, version, 8);
     AboutBox* about = screen->aboutBox();
     whileModal(about, [&] {
         EXPECT_EQ(about->windowTitle(), "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
@@ -177,12 +179,14 @@ TEST_F(MainWindowBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesi
 }
 
 TEST_F(MainWindowBehaviour, DetailsWindowShowsTheDeviceGrid) {
-    station.instruments.panel().deviceGrid[3] = {"3", "7", "KX200", "KX20-0042", "3.1"};
-    station.instruments.panel().deviceGrid[20] = {"20", "9", "Orvid", "OR-0007", "1.2"};
+    adapters.addAdapter(3, 0, "KX20-0042");
+    adapters.addAdapter(20, 8, "OR-0007");
+    identifyUnits(station.instruments);
+    op.clear();
     station.setup.settings.serialNumber = "0815";
     DetailsWindow* details = screen->detailsWindow();
     whileModal(details, [&] {
-        EXPECT_EQ(details->windowTitle(), "Veltrix3 Details");
+        EXPECT_EQ(details->windowTitle(), "KX200 Details");
         EXPECT_EQ(details->cellNumberEdit->text(), "0815");
         EXPECT_EQ(details->deviceTable->item(3, 2)->text(), "KX200");
         EXPECT_EQ(details->deviceTable->item(3, 3)->text(), "KX20-0042");
@@ -215,8 +219,7 @@ TEST_F(MainWindowBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
 
 TEST_F(MainWindowBehaviour, WindowCaptionIsTheApplicationTitle) {
     EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link().appTitle());
-    station.instruments.link().appTitle() = AdapterLink::makeAppTitle("KX300");
-    station.instruments.panel().notify();
+    adapters.identifyAs(station.instruments, 0);
     processEvents();
     EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX200 v2.80g");
 }

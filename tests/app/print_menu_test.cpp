@@ -182,7 +182,8 @@ protected:
 };
 
 TEST_F(NotesWindowTest, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
-    station.instruments.link().appTitle() = "Halvorn Vuvezeriziv Ltd - KX300 v2.80g";
+    adapters.identifyAs(station.instruments, 0);
+    op.clear();
     station.results.identity.notes[0] = "Cell A";
     station.results.identity.notes[2] = "camera";
     openNotes([](NotesWindow& w) {

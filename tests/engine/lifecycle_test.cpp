@@ -71,7 +71,7 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     EXPECT_FALSE(st().run.display.runEnabled);         // RUN
     EXPECT_FALSE(st().run.display.preScanEnabled);     // PRE-SCAN
     EXPECT_TRUE(st().run.display.standardScanEnabled); // STANDARD SCAN
-    EXPECT_FALSE(st().instruments.statustimer->enabled());
+    EXPECT_FALSE(st().instruments.statusPollEnabled());
     EXPECT_FALSE(st().lifecycle.startupTimer->enabled());
     EXPECT_FALSE(st().lifecycle.window.splashVisible);
     EXPECT_TRUE(st().lifecycle.window.splashPending);
@@ -189,7 +189,7 @@ TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheT
     closeProgram(st().lifecycle);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Disconnect Power Amplifiers"});
     EXPECT_FALSE(st().lifecycle.clockTimer->enabled());
-    EXPECT_FALSE(st().instruments.statustimer->enabled());
+    EXPECT_FALSE(st().instruments.statusPollEnabled());
     EXPECT_FALSE(st().lifecycle.startupTimer->enabled());
 }
 

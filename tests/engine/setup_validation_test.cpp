@@ -78,7 +78,8 @@ TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     p.startFrequencyText = "2000", p.finishFrequencyText = "3000.05", p.stepText = "1",
     p.fieldText = "3", p.dwellText = "3";
     p.plusToleranceText = "2", p.minusToleranceText = "2";
-    st.instruments.link().synthModel() = 2;
+    adapters.identifyAs(st.instruments, 0); // KX200
+    op.clear();
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
     adapters.identifyAs(st.instruments, 36); // KX300

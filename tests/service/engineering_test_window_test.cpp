@@ -106,7 +106,7 @@ TEST_F(TTestformTest, RawReadShowsTheHandleTheCountAndTwoLinesOfTheBlock) {
     form.show();
     form.i2cReadButton->click();
     EXPECT_EQ(form.handleLabel->text().toStdString(),
-              "USBHandle " + std::to_string(st.instruments.link().synthHandle()));
+              "USBHandle " + std::to_string(st.instruments.link().transport().synthHandle()));
     EXPECT_EQ(form.bytesReadLabel->text(), "64 Bytes Read");
     const QStringList lines = form.rawPacketMemo->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 2);
@@ -238,7 +238,7 @@ TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid)
     form.delayTicksEdit->setText("1");
     const int64_t start = bench.time.nowMs();
     form.enumerateButton->click();
-    EXPECT_GE(bench.time.nowMs() - start, 128 * AdapterLink::kDelayPassMs)
+    EXPECT_GE(bench.time.nowMs() - start, 128 * AdapterTransport::kDelayPassMs)
         << "one delay tick after each of the 128 instances";
     EXPECT_EQ(form.instanceLabel->text(), "127");
 

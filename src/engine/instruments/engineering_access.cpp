@@ -41,7 +41,7 @@ void searchAllAdapters(Instruments& in, int delayTicks,
 
     link.startFoundSynthesiser(found.synthFound);
     // The status poll runs only while a synthesiser unit is there to answer it.
-    own(in).statustimer->setEnabled(link.synthPresent());
+    own(in).statusPollTimer->setEnabled(link.synthPresent());
     if (!link.synthPresent() || !link.orvidPresent()) own(in).panel.reconnectVisible = true;
     own(in).panel.notify();
 }

@@ -5,7 +5,7 @@ namespace vx {
 InstrumentsState::InstrumentsState(Services services)
     : transport(services.adapters, services.time, services.diag),
       link(transport, services.op, services.diag, panel),
-      statustimer(services.time.createTimer("statustimer", 5000, false)) {}
+      statusPollTimer(services.time.createTimer("statustimer", 5000, false)) {}
 
 Instruments::Instruments(Services services, TickClock& clock, ViewHandle& viewHandle)
     : ComponentBase(services, clock, viewHandle), s_(services) {}
@@ -27,7 +27,7 @@ void attachInstruments(Instruments& in, UnitSessionEvents* events,
 }
 
 void onStatusTimer(Instruments& in, std::function<void()> tick) {
-    own(in).statustimer->onTimeout(std::move(tick));
+    own(in).statusPollTimer->onTimeout(std::move(tick));
 }
 
 void sendSynthPacket(Instruments& in, const std::string& packet) {
@@ -70,7 +70,7 @@ void closeAdapters(Instruments& in) {
 }
 
 void enableStatusPoll(Instruments& in, bool on) {
-    own(in).statustimer->setEnabled(on);
+    own(in).statusPollTimer->setEnabled(on);
 }
 
 void setTrafficPhase(Instruments& in, int phase) {

@@ -20,7 +20,7 @@ struct InstrumentsState {
     UnitSession link;
     SynthReplies replies;
     FrequencyControlState frequency;
-    std::unique_ptr<WindowTimer> statustimer; // 5000 ms
+    std::unique_ptr<WindowTimer> statusPollTimer; // 5000 ms
     // The engineering test window talks to the units itself: the status poll keeps out meanwhile.
     bool testWindowOpen = false;
 };
@@ -44,7 +44,7 @@ public:
     const SynthReplies& replies() const { return s_.replies; }
     const FrequencyControlState& frequency() const { return s_.frequency; }
     bool testWindowOpen() const { return s_.testWindowOpen; }
-    bool statusPollEnabled() const { return s_.statustimer->enabled(); }
+    bool statusPollEnabled() const { return s_.statusPollTimer->enabled(); }
 
 private:
     friend InstrumentsState& instruments_internal::state(Instruments& in);

@@ -45,10 +45,10 @@ void statusAnswer(Instruments& in, const SynthStatus& status) {
     auto& r = own(in).replies;
     r.statusReplyArrived = true;
     // The poll's five seconds count from the last answer.
-    own(in).statustimer->setEnabled(false);
+    own(in).statusPollTimer->setEnabled(false);
     r.statusBit4 = status.levelStateA;
     r.statusBit5 = status.levelStateB;
-    own(in).statustimer->setEnabled(true);
+    own(in).statusPollTimer->setEnabled(true);
 }
 
 } // namespace
