@@ -109,7 +109,6 @@ void showPaLamp(Instruments& in, bool fault) {
     own(in).panel.lamps[LampPA] = fault ? LampColour::Red : LampColour::Off;
 }
 
-
 void expectFreshStatus(Instruments& in) {
     own(in).replies.statusBit4 = true;
     own(in).replies.statusBit5 = false;

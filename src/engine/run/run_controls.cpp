@@ -53,7 +53,8 @@ void updateRunButtons(Run& run) {
     }
     // Without the unit no run can start; a run already going keeps its STOP, or a unit lost
     // mid-run would leave it unstoppable.
-    if (!run.instruments.link().synthPresent() && !run.running) d.runEnabled = d.preScanEnabled = false;
+    if (!run.instruments.link().synthPresent() && !run.running)
+        d.runEnabled = d.preScanEnabled = false;
     run.view().controlsChanged();
 }
 
