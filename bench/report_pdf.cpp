@@ -28,10 +28,7 @@ struct ReportBench {
     vx::Station st{vx::Services{time, op, adapters, diag}};
 
     ReportBench() {
-        auto& s = st.setup.values;
         st.setup.mode = vx::TestMode::Standard;
-        s.sweepList[0] = {20, 10};
-        s.sweepList[1] = {1000, 10};
         st.results.identity.title = "EUT radio RX-7";
         double f = 20;
         for (uint32_t i = 1; i <= 2000; ++i, f *= 1.00196)

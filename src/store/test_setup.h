@@ -88,8 +88,6 @@ struct TestSetup {
     bool stopOnEutFault = false;  // not stored
     int32_t estimatedTime = 0;    // s (totaltime)
 
-    // Working copy the run follows: Standard mode uses entries 0 and 1, Custom mode 0..29.
-    std::array<FrequencyLevel, 2000> sweepList{};
     float customStartFrequency = 0;
     float customEndFrequency = 0;
 };

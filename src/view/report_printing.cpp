@@ -90,7 +90,7 @@ int printTabularReport(Station& st, Printer& printer) {
     if (!printer.beginAsSetUp(kTabularReportDocument)) return fail(st, printer);
     const QSize size = printer.pageSize();
     const PageGeometry geometry(size.width(), size.height());
-    const auto targetAt = [&st](float frequency) { return targetLevel(st.run, frequency); };
+    const auto targetAt = [&st](float frequency) { return setupTargetLevel(st.run, frequency); };
     uint32_t next = 1;
     int pages = 0;
     while (next != 0) {

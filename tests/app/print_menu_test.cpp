@@ -62,8 +62,6 @@ protected:
         s.startFrequency = 80;
         s.finishFrequency = 1000;
         s.field = 3;
-        s.sweepList[0] = {80, 3};
-        s.sweepList[1] = {1000, 3};
         station.setup.cell.fieldRange = 1;
         station.setup.cell.plotTop = 25;
         station.results.identity.title = "EUT radio RX-7";

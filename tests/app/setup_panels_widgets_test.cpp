@@ -228,7 +228,6 @@ TEST_F(SetupPanelsWidgets, CustomGridTypedCellsAreValidatedWhenAnEditIsLeft) {
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(station.setup.values.customPoints[1].frequency, 200);
     EXPECT_EQ(station.setup.values.customPoints[1].level, 4);
-    EXPECT_EQ(station.setup.values.sweepList[1].frequency, 200);
     EXPECT_EQ(grid->item(2, 0)->text(), "200.000") << "the grid shows what was stored";
 
     grid->item(3, 0)->setText("150");

@@ -108,7 +108,7 @@ struct Instruments {
     // Amplifier, frequency and level command, as a run's first point does it.
     void levelAt(double f, double field) {
         selectAmplifier(st.instruments, f < 1000 ? Amplifier::First : Amplifier::Second);
-        st.setup.values.currentFrequency = float(f);
+        st.run.sweep.frequency = float(f);
         setFrequency(st.instruments, f, frequencyPlan(st.setup));
         sendDriveCommand(st.instruments, DriveCommand::level(targetFor(field, f), true));
         // The run loop reads the unit's answers on every pass.

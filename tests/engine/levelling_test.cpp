@@ -83,10 +83,10 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     RunBench b;
     auto& st = b.st();
     st.setup.mode = TestMode::Custom;
-    st.setup.values.sweepList = {};
-    st.setup.values.sweepList[0] = {500, 5};
-    st.setup.values.sweepList[1] = {1000, 10};
-    st.setup.values.currentFrequency = 700;
+    st.run.sweep.breakpoints = {};
+    st.run.sweep.breakpoints[0] = {500, 5};
+    st.run.sweep.breakpoints[1] = {1000, 10};
+    st.run.sweep.frequency = 700;
     applyPoint(st.run, true, false);
     EXPECT_EQ(st.run.display.targetFieldText, "7.43");
     const uint16_t target = st.run.probeTarget;
@@ -95,7 +95,7 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     ASSERT_FALSE(packets.empty());
     EXPECT_EQ(driveCode(packets.back()), "80");
 
-    st.setup.values.currentFrequency = 1200; // beyond the last point: no target there
+    st.run.sweep.frequency = 1200; // beyond the last point: no target there
     applyPoint(st.run, false, false);
     EXPECT_EQ(st.run.probeTarget, target);
     EXPECT_NEAR(st.run.setpoint, 7.427, 0.001);
@@ -106,7 +106,7 @@ TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsNothing) {
     RunBench b("synth.silent=0");
     auto& st = b.st();
     st.results.table.resultNumber = 4;
-    st.setup.values.currentFrequency = 150;
+    st.run.sweep.frequency = 150;
     const int64_t before = b.time.nowMs();
     const LevelReading reading = readLevel(st.run);
     EXPECT_FALSE(reading.arrived);

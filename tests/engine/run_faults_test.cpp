@@ -157,7 +157,7 @@ TEST(RunTrust, AFrequencyTheUnitRefusesDuringARunIsNotRecorded) {
     ASSERT_EQ(st.instruments.link().synthModel(), 3);
     // Beyond the synthesiser: the run ends instead of measuring at the old frequency.
     st.run.state = RunState::Settle;
-    st.setup.values.currentFrequency = 3400;
+    st.run.sweep.frequency = 3400;
     b.inst->adapters.clearWireLog();
     applyPoint(st.run, false, true);
     EXPECT_EQ(st.run.state, RunState::End);

@@ -30,7 +30,6 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
         {IecPreset::Industrial, 10, 999.9f, "10.0"},     // validated: finish snaps
     };
     for (const auto& c : cases) {
-        s.sweepList[7] = {500, 4};
         s.modulation = Modulation(1);
         s.plotRange = 2;
         selectMode(st.setup, TestMode::SingleFrequency);
@@ -42,7 +41,6 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
         EXPECT_EQ(s.finishFrequency, c.finish);
         EXPECT_EQ(s.field, c.field);
         EXPECT_EQ(s.plotRange, 0);
-        EXPECT_EQ(s.sweepList[7].frequency, 0) << "sweep list cleared";
         EXPECT_EQ(int(s.modulation), 4);
         EXPECT_EQ(p.modulationCaption, "Modulation Depth = 80%");
         EXPECT_EQ(p.singleModulationCaption, "Modulation Depth = 80%");
@@ -72,8 +70,6 @@ TEST_F(PanelsTest, EstimatedTime) {
     estimatedTime(st.setup);
     EXPECT_EQ(s.estimatedTime, 132);
     EXPECT_EQ(p.estimatedTimeText, "00:02:12");
-    EXPECT_EQ(s.sweepList[1].frequency, 200);
-    EXPECT_EQ(s.sweepList[1].level, 4);
 
     EXPECT_EQ(sweepPointCount(100, 200, 10), 9);
     EXPECT_EQ(sweepPointCount(100, 3000, 0.2f), 1001) << "1000 steps short of the finish";

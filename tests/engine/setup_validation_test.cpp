@@ -254,7 +254,6 @@ TEST_F(ValidationTest, CustomGrid) {
     EXPECT_EQ(s.customPoints[0].level, 0) << "level 0 is accepted";
     EXPECT_EQ(s.customPoints[2].frequency, 500);
     EXPECT_EQ(s.customPoints[3].frequency, 400) << "descending rows are stored";
-    EXPECT_EQ(s.sweepList[3].level, 7);
     EXPECT_EQ(s.customStartFrequency, 100);
     EXPECT_EQ(s.customEndFrequency, 400);
     EXPECT_FALSE(st.setup.state.setupValid) << "a wrong grid cannot be run";

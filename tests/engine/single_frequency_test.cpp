@@ -152,8 +152,8 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     RunBench b;
     Station& st = b.st();
     singlePanel(b, "150", "3");
-    st.setup.values.currentFrequency = 150;
-    st.setup.values.singleLevel = 3;
+    st.run.sweep.frequency = 150;
+    st.run.sweep.level = 3;
     st.results.table.resultNumber = 1;
     std::vector<double> stored(kChartPoints + 2, 0);
     std::vector<std::string> labelAt(kChartPoints + 2);
@@ -269,7 +269,10 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
     b.run();
     ASSERT_GT(changedAt, 1u);
     EXPECT_NEAR(unitDuringHold, 300, 0.01);
-    const auto after = samplesFrom(b, changedAt);
+    // The sample taken as the box changed was measured with the unit still at 150 MHz and says
+    // so; every one from the re-tune on is at 300 MHz.
+    EXPECT_FLOAT_EQ(st.results.table.entries[changedAt].frequency, 150);
+    const auto after = samplesFrom(b, changedAt + 1);
     ASSERT_GE(after.size(), 3u);
     for (const auto& r : after) EXPECT_FLOAT_EQ(r.frequency, 300);
     // The chart's first samples follow the unit's loop settling at the new frequency.

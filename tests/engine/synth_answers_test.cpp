@@ -77,7 +77,7 @@ TEST_F(SynthAnswers, EutLampsWhileIdle) {
     key("eut.fault", "at:10-11");
     fit(SynthModel::KX300);
     setFrequency(st.instruments, 100, frequencyPlan(st.setup));
-    st.setup.values.currentFrequency = 100;
+    st.run.sweep.frequency = 100;
     time.advanceTo(10100);
     statusPoll(st.instruments); // 0x41 and settled bits: fault lamp, and the range check passes
     EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Red);
@@ -176,7 +176,7 @@ struct RangeCheck : SynthAnswers {
     }
     // The unit reports the low range at 100 MHz; the program believes it is at f.
     void pollAt(float f) {
-        st.setup.values.currentFrequency = f;
+        st.run.sweep.frequency = f;
         statusPoll(st.instruments);
     }
 };

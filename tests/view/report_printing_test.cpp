@@ -65,9 +65,6 @@ protected:
         s.field = 3;
         s.dwell = 3;
         s.modulation = Modulation::Am1kHz;
-        // The target level follows the sweep list as the standard validation leaves it.
-        s.sweepList[0] = {80, 3};
-        s.sweepList[1] = {1000, 3};
         auto& id = st.results.identity;
         id.title = "EUT radio RX-7";
         id.dateTime = "7 March 2024 09:05";

@@ -9,7 +9,9 @@
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/run/unit_answers.h"
+#include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_validation.h"
 #include "platform/formats.h"
 
@@ -34,12 +36,26 @@ void showTarget(Run& run, double t) {
 
 } // namespace
 
+void moveSweepTo(Run& run, float f) {
+    run.sweep.frequency = f;
+    noteRunFrequency(run.setup, f);
+}
+
+void takeSinglePoint(Run& run) {
+    run.sweep.frequency = run.setup.values.currentFrequency;
+    run.sweep.level = run.setup.values.singleLevel;
+}
+
+void takeBreakpoints(Run& run) {
+    run.sweep.breakpoints = sweepBreakpoints(run.setup);
+}
+
 bool tuneTo(Run& run, double f) {
     return setFrequency(run.instruments, f, frequencyPlan(run.setup));
 }
 
 void takeTarget(Run& run) {
-    const float f = run.setup.values.currentFrequency;
+    const float f = run.sweep.frequency;
     const double t = targetLevel(run, f);
     if (t > 0 && t < kLevelCeiling) {
         run.probeTarget = cellLookup(run.setup, float(t), f);
@@ -61,7 +77,14 @@ double targetLevelIn(const FrequencyLevel* list, int entries, float x) {
 }
 
 double targetLevel(Run& run, float x) {
-    const double t = targetLevelIn(run.setup.values.sweepList.data(), kListWalk, x);
+    const double t = targetLevelIn(run.sweep.breakpoints.data(), kListWalk, x);
+    showTarget(run, t);
+    return t;
+}
+
+double setupTargetLevel(Run& run, float x) {
+    const auto breakpoints = sweepBreakpoints(run.setup);
+    const double t = targetLevelIn(breakpoints.data(), kListWalk, x);
     showTarget(run, t);
     return t;
 }
@@ -81,7 +104,7 @@ void sendHoldCommand(Run& run, uint16_t drive, uint8_t range) {
 
 void applyPoint(Run& run, bool first, bool setFrequencyToo) {
     auto& s = run.setup.values;
-    if (setFrequencyToo && !tuneTo(run, s.currentFrequency) && runInProgress(run)) {
+    if (setFrequencyToo && !tuneTo(run, run.sweep.frequency) && runInProgress(run)) {
         // The unit stays on its previous frequency: levelling and measuring now would record
         // the field there under this frequency.
         stopRun(run, RunEndCode::InvalidConditions);
@@ -92,13 +115,13 @@ void applyPoint(Run& run, bool first, bool setFrequencyToo) {
         takeTarget(run);
         sendLevelCommand(run, first);
     } else if (isSingleFrequency(mode)) {
-        if (s.useAutoIncrease && s.singleLevel > s.autoEndLevel * 1.0001f) {
+        if (s.useAutoIncrease && run.sweep.level > s.autoEndLevel * 1.0001f) {
             // The auto increase has passed its end level: the run is over, as it ends.
             stopRun(run, run.pendingEndCode);
             return;
         }
-        run.probeTarget = cellLookup(run.setup, s.singleLevel, s.currentFrequency);
-        run.setpoint = s.singleLevel;
+        run.probeTarget = cellLookup(run.setup, run.sweep.level, run.sweep.frequency);
+        run.setpoint = run.sweep.level;
         sendLevelCommand(run, first);
     } else if ((isPreScanned(mode) && !isSingleFrequency(mode))) {
         takeTarget(run);
@@ -144,7 +167,7 @@ LevelReading readLevel(Run& run) {
         reading.field = run.setup.cell.probeToField(r.fieldProbeCount, run.setpoint);
     }
     run.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    if (reading.arrived) recordField(run.results, run.setup.values.currentFrequency, reading.field);
+    if (reading.arrived) recordField(run.results, run.sweep.frequency, reading.field);
     return reading;
 }
 

@@ -11,9 +11,21 @@ namespace vx {
 
 struct Run;
 
-// Target field (V/m) at x MHz from the sweep list, interpolated in log frequency; 0 when no
-// target applies. Shows it in the Target box.
+// The run's position moves to f MHz; the setup's single frequency follows it.
+void moveSweepTo(Run& run, float f);
+// A single-frequency run takes the frequency and level the setup holds, which the operator may
+// have changed while the point was held.
+void takeSinglePoint(Run& run);
+// The breakpoints the target field follows, from the setup as validated: a standard sweep's
+// field from start to finish, or a custom sweep's rows.
+void takeBreakpoints(Run& run);
+
+// Target field (V/m) at x MHz from the sweep's breakpoints, interpolated in log frequency; 0 when
+// no target applies. Shows it in the Target box.
 double targetLevel(Run& run, float x);
+// The same for the setup as it stands rather than the sweep under way: the printed report's target
+// column, for the results the setup belongs to. Also shown in the Target box.
+double setupTargetLevel(Run& run, float x);
 // The same on a list of 30 entries, for callers that have only the list.
 double targetLevelIn(const FrequencyLevel* list, int entries, float x);
 

@@ -111,11 +111,9 @@ void startFirstPass(Run& run) {
     switch (run.setup.mode) {
     case TestMode::Standard:
         standardValidation(run.setup);
+        takeBreakpoints(run);
         run.display.frequencyText = frequencyText(s.startFrequency);
-        s.currentFrequency = snapNear1000(run.setup, s.startFrequency);
-        // A standard sweep is the field from start to finish.
-        s.sweepList[0] = {s.startFrequency, s.field};
-        s.sweepList[1] = {s.finishFrequency, s.field};
+        moveSweepTo(run, snapNear1000(run.setup, s.startFrequency));
         takeTarget(run);
         break;
     case TestMode::SingleFrequency:
@@ -125,22 +123,24 @@ void startFirstPass(Run& run) {
             setAutoIncreaseEnabled(run, false);
         else
             // Auto increase climbs from its start level, whatever level was held before.
-            s.singleLevel = s.autoStartLevel;
-        run.probeTarget = cellLookup(run.setup, s.singleLevel, s.currentFrequency);
-        run.setpoint = s.singleLevel;
+            noteRunLevel(run.setup, s.autoStartLevel);
+        takeSinglePoint(run);
+        run.probeTarget = cellLookup(run.setup, run.sweep.level, run.sweep.frequency);
+        run.setpoint = run.sweep.level;
         break;
     case TestMode::Custom:
         customValidation(run.setup);
+        takeBreakpoints(run);
         run.display.frequencyText = frequencyText(s.customStartFrequency);
-        s.currentFrequency = snapNear1000(run.setup, s.customStartFrequency);
+        moveSweepTo(run, snapNear1000(run.setup, s.customStartFrequency));
         takeTarget(run);
         break;
     case TestMode::PreScanCustom:
-        s.currentFrequency = snapNear1000(run.setup, s.customStartFrequency);
+        takeBreakpoints(run);
+        moveSweepTo(run, snapNear1000(run.setup, s.customStartFrequency));
         break;
     case TestMode::PreScanStandard:
-        s.sweepList[0] = {s.startFrequency, s.field};
-        s.sweepList[1] = {s.finishFrequency, s.field};
+        takeBreakpoints(run);
         break;
     default:
         break;
@@ -152,7 +152,7 @@ void startFirstPass(Run& run) {
         stopRun(run, RunEndCode::InvalidConditions);
         return;
     }
-    startSweepAt(run.setup, s.currentFrequency);
+    startSweepAt(run.setup, run.sweep.frequency);
     startSlot(run.ticks, run.total, kTotalTicks);
     applyPoint(run, true, true);
     startSlot(run.ticks, run.startPosition, kStartPositionTicks);
@@ -184,25 +184,28 @@ bool stepSweep(Run& run, float limit) {
     // would carry it past the finish (onto the other amplifier), and a raw end of 1000 MHz would
     // be stepped towards for ever.
     const float end = snapNear1000(limit, limit);
-    if (!(s.currentFrequency < end && run.running)) return false;
-    const float next =
-        float(double(s.currentFrequency) + double(s.currentFrequency) * s.step / 100.0);
-    s.currentFrequency =
-        next >= end ? bandCrossingGuard(run, end, false) : bandCrossingGuard(run, next);
-    run.display.frequencyText = frequencyText(s.currentFrequency);
+    const float f = run.sweep.frequency;
+    if (!(f < end && run.running)) return false;
+    const float next = float(double(f) + double(f) * s.step / 100.0);
+    moveSweepTo(run,
+                next >= end ? bandCrossingGuard(run, end, false) : bandCrossingGuard(run, next));
+    run.display.frequencyText = frequencyText(run.sweep.frequency);
     return true;
 }
 
 bool nextSingleLevel(Run& run) {
-    auto& s = run.setup.values;
-    run.display.frequencyText = frequencyText(s.currentFrequency);
+    const auto& s = run.setup.values;
+    // The operator may have changed the point while it was held.
+    takeSinglePoint(run);
+    run.display.frequencyText = frequencyText(run.sweep.frequency);
     if (s.useAutoIncrease) {
-        if ((s.autoEndLevel - s.autoStepLevel) * 1.0001f < s.singleLevel) return false;
-        s.singleLevel = float(run.autoStep) * s.autoStepLevel + s.autoStartLevel;
+        if ((s.autoEndLevel - s.autoStepLevel) * 1.0001f < run.sweep.level) return false;
+        run.sweep.level = float(run.autoStep) * s.autoStepLevel + s.autoStartLevel;
+        noteRunLevel(run.setup, run.sweep.level);
         ++run.autoStep;
     }
-    run.probeTarget = cellLookup(run.setup, s.singleLevel, s.currentFrequency);
-    run.setpoint = s.singleLevel;
+    run.probeTarget = cellLookup(run.setup, run.sweep.level, run.sweep.frequency);
+    run.setpoint = run.sweep.level;
     return true;
 }
 
@@ -210,7 +213,7 @@ int64_t nextPointState(Run& run) {
     run.view().plotChanged();
     advanceResult(run.results);
     applyNoAmState(run.instruments);
-    run.previousFrequency = run.setup.values.currentFrequency;
+    run.previousFrequency = run.sweep.frequency;
     run.rangeCheckArmed = false;
     if (!run.setup.state.setupValid) {
         stopRun(run, RunEndCode::InvalidConditions);
@@ -426,15 +429,16 @@ void prepareLoop(Run& run) {
     updateRunButtons(run);
     run.rangeCheckArmed = true;
     if (isSingleFrequency(run.setup.mode)) {
-        tuneTo(run, s.currentFrequency);
+        takeSinglePoint(run);
+        tuneTo(run, run.sweep.frequency);
     } else {
         // A custom sweep begins at its first point; the standard start would leave the unit,
         // and the amplifier it chose, on a frequency the sweep never visits.
         const float start = isCustom(run.setup.mode) && s.customStartFrequency > 0
                                 ? s.customStartFrequency
                                 : s.startFrequency;
-        s.currentFrequency = snapNear1000(run.setup, start);
-        tuneTo(run, s.currentFrequency);
+        moveSweepTo(run, snapNear1000(run.setup, start));
+        tuneTo(run, run.sweep.frequency);
     }
     // A stop that came in while the unit was being set up still goes through End, so the run
     // is wound up and the operator is told.

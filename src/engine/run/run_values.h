@@ -2,7 +2,9 @@
 
 #include "engine/run_state.h"
 #include "engine/tick.h"
+#include "store/test_setup.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -42,6 +44,16 @@ struct RunDisplay {
     bool singleModulationEnabled = true;
 };
 
+// Where a run stands: the frequency applied, the level a single-frequency run holds, and the
+// frequency/level breakpoints a sweep's target field follows (a standard sweep the first two, a
+// custom one its 30 rows). The setup's single frequency and level follow it (noteRunFrequency,
+// noteRunLevel), so its file and the single-frequency panel show where the run stood.
+struct SweepPosition {
+    float frequency = 0; // MHz
+    float level = 0;     // V/m, single frequency
+    std::array<FrequencyLevel, 30> breakpoints{};
+};
+
 // The run sequencer's values: flags, counters, levelling values and timer slots.
 struct RunValues {
     bool running = false;
@@ -53,6 +65,7 @@ struct RunValues {
     bool endOutputOffSent = false; // the end of this run has switched the RF output off
     std::string endMessage;        // what endOfRun told the operator
     RunEndCode endCode = RunEndCode::Ended;
+    SweepPosition sweep;
     uint16_t autoStep = 1; // n of the auto increase
 
     float previousFrequency = 0; // MHz

@@ -150,9 +150,8 @@ void singleLevelEdited(Run& run) {
 }
 
 void sampleSingleFrequencyChart(Run& run) {
-    auto& s = run.setup.values;
     // Refreshes the probe table for the level held.
-    cellLookup(run.setup, s.singleLevel, s.currentFrequency);
+    cellLookup(run.setup, run.sweep.level, run.sweep.frequency);
     // The run loop reads the replies; this sample uses the probe count of an earlier one.
     sendSynthPacket(run.instruments, run.single.levelRequestNext
                                          ? levelRequestPacket(run)
@@ -162,7 +161,7 @@ void sampleSingleFrequencyChart(Run& run) {
     const double field =
         run.setup.cell.probeToField(run.instruments.replies().fieldProbeCount, run.setpoint);
     const uint32_t n = run.results.table.resultNumber;
-    if (n >= 1) recordField(run.results, s.currentFrequency, field);
+    if (n >= 1) recordField(run.results, run.sweep.frequency, field);
     labelChartSample(run.report, n, fmt::shortTime(run.clock.time));
     if (n == kChartPoints) scrollChart(run.results, kChartPoints, kChartScroll);
     run.view().plotChanged();

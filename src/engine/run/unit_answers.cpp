@@ -62,7 +62,7 @@ bool rangeBitsAgree(const Run& run, const SynthStatus& status) {
     default:
         return true;
     }
-    const double f = run.setup.values.currentFrequency, split = run.setup.cell.bandSplitFrequency;
+    const double f = run.sweep.frequency, split = run.setup.cell.bandSplitFrequency;
     if (f < split && high) return false;
     if (f > split && low) return false;
     return true;

@@ -32,6 +32,18 @@ void refillCustomGrid(Setup& setup) {
     }
 }
 
+std::array<FrequencyLevel, 30> sweepBreakpoints(const Setup& setup) {
+    const TestSetup& s = setup.values;
+    std::array<FrequencyLevel, 30> points{};
+    if (isCustom(setup.mode)) {
+        points = s.customPoints;
+    } else {
+        points[0] = {s.startFrequency, s.field};
+        points[1] = {s.finishFrequency, s.field};
+    }
+    return points;
+}
+
 void selectMode(Setup& setup, TestMode requested) {
     TestMode m = requested;
     if (m != setup.mode) {

@@ -2,6 +2,7 @@
 
 #include "store/test_setup.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,10 @@ struct Setup;
 // Shows the panel of the requested test mode, asking first when that would drop active pre-scan
 // settings; declined, the current mode stays.
 void selectMode(Setup& setup, TestMode requested);
+
+// The breakpoints a sweep of this setup takes its target field from: a standard sweep's field
+// at start and finish, or a custom sweep's rows; the rest are 0.
+std::array<FrequencyLevel, 30> sweepBreakpoints(const Setup& setup);
 // The mode the STANDARD SCAN and CUSTOM SCAN buttons request: the pre-scanned variant while
 // pre-scan settings are active.
 TestMode standardModeRequest(const Setup& setup);

@@ -13,7 +13,6 @@ void applyIecPreset(Setup& setup, IecPreset preset) {
     auto& s = setup.values;
     s.plotRange = 0;
     setup.panels.plotRangeIndex = 0;
-    s.sweepList.fill({});
     setup.mode = TestMode::Standard;
     s.modulation = Modulation::Am1kHz;
     updateModulationCaption(setup);

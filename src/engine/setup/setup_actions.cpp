@@ -83,6 +83,14 @@ void setSingleLevel(Setup& setup, double level) {
     showSingleLevel(setup, level);
 }
 
+void noteRunFrequency(Setup& setup, float f) {
+    setup.values.currentFrequency = f;
+}
+
+void noteRunLevel(Setup& setup, float level) {
+    setup.values.singleLevel = level;
+}
+
 void showSingleLevel(Setup& setup, double level) {
     setup.panels.singleLevelText = fmt::fixed(level, 0, 2);
 }

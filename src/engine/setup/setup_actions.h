@@ -34,6 +34,10 @@ void applyIndustrialPreset(Setup& setup);
 // singleLevelText.
 void setSingleFrequency(Setup& setup, float f);
 void setSingleLevel(Setup& setup, double level);
+// The single frequency and level follow a run as it goes: the setup file and the single-frequency
+// panel show where it stood. The panel's texts are left as the operator typed them.
+void noteRunFrequency(Setup& setup, float f);
+void noteRunLevel(Setup& setup, float level);
 // singleLevelText only: the level the control is about to take.
 void showSingleLevel(Setup& setup, double level);
 // "Use Auto Increase" may be changed (no single-frequency run holds it).

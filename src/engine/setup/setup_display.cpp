@@ -39,8 +39,6 @@ void estimatedTime(Setup& setup) {
     auto& s = setup.values;
     long long seconds = 0;
     if (standardMode(setup)) {
-        s.sweepList[0] = {s.startFrequency, s.field};
-        s.sweepList[1] = {s.finishFrequency, s.field};
         seconds = (long long)sweepPointCount(s.startFrequency, s.finishFrequency, s.step) *
                       (s.dwell + 10LL) +
                   15;

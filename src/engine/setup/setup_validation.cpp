@@ -252,7 +252,6 @@ void customValidation(Setup& setup) {
             fault(r, "frequency " + fText + " MHz is below the row before");
     }
     s.customStartFrequency = s.customPoints[0].frequency;
-    for (int k = 0; k < 30; ++k) s.sweepList[k] = s.customPoints[k];
 
     // Told once. A wrong row makes the setup invalid, as a wrong typed field does: running it
     // would apply a level the cell cannot take or a frequency the unit cannot make.
