@@ -4,6 +4,7 @@
 #include "analogue/archive_viewer.h"
 #include "analogue/graph_window.h"
 #include "analogue/painter_canvas.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
@@ -61,8 +62,8 @@ void BM_ArchivePicture(benchmark::State& state) {
     for (auto _ : state) {
         {
             vx::ImageCanvas c(picture);
-            vx::drawArchiveFrame(c, b.store, view, b.st.setup.settings.colours);
-            vx::drawArchiveTrace(c, b.store, view, 3, b.st.setup.settings.colours);
+            vx::drawArchiveFrame(c, b.store, view, own(b.st.setup).settings.colours);
+            vx::drawArchiveTrace(c, b.store, view, 3, own(b.st.setup).settings.colours);
         }
         benchmark::DoNotOptimize(picture.constBits());
     }

@@ -1,6 +1,7 @@
 // Redraw of the results plot with a full table: 2000 results and the pre-scan curve.
 #include "engine/report/report_actions.h"
 #include "engine/report/report_plot.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
@@ -25,11 +26,11 @@ struct PlotBench {
     vx::ResultsPlot plot;
 
     explicit PlotBench(bool preScan) {
-        st.setup.mode = vx::TestMode::Standard;
-        st.setup.values.startFrequency = 20;
-        st.setup.values.finishFrequency = 1000;
-        st.setup.cell.fieldRange = 1;
-        st.setup.cell.plotTop = 25;
+        own(st.setup).mode = vx::TestMode::Standard;
+        own(st.setup).values.startFrequency = 20;
+        own(st.setup).values.finishFrequency = 1000;
+        own(st.setup).cell.fieldRange = 1;
+        own(st.setup).cell.plotTop = 25;
         double f = 20;
         for (uint32_t i = 1; i <= 2000; ++i, f *= 1.00196) {
             st.results.table.entries[i] = {float(f), 10 + std::sin(i * 0.1),

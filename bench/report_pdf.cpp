@@ -1,6 +1,7 @@
 // The tabular report of a full results table (2000 results, 55 pages) printed to PDF: wall time
 // and file size, through the PDF the headless report writes and through the QPrinter the print
 // dialog's "print to file" uses.
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
@@ -28,7 +29,7 @@ struct ReportBench {
     vx::Station st{vx::Services{time, op, adapters, diag}};
 
     ReportBench() {
-        st.setup.mode = vx::TestMode::Standard;
+        own(st.setup).mode = vx::TestMode::Standard;
         st.results.identity.title = "EUT radio RX-7";
         double f = 20;
         for (uint32_t i = 1; i <= 2000; ++i, f *= 1.00196)

@@ -20,6 +20,7 @@
 #include "virtual/installation.h"
 
 #if __has_include(<QCoreApplication>)
+#include "engine/setup/setup_writes.h"
 #include "platform/qt/qt_time_source.h"
 #include <QCoreApplication>
 #define RUN_BENCH_REAL_TIME 1
@@ -69,18 +70,18 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     Diagnostics diag;
     Station st{Services{time, op, inst->adapters, diag}};
     programLoad(st.lifecycle);
-    st.setup.settings.cellFilePath = cellFile;
+    own(st.setup).settings.cellFilePath = cellFile;
     identifyUnits(st.instruments);
     loadCellFile(st.setup);
-    st.setup.mode = TestMode::Standard;
+    own(st.setup).mode = TestMode::Standard;
     setup(st);
     if (journal) {
-        st.setup.settings.appsDataPath =
+        own(st.setup).settings.appsDataPath =
             (std::filesystem::temp_directory_path() / "veltrix3_run_bench").string();
         st.results.journal.enabled = true;
     }
     if (preScan) {
-        st.setup.settings.appsDataPath =
+        own(st.setup).settings.appsDataPath =
             (std::filesystem::temp_directory_path() / "veltrix3_run_bench").string();
         const int64_t clock0 = time.nowMs();
         const double wall0 = wallSeconds(), cpu0 = cpuSeconds();
@@ -106,12 +107,12 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
 
 void industrial(Station& st) {
     applyIecPreset(st.setup, IecPreset::Industrial);
-    st.setup.panels.stepText = "1";
-    st.setup.panels.dwellText = "3";
+    own(st.setup).panels.stepText = "1";
+    own(st.setup).panels.dwellText = "3";
 }
 
 void minuteScan(Station& st) {
-    auto& p = st.setup.panels;
+    auto& p = own(st.setup).panels;
     p.startFrequencyText = "100";
     p.finishFrequencyText = "160";
     p.stepText = "10";

@@ -7,6 +7,7 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/file_menu.h"
 #include "engine/setup/setup_validation.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "fuzz_support.h"
 #include "platform/sim_time.h"
@@ -46,25 +47,25 @@ struct Bench {
         vx::Station& st = *station;
         vx::programLoad(st.lifecycle);
         // Never the user's own settings file: nothing here writes it, and nothing reads it.
-        st.setup.settings.path = vx::fuzz::scratchFolder() + "/Veltrix.INI";
-        st.setup.settings.cellFilePath = VELTRIX_SOURCE_DIR "/data/virtual-cell.csv";
+        own(st.setup).settings.path = vx::fuzz::scratchFolder() + "/Veltrix.INI";
+        own(st.setup).settings.cellFilePath = VELTRIX_SOURCE_DIR "/data/virtual-cell.csv";
         identifyUnits(st.instruments);
         require(st.instruments.link().synthPresent(), "the virtual synthesiser answers");
         vx::loadCellFile(st.setup);
-        require(st.setup.cell.rowCount > 0, "the virtual cell loads");
-        st.setup.mode = vx::TestMode::Standard;
-        values = st.setup.values;
-        mode = st.setup.mode;
-        panels = st.setup.panels;
-        state = st.setup.state;
+        require(own(st.setup).cell.rowCount > 0, "the virtual cell loads");
+        own(st.setup).mode = vx::TestMode::Standard;
+        values = own(st.setup).values;
+        mode = own(st.setup).mode;
+        panels = own(st.setup).panels;
+        state = own(st.setup).state;
     }
 
     vx::Station& restored() {
         vx::Station& st = *station;
-        st.setup.values = values;
-        st.setup.mode = mode;
-        st.setup.panels = panels;
-        st.setup.state = state;
+        own(st.setup).values = values;
+        own(st.setup).mode = mode;
+        own(st.setup).panels = panels;
+        own(st.setup).state = state;
         vx::fieldCeiling(st.setup);
         op.clear();
         diag.clearLines();
@@ -86,14 +87,14 @@ bool inside(float f, float low, float high) {
 // the cell has figures for, every field one the cell can give.
 void checkAccepted(vx::Station& st) {
     const vx::Setup& setup = st.setup;
-    const vx::TestSetup& s = setup.values;
+    const vx::TestSetup& s = own(setup).values;
     const float minF = st.instruments.link().minFrequency();
-    const float maxF = setup.cell.maxFrequency;
-    const float maxField = setup.cell.maxField;
+    const float maxF = own(setup).cell.maxFrequency;
+    const float maxField = own(setup).cell.maxField;
     auto frequencyOk = [&](float f) {
         return inside(f, minF, maxF) && vx::synthesiserCovers(st.instruments, f);
     };
-    switch (vx::baseMode(setup.mode)) {
+    switch (vx::baseMode(own(setup).mode)) {
     case vx::TestMode::Standard:
         require(frequencyOk(s.startFrequency) && frequencyOk(s.finishFrequency),
                 "a valid sweep starts and finishes where the unit and the cell reach");
@@ -132,11 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     vx::validateForMode(st.setup);
-    if (!st.setup.state.setupValid) return 0;
+    if (!own(st.setup).state.setupValid) return 0;
     checkAccepted(st);
 
     // Saved as Setup Only and opened again, the setup is the same.
-    const std::string first = setupText(st.setup.values, st.setup.mode);
+    const std::string first = setupText(own(st.setup).values, own(st.setup).mode);
     vx::LineReader reread(first);
     vx::TestSetup again;
     vx::TestMode againMode = vx::TestMode::None;

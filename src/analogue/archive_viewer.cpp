@@ -184,7 +184,7 @@ void ArchiveViewer::fullRedraw() {
     HourGlass busy;
     {
         ImageCanvas canvas(picture_);
-        drawArchiveFrame(canvas, store_, view_, st_.setup.settings.colours);
+        drawArchiveFrame(canvas, store_, view_, st_.setup.settings().colours);
     }
     drawTrace();
     showPicture();
@@ -192,7 +192,7 @@ void ArchiveViewer::fullRedraw() {
 
 void ArchiveViewer::drawTrace() {
     ImageCanvas canvas(picture_);
-    drawArchiveTrace(canvas, store_, view_, channel(), st_.setup.settings.colours);
+    drawArchiveTrace(canvas, store_, view_, channel(), st_.setup.settings().colours);
 }
 
 void ArchiveViewer::showPicture() {
@@ -328,7 +328,7 @@ void ArchiveViewer::restoreDefaults() {
 }
 
 void ArchiveViewer::openValuesFile() {
-    chooseAndOpenAnalogueValues(store_, st_.sv.op, st_.setup.settings.fileDelimiter);
+    chooseAndOpenAnalogueValues(store_, st_.sv.op, st_.setup.settings().fileDelimiter);
     // The channel's trace over what the picture shows; the next full redraw shows it alone.
     drawTrace();
     showPicture();

@@ -257,7 +257,7 @@ const QImage& GraphWindow::drawGraph(int channel) {
     work_ = whitePicture(geometry_.graphWidth, kGraphHeight);
     {
         ImageCanvas canvas(work_);
-        vx::drawGraph(canvas, store_, channel, geometry_, st_.setup.settings.colours);
+        vx::drawGraph(canvas, store_, channel, geometry_, st_.setup.settings().colours);
     }
     const std::string& name = store_.data.channels[size_t(channel)].name;
     const QString caption = QString::fromLatin1(name.data(), qsizetype(name.size()));

@@ -161,7 +161,7 @@ int PrintOptionsWindow::printChecked(Printer& printer) {
             if (!startPage()) return fail();
             const PrintedPage page =
                 analogueTextPage(listing.shownLines, g, next, st_.results.identity.title,
-                                 printedDate(st_.results), st_.setup.settings.colours);
+                                 printedDate(st_.results), st_.setup.settings().colours);
             drawPrintedPage(printer.painter(), size, page, QImage());
         }
     }

@@ -109,7 +109,7 @@ void TextResultsWindow::exportCsv() {
 }
 
 void TextResultsWindow::openValuesFile() {
-    chooseAndOpenAnalogueValues(store_, st_.sv.op, st_.setup.settings.fileDelimiter);
+    chooseAndOpenAnalogueValues(store_, st_.sv.op, st_.setup.settings().fileDelimiter);
     // Cancelled or not, the listing shows the store as it is now.
     buildListing();
 }
@@ -138,7 +138,7 @@ int TextResultsWindow::printListing(Printer& printer) {
         }
         const PrintedPage page =
             analogueTextPage(lines, geometry, next, st_.results.identity.title,
-                             printedDate(st_.results), st_.setup.settings.colours);
+                             printedDate(st_.results), st_.setup.settings().colours);
         drawPrintedPage(printer.painter(), size, page, QImage());
         ++pages;
     }

@@ -29,14 +29,14 @@ int acquirePreScanHeadless(const CommandLine& cl, const CommandContext& context)
     Station& st = headless.station();
     if (!cl.setupFile.empty() && !openSetupOnly(st.results, cl.setupFile))
         return headless.fail("cannot load setup file " + cl.setupFile, HeadlessCannotStart);
-    if (isSingleFrequency(st.setup.mode))
+    if (isSingleFrequency(st.setup.mode()))
         return headless.fail("a pre-scan needs a Standard or Custom setup, not Single Frequency",
                              HeadlessCannotStart);
     if (std::optional<int> status = headless.sweep(startOrStopPreScan)) return *status;
 
     // An acquisition that was kept (not stopped) is saved as Save Pre-Scans does, also after a
     // fault, so that nothing measured is lost.
-    const bool kept = st.setup.state.preScanActive && recordedPoints(st) > 0;
+    const bool kept = st.setup.state().preScanActive && recordedPoints(st) > 0;
     const bool saved = kept && savePreScanFile(st.results, cl.preScanFile);
     closeProgram(st.lifecycle);
     st.setObserver(nullptr);

@@ -91,7 +91,7 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
             return fail(err, path + " is the journal of a run still going on", RecoverNothing);
     }
     RunJournalContents contents;
-    const Result<> read = readRunJournalFile(path, contents, st.setup.values);
+    const Result<> read = readRunJournalFile(path, contents, st.setup.values());
     const std::string& error = read.reason();
     if (!contents.isJournal)
         return fail(err, path + " is not a run journal" + (error.empty() ? "" : ": " + error),
@@ -139,8 +139,8 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
     if (acquisition) {
         TextWriter text;
         const Result<> made = writePreScanFile(
-            text, st.results.table, st.results.preScans, st.setup.values, st.setup.mode,
-            st.setup.settings.fileDelimiter, PreScanFrequencyForm::Fixed);
+            text, st.results.table, st.results.preScans, st.setup.values(), st.setup.mode(),
+            st.setup.settings().fileDelimiter, PreScanFrequencyForm::Fixed);
         if (Result<> written = write(cl.preScanFile, made, text); !written)
             return fail(err,
                         "pre-scan file not written: " + written.reason() + "; the journal is kept",
@@ -151,8 +151,8 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
     }
     if (!cl.resultsFile.empty()) {
         TextWriter text;
-        const Result<> made = writeResultsFile(text, st.results.table, identity, st.setup.values,
-                                               st.setup.mode, st.setup.settings.fileDelimiter);
+        const Result<> made = writeResultsFile(text, st.results.table, identity, st.setup.values(),
+                                               st.setup.mode(), st.setup.settings().fileDelimiter);
         if (Result<> written = write(cl.resultsFile, made, text); !written)
             return fail(err,
                         "results file not written: " + written.reason() + "; the journal is kept",

@@ -13,13 +13,14 @@ ConsoleObserver::ConsoleObserver(Station& station, std::FILE* console, bool quie
     : st_(station), console_(console), quiet_(quiet) {}
 
 int ConsoleObserver::expectedPoints(const Setup& setup) {
-    const TestSetup& s = setup.values;
-    if (isStandard(setup.mode)) return sweepPointCount(s.startFrequency, s.finishFrequency, s.step);
-    if (isCustom(setup.mode)) {
+    const TestSetup& s = setup.values();
+    if (isStandard(setup.mode()))
+        return sweepPointCount(s.startFrequency, s.finishFrequency, s.step);
+    if (isCustom(setup.mode())) {
         if (s.customStartFrequency <= 0 || s.customEndFrequency <= 0) return 1;
         return sweepPointCount(s.customStartFrequency, s.customEndFrequency, s.step);
     }
-    if (isSingleFrequency(setup.mode) && s.useAutoIncrease && s.autoStepLevel > 0) {
+    if (isSingleFrequency(setup.mode()) && s.useAutoIncrease && s.autoStepLevel > 0) {
         const double levels = std::floor(
             (double(s.autoEndLevel) - s.autoStartLevel) / double(s.autoStepLevel) + 1e-4);
         return std::max(1, int(levels) + 1);

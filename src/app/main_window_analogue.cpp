@@ -72,7 +72,7 @@ ChannelSetupWindow* MainWindow::channelSetupWindow() {
 
 void MainWindow::connectAnalogueHandlers() {
     connect(openAnalogueValuesAction, &QAction::triggered, this, [this] {
-        if (chooseAndOpenAnalogueValues(analogue_, st_.sv.op, st_.setup.settings.fileDelimiter))
+        if (chooseAndOpenAnalogueValues(analogue_, st_.sv.op, st_.setup.settings().fileDelimiter))
             analogueValuesChanged();
     });
     connect(saveAsAnalogueValuesAction, &QAction::triggered, this, [this] {

@@ -113,9 +113,9 @@ void MainWindow::refreshFromState() {
     dwellButton->setEnabled(run.dwellEnabled);
 
     // Menus: the PA type check marks, and the analogue entries unless they are offered.
-    kxSeriesAction->setChecked(st_.setup.values.paType == 1);
-    tolvaAmplifierAction->setChecked(st_.setup.values.paType == 2);
-    otherAmplifierAction->setChecked(st_.setup.values.paType == 0);
+    kxSeriesAction->setChecked(st_.setup.values().paType == 1);
+    tolvaAmplifierAction->setChecked(st_.setup.values().paType == 2);
+    otherAmplifierAction->setChecked(st_.setup.values().paType == 0);
     reflectAnalogueOffer();
 
     // The hourglass while a unit switches.

@@ -106,7 +106,7 @@ void MainWindow::connectSetupHandlers() {
     });
     // "Stop on EUT Fault" is read by the run; it only has to be kept.
     connect(stopOnEutFaultBox, &QCheckBox::clicked, this, [this, show](bool on) {
-        st_.setup.panels.stopOnEutFault = on;
+        setStopOnEutFault(st_.setup, on);
         show();
     });
     connect(autoIncreaseBox, &QCheckBox::clicked, this, [this, show](bool on) {

@@ -1,6 +1,7 @@
 // The setup panels' controls and their plain state: typing goes into the state at once, so showing
 // the state again never takes back what the operator is typing.
 #include "app/main_window.h"
+#include "engine/setup/setup_actions.h"
 
 #include <utility>
 #include <vector>
@@ -57,18 +58,18 @@ std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> MainWindow::setup
 void MainWindow::connectSetupMirror() {
     for (auto [edit, member] : setupEdits()) {
         connect(edit, &QLineEdit::textEdited, this, [this, member = member](const QString& text) {
-            st_.setup.panels.*member = text.toStdString();
+            typePanelText(st_.setup, member, text.toStdString());
         });
     }
     connect(customGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         const int row = item->row(), col = item->column();
         if (row >= 1 && row <= 30 && col >= 0 && col <= 1)
-            st_.setup.panels.customGridCells[size_t(col)][size_t(row)] = item->text().toStdString();
+            typeCustomCell(st_.setup, col, row, item->text().toStdString());
     });
 }
 
 void MainWindow::refreshSetupPanels() {
-    const SetupPanels& p = st_.setup.panels;
+    const SetupPanels& p = st_.setup.panels();
     for (auto [edit, member] : setupEdits()) showValue(edit, p.*member);
 
     setupPanel->setVisible(p.setupPanelVisible);

@@ -1,6 +1,7 @@
 #include "app/program_setup.h"
 
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/station.h"
 #include "platform/paths.h"
 #include "platform/qt/qt_sim_time.h"
@@ -65,7 +66,7 @@ std::string ProgramSetup::makeSeams(SimulatedClock clock, MissingDefaultLibrary 
 std::unique_ptr<Station> ProgramSetup::makeStation(Operator& op) {
     AdapterLibrary& adapters = installation_ ? installation_->adapters : *adapters_;
     auto station = std::make_unique<Station>(Services{*time_, op, adapters, diag_});
-    station->setup.settings.path = settingsFilePath(cl_.settingsFile);
+    useSettingsFile(station->setup, settingsFilePath(cl_.settingsFile));
     // The program's runs keep a journal, so that a run cut short by a power cut or a crash loses
     // nothing measured.
     station->results.journal.enabled = true;

@@ -103,7 +103,7 @@ void CellCharacteristicsWindow::refreshFromState() {
 
 void CellCharacteristicsWindow::showDestination() {
     // The folder the file is copied into.
-    const std::string& folder = st_.setup.settings.appsDataPath;
+    const std::string& folder = st_.setup.settings().appsDataPath;
     const QString path = QFile::decodeName(QByteArray(folder.data(), qsizetype(folder.size())));
     // A long folder is shortened in the middle to the window's width; the whole of it is the tip.
     destinationLabel->setText(
@@ -133,7 +133,7 @@ void CellCharacteristicsWindow::paintGraph() {
     p.drawRect(0, 0, kCellGraphWidth - 1, kCellGraphHeight - 1);
     // Red, blue, green and black, one for each voltage column.
     const QColor pens[4] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0), Qt::black};
-    const auto curves = cellGraphCurves(st_.setup.cell);
+    const auto curves = cellGraphCurves(st_.setup.cell());
     for (size_t k = 0; k < curves.size(); ++k) {
         p.setPen(pens[k]);
         QPolygon line;

@@ -143,7 +143,7 @@ void DetailsWindow::refreshFromState() {
 }
 
 void DetailsWindow::loadDetails() {
-    const Settings& s = st_.setup.settings;
+    const Settings& s = st_.setup.settings();
     cellNumberEdit->setText(fromLatin1(s.serialNumber));
     setWindowTitle(QString::fromStdString(st_.instruments.link().unitName()) + " Details");
     resultsPathEdit->setText(fromFileName(s.resultsPath));
@@ -163,12 +163,12 @@ void DetailsWindow::showEvent(QShowEvent* event) {
 
 void DetailsWindow::browseResultsPath() {
     resultsPathEdit->setText(fromFileName(
-        st_.sv.op.chooseFolder("Veltrix Results Path", st_.setup.settings.resultsPath, true)));
+        st_.sv.op.chooseFolder("Veltrix Results Path", st_.setup.settings().resultsPath, true)));
 }
 
 void DetailsWindow::browseAppsDataPath() {
     appsDataPathEdit->setText(fromFileName(st_.sv.op.chooseFolder(
-        "Veltrix Application Data Path", st_.setup.settings.appsDataPath, true)));
+        "Veltrix Application Data Path", st_.setup.settings().appsDataPath, true)));
 }
 
 void DetailsWindow::acceptEntries() {

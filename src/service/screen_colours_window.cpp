@@ -97,7 +97,7 @@ ScreenColoursWindow::ScreenColoursWindow(Station& station, QWidget* parent)
 }
 
 void ScreenColoursWindow::refreshFromState() {
-    Colours& colours = st_.setup.settings.colours;
+    const Colours& colours = st_.setup.settings().colours;
     for (const auto& c : kColourButtons)
         (this->*c.member)->setIcon(swatch(colourValue(colours, c.colour)));
 }

@@ -312,7 +312,7 @@ uint16_t CellCharacteristics::cellLookup(float field, float frequency,
     return result;
 }
 
-double CellCharacteristics::probeToField(uint16_t count, double targetShown) {
+double CellCharacteristics::probeToField(uint16_t count, double targetShown) const {
     if (probeScale == 0) {
         // No conversion exists; say so rather than record an infinite field.
         diag_.append("Probe scale is 0: probe count " + std::to_string(count) + " not converted");

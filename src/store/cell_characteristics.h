@@ -49,7 +49,7 @@ public:
     uint16_t cellLookup(float field, float frequency, const CellLookupContext& ctx);
     // Probe count -> field (V/m), with the probe table of the latest lookup. targetShown is the
     // target field shown in the Monitor panel; above 20 V/m the saturating curve is searched.
-    double probeToField(uint16_t count, double targetShown);
+    double probeToField(uint16_t count, double targetShown) const;
 
     // Field ceiling: maxField, breakpoints and plot top from the field range index.
     void applyFieldCeiling(float currentFrequency);

@@ -38,7 +38,7 @@ FileDialogSpec savePlotDialog(const Station& st) {
     d.filterName = "PNG Images";
     d.filterPattern = "*.png";
     d.defaultExtension = "png";
-    d.startFolder = st.setup.settings.resultsPath;
+    d.startFolder = st.setup.settings().resultsPath;
     d.overwritePrompt = true;
     return d;
 }
@@ -61,7 +61,7 @@ void ReportPanel::paint(QPainter& painter) {
 
 void ReportPanel::reflect() {
     QAbstractButton* buttons[] = {w_.plotTo1GHzButton, w_.plot1To3GHzButton, w_.plotTo3GHzButton};
-    const int range = st_.setup.values.plotRange;
+    const int range = st_.setup.values().plotRange;
     for (int i = 0; i < 3; ++i) {
         QAbstractButton* b = buttons[i];
         if (!b || b->isChecked() == (i == range)) continue;

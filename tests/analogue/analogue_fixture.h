@@ -4,6 +4,7 @@
 #include "analogue/analogue_store.h"
 #include "analogue/canvas.h"
 #include "analogue/painter_canvas.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
@@ -90,7 +91,7 @@ protected:
     static void SetUpTestSuite() { ensureGuiApplication(); }
 
     AnalogueFixture() {
-        Colours& c = st.setup.settings.colours;
+        Colours& c = own(st.setup).settings.colours;
         c.border = 0xC0C0C0; // light grey
         c.grid = 0x808000;   // teal
         c.screen = 0xFFFFFF; // white
@@ -108,9 +109,9 @@ protected:
     }
 
     QRgb rgb(uint32_t colour) const { return colourOf(colour).rgb() & 0xFFFFFF; }
-    QRgb border() const { return rgb(st.setup.settings.colours.border); }
-    QRgb grid() const { return rgb(st.setup.settings.colours.grid); }
-    QRgb screen() const { return rgb(st.setup.settings.colours.screen); }
+    QRgb border() const { return rgb(st.setup.settings().colours.border); }
+    QRgb grid() const { return rgb(st.setup.settings().colours.grid); }
+    QRgb screen() const { return rgb(st.setup.settings().colours.screen); }
     static constexpr QRgb kBlack = 0x000000, kRed = 0xFF0000;
 
     static QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) & 0xFFFFFF; }

@@ -1,4 +1,5 @@
 #include "analogue/analogue_listing.h"
+#include "engine/setup/setup_writes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "analogue_fixture.h"
 
 #include "analogue/archive_drawing.h"
+#include "engine/setup/setup_writes.h"
 
 #include <QPainter>
 
@@ -14,16 +15,16 @@ protected:
     ArchivePicture() { activateArchive(view, store, 19.97f); }
     RecordingCanvas record(int channel) {
         RecordingCanvas c;
-        drawArchiveFrame(c, store, view, st.setup.settings.colours);
-        drawArchiveTrace(c, store, view, channel, st.setup.settings.colours);
+        drawArchiveFrame(c, store, view, own(st.setup).settings.colours);
+        drawArchiveTrace(c, store, view, channel, own(st.setup).settings.colours);
         return c;
     }
     QImage render(int channel) {
         QImage image = whitePicture(kArchiveWidth, kArchiveHeight);
         {
             ImageCanvas c(image);
-            drawArchiveFrame(c, store, view, st.setup.settings.colours);
-            drawArchiveTrace(c, store, view, channel, st.setup.settings.colours);
+            drawArchiveFrame(c, store, view, own(st.setup).settings.colours);
+            drawArchiveTrace(c, store, view, channel, own(st.setup).settings.colours);
         }
         return image;
     }

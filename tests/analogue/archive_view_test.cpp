@@ -1,4 +1,5 @@
 #include "analogue/archive_view.h"
+#include "engine/setup/setup_writes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "analogue_fixture.h"
 
 #include "analogue/archive_viewer.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/qt/image_printer.h"
 #include "platform/qt/jpeg_image.h"
 

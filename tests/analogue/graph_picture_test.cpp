@@ -1,6 +1,7 @@
 #include "analogue_fixture.h"
 
 #include "analogue/graph_drawing.h"
+#include "engine/setup/setup_writes.h"
 
 #include <QPainter>
 
@@ -13,14 +14,14 @@ class GraphPicture : public AnalogueFixture {
 protected:
     RecordingCanvas record(int channel, const GraphGeometry& g = {}) {
         RecordingCanvas c;
-        drawGraph(c, store, channel, g, st.setup.settings.colours);
+        drawGraph(c, store, channel, g, own(st.setup).settings.colours);
         return c;
     }
     QImage render(int channel, const GraphGeometry& g) {
         QImage image = whitePicture(g.graphWidth, kGraphHeight);
         {
             ImageCanvas c(image);
-            drawGraph(c, store, channel, g, st.setup.settings.colours);
+            drawGraph(c, store, channel, g, own(st.setup).settings.colours);
         }
         return image;
     }
@@ -71,7 +72,7 @@ TEST_F(GraphPicture, TicksAndLabelsOfAnEightyToOneFiftyWindow) {
     ASSERT_TRUE(number);
     EXPECT_EQ(number->x, 50);
     EXPECT_EQ(number->y, 10);
-    EXPECT_EQ(number->brush, st.setup.settings.colours.screen);
+    EXPECT_EQ(number->brush, own(st.setup).settings.colours.screen);
 }
 
 TEST_F(GraphPicture, ScaleLabelsFromBottomToTop) {

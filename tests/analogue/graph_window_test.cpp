@@ -2,6 +2,7 @@
 
 #include "analogue/archive_viewer.h"
 #include "analogue/graph_window.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/qt/image_printer.h"
 
 #include <QTest>

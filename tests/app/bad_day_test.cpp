@@ -3,6 +3,7 @@
 // the field is never left on.
 #include "app/headless.h"
 #include "engine/results/file_menu.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 #include "store/prescan_file.h"
@@ -79,12 +80,12 @@ protected:
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.setup.mode = TestMode::Standard;
-        st.setup.values.startFrequency = 100;
-        st.setup.values.finishFrequency = 200;
-        st.setup.values.step = 10;
-        st.setup.values.field = 5;
-        st.setup.values.dwell = 1;
+        own(st.setup).mode = TestMode::Standard;
+        own(st.setup).values.startFrequency = 100;
+        own(st.setup).values.finishFrequency = 200;
+        own(st.setup).values.step = 10;
+        own(st.setup).values.field = 5;
+        own(st.setup).values.dwell = 1;
         ASSERT_TRUE(saveSetupOnly(st.results, (dir / "scan.STP").string()));
     }
 

@@ -1,6 +1,7 @@
 // The File menu from the main window: files written and read through the scripted dialogs, and
 // what the window shows afterwards (title, file captions, panels, the Save Results entry).
 #include "engine/setup/modes.h"
+#include "engine/setup/setup_writes.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -94,7 +95,7 @@ TEST_F(FileMenuWidgets, TitleIsEightBitTextShownInTheTitleStrip) {
 
 TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
     station.results.identity.title = "Cabinet A";
-    station.setup.values.startFrequency = 150;
+    own(station.setup).values.startFrequency = 150;
     station.results.table.resultNumber = 2;
     station.results.table.entries[1] = {150, 2.5, 2};
     op.queueFile(path("cabinet.RF"));
@@ -102,7 +103,7 @@ TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
 
     // Another test in between.
     station.results.identity.title = "Other";
-    station.setup.values.startFrequency = 90;
+    own(station.setup).values.startFrequency = 90;
     station.results.table.entries[1] = {};
     find<QPushButton>("Button4")->click();
     op.clear();
@@ -123,14 +124,14 @@ TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
 }
 
 TEST_F(FileMenuWidgets, SetupOnlyFilesCarryTheSetupAlone) {
-    station.setup.values.startFrequency = 120;
-    station.setup.values.modulation = Modulation(4);
+    own(station.setup).values.startFrequency = 120;
+    own(station.setup).values.modulation = Modulation(4);
     op.queueFile(path("proc.STP"));
     trigger("SetupOnly2");
     EXPECT_EQ(op.dialogs().back().title, "Save Setup Only");
 
-    station.setup.values.startFrequency = 60;
-    station.setup.values.modulation = Modulation(0);
+    own(station.setup).values.startFrequency = 60;
+    own(station.setup).values.modulation = Modulation(0);
     station.results.table.resultNumber = 3;
     station.results.table.entries[2] = {300, 1.5, 1};
     op.queueFile(path("proc.STP"));

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/headless.h"
 #include "engine/results/file_menu.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 
@@ -57,10 +58,10 @@ protected:
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.setup.mode = TestMode::Standard;
-        st.setup.values.startFrequency = 80;
-        st.setup.values.finishFrequency = 1000;
-        st.setup.values.field = 3;
+        own(st.setup).mode = TestMode::Standard;
+        own(st.setup).values.startFrequency = 80;
+        own(st.setup).values.finishFrequency = 1000;
+        own(st.setup).values.field = 3;
         st.results.identity.title = "EUT radio RX-7";
         st.results.identity.notes[0] = "Cell A, horizontal polarisation";
         st.lifecycle.window.clock.text = "7 March 2024 09:05";

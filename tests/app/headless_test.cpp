@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/headless.h"
 #include "engine/results/file_menu.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 #include "store/results_file.h"
@@ -52,13 +53,13 @@ protected:
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.setup.mode = TestMode::Standard;
-        st.setup.values.startFrequency = start;
-        st.setup.values.finishFrequency = finish;
-        st.setup.values.step = step;
-        st.setup.values.field = field;
-        st.setup.values.dwell = dwell;
-        st.setup.values.eutStatus = EutStatus(eutStatus);
+        own(st.setup).mode = TestMode::Standard;
+        own(st.setup).values.startFrequency = start;
+        own(st.setup).values.finishFrequency = finish;
+        own(st.setup).values.step = step;
+        own(st.setup).values.field = field;
+        own(st.setup).values.dwell = dwell;
+        own(st.setup).values.eutStatus = EutStatus(eutStatus);
         ASSERT_TRUE(saveSetupOnly(st.results, (dir / name).string()));
     }
 
@@ -183,7 +184,7 @@ TEST_F(HeadlessRun, APreScanIsAcquiredAndItsPreScannedTestRun) {
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     ASSERT_TRUE(openResultsAndSetup(st.results, results.string()));
-    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
+    EXPECT_EQ(own(st.setup).mode, TestMode::PreScanStandard);
     int points = 0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
         if (st.results.table.entries[i].frequency != 0) {
@@ -316,12 +317,12 @@ TEST_F(HeadlessRun, CustomLevelsAboveTheCellInASetupFileAreInvalidConditions) {
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.setup.mode = TestMode::Custom;
-        st.setup.values.step = 10;
-        st.setup.values.field = 5;
-        st.setup.values.dwell = 3;
-        st.setup.values.customPoints[0] = {100, 35};
-        st.setup.values.customPoints[1] = {200, 35};
+        own(st.setup).mode = TestMode::Custom;
+        own(st.setup).values.step = 10;
+        own(st.setup).values.field = 5;
+        own(st.setup).values.dwell = 3;
+        own(st.setup).values.customPoints[0] = {100, 35};
+        own(st.setup).values.customPoints[1] = {200, 35};
         ASSERT_TRUE(saveSetupOnly(st.results, (dir / "custom.STP").string()));
     }
     auto o = run({"--setup", (dir / "custom.STP").string(), "--results",

@@ -5,6 +5,7 @@
 #include "engine/instruments/synth_answers.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/setup/modes.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 #include "platform/qt/qt_operator.h"
 #include "service/details_window.h"
@@ -183,7 +184,7 @@ TEST_F(MainWindowBehaviour, DetailsWindowShowsTheDeviceGrid) {
     adapters.addAdapter(20, 8, "OR-0007");
     identifyUnits(station.instruments);
     op.clear();
-    station.setup.settings.serialNumber = "0815";
+    own(station.setup).settings.serialNumber = "0815";
     DetailsWindow* details = screen->detailsWindow();
     whileModal(details, [&] {
         EXPECT_EQ(details->windowTitle(), "KX200 Details");
@@ -358,7 +359,8 @@ TEST_F(MainWindowBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
     auto* edit2 = find<QLineEdit>("Edit2");
     edit2->selectAll();
     type(edit2, "80");
-    EXPECT_EQ(station.setup.panels.startFrequencyText, "80") << "typing reaches the state at once";
+    EXPECT_EQ(own(station.setup).panels.startFrequencyText, "80")
+        << "typing reaches the state at once";
     diag.append("a line arrives while the operator types");
     processEvents();
     EXPECT_EQ(edit2->text(), "80");
@@ -375,10 +377,10 @@ TEST_F(MainWindowBehaviour, SetupPanelsFollowTheirStateWithoutLosingTyping) {
     EXPECT_FALSE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Single Frequency");
 
-    station.setup.panels.modulationIndex = 4;
-    station.setup.panels.monitorModulationText = "1 KHz AM";
-    station.setup.panels.modulationCaption = "Modulation Depth = 80%";
-    station.setup.panels.customGridCells[0][3] = "500.000";
+    own(station.setup).panels.modulationIndex = 4;
+    own(station.setup).panels.monitorModulationText = "1 KHz AM";
+    own(station.setup).panels.modulationCaption = "Modulation Depth = 80%";
+    own(station.setup).panels.customGridCells[0][3] = "500.000";
     screen->refreshFromState();
     EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "1 KHz AM");
     EXPECT_EQ(find<QLineEdit>("Edit21")->text(), "1 KHz AM");

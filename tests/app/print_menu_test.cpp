@@ -1,5 +1,6 @@
 // File, "P&rint" and "Printer Set&up..." with the print dialogs answered by the test, and the
 // Notes window as the operator uses it.
+#include "engine/setup/setup_writes.h"
 #include "platform/qt/image_printer.h"
 #include "view/notes_window.h"
 #include "view/plot_canvas.h"
@@ -57,13 +58,13 @@ class PrintMenu : public WindowTest {
 protected:
     void SetUp() override {
         screen->setPrintDialogs(&dialogs);
-        auto& s = station.setup.values;
-        station.setup.mode = TestMode::Standard;
+        auto& s = own(station.setup).values;
+        own(station.setup).mode = TestMode::Standard;
         s.startFrequency = 80;
         s.finishFrequency = 1000;
         s.field = 3;
-        station.setup.cell.fieldRange = 1;
-        station.setup.cell.plotTop = 25;
+        own(station.setup).cell.fieldRange = 1;
+        own(station.setup).cell.plotTop = 25;
         station.results.identity.title = "EUT radio RX-7";
     }
 
@@ -95,7 +96,7 @@ TEST_F(PrintMenu, PrintDialogFirstCancelPrintsNothing) {
     // The plot as the report panel shows it, in the 600 x 300 unit band: its border colour
     // frames the rectangle from (56, 175), 1127 x 526 pixels on this page.
     const QImage& page = printer.pages()[0];
-    const QColor border = colourOf(station.setup.settings.colours.border);
+    const QColor border = colourOf(own(station.setup).settings.colours.border);
     EXPECT_EQ(page.pixelColor(56, 175), border);
     EXPECT_EQ(page.pixelColor(56 + 1126, 175 + 525), border);
     EXPECT_EQ(page.pixelColor(55, 175), QColor(Qt::white));

@@ -2,6 +2,7 @@
 // caller to report, and the window's start without the default adapter library.
 #include "app/program_setup.h"
 
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/operator.h"
 #include "platform/qt/qt_sim_time.h"
@@ -105,7 +106,7 @@ TEST_F(ProgramSetupTest, TheStationRunsOnTheChosenClockAndSettingsFile) {
         ProgramSetup setup(cl);
         ASSERT_EQ(setup.makeSeams(clock, Missing::Refuse), "");
         const auto station = setup.makeStation(op);
-        EXPECT_EQ(station->setup.settings.path, cl.settingsFile);
+        EXPECT_EQ(own(station->setup).settings.path, cl.settingsFile);
         EXPECT_NE(dynamic_cast<SimTime*>(&station->sv.time), nullptr);
         EXPECT_EQ(dynamic_cast<QtSimTime*>(&station->sv.time) != nullptr,
                   clock == Clock::DrivenByTheEventLoop);

@@ -2,6 +2,7 @@
 // written afterwards by `veltrix3 recover`.
 #include "app/headless.h"
 #include "engine/results/file_menu.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 #include "store/results_file.h"
@@ -100,12 +101,12 @@ TEST(RunJournalKill, AKilledRealTimeRunIsRecoveredWithItsPoints) {
         NoAdapters adapters;
         Diagnostics diag;
         Station st{Services{time, op, adapters, diag}};
-        st.setup.mode = TestMode::Standard;
-        st.setup.values.startFrequency = 100;
-        st.setup.values.finishFrequency = 200;
-        st.setup.values.step = 10;
-        st.setup.values.field = 5;
-        st.setup.values.dwell = 1;
+        own(st.setup).mode = TestMode::Standard;
+        own(st.setup).values.startFrequency = 100;
+        own(st.setup).values.finishFrequency = 200;
+        own(st.setup).values.step = 10;
+        own(st.setup).values.field = 5;
+        own(st.setup).values.dwell = 1;
         ASSERT_TRUE(saveSetupOnly(st.results, (dir / "scan.STP").string()));
     }
     const std::string settings = (dir / "Veltrix.INI").string();

@@ -1,5 +1,6 @@
 // The main window's start-up finding the journal of a run that died.
 #include "engine/results/file_menu.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 #include "store/run_journal.h"
 #include "window_fixture.h"
@@ -20,7 +21,7 @@ TEST_F(WindowTest, StartUpOffersAnInterruptedRunsResultsBack) {
     fs::create_directories(dir);
     std::ofstream(dir / "Veltrix.INI", std::ios::binary)
         << "[Data]\r\nappsdatapath=" << dir.string() << "\r\n";
-    station.setup.settings.path = (dir / "Veltrix.INI").string();
+    own(station.setup).settings.path = (dir / "Veltrix.INI").string();
     station.results.journal.enabled = true;
 
     RunJournalHead head;
@@ -51,7 +52,7 @@ TEST_F(WindowTest, StartUpOffersAnInterruptedRunsResultsBack) {
     EXPECT_EQ(find<QLabel>("Label15")->text(), "Window run");
     EXPECT_EQ(station.results.table.resultNumber, 3u);
     EXPECT_EQ(station.results.table.entries[2].level, 4.98);
-    EXPECT_EQ(station.setup.values.finishFrequency, 200);
+    EXPECT_EQ(own(station.setup).values.finishFrequency, 200);
     // Back in memory only: the journal stays until the results are in a file.
     EXPECT_TRUE(fs::exists(journal));
     ASSERT_TRUE(saveResultsFile(station.results, (dir / "recovered.RF").string()));

@@ -1,6 +1,7 @@
 // The setup panels driven as an operator drives them: typing into the edit boxes and leaving them,
 // clicking the selections, the mode buttons, the Mode menu's presets and the Configure menu.
 #include "engine/setup/modes.h"
+#include "engine/setup/setup_writes.h"
 #include "window_fixture.h"
 
 #include <QTest>
@@ -78,9 +79,9 @@ TEST_F(SetupPanelsWidgets, LeavingAnEditBoxStoresItsValueOrWarns) {
         typeAndLeave(c.edit, c.typed);
         EXPECT_EQ(shown(), c.messages) << c.edit << " " << c.typed;
         EXPECT_EQ(text(c.edit), c.boxAfter) << c.edit << " " << c.typed;
-        EXPECT_EQ(station.setup.values.dwell, dwells[i]) << c.edit << " " << c.typed;
-        EXPECT_EQ(station.setup.values.field, fields[i]) << c.edit << " " << c.typed;
-        EXPECT_EQ(station.setup.values.step, 1) << "a rejected step keeps the stored one";
+        EXPECT_EQ(own(station.setup).values.dwell, dwells[i]) << c.edit << " " << c.typed;
+        EXPECT_EQ(own(station.setup).values.field, fields[i]) << c.edit << " " << c.typed;
+        EXPECT_EQ(own(station.setup).values.step, 1) << "a rejected step keeps the stored one";
     }
 }
 
@@ -91,7 +92,7 @@ TEST_F(SetupPanelsWidgets, EstimatedTimeFollowsTheBoxesAsTheyAreLeft) {
     typeAndLeave("Edit7", "3");
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(text("Edit6"), "00:02:12");
-    EXPECT_EQ(station.setup.values.estimatedTime, 132u);
+    EXPECT_EQ(own(station.setup).values.estimatedTime, 132u);
 }
 
 TEST_F(SetupPanelsWidgets, EachLeaveValidatesOnceAndABoxTakingTheFocusIsNoLeave) {
@@ -126,7 +127,7 @@ TEST_F(SetupPanelsWidgets, EachLeaveValidatesOnceAndABoxTakingTheFocusIsNoLeave)
     typeInto("Edit2", "50");
     leave();
     EXPECT_EQ(shown(), Texts{});
-    EXPECT_EQ(station.setup.values.startFrequency, 50);
+    EXPECT_EQ(own(station.setup).values.startFrequency, 50);
     op.setEcho(nullptr);
 
     // A mode chosen from the menu hides the panel under the focus: that is no leave either, and
@@ -135,12 +136,12 @@ TEST_F(SetupPanelsWidgets, EachLeaveValidatesOnceAndABoxTakingTheFocusIsNoLeave)
     find<QAction>("SingleFrequencyMode1")->trigger();
     EXPECT_TRUE(find<QWidget>("SFPanel")->isVisible());
     EXPECT_EQ(shown(), Texts{});
-    EXPECT_EQ(station.setup.panels.fieldText, "abc");
+    EXPECT_EQ(own(station.setup).panels.fieldText, "abc");
 }
 
 TEST_F(SetupPanelsWidgets, StartFrequencyIsShownWholeAndReadBackAsShown) {
     typeAndLeave("Edit2", "80.6");
-    EXPECT_FLOAT_EQ(station.setup.values.startFrequency, 80.6f);
+    EXPECT_FLOAT_EQ(own(station.setup).values.startFrequency, 80.6f);
     EXPECT_EQ(text("Edit2"), "80.6") << "leaving a box does not rewrite it";
 
     find<QPushButton>("Button6")->click(); // the active mode: its panel shows the setup again
@@ -148,13 +149,13 @@ TEST_F(SetupPanelsWidgets, StartFrequencyIsShownWholeAndReadBackAsShown) {
     EXPECT_EQ(text("Edit2"), "81");
     edit("Edit2")->setFocus(Qt::MouseFocusReason);
     leave();
-    EXPECT_EQ(station.setup.values.startFrequency, 81);
+    EXPECT_EQ(own(station.setup).values.startFrequency, 81);
 }
 
 TEST_F(SetupPanelsWidgets, TheActiveModeAsksNothingAnotherAsksBeforeDroppingPreScanSettings) {
-    station.setup.state.preScanActive = true;
-    station.setup.panels.testTypeEnabled = true;
-    station.setup.mode = TestMode::PreScanStandard;
+    own(station.setup).state.preScanActive = true;
+    own(station.setup).panels.testTypeEnabled = true;
+    own(station.setup).mode = TestMode::PreScanStandard;
     find<QAction>("StandardMode1")->trigger();
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Pre Scan Standard");
@@ -162,10 +163,10 @@ TEST_F(SetupPanelsWidgets, TheActiveModeAsksNothingAnotherAsksBeforeDroppingPreS
     // Test type: "Normal" and back to "Pre-Scanned".
     auto* testType = find<RadioGroup>("RadioGroup1");
     testType->button(0)->click();
-    EXPECT_EQ(station.setup.mode, TestMode::Standard);
+    EXPECT_EQ(own(station.setup).mode, TestMode::Standard);
     EXPECT_EQ(find<QLabel>("Label46")->text(), "Standard");
     testType->button(1)->click();
-    EXPECT_EQ(station.setup.mode, TestMode::PreScanStandard);
+    EXPECT_EQ(own(station.setup).mode, TestMode::PreScanStandard);
     EXPECT_EQ(testType->itemIndex(), 1);
     EXPECT_EQ(shown(), Texts{});
 
@@ -173,12 +174,12 @@ TEST_F(SetupPanelsWidgets, TheActiveModeAsksNothingAnotherAsksBeforeDroppingPreS
     find<QPushButton>("Button4")->click(); // SINGLE POINT
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
-    EXPECT_EQ(station.setup.mode, TestMode::PreScanStandard) << "declined";
+    EXPECT_EQ(own(station.setup).mode, TestMode::PreScanStandard) << "declined";
     EXPECT_TRUE(find<QWidget>("setuppanel")->isVisible());
 
     op.queueAnswer(true);
     find<QPushButton>("Button4")->click();
-    EXPECT_EQ(station.setup.mode, TestMode::SingleFrequency);
+    EXPECT_EQ(own(station.setup).mode, TestMode::SingleFrequency);
     EXPECT_TRUE(find<QWidget>("SFPanel")->isVisible());
     EXPECT_FALSE(find<QWidget>("setuppanel")->isVisible());
     EXPECT_FALSE(find<QGroupBox>("RadioGroup1")->isEnabled());
@@ -195,7 +196,7 @@ TEST_F(SetupPanelsWidgets, PresetsFillThePanelAndLeaveTheShownPanel) {
     for (const auto& c : cases) {
         find<QAction>(c.entry)->trigger();
         EXPECT_EQ(shown(), c.messages) << c.entry;
-        EXPECT_EQ(station.setup.mode, TestMode::Standard) << c.entry;
+        EXPECT_EQ(own(station.setup).mode, TestMode::Standard) << c.entry;
         EXPECT_TRUE(find<QWidget>("SFPanel")->isVisible()) << c.entry;
         EXPECT_EQ(text("Edit2"), "80") << c.entry;
         EXPECT_EQ(text("Edit4"), "1000") << c.entry;
@@ -212,7 +213,7 @@ TEST_F(SetupPanelsWidgets, PresetsFillThePanelAndLeaveTheShownPanel) {
 }
 
 TEST_F(SetupPanelsWidgets, CustomGridTypedCellsAreValidatedWhenAnEditIsLeft) {
-    station.setup.values.customPoints[0] = {100, 3};
+    own(station.setup).values.customPoints[0] = {100, 3};
     find<QAction>("CustomScan1")->trigger();
     auto* grid = find<QTableWidget>("StringGrid1");
     EXPECT_TRUE(find<QWidget>("Custompanel")->isVisible());
@@ -226,8 +227,8 @@ TEST_F(SetupPanelsWidgets, CustomGridTypedCellsAreValidatedWhenAnEditIsLeft) {
     grid->item(2, 1)->setText("4");
     typeAndLeave("Edit5", "5");
     EXPECT_EQ(shown(), Texts{});
-    EXPECT_EQ(station.setup.values.customPoints[1].frequency, 200);
-    EXPECT_EQ(station.setup.values.customPoints[1].level, 4);
+    EXPECT_EQ(own(station.setup).values.customPoints[1].frequency, 200);
+    EXPECT_EQ(own(station.setup).values.customPoints[1].level, 4);
     EXPECT_EQ(grid->item(2, 0)->text(), "200.000") << "the grid shows what was stored";
 
     grid->item(3, 0)->setText("150");
@@ -242,16 +243,16 @@ TEST_F(SetupPanelsWidgets, SelectionsTakeEffectAndSurviveTheNextRefresh) {
     auto* combo = find<QComboBox>("ComboBox1");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
-    EXPECT_EQ(int(station.setup.values.modulation), 1);
+    EXPECT_EQ(int(own(station.setup).values.modulation), 1);
     EXPECT_EQ(find<QLabel>("Label28")->text(), "Modulation Depth = 100%");
     EXPECT_EQ(find<QLineEdit>("Edit21")->text(), "1 Hz Pulse");
 
     find<RadioGroup>("RadioGroup2")->button(2)->click();
     find<RadioGroup>("EUTstatus")->button(1)->click();
     find<RadioGroup>("EUTprompt")->button(2)->click();
-    EXPECT_EQ(station.setup.values.plotRange, 2);
-    EXPECT_EQ(int(station.setup.values.eutStatus), 1);
-    EXPECT_EQ(int(station.setup.values.eutPrompt), 2);
+    EXPECT_EQ(own(station.setup).values.plotRange, 2);
+    EXPECT_EQ(int(own(station.setup).values.eutStatus), 1);
+    EXPECT_EQ(int(own(station.setup).values.eutPrompt), 2);
 
     find<QPushButton>("Button4")->click();
     auto* autoIncrease = find<QCheckBox>("CheckBox2");
@@ -263,7 +264,7 @@ TEST_F(SetupPanelsWidgets, SelectionsTakeEffectAndSurviveTheNextRefresh) {
     EXPECT_FALSE(edit("Edit20")->isEnabled());
     screen->refreshFromState();
     EXPECT_TRUE(find<QCheckBox>("CheckBox1")->isChecked()) << "Stop on EUT Fault is kept";
-    EXPECT_TRUE(station.setup.panels.stopOnEutFault);
+    EXPECT_TRUE(own(station.setup).panels.stopOnEutFault);
     EXPECT_EQ(find<RadioGroup>("RadioGroup2")->itemIndex(), 2);
     EXPECT_EQ(find<RadioGroup>("EUTprompt")->itemIndex(), 2);
 
@@ -273,7 +274,7 @@ TEST_F(SetupPanelsWidgets, SelectionsTakeEffectAndSurviveTheNextRefresh) {
     } pa[] = {{"Tolva101", 2}, {"PAOther1", 0}, {"KXSeries1", 1}};
     for (const auto& c : pa) {
         find<QAction>(c.entry)->trigger();
-        EXPECT_EQ(station.setup.values.paType, c.paType) << c.entry;
+        EXPECT_EQ(own(station.setup).values.paType, c.paType) << c.entry;
         for (const char* e : {"KXSeries1", "Tolva101", "PAOther1"})
             EXPECT_EQ(find<QAction>(e)->isChecked(), std::string(e) == c.entry) << c.entry;
     }

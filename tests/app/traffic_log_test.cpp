@@ -7,6 +7,7 @@
 #include "app/headless.h"
 #include "engine/results/file_menu.h"
 #include "engine/setup/presets.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
 
@@ -37,13 +38,13 @@ struct TrafficCase {
 };
 
 void standard(Station& st, float start, float finish, float step, float field, uint8_t eut = 0) {
-    st.setup.mode = TestMode::Standard;
-    st.setup.values.startFrequency = start;
-    st.setup.values.finishFrequency = finish;
-    st.setup.values.step = step;
-    st.setup.values.field = field;
-    st.setup.values.dwell = 3;
-    st.setup.values.eutStatus = EutStatus(eut);
+    own(st.setup).mode = TestMode::Standard;
+    own(st.setup).values.startFrequency = start;
+    own(st.setup).values.finishFrequency = finish;
+    own(st.setup).values.step = step;
+    own(st.setup).values.field = field;
+    own(st.setup).values.dwell = 3;
+    own(st.setup).values.eutStatus = EutStatus(eut);
 }
 
 const std::vector<TrafficCase>& cases() {
@@ -59,13 +60,13 @@ const std::vector<TrafficCase>& cases() {
          {}},
         {"custom",
          [](Station& st) {
-             st.setup.mode = TestMode::Custom;
-             st.setup.values.step = 10;
-             st.setup.values.field = 5;
-             st.setup.values.dwell = 3;
-             st.setup.values.customPoints[0] = {100, 3};
-             st.setup.values.customPoints[1] = {300, 5};
-             st.setup.values.customPoints[2] = {900, 8};
+             own(st.setup).mode = TestMode::Custom;
+             own(st.setup).values.step = 10;
+             own(st.setup).values.field = 5;
+             own(st.setup).values.dwell = 3;
+             own(st.setup).values.customPoints[0] = {100, 3};
+             own(st.setup).values.customPoints[1] = {300, 5};
+             own(st.setup).values.customPoints[2] = {900, 8};
          },
          "virtual",
          {}},
@@ -80,7 +81,7 @@ const std::vector<TrafficCase>& cases() {
         {"pafault",
          [](Station& st) {
              standard(st, 100, 200, 10, 5);
-             st.setup.values.paType = 1; // PA status watched
+             own(st.setup).values.paType = 1; // PA status watched
          },
          "virtual:pa.fault=band:140-150",
          {}},

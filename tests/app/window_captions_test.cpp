@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/splash_window.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/qt/qt_operator.h"
 #include "window_fixture.h"
 

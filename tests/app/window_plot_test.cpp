@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include "engine/report/report_plot.h"
+#include "engine/setup/setup_writes.h"
 #include "view/plot_canvas.h"
 #include "view/plot_view.h"
 
@@ -52,7 +53,8 @@ protected:
     }
     // Pixels of the levels-reached line inside the plot area.
     int curvePixels(const QImage& image) {
-        const QRgb achieve = colourOf(bench.st().setup.settings.colours.achieve).rgb() & 0xFFFFFF;
+        const QRgb achieve =
+            colourOf(own(bench.st().setup).settings.colours.achieve).rgb() & 0xFFFFFF;
         int n = 0;
         for (int y = 5; y < 254; ++y)
             for (int x = 33; x < 632; ++x) n += (image.pixel(x, y) & 0xFFFFFF) == achieve;
@@ -65,7 +67,7 @@ protected:
 };
 
 TEST_F(WindowPlot, ASecondRunClearsTheOldCurveAtOnce) {
-    bench.st().setup.values.plotRange = 0;
+    own(bench.st().setup).values.plotRange = 0;
     screen->runButton->click();
     settle();
     ASSERT_EQ(bench.lastMessage(), "The Run has Ended. ");

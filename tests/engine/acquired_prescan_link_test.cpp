@@ -1,5 +1,6 @@
 #include "engine/results/prescan_files.h"
 #include "engine/results/results.h"
+#include "engine/setup/setup_writes.h"
 #include "run_fixture.h"
 
 #include <filesystem>
@@ -23,7 +24,7 @@ TEST(AcquiredPreScan, ALinkPlantedAtItsNameIsReplacedNotWrittenThrough) {
     const fs::path folder = fs::path(::testing::TempDir()) / "acquired_prescan_link";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    b.st().setup.settings.appsDataPath = folder.string();
+    own(b.st().setup).settings.appsDataPath = folder.string();
     const fs::path victim = folder / "victim.txt";
     std::ofstream(victim, std::ios::binary) << "precious";
     fs::create_symlink(victim, folder / kAcquiredPreScanName);

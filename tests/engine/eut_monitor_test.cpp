@@ -2,6 +2,7 @@
 #include "run_fixture.h"
 
 #include "engine/run/eut_monitor.h"
+#include "engine/setup/setup_writes.h"
 
 namespace vx::test {
 namespace {
@@ -23,8 +24,8 @@ TEST_P(EutDecision, LatchedFaultEndsTheRunOnlyWhenAsked) {
     const auto& c = GetParam();
     RunBench b(kFaultAt121);
     b.standard("100", "200", "10", "5");
-    b.st().setup.values.eutStatus = EutStatus(c.eutStatus);
-    b.st().setup.panels.stopOnEutFault = c.stopOnEutFault;
+    own(b.st().setup).values.eutStatus = EutStatus(c.eutStatus);
+    own(b.st().setup).panels.stopOnEutFault = c.stopOnEutFault;
     b.run();
     auto r = b.results();
     ASSERT_GE(r.size(), 3u);
@@ -98,14 +99,14 @@ TEST(RunFaults, UnreachableSetPointAnsweredNoMovesOn) {
     EXPECT_GE(asked, 2); // asked again at later points
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     // The run went on through the sweep to its finish.
-    EXPECT_FLOAT_EQ(b.st().setup.values.currentFrequency, 200);
+    EXPECT_FLOAT_EQ(own(b.st().setup).values.currentFrequency, 200);
 }
 
 TEST(Lamps, FollowTheRunState) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.st().setup.values.modulation = Modulation(2);
-    b.st().setup.values.eutPrompt = EutPrompt(2); // On
+    own(b.st().setup).values.modulation = Modulation(2);
+    own(b.st().setup).values.eutPrompt = EutPrompt(2); // On
     std::array<LampColour, LampCount> settling{}, dwelling{};
     bool promptOutDuringDwell = false;
     b.onState(RunState::Settle, [&](Station& st) {
@@ -134,7 +135,7 @@ TEST(Lamps, FollowTheRunState) {
 TEST(Lamps, PromptPulseLastsOneSecondOncePerPoint) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.st().setup.values.eutPrompt = EutPrompt(1); // Pulse
+    own(b.st().setup).values.eutPrompt = EutPrompt(1); // Pulse
     b.run();
     // Line 12 set and cleared once per point, a second apart.
     std::vector<int64_t> sets, clears;

@@ -1,6 +1,7 @@
 #include "../store/results_fixture.h"
 #include "bench_adapters.h"
 #include "engine/results/file_menu.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "observer_fixture.h"
 #include "platform/sim_time.h"
@@ -36,15 +37,15 @@ protected:
               ::testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        st.setup.settings.resultsPath = dir;
-        st.setup.panels.plotRangeIndex = 2; // the plot range the report panel offers
+        own(st.setup).settings.resultsPath = dir;
+        own(st.setup).panels.plotRangeIndex = 2; // the plot range the report panel offers
         observer.onControls = [this] { calls.push_back("repaint"); };
         st.setObserver(&observer);
     }
 
     void loadGoldenState() {
-        st.setup.values = goldenSetup();
-        st.setup.mode = TestMode::Standard;
+        own(st.setup).values = goldenSetup();
+        own(st.setup).mode = TestMode::Standard;
         st.results.identity = goldenIdentity();
         fillGoldenResults(st.results.table);
     }
@@ -59,7 +60,7 @@ protected:
 } // namespace
 
 TEST_F(FileMenu, DialogsAsTheMainWindowConfiguresThem) {
-    st.setup.settings.resultsPath = "/data/results";
+    own(st.setup).settings.resultsPath = "/data/results";
     const FileDialogSpec o1 = openResultsDialog(st.results), s1 = saveResultsDialog(st.results),
                          o2 = openSetupDialog(), s2 = saveSetupDialog();
     EXPECT_EQ(o1.title, "Open Existing Results Files");
@@ -196,11 +197,11 @@ TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
 }
 
 TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
-    st.setup.values.plusTolerance = 4;
-    st.setup.values.minusTolerance = 6;
-    st.setup.mode = TestMode::Custom;
+    own(st.setup).values.plusTolerance = 4;
+    own(st.setup).values.minusTolerance = 6;
+    own(st.setup).mode = TestMode::Custom;
     st.results.table.entries[7] = {500, 9, 2};
-    st.setup.panels.setupPanelVisible = true;
+    own(st.setup).panels.setupPanelVisible = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     chooseAndOpenResults(st.results);
 
@@ -215,18 +216,19 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     EXPECT_EQ(st.results.elapsedText, "00:00:00");
     EXPECT_EQ(st.results.table.resultNumber, 4u);
     EXPECT_FLOAT_EQ(st.results.table.entries[7].frequency, 0); // cleared before the load
-    EXPECT_FLOAT_EQ(st.setup.values.plusTolerance, 4);
-    EXPECT_FLOAT_EQ(st.setup.values.minusTolerance, 6);
-    EXPECT_EQ(st.setup.values.plotRange, 2);
-    EXPECT_EQ(st.setup.mode, TestMode::Standard);
-    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
-    EXPECT_FALSE(st.setup.panels.setupPanelVisible || st.setup.panels.singlePanelVisible ||
-                 st.setup.panels.customPanelVisible);
+    EXPECT_FLOAT_EQ(own(st.setup).values.plusTolerance, 4);
+    EXPECT_FLOAT_EQ(own(st.setup).values.minusTolerance, 6);
+    EXPECT_EQ(own(st.setup).values.plotRange, 2);
+    EXPECT_EQ(own(st.setup).mode, TestMode::Standard);
+    EXPECT_TRUE(own(st.setup).panels.reportPanelVisible);
+    EXPECT_FALSE(own(st.setup).panels.setupPanelVisible ||
+                 own(st.setup).panels.singlePanelVisible ||
+                 own(st.setup).panels.customPanelVisible);
     // The loaded setup is shown and taken over: Normal test type, the standard panel's fields.
-    EXPECT_EQ(st.setup.panels.testTypeIndex, 0);
-    EXPECT_FALSE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.finishFrequencyText, "1000");
-    EXPECT_TRUE(st.setup.state.setupValid);
+    EXPECT_EQ(own(st.setup).panels.testTypeIndex, 0);
+    EXPECT_FALSE(own(st.setup).state.preScanActive);
+    EXPECT_EQ(own(st.setup).panels.finishFrequencyText, "1000");
+    EXPECT_TRUE(own(st.setup).state.setupValid);
     EXPECT_EQ(calls.back(), "repaint");
 }
 
@@ -252,7 +254,7 @@ TEST_F(FileMenu, OpenFailuresSayWhy) {
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot load \"" + dir + "/bad.RF\"\n" +
                                                    "Invalid numeric input at line 18: \"three\""});
     EXPECT_EQ(st.results.identity.title, "EUT radio RX-7");
-    EXPECT_FLOAT_EQ(st.setup.values.dwell, 3);
+    EXPECT_FLOAT_EQ(own(st.setup).values.dwell, 3);
     EXPECT_EQ(st.results.table.resultNumber, 0u);
     EXPECT_EQ(calls, std::vector<std::string>{"repaint"});
 }
@@ -266,9 +268,9 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     EXPECT_EQ(slurp(path), slurp(dataPath("golden.STP")));
 
     // Loaded into a station with other results, title and notes: only the setup changes.
-    st.setup.values = TestSetup{};
-    st.setup.values.plusTolerance = 9;
-    st.setup.mode = TestMode::SingleFrequency;
+    own(st.setup).values = TestSetup{};
+    own(st.setup).values.plusTolerance = 9;
+    own(st.setup).mode = TestMode::SingleFrequency;
     st.results.identity.title = "kept";
     st.results.identity.notes[0] = "kept note";
     st.results.table.resultNumber = 3;
@@ -277,18 +279,18 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     chooseAndOpenSetupOnly(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
-    EXPECT_EQ(st.setup.mode, TestMode::Standard);
-    EXPECT_FLOAT_EQ(st.setup.values.finishFrequency, 1000);
-    EXPECT_FLOAT_EQ(st.setup.values.plusTolerance, 9);
+    EXPECT_EQ(own(st.setup).mode, TestMode::Standard);
+    EXPECT_FLOAT_EQ(own(st.setup).values.finishFrequency, 1000);
+    EXPECT_FLOAT_EQ(own(st.setup).values.plusTolerance, 9);
     EXPECT_EQ(st.results.identity.title, "kept");
     EXPECT_EQ(st.results.identity.notes[0], "kept note");
     EXPECT_EQ(st.results.table.resultNumber, 3u);
     EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 80.8f);
     EXPECT_FALSE(st.results.identity.resultsLoaded);
     EXPECT_EQ(st.results.files.setupFileCaption, dataPath("golden.STP"));
-    EXPECT_EQ(st.setup.panels.testTypeIndex, 0);
-    EXPECT_TRUE(st.setup.panels.setupPanelVisible) << "the loaded mode's panel";
-    EXPECT_EQ(st.setup.panels.finishFrequencyText, "1000");
+    EXPECT_EQ(own(st.setup).panels.testTypeIndex, 0);
+    EXPECT_TRUE(own(st.setup).panels.setupPanelVisible) << "the loaded mode's panel";
+    EXPECT_EQ(own(st.setup).panels.finishFrequencyText, "1000");
     EXPECT_EQ(calls.back(), "repaint");
 }
 
@@ -338,19 +340,19 @@ TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {
     NoAdapters adapters;
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
-    st.setup.mode = TestMode::Custom;
-    st.setup.panels.testTypeEnabled = true;
-    st.setup.state.preScanActive = true;
+    own(st.setup).mode = TestMode::Custom;
+    own(st.setup).panels.testTypeEnabled = true;
+    own(st.setup).state.preScanActive = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     chooseAndOpenResults(st.results);
 
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
-    EXPECT_EQ(st.setup.mode, TestMode::Standard);
-    EXPECT_FALSE(st.setup.panels.testTypeEnabled);
-    EXPECT_FALSE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.panelTitle, "STANDARD");
-    EXPECT_EQ(st.setup.panels.finishFrequencyText, "1000");
-    EXPECT_EQ(st.setup.panels.modulationName, "1 KHz AM");
-    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
-    EXPECT_FALSE(st.setup.panels.setupPanelVisible);
+    EXPECT_EQ(own(st.setup).mode, TestMode::Standard);
+    EXPECT_FALSE(own(st.setup).panels.testTypeEnabled);
+    EXPECT_FALSE(own(st.setup).state.preScanActive);
+    EXPECT_EQ(own(st.setup).panels.panelTitle, "STANDARD");
+    EXPECT_EQ(own(st.setup).panels.finishFrequencyText, "1000");
+    EXPECT_EQ(own(st.setup).panels.modulationName, "1 KHz AM");
+    EXPECT_TRUE(own(st.setup).panels.reportPanelVisible);
+    EXPECT_FALSE(own(st.setup).panels.setupPanelVisible);
 }

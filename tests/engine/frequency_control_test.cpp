@@ -1,3 +1,4 @@
+#include "engine/setup/setup_writes.h"
 #include "instruments_fixture.h"
 
 using vx::sim::SynthModel;
@@ -29,8 +30,8 @@ TEST_F(FrequencyCommands, Kx200At1000MHzSelectsAnAmplifierByTheScansTop) {
     for (auto c : {Case{1000, 0, "01,03,40,02,04"}, Case{2000, 0, "01,03,40,03,04"},
                    Case{1000, 1100, "01,03,40,03,04"}}) {
         test::Instruments in;
-        in.st.setup.values.finishFrequency = c.finish;
-        in.st.setup.values.customPoints[7].frequency = c.customTop;
+        own(in.st.setup).values.finishFrequency = c.finish;
+        own(in.st.setup).values.customPoints[7].frequency = c.customTop;
         in.fit(SynthModel::KX200);
         in.clearRecords();
         setFrequency(in.st.instruments, 1000, frequencyPlan(in.st.setup));
@@ -87,12 +88,12 @@ TEST_F(FrequencyCommands, Kx300At100And1000MHz) {
 
 TEST_F(FrequencyCommands, Kx300SingleFrequencyBelow1000UsesAmplifier1) {
     fit(SynthModel::KX300);
-    st.setup.mode = TestMode::SingleFrequency;
+    own(st.setup).mode = TestMode::SingleFrequency;
     clearRecords();
     setFrequency(st.instruments, 500, frequencyPlan(st.setup));
     EXPECT_EQ(orvidPackets(), (std::vector<std::string>{"01,03,40,02,04", "01,03,21,00,04"}));
     // Other modes leave the routing below 1000 MHz to the run's start.
-    st.setup.mode = TestMode::Standard;
+    own(st.setup).mode = TestMode::Standard;
     selectAmplifier(st.instruments, Amplifier::None);
     clearRecords();
     setFrequency(st.instruments, 500, frequencyPlan(st.setup));
@@ -121,14 +122,14 @@ TEST_F(FrequencyCommands, BandChangeCostsNineDelayUnits) {
 TEST_F(FrequencyCommands, SingleFrequencyAbove1000TakesAmplifier2WhateverTheScansFinish) {
     for (auto model : {SynthModel::KX200, SynthModel::KX300}) {
         test::Instruments in;
-        in.st.setup.values.finishFrequency = 1040; // a standard scan that amplifier 1 covers
+        own(in.st.setup).values.finishFrequency = 1040; // a standard scan that amplifier 1 covers
         in.fit(model);
-        in.st.setup.mode = TestMode::SingleFrequency;
+        own(in.st.setup).mode = TestMode::SingleFrequency;
         in.clearRecords();
         EXPECT_TRUE(setFrequency(in.st.instruments, 1234.5678, frequencyPlan(in.st.setup)));
         EXPECT_EQ(in.st.instruments.link().amplifierSelection(), 3);
         // The standard rule is unchanged: that scan keeps amplifier 1 above 1000 MHz.
-        in.st.setup.mode = TestMode::Standard;
+        own(in.st.setup).mode = TestMode::Standard;
         EXPECT_TRUE(setFrequency(in.st.instruments, 1020, frequencyPlan(in.st.setup)));
         EXPECT_EQ(in.st.instruments.link().amplifierSelection(), 2);
     }
@@ -171,7 +172,7 @@ TEST_F(FrequencyCommands, OutOfRangeFrequenciesAreWarnedAndRefused) {
     for (const auto& c : cases) {
         test::Instruments in;
         in.fit(c.model);
-        in.st.setup.mode = c.mode;
+        own(in.st.setup).mode = c.mode;
         in.clearRecords();
         EXPECT_EQ(setFrequency(in.st.instruments, c.f, frequencyPlan(in.st.setup)), c.packets > 0)
             << c.f;

@@ -1,6 +1,7 @@
 #include "run_fixture.h"
 
 #include "engine/run/levelling.h"
+#include "engine/setup/setup_writes.h"
 
 #include <array>
 #include <cmath>
@@ -65,8 +66,8 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
         };
         // A pre-scanned test holds the drive through the dwell: bit 0 clear.
         for (auto c : {Case{0, 1, "83"}, Case{4, 1, "83"}, Case{2, 11, "22"}, Case{4, 13, "82"}}) {
-            st.setup.values.modulation = Modulation(uint8_t(c.modulation));
-            st.setup.mode = TestMode(c.mode);
+            own(st.setup).values.modulation = Modulation(uint8_t(c.modulation));
+            own(st.setup).mode = TestMode(c.mode);
             sendDwellCommand(st.run);
             EXPECT_EQ(driveCode(b.synthPackets().back()), c.code) << adapter << c.modulation;
             const bool line = st.instruments.link().transport().outputShadow() & (1u << 11);
@@ -82,7 +83,7 @@ TEST(Levelling, DwellCommandAmLineAndLevelRequestFormByModulationModelAndTest) {
 TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     RunBench b;
     auto& st = b.st();
-    st.setup.mode = TestMode::Custom;
+    own(st.setup).mode = TestMode::Custom;
     st.run.sweep.breakpoints = {};
     st.run.sweep.breakpoints[0] = {500, 5};
     st.run.sweep.breakpoints[1] = {1000, 10};

@@ -1,5 +1,6 @@
 #include "../store/settings_test_env.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
@@ -29,7 +30,7 @@ struct LifecycleFixture : SettingsEnv {
     void SetUp() override {
         SettingsEnv::SetUp();
         station = std::make_unique<Station>(Services{time, op, adapters, diag});
-        st().setup.settings.path = iniPath;
+        own(st().setup).settings.path = iniPath;
         programLoad(st().lifecycle);
         attachLifecycleTimers(st().lifecycle);
     }
@@ -51,12 +52,12 @@ struct LifecycleFixture : SettingsEnv {
 
 TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulation) {
     time.advanceTo(2499);
-    EXPECT_EQ(st().setup.mode, TestMode::None);
+    EXPECT_EQ(own(st().setup).mode, TestMode::None);
     EXPECT_TRUE(st().lifecycle.window.splashVisible);
     time.advanceTo(6000);
 
-    EXPECT_EQ(st().setup.mode, TestMode::Standard);
-    const auto& p = st().setup.panels;
+    EXPECT_EQ(own(st().setup).mode, TestMode::Standard);
+    const auto& p = own(st().setup).panels;
     EXPECT_EQ(p.modeCaption, "Standard");
     EXPECT_TRUE(p.setupPanelVisible);
     EXPECT_FALSE(p.singlePanelVisible || p.reportPanelVisible || p.customPanelVisible);
@@ -78,7 +79,7 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
     EXPECT_EQ(diag.lines()[1].rfind("OS : Linux ", 0), 0u);
     // No settings file: the defaults, both folders made, and the cell file of serial 0.
-    EXPECT_EQ(st().setup.settings.cellFileName, "cell0000.csv");
+    EXPECT_EQ(own(st().setup).settings.cellFileName, "cell0000.csv");
     EXPECT_TRUE(std::filesystem::is_directory(resultsDefault));
     EXPECT_TRUE(std::filesystem::is_directory(appDataDefault));
     EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
@@ -90,9 +91,9 @@ TEST_F(LifecycleFixture, AFailedSettingsReadLoadsTheRecoveryValues) {
     time.advanceTo(6000);
     EXPECT_EQ(op.texts(), (std::vector<std::string>{
                               "INI File Missing or Corrupt. Default Values Loaded", kNoCellFile}));
-    EXPECT_EQ(st().setup.settings.colours.border, 0xFFFF00u);
-    EXPECT_EQ(st().setup.settings.cellFileName, "cell0012.csv");
-    EXPECT_EQ(st().setup.mode, TestMode::Standard);
+    EXPECT_EQ(own(st().setup).settings.colours.border, 0xFFFF00u);
+    EXPECT_EQ(own(st().setup).settings.cellFileName, "cell0012.csv");
+    EXPECT_EQ(own(st().setup).mode, TestMode::Standard);
 }
 
 TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
@@ -106,7 +107,7 @@ TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     // The settings are read again: a serial changed in the file meanwhile is taken.
     writeFile(iniPath, "[Data]\r\nserialno=7\r\n");
     time.advanceTo(12000);
-    EXPECT_EQ(st().setup.settings.cellFileName, "cell0007.csv");
+    EXPECT_EQ(own(st().setup).settings.cellFileName, "cell0007.csv");
     EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
     EXPECT_FALSE(st().lifecycle.window.splashVisible);
     EXPECT_TRUE(st().instruments.panel().reconnectVisible);
@@ -156,7 +157,7 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
 TEST_F(LifecycleFixture, ASettingsFileThatCannotBeWrittenIsToldBeforeTheQuestion) {
     // A settings path under a regular file cannot be written, even as root.
     writeFile(root + "/blocker", "x");
-    st().setup.settings.path = root + "/blocker/Veltrix.INI";
+    own(st().setup).settings.path = root + "/blocker/Veltrix.INI";
     op.queueAnswer(false);
     mayCloseProgram(st().lifecycle);
     auto texts = op.texts();

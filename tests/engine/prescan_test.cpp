@@ -3,6 +3,7 @@
 #include "engine/results/prescan_files.h"
 #include "engine/run/prescan.h"
 #include "engine/setup/setup_actions.h"
+#include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
 #include "run_fixture.h"
@@ -52,7 +53,7 @@ struct PreScanBench : RunBench {
         dataFolder = fs::path(::testing::TempDir()) /
                      ("prescan_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::remove_all(dataFolder);
-        st().setup.settings.appsDataPath = dataFolder.string();
+        own(st().setup).settings.appsDataPath = dataFolder.string();
     }
     ~PreScanBench() { fs::remove_all(dataFolder); }
 
@@ -71,7 +72,7 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
     CountingObserver observer;
     observer.onControls = [&] {
         const uint32_t n = st.results.table.resultNumber;
-        if (st.run.state == RunState::NextPoint && st.setup.state.preScanAcquiring && n > 0 &&
+        if (st.run.state == RunState::NextPoint && own(st.setup).state.preScanAcquiring && n > 0 &&
             st.results.table.entries[n].frequency != 0)
             reported.emplace(st.results.table.resultNumber,
                              std::make_pair(st.instruments.replies().driveValue,
@@ -82,21 +83,21 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
     st.setObserver(nullptr);
 
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
-    EXPECT_FALSE(st.setup.state.preScanAcquiring);
-    EXPECT_TRUE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.testTypeIndex, 1);
-    EXPECT_TRUE(st.setup.panels.testTypeEnabled);
-    EXPECT_TRUE(st.setup.panels.plotPreScanVisible);
+    EXPECT_FALSE(own(st.setup).state.preScanAcquiring);
+    EXPECT_TRUE(own(st.setup).state.preScanActive);
+    EXPECT_EQ(own(st.setup).panels.testTypeIndex, 1);
+    EXPECT_TRUE(own(st.setup).panels.testTypeEnabled);
+    EXPECT_TRUE(own(st.setup).panels.plotPreScanVisible);
     EXPECT_TRUE(st.results.files.savePreScansEnabled);
-    EXPECT_EQ(st.setup.panels.modeCaption, "Standard"); // no longer "Acquiring Prescan Data"
-    EXPECT_EQ(st.setup.state.preScanFile, b.acquiredFile().string());
+    EXPECT_EQ(own(st.setup).panels.modeCaption, "Standard"); // no longer "Acquiring Prescan Data"
+    EXPECT_EQ(own(st.setup).state.preScanFile, b.acquiredFile().string());
     // Without the EUT's dwell: no dwell command (a closed-loop dwell without modulation) was sent.
     for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83") << p;
 
     // The file: the setup block a results file carries, then one line per point.
     const std::vector<std::string> lines = linesOf(slurp(b.acquiredFile()));
     TextWriter block;
-    writeSetupBlock(block, st.setup.values, TestMode::Standard);
+    writeSetupBlock(block, own(st.setup).values, TestMode::Standard);
     const std::vector<std::string> blockLines = linesOf(block.text());
     ASSERT_EQ(blockLines.size(), size_t(kSetupBlockLines));
     ASSERT_EQ(lines.size(), size_t(kSetupBlockLines) + 9);
@@ -124,7 +125,7 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
         return s.run.state == RunState::Idle && !s.run.running;
     });
     b.run();
-    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
+    EXPECT_EQ(own(st.setup).mode, TestMode::PreScanStandard);
     EXPECT_EQ(settleSeen, 0);
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
     std::map<uint32_t, int> holdsOf;
@@ -163,10 +164,10 @@ TEST(PreScan, AStoppedAcquisitionWritesNothingAndActivatesNothing) {
     b.preScan();
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
     EXPECT_FALSE(fs::exists(b.acquiredFile()));
-    EXPECT_FALSE(st.setup.state.preScanActive);
-    EXPECT_FALSE(st.setup.state.preScanAcquiring);
-    EXPECT_FALSE(st.setup.panels.plotPreScanVisible);
-    EXPECT_EQ(st.setup.state.preScanFile, "");
+    EXPECT_FALSE(own(st.setup).state.preScanActive);
+    EXPECT_FALSE(own(st.setup).state.preScanAcquiring);
+    EXPECT_FALSE(own(st.setup).panels.plotPreScanVisible);
+    EXPECT_EQ(own(st.setup).state.preScanFile, "");
     EXPECT_EQ(st.run.display.preScanCaption, "PRE-SCAN");
 }
 
@@ -175,7 +176,7 @@ TEST(PreScan, OverwriteAnsweredNoChangesNothing) {
     b.standard("100", "200", "10", "3");
     Station& st = b.st();
     b.preScan();
-    ASSERT_TRUE(st.setup.state.preScanActive);
+    ASSERT_TRUE(own(st.setup).state.preScanActive);
     const std::string before = slurp(b.acquiredFile());
     b.inst->adapters.clearWireLog();
     b.op.clear();
@@ -183,7 +184,7 @@ TEST(PreScan, OverwriteAnsweredNoChangesNothing) {
     b.preScan();
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{"Overwrite Existing Pre-Scan Data ?"});
     EXPECT_TRUE(b.synthPackets().empty());
-    EXPECT_TRUE(st.setup.state.preScanActive);
+    EXPECT_TRUE(own(st.setup).state.preScanActive);
     EXPECT_EQ(slurp(b.acquiredFile()), before);
 }
 
@@ -201,14 +202,14 @@ TEST(PreScan, OpeningAFileMakesItsModePreScannedAndSavingAtOnceKeepsItsDrives) {
     spit(path, file.text());
 
     ASSERT_TRUE(openPreScanFile(st.results, path));
-    EXPECT_EQ(st.setup.mode, TestMode::PreScanSingleFrequency);
+    EXPECT_EQ(own(st.setup).mode, TestMode::PreScanSingleFrequency);
     EXPECT_EQ(st.results.table.resultNumber, 2u);
     EXPECT_FLOAT_EQ(st.results.preScans.entries[2].frequency, 81.608f);
     EXPECT_EQ(st.results.preScans.entries[2].dacLevel, 1300);
-    EXPECT_TRUE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.testTypeIndex, 1);
-    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
-    EXPECT_FALSE(st.setup.panels.setupPanelVisible);
+    EXPECT_TRUE(own(st.setup).state.preScanActive);
+    EXPECT_EQ(own(st.setup).panels.testTypeIndex, 1);
+    EXPECT_TRUE(own(st.setup).panels.reportPanelVisible);
+    EXPECT_FALSE(own(st.setup).panels.setupPanelVisible);
 
     const std::string saved = (b.dataFolder / "again.PSC").string();
     ASSERT_TRUE(savePreScanFile(st.results, saved));
@@ -216,7 +217,7 @@ TEST(PreScan, OpeningAFileMakesItsModePreScannedAndSavingAtOnceKeepsItsDrives) {
     ASSERT_EQ(lines.size(), size_t(kSetupBlockLines) + 2);
     EXPECT_EQ(lines[kSetupBlockLines], "  80.000;1234;5");
     EXPECT_EQ(lines[kSetupBlockLines + 1], "  81.608;1300;6");
-    EXPECT_EQ(st.setup.state.preScanFile, saved);
+    EXPECT_EQ(own(st.setup).state.preScanFile, saved);
 }
 
 TEST(PreScan, AFileThatDoesNotReadChangesNothing) {
@@ -234,8 +235,8 @@ TEST(PreScan, AFileThatDoesNotReadChangesNothing) {
     EXPECT_NE(b.lastMessage().find("line 82: drive level 99999"), std::string::npos)
         << b.lastMessage();
     EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 100);
-    EXPECT_FALSE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.mode, TestMode::Standard);
+    EXPECT_FALSE(own(st.setup).state.preScanActive);
+    EXPECT_EQ(own(st.setup).mode, TestMode::Standard);
 }
 
 // Declining to give up the pre-scan settings brings back the setup the pre-scan was made with.
@@ -244,19 +245,19 @@ TEST(PreScan, ADeclinedChangeRereadsTheActiveFile) {
     b.standard("100", "200", "10", "3");
     Station& st = b.st();
     b.preScan();
-    ASSERT_TRUE(st.setup.state.preScanActive);
-    st.setup.mode = TestMode::PreScanStandard;
-    st.setup.panels.stepText = "20";
-    st.setup.values.step = 20; // as a stale value would stand
+    ASSERT_TRUE(own(st.setup).state.preScanActive);
+    own(st.setup).mode = TestMode::PreScanStandard;
+    own(st.setup).panels.stepText = "20";
+    own(st.setup).values.step = 20; // as a stale value would stand
     b.op.clear();
     b.op.queueAnswer(false);
     setupEditExit(st.setup);
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{
                                 "Changing Test Type will Disable Pre Scan Settings. Continue "
                                 "with Changes?"});
-    EXPECT_FLOAT_EQ(st.setup.values.step, 10);
-    EXPECT_EQ(st.setup.panels.stepText, "10.00");
-    EXPECT_TRUE(st.setup.state.preScanActive);
+    EXPECT_FLOAT_EQ(own(st.setup).values.step, 10);
+    EXPECT_EQ(own(st.setup).panels.stepText, "10.00");
+    EXPECT_TRUE(own(st.setup).state.preScanActive);
 }
 
 TEST(PreScan, PlotPreScanIsClearedByTheNextRun) {
@@ -297,14 +298,14 @@ TEST(PreScan, APreScannedTestStopsOnTheFaultsThatStopANormalTest) {
         SCOPED_TRACE(std::string(c.scenario) + (c.preScanned ? " pre-scanned" : " normal"));
         PreScanBench faulty(c.scenario);
         Station& st = faulty.st();
-        st.setup.settings.settleLimitSeconds = 20;
+        own(st.setup).settings.settleLimitSeconds = 20;
         faulty.standard("100", "200", "10", "3");
         if (c.preScanned) {
             fs::create_directories(faulty.dataFolder);
             const std::string path = (faulty.dataFolder / "healthy.PSC").string();
             spit(path, preScan);
             ASSERT_TRUE(openPreScanFile(st.results, path));
-            ASSERT_EQ(st.setup.mode, TestMode::PreScanStandard);
+            ASSERT_EQ(own(st.setup).mode, TestMode::PreScanStandard);
         }
         faulty.op.clear();
         faulty.run();
@@ -326,18 +327,18 @@ TEST(PreScan, APreScannedTestStopsOnTheFaultsThatStopANormalTest) {
 TEST(PreScan, AnAcquisitionAbandonedOnAFaultIsKeptAsPartialAndNotMadeActive) {
     PreScanBench faulty("synth.silent=40");
     Station& st = faulty.st();
-    st.setup.settings.settleLimitSeconds = 20;
+    own(st.setup).settings.settleLimitSeconds = 20;
     faulty.standard("100", "200", "10", "3");
     faulty.preScan();
 
     EXPECT_EQ(faulty.countShown("Veltrix3 Cannot Reach Set Point. Abandon Test ?"), 1);
     EXPECT_EQ(faulty.lastMessage(), "The Run has been Stopped by User. ");
     EXPECT_FALSE(fs::exists(faulty.acquiredFile()));
-    EXPECT_FALSE(st.setup.state.preScanActive);
-    EXPECT_FALSE(st.setup.state.preScanAcquiring);
-    EXPECT_NE(st.setup.mode, TestMode::PreScanStandard);
-    EXPECT_EQ(st.setup.panels.testTypeIndex, 0);
-    EXPECT_EQ(st.setup.state.preScanFile, "");
+    EXPECT_FALSE(own(st.setup).state.preScanActive);
+    EXPECT_FALSE(own(st.setup).state.preScanAcquiring);
+    EXPECT_NE(own(st.setup).mode, TestMode::PreScanStandard);
+    EXPECT_EQ(own(st.setup).panels.testTypeIndex, 0);
+    EXPECT_EQ(own(st.setup).state.preScanFile, "");
 
     const fs::path partial = faulty.dataFolder / kPartialPreScanName;
     ASSERT_TRUE(fs::exists(partial));

@@ -1,5 +1,6 @@
 #include "engine/report/printed_reports.h"
 #include "engine/results/notes.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/formats.h"
 #include "platform/sim_time.h"
@@ -16,8 +17,8 @@ namespace {
 class PrintedReports : public ::testing::Test {
 protected:
     PrintedReports() {
-        auto& s = st.setup.values;
-        st.setup.mode = TestMode::Standard;
+        auto& s = own(st.setup).values;
+        own(st.setup).mode = TestMode::Standard;
         s.startFrequency = 80;
         s.finishFrequency = 1000;
         s.step = 1;
@@ -106,8 +107,8 @@ TEST(TabularRow, ColumnsAsPrinted) {
 
 TEST_F(PrintedReports, TabularPageLayoutOnTheVirtualPage) {
     fill(3);
-    st.setup.settings.colours.printText = 0x0000FF;
-    st.setup.settings.colours.printGrid = 0x00FF00;
+    own(st.setup).settings.colours.printText = 0x0000FF;
+    own(st.setup).settings.colours.printGrid = 0x00FF00;
     const PageGeometry g(990, 1500);
     uint32_t next = 1;
     std::vector<float> asked;
@@ -255,7 +256,7 @@ TEST_F(PrintedReports, PlotReportPageLayout) {
 }
 
 TEST_F(PrintedReports, PlotReportSetupTexts) {
-    auto& s = st.setup.values;
+    auto& s = own(st.setup).values;
     s.startFrequency = 1.5f;
     s.finishFrequency = 25.25f;
     s.step = 12.5f;

@@ -2,6 +2,7 @@
 // asked anything and before any file is written; a failure on the way out does not leave it on.
 #include "engine/results/file_menu.h"
 #include "engine/run/prescan.h"
+#include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
 #include "run_fixture.h"
 
@@ -56,7 +57,7 @@ TEST(RunEnd, ThePreScanFileErrorsComeAfterTheFieldIsOff) {
     fs::create_directories(dir);
     std::ofstream(dir / "not-a-folder") << "x";
     RunBench b;
-    b.st().setup.settings.appsDataPath = (dir / "not-a-folder").string();
+    own(b.st().setup).settings.appsDataPath = (dir / "not-a-folder").string();
     b.standard("100", "130", "10", "5", "1");
     FieldAtEachBox boxes;
     boxes.watch(b);

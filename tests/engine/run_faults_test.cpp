@@ -6,6 +6,7 @@
 
 #include "engine/instruments/frequency_control.h"
 #include "engine/run/levelling.h"
+#include "engine/setup/setup_writes.h"
 
 namespace vx::test {
 namespace {
@@ -44,7 +45,7 @@ TEST(RunTrust, ALinkFaultBeforeTheRunDoesNotZeroItsTargets) {
 
 TEST(RunTrust, AUnitThatFallsSilentEndsAtTheSettleLimitWithEarlierPointsKept) {
     RunBench b("synth.silent=60");
-    b.st().setup.settings.settleLimitSeconds = 30;
+    own(b.st().setup).settings.settleLimitSeconds = 30;
     b.standard("100", "200", "10", "5");
     b.run();
     // Yes (the scripted default) abandons the run.
@@ -62,7 +63,7 @@ TEST(RunTrust, AUnitThatFallsSilentEndsAtTheSettleLimitWithEarlierPointsKept) {
 
 TEST(RunTrust, NoToTheSettleLimitQuestionGoesOnAndAsksAgainAtTheNextPoint) {
     RunBench b("synth.silent=0");
-    b.st().setup.settings.settleLimitSeconds = 5;
+    own(b.st().setup).settings.settleLimitSeconds = 5;
     b.op.queueAnswer(false);
     b.standard("100", "200", "10", "5");
     b.run();

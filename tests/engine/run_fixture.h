@@ -6,6 +6,7 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/setup_validation.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "link/packet_string.h"
 #include "platform/sim_time.h"
@@ -41,12 +42,12 @@ public:
         station = std::make_unique<Station>(Services{time, op, inst->adapters, diag});
         Station& st = *station;
         programLoad(st.lifecycle);
-        st.setup.settings.cellFilePath = kVirtualCell;
+        own(st.setup).settings.cellFilePath = kVirtualCell;
         // The close question writes the settings first: never the user's own file.
-        st.setup.settings.path = ::testing::TempDir() + "run_test_Veltrix.INI";
+        own(st.setup).settings.path = ::testing::TempDir() + "run_test_Veltrix.INI";
         identifyUnits(st.instruments);
         loadCellFile(st.setup);
-        st.setup.mode = TestMode::Standard;
+        own(st.setup).mode = TestMode::Standard;
         op.clear();
         diag.clearLines();
         inst->adapters.clearWireLog();
@@ -56,8 +57,8 @@ public:
 
     void standard(const char* start, const char* finish, const char* step, const char* field,
                   const char* dwell = "3") {
-        auto& p = st().setup.panels;
-        st().setup.mode = TestMode::Standard;
+        auto& p = own(st().setup).panels;
+        own(st().setup).mode = TestMode::Standard;
         p.startFrequencyText = start;
         p.finishFrequencyText = finish;
         p.stepText = step;
@@ -68,8 +69,8 @@ public:
     // Rows of the custom grid, frequency and level.
     void custom(const std::vector<std::pair<const char*, const char*>>& rows,
                 const char* step = "10", const char* dwell = "3") {
-        auto& p = st().setup.panels;
-        st().setup.mode = TestMode::Custom;
+        auto& p = own(st().setup).panels;
+        own(st().setup).mode = TestMode::Custom;
         p.stepText = step;
         p.fieldText = "5";
         p.dwellText = dwell;

@@ -1,6 +1,7 @@
 #include "engine/results/file_menu.h"
 #include "engine/results/run_journal.h"
 #include "engine/run/prescan.h"
+#include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
 #include "run_fixture.h"
@@ -19,7 +20,7 @@ struct JournalBench : RunBench {
     fs::path dataFolder;
 
     explicit JournalBench(const fs::path& folder) : dataFolder(folder) {
-        st().setup.settings.appsDataPath = dataFolder.string();
+        own(st().setup).settings.appsDataPath = dataFolder.string();
         st().results.journal.enabled = true;
     }
     std::string journal() const { return (dataFolder / kRunJournalName).string(); }
@@ -232,8 +233,8 @@ TEST(RunJournalRecovery, YesPutsTheResultsBackAsJustMeasured) {
     EXPECT_EQ(r.identity.title, "Died at 3");
     EXPECT_EQ(r.files.titleCaption, "Died at 3");
     EXPECT_FALSE(r.identity.resultsLoaded);
-    EXPECT_EQ(b.st().setup.mode, TestMode::Custom);
-    EXPECT_EQ(b.st().setup.values.customPoints[1].frequency, 150);
+    EXPECT_EQ(own(b.st().setup).mode, TestMode::Custom);
+    EXPECT_EQ(own(b.st().setup).values.customPoints[1].frequency, 150);
     EXPECT_GT(seen.plots, 0);
     b.st().setObserver(nullptr);
     // Taken back, but in memory only: the journal stays until they are saved.

@@ -3,6 +3,7 @@
 
 #include "engine/run/levelling.h"
 #include "engine/run/modulation.h"
+#include "engine/setup/setup_writes.h"
 
 #include <cmath>
 
@@ -199,13 +200,13 @@ TEST(RunSequencer, OutputOffBeforeEachUpwardBoundaryCrossing) {
     // Steps of 100 % are beyond what the setup panel accepts; a pre-scanned run replays its
     // setup as it stands, so the sweep runs as given.
     auto& st = b.st();
-    st.setup.mode = TestMode::Standard;
-    st.setup.values.startFrequency = 150;
-    st.setup.values.finishFrequency = 1500;
-    st.setup.values.step = 100;
-    st.setup.values.field = 3;
-    st.setup.values.preScanned = true;
-    st.setup.state.setupValid = true;
+    own(st.setup).mode = TestMode::Standard;
+    own(st.setup).values.startFrequency = 150;
+    own(st.setup).values.finishFrequency = 1500;
+    own(st.setup).values.step = 100;
+    own(st.setup).values.field = 3;
+    own(st.setup).values.preScanned = true;
+    own(st.setup).state.setupValid = true;
     for (auto& e : st.results.preScans.entries) e.dacLevel = 2100;
     b.run();
     auto r = b.results();
@@ -266,8 +267,8 @@ TEST(RunSequencer, CustomScanFollowsTheLogFrequencyLine) {
 TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     RunBench b;
     auto& st = b.st();
-    auto& p = st.setup.panels;
-    st.setup.mode = TestMode::SingleFrequency;
+    auto& p = own(st.setup).panels;
+    own(st.setup).mode = TestMode::SingleFrequency;
     p.singleFrequencyText = "100";
     p.singleLevelText = "3";
     p.useAutoIncrease = true;
@@ -291,9 +292,9 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
 TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
     RunBench b;
     auto& st = b.st();
-    st.setup.mode = TestMode::SingleFrequency;
-    st.setup.panels.singleFrequencyText = "150";
-    st.setup.panels.singleLevelText = "4";
+    own(st.setup).mode = TestMode::SingleFrequency;
+    own(st.setup).panels.singleFrequencyText = "150";
+    own(st.setup).panels.singleLevelText = "4";
     int64_t dwellFrom = 0;
     bool chartStarted = false, heldLong = false;
     b.onState(RunState::Dwell, [&](Station&) {
@@ -375,7 +376,7 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     RunBench b;
     b.standard("100", "200", "10", "5");
     auto& st = b.st();
-    st.setup.state.preScanAcquiring = true;
+    own(st.setup).state.preScanAcquiring = true;
     bool dwellEnabled = true;
     b.onState(RunState::Settle, [&](Station& st) { dwellEnabled = st.run.display.dwellEnabled; });
     b.run();
@@ -389,10 +390,10 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     EXPECT_EQ(st.results.preScans.entries[10].dacLevel, 0);
     for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83"); // no dwell
     EXPECT_FALSE(dwellEnabled);
-    EXPECT_FALSE(st.setup.state.preScanAcquiring);
-    EXPECT_TRUE(st.setup.state.preScanActive);
-    EXPECT_EQ(st.setup.panels.testTypeIndex, 1);
-    EXPECT_TRUE(st.setup.panels.plotPreScanVisible);
+    EXPECT_FALSE(own(st.setup).state.preScanAcquiring);
+    EXPECT_TRUE(own(st.setup).state.preScanActive);
+    EXPECT_EQ(own(st.setup).panels.testTypeIndex, 1);
+    EXPECT_TRUE(own(st.setup).panels.plotPreScanVisible);
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
 }
 
@@ -401,7 +402,7 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     // One drive for every point: it brings well over half of 1 V/m all the way to 200 MHz.
     b.standard("100", "200", "10", "1");
     auto& st = b.st();
-    st.setup.values.preScanned = true;
+    own(st.setup).values.preScanned = true;
     for (auto& e : st.results.preScans.entries) e.dacLevel = 2100;
     int64_t settleAt = -1, runAt = 0;
     b.onState(RunState::Settle, [&](Station&) { settleAt = b.time.nowMs(); });
@@ -410,7 +411,7 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     b.run();
     EXPECT_GE(settleAt, 0);
     EXPECT_LT(settleAt - runAt, 9900);
-    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
+    EXPECT_EQ(own(st.setup).mode, TestMode::PreScanStandard);
     // Every point is held at the stored drive, and the dwell codes have no bit 0.
     int holds = 0, dwells = 0;
     for (const auto& p : b.synthPackets()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench_adapters.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"

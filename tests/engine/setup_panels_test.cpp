@@ -4,6 +4,7 @@
 #include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_display.h"
 
+#include "engine/setup/setup_writes.h"
 #include "setup_fixture.h"
 
 namespace vx {
@@ -16,8 +17,8 @@ protected:
         op.clear();
         selectMode(st.setup, TestMode::Standard);
     }
-    SetupPanels& p = st.setup.panels;
-    TestSetup& s = st.setup.values;
+    SetupPanels& p = own(st.setup).panels;
+    TestSetup& s = own(st.setup).values;
 };
 
 TEST_F(PanelsTest, PresetsFillTheSetup) {
@@ -35,7 +36,7 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
         selectMode(st.setup, TestMode::SingleFrequency);
         applyIecPreset(st.setup, c.preset);
         EXPECT_EQ(shown(), Texts{});
-        EXPECT_EQ(st.setup.mode, TestMode::Standard);
+        EXPECT_EQ(own(st.setup).mode, TestMode::Standard);
         EXPECT_TRUE(p.singlePanelVisible) << "the panel shown stays";
         EXPECT_EQ(s.startFrequency, 80);
         EXPECT_EQ(s.finishFrequency, c.finish);
@@ -53,7 +54,7 @@ TEST_F(PanelsTest, PresetsFillTheSetup) {
 }
 
 TEST_F(PanelsTest, PresetAsksBeforeDroppingPreScanSettings) {
-    st.setup.state.preScanActive = true;
+    own(st.setup).state.preScanActive = true;
     op.queueAnswer(false);
     applyIecPreset(st.setup, IecPreset::DomesticCommercial);
     EXPECT_EQ(shown(),
@@ -75,7 +76,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     EXPECT_EQ(sweepPointCount(100, 3000, 0.2f), 1001) << "1000 steps short of the finish";
     EXPECT_EQ(sweepPointCount(100, 200, 100), 3) << "a step landing on the finish goes on";
 
-    st.setup.mode = TestMode::Custom;
+    own(st.setup).mode = TestMode::Custom;
     s.customStartFrequency = 100;
     s.customEndFrequency = 200;
     estimatedTime(st.setup);
@@ -83,7 +84,7 @@ TEST_F(PanelsTest, EstimatedTime) {
     s.customEndFrequency = 0;
     estimatedTime(st.setup);
     EXPECT_EQ(p.estimatedTimeText, "00:00:00");
-    st.setup.mode = TestMode::SingleFrequency;
+    own(st.setup).mode = TestMode::SingleFrequency;
     estimatedTime(st.setup);
     EXPECT_EQ(s.estimatedTime, 0);
 }
@@ -119,7 +120,7 @@ TEST_F(PanelsTest, ModeSelection) {
     s.customPoints[2] = {2500, 12.5f};
     p.customGridCells[0][5] = "junk";
     showCustomScan(st.run);
-    EXPECT_EQ(st.setup.mode, TestMode::Custom);
+    EXPECT_EQ(own(st.setup).mode, TestMode::Custom);
     EXPECT_TRUE(p.setupPanelVisible && p.customPanelVisible);
     EXPECT_EQ(p.panelTitle, "CUSTOM");
     EXPECT_EQ(p.modeCaption, "Custom");
@@ -140,15 +141,15 @@ TEST_F(PanelsTest, ModeSelection) {
 }
 
 TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
-    st.setup.state.preScanActive = true;
+    own(st.setup).state.preScanActive = true;
     showStandardScan(st.run); // requests 11 from 1: asks
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
-    EXPECT_EQ(st.setup.mode, TestMode::Standard)
+    EXPECT_EQ(own(st.setup).mode, TestMode::Standard)
         << "given up pre-scan settings leave no pre-scanned mode";
 
-    st.setup.state.preScanActive = true;
-    st.setup.mode = TestMode::PreScanStandard;
+    own(st.setup).state.preScanActive = true;
+    own(st.setup).mode = TestMode::PreScanStandard;
     p.reportPanelVisible = true;
     showStandardScan(st.run);
     EXPECT_EQ(shown(), Texts{}) << "the active mode asks nothing";
@@ -158,17 +159,17 @@ TEST_F(PanelsTest, ModeSelectionWithPreScanSettings) {
     op.queueAnswer(false);
     showSingleFrequency(st.run);
     EXPECT_EQ(shown().size(), 1u);
-    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard) << "declined: the mode stays";
+    EXPECT_EQ(own(st.setup).mode, TestMode::PreScanStandard) << "declined: the mode stays";
     EXPECT_TRUE(p.setupPanelVisible);
     EXPECT_EQ(p.modeCaption, "Pre Scan Standard");
 }
 
 TEST_F(PanelsTest, ControlActions) {
     chooseTestType(st.setup, 1);
-    EXPECT_EQ(st.setup.mode, TestMode::PreScanStandard);
+    EXPECT_EQ(own(st.setup).mode, TestMode::PreScanStandard);
     EXPECT_EQ(p.modeCaption, "Pre Scan Standard");
     chooseTestType(st.setup, 0);
-    EXPECT_EQ(st.setup.mode, TestMode::Standard);
+    EXPECT_EQ(own(st.setup).mode, TestMode::Standard);
 
     chooseModulation(st.setup, 2);
     EXPECT_EQ(int(s.modulation), 2);
@@ -192,10 +193,10 @@ TEST_F(PanelsTest, ControlActions) {
 
     // Dwell edits count in the scan modes only.
     p.dwellText = "9";
-    st.setup.mode = TestMode::SingleFrequency;
+    own(st.setup).mode = TestMode::SingleFrequency;
     dwellEdited(st.setup);
     EXPECT_EQ(s.dwell, 1u);
-    st.setup.mode = TestMode::Custom;
+    own(st.setup).mode = TestMode::Custom;
     dwellEdited(st.setup);
     EXPECT_EQ(s.dwell, 9u);
     EXPECT_EQ(shown(), Texts{});

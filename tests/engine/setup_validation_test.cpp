@@ -1,5 +1,6 @@
 #include "engine/setup/setup_validation.h"
 
+#include "engine/setup/setup_writes.h"
 #include "setup_fixture.h"
 
 #include <filesystem>
@@ -10,9 +11,9 @@ namespace {
 
 class ValidationTest : public SetupFixture {
 protected:
-    void SetUp() override { st.setup.mode = TestMode::Standard; }
-    SetupPanels& p = st.setup.panels;
-    TestSetup& s = st.setup.values;
+    void SetUp() override { own(st.setup).mode = TestMode::Standard; }
+    SetupPanels& p = own(st.setup).panels;
+    TestSetup& s = own(st.setup).values;
 };
 
 TEST_F(ValidationTest, ParseNumber) {
@@ -57,7 +58,7 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
     p.minusToleranceText = "3";
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
-    EXPECT_TRUE(st.setup.state.setupValid);
+    EXPECT_TRUE(own(st.setup).state.setupValid);
     EXPECT_EQ(s.startFrequency, 150);
     EXPECT_EQ(s.finishFrequency, 999.9f) << "a finish of 1000 MHz snaps below";
     EXPECT_EQ(s.step, 0.2f);
@@ -74,7 +75,7 @@ TEST_F(ValidationTest, StandardAcceptsAndStores) {
 
 TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     // The cell reaches 3000.1 MHz; the KX300's synthesiser stops at 3000.
-    st.setup.cell.maxFrequency = 3000.1f;
+    own(st.setup).cell.maxFrequency = 3000.1f;
     p.startFrequencyText = "2000", p.finishFrequencyText = "3000.05", p.stepText = "1",
     p.fieldText = "3", p.dwellText = "3";
     p.plusToleranceText = "2", p.minusToleranceText = "2";
@@ -86,7 +87,7 @@ TEST_F(ValidationTest, FrequenciesTheSynthesiserCannotMakeAreRefused) {
     op.clear();
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"Invalid End Frequency"});
-    EXPECT_FALSE(st.setup.state.setupValid);
+    EXPECT_FALSE(own(st.setup).state.setupValid);
     p.finishFrequencyText = "3000";
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
@@ -126,7 +127,7 @@ TEST_F(ValidationTest, StandardRejectionsKeepStoredValues) {
         p.*c.box = c.text;
         standardValidation(st.setup);
         EXPECT_EQ(shown(), Texts{c.message});
-        EXPECT_FALSE(st.setup.state.setupValid);
+        EXPECT_FALSE(own(st.setup).state.setupValid);
         EXPECT_EQ(p.*c.box, c.text) << "a rejected box is not rewritten";
     }
     EXPECT_EQ(s.field, 5) << "the field -5 left the stored field as it was";
@@ -140,7 +141,7 @@ TEST_F(ValidationTest, EndBelowStart) {
     p.finishFrequencyText = "400";
     standardValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"End Frequency Less than Start Frequency !"});
-    EXPECT_FALSE(st.setup.state.setupValid);
+    EXPECT_FALSE(own(st.setup).state.setupValid);
 }
 
 TEST_F(ValidationTest, DwellCases) {
@@ -160,18 +161,18 @@ TEST_F(ValidationTest, DwellCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        st.setup.state.setupValid = true;
+        own(st.setup).state.setupValid = true;
         p.dwellText = c.text;
         dwellValidation(st.setup);
         EXPECT_EQ(s.dwell, c.stored);
         EXPECT_EQ(p.dwellText, c.box);
         EXPECT_EQ(shown(), c.message ? Texts{c.message} : Texts{});
-        EXPECT_EQ(st.setup.state.setupValid, c.message == nullptr);
+        EXPECT_EQ(own(st.setup).state.setupValid, c.message == nullptr);
     }
 }
 
 TEST_F(ValidationTest, SingleFrequency) {
-    st.setup.mode = TestMode::SingleFrequency;
+    own(st.setup).mode = TestMode::SingleFrequency;
     p.singleFrequencyText = "19.97";
     p.singleLevelText = "4";
     singleFrequencyValidation(st.setup);
@@ -185,7 +186,7 @@ TEST_F(ValidationTest, SingleFrequency) {
     p.singleLevelText = "16";
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), (Texts{"Invalid Single Frequency", "Invalid Level"}));
-    EXPECT_FALSE(st.setup.state.setupValid);
+    EXPECT_FALSE(own(st.setup).state.setupValid);
 
     p.singleFrequencyText = "100";
     p.singleLevelText = "0";
@@ -193,7 +194,7 @@ TEST_F(ValidationTest, SingleFrequency) {
     singleFrequencyValidation(st.setup);
     EXPECT_EQ(shown(), Texts{"KX300M Not Calibrated at This Level"}) << "warned once";
     EXPECT_EQ(s.singleLevel, 0);
-    EXPECT_TRUE(st.setup.state.setupValid);
+    EXPECT_TRUE(own(st.setup).state.setupValid);
 }
 
 TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
@@ -208,8 +209,8 @@ TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
               (Texts{"Invalid End Level", "Invalid Step Size", "Invalid Single Dwell Time "}));
 
     // Levels the cell cannot make: a start at or above the cell's maximum, an end above it.
-    const std::string aboveMax = std::to_string(st.setup.cell.maxField + 1);
-    const std::string atMax = std::to_string(st.setup.cell.maxField);
+    const std::string aboveMax = std::to_string(own(st.setup).cell.maxField + 1);
+    const std::string atMax = std::to_string(own(st.setup).cell.maxField);
     struct LevelCase {
         std::string start, end;
         Texts shown;
@@ -240,7 +241,7 @@ TEST_F(ValidationTest, SingleFrequencyAutoIncrease) {
 }
 
 TEST_F(ValidationTest, CustomGrid) {
-    st.setup.mode = TestMode::Custom;
+    own(st.setup).mode = TestMode::Custom;
     auto& g = p.customGridCells;
     g[0][1] = "100", g[1][1] = "0";
     g[0][2] = "300", g[1][2] = "5";
@@ -256,7 +257,7 @@ TEST_F(ValidationTest, CustomGrid) {
     EXPECT_EQ(s.customPoints[3].frequency, 400) << "descending rows are stored";
     EXPECT_EQ(s.customStartFrequency, 100);
     EXPECT_EQ(s.customEndFrequency, 400);
-    EXPECT_FALSE(st.setup.state.setupValid) << "a wrong grid cannot be run";
+    EXPECT_FALSE(own(st.setup).state.setupValid) << "a wrong grid cannot be run";
 
     g[0][4] = "600";
     g[0][5] = "3000.1", g[1][5] = "1"; // equal to maxFrequency: strict
@@ -264,18 +265,18 @@ TEST_F(ValidationTest, CustomGrid) {
     EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct (row 5: frequency 3000.1 MHz is "
                              "outside the range of the cell and unit)"});
     EXPECT_EQ(s.customPoints[4].frequency, 0) << "a rejected cell keeps the stored value";
-    EXPECT_FALSE(st.setup.state.setupValid);
+    EXPECT_FALSE(own(st.setup).state.setupValid);
     g[0][5] = "";
     customValidation(st.setup);
     EXPECT_EQ(shown(), Texts{});
-    EXPECT_TRUE(st.setup.state.setupValid);
+    EXPECT_TRUE(own(st.setup).state.setupValid);
     EXPECT_EQ(g[0][4], "600.000") << "the grid shows what is stored";
     EXPECT_EQ(g[1][4], "7.0");
 }
 
 TEST_F(ValidationTest, PreScanGuard) {
-    st.setup.state.preScanActive = true;
-    st.setup.mode = TestMode::PreScanStandard;
+    own(st.setup).state.preScanActive = true;
+    own(st.setup).mode = TestMode::PreScanStandard;
     p.testTypeIndex = 1;
     p.testTypeEnabled = p.plotPreScanVisible = true;
     p.stepText = "10";
@@ -285,7 +286,7 @@ TEST_F(ValidationTest, PreScanGuard) {
     EXPECT_EQ(shown(),
               Texts{"Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"});
     EXPECT_EQ(s.step, 1) << "declined: nothing taken from the panel";
-    EXPECT_TRUE(st.setup.state.preScanActive);
+    EXPECT_TRUE(own(st.setup).state.preScanActive);
 
     st.run.state = RunState::Dwell;
     EXPECT_TRUE(preScanGuard(st.setup)) << "during a run the guard passes silently";
@@ -296,10 +297,10 @@ TEST_F(ValidationTest, PreScanGuard) {
     standardValidation(st.setup);
     shown();
     EXPECT_EQ(s.step, 10);
-    EXPECT_FALSE(st.setup.state.preScanActive);
+    EXPECT_FALSE(own(st.setup).state.preScanActive);
     EXPECT_FALSE(p.plotPreScanVisible || p.testTypeEnabled);
     EXPECT_EQ(p.testTypeIndex, 0);
-    EXPECT_EQ(st.setup.mode, TestMode::Standard)
+    EXPECT_EQ(own(st.setup).mode, TestMode::Standard)
         << "test type Normal: no pre-scanned mode left behind";
     EXPECT_EQ(p.modeCaption, "Standard");
 }
@@ -309,10 +310,10 @@ TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
     const auto path = fs::temp_directory_path() / "vx_setup_cell_test.csv";
     std::ofstream(path, std::ios::binary) << "h\r\nDATA,200,2,10000,0.1\r\n50,1,2,3,4\r\n"
                                              "150,1,2,3,4\r\n";
-    st.setup.settings.cellFilePath = path.string();
+    own(st.setup).settings.cellFilePath = path.string();
     loadCellFile(st.setup);
     fs::remove(path);
-    EXPECT_EQ(st.setup.cell.maxFrequency, 150.1f);
+    EXPECT_EQ(own(st.setup).cell.maxFrequency, 150.1f);
 
     p.startFrequencyText = "60";
     p.finishFrequencyText = "150";
@@ -322,7 +323,7 @@ TEST_F(ValidationTest, InitialDriveValueAndFieldCeilingFollowTheCell) {
     EXPECT_EQ(shown(), Texts{});
     EXPECT_EQ(s.field, 25);
     // 25 V/m at 100 MHz: 5 V/m above F4 = 20 -> 4 + 0.125 x 5 / 1.5 V.
-    EXPECT_EQ(st.setup.state.initialDriveValue, 40000 + 4167);
+    EXPECT_EQ(own(st.setup).state.initialDriveValue, 40000 + 4167);
 
     p.finishFrequencyText = "200";
     standardValidation(st.setup);

@@ -2,6 +2,7 @@
 #include "engine/run/single_frequency.h"
 #include "engine/station.h"
 
+#include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
 #include "run_fixture.h"
@@ -41,10 +42,11 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
     CountingObserver observer;
     st.setObserver(&observer);
     observer.onControls = [&] {
-        if (h.levels.empty() || h.levels.back() != st.setup.panels.singleLevelText)
-            h.levels.push_back(st.setup.panels.singleLevelText);
-        if (h.frequencies.empty() || h.frequencies.back() != st.setup.panels.singleFrequencyText)
-            h.frequencies.push_back(st.setup.panels.singleFrequencyText);
+        if (h.levels.empty() || h.levels.back() != own(st.setup).panels.singleLevelText)
+            h.levels.push_back(own(st.setup).panels.singleLevelText);
+        if (h.frequencies.empty() ||
+            h.frequencies.back() != own(st.setup).panels.singleFrequencyText)
+            h.frequencies.push_back(own(st.setup).panels.singleFrequencyText);
     };
     b.at(b.time.nowMs() + ms, [&st] { releaseArrow(st.run); });
     down(st.run);
@@ -54,9 +56,9 @@ Hold hold(RunBench& b, MouseDown down, int64_t ms) {
 
 void singlePanel(RunBench& b, const char* frequency, const char* level) {
     Station& st = b.st();
-    st.setup.mode = TestMode::SingleFrequency;
-    st.setup.panels.singleFrequencyText = frequency;
-    st.setup.panels.singleLevelText = level;
+    own(st.setup).mode = TestMode::SingleFrequency;
+    own(st.setup).panels.singleFrequencyText = frequency;
+    own(st.setup).panels.singleLevelText = level;
 }
 
 TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
@@ -68,16 +70,16 @@ TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
     ASSERT_GE(h.levels.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.levels.begin(), h.levels.begin() + 3),
               (std::vector<std::string>{"0.20", "0.10", "0.01"}));
-    EXPECT_EQ(b.st().setup.panels.singleLevelText, "0.01");
+    EXPECT_EQ(own(b.st().setup).panels.singleLevelText, "0.01");
     EXPECT_EQ(b.st().run.display.targetFieldText, "0.01");
-    EXPECT_FLOAT_EQ(b.st().setup.values.singleLevel, 0.01f);
+    EXPECT_FLOAT_EQ(own(b.st().setup).values.singleLevel, 0.01f);
     EXPECT_TRUE(b.st().run.single.settingsChanged);
     EXPECT_TRUE(b.op.texts().empty());
     // Held at the floor it stays there, and the level up raises it again.
     hold(b, holdLevelDown, 10);
-    EXPECT_EQ(b.st().setup.panels.singleLevelText, "0.01");
+    EXPECT_EQ(own(b.st().setup).panels.singleLevelText, "0.01");
     hold(b, holdLevelUp, 10);
-    EXPECT_EQ(b.st().setup.panels.singleLevelText, "0.11");
+    EXPECT_EQ(own(b.st().setup).panels.singleLevelText, "0.11");
 }
 
 TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
@@ -95,7 +97,7 @@ TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
         singlePanel(b, "100", "3");
         const int64_t from = b.time.nowMs();
         hold(b, c.down, 20);
-        EXPECT_EQ(b.st().setup.panels.*c.box, c.expected);
+        EXPECT_EQ(own(b.st().setup).panels.*c.box, c.expected);
         // The repeat ended after its first wait of 5 delay units.
         EXPECT_LT(b.time.nowMs() - from, 2 * 5 * AdapterTransport::kDelayPassMs);
     }
@@ -104,7 +106,7 @@ TEST(SingleFrequencyArrows, AShortClickMakesExactlyOneStep) {
 TEST(SingleFrequencyArrows, FrequencyStepsKeepThreeDecimalsWithoutARangeCheck) {
     RunBench b;
     singlePanel(b, "5", "3");
-    b.st().setup.panels.frequencyStepText = "2.5";
+    own(b.st().setup).panels.frequencyStepText = "2.5";
     const Hold h = hold(b, holdFrequencyDown, 500);
     ASSERT_GE(h.frequencies.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.frequencies.begin(), h.frequencies.begin() + 3),
@@ -114,31 +116,31 @@ TEST(SingleFrequencyArrows, FrequencyStepsKeepThreeDecimalsWithoutARangeCheck) {
 
 TEST(SingleFrequencyArrows, HoldingLevelUpNearMaxFieldStopsAtIt) {
     RunBench b;
-    const float maxField = b.st().setup.cell.maxField;
+    const float maxField = own(b.st().setup).cell.maxField;
     singlePanel(b, "100", fmt::fixed(maxField - 0.05, 0, 2).c_str());
     const Hold h = hold(b, holdLevelUp, 1000);
     ASSERT_GE(h.levels.size(), 2u);
     EXPECT_EQ(h.levels[0], fmt::fixed(maxField - 0.1, 0, 2));
     EXPECT_EQ(h.levels[1], fmt::fixed(maxField, 0, 2));
     EXPECT_EQ(h.levels.back(), fmt::fixed(maxField, 0, 2));
-    EXPECT_NEAR(b.st().setup.values.singleLevel, maxField, 1e-4);
+    EXPECT_NEAR(own(b.st().setup).values.singleLevel, maxField, 1e-4);
 }
 
 TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
-    const float maxField = RunBench().st().setup.cell.maxField;
+    const float maxField = own(RunBench().st().setup).cell.maxField;
     const std::string tooHigh = fmt::fixed(maxField + 1, 0, 1);
     for (const std::string& typed : {std::string("0"), std::string("-1"), tooHigh}) {
         RunBench b;
-        b.st().setup.values.singleLevel = 3;
-        b.st().setup.panels.singleLevelText = typed;
+        own(b.st().setup).values.singleLevel = 3;
+        own(b.st().setup).panels.singleLevelText = typed;
         singleLevelEdited(b.st().run);
         EXPECT_EQ(b.op.texts(), std::vector<std::string>{"Invalid Field Strength"}) << typed;
-        EXPECT_EQ(b.st().setup.panels.singleLevelText, "3.00") << typed;
+        EXPECT_EQ(own(b.st().setup).panels.singleLevelText, "3.00") << typed;
     }
     RunBench b;
-    b.st().setup.panels.singleLevelText = "4.5";
+    own(b.st().setup).panels.singleLevelText = "4.5";
     singleLevelEdited(b.st().run);
-    EXPECT_EQ(b.st().setup.panels.singleLevelText, "4.50");
+    EXPECT_EQ(own(b.st().setup).panels.singleLevelText, "4.50");
     EXPECT_EQ(b.st().run.display.targetFieldText, "4.50");
     EXPECT_TRUE(b.op.texts().empty());
     // Outside a held point an exit restarts nothing.
@@ -216,7 +218,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
     RunBench b;
     Station& st = b.st();
     singlePanel(b, "150", "3");
-    st.setup.panels.levelStepText = "1";
+    own(st.setup).panels.levelStepText = "1";
     uint32_t changedAt = 0;
     // 10 s into the hold the operator clicks level up twice.
     b.onState(RunState::Dwell, [&](Station&) {
@@ -234,7 +236,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
     b.run();
     ASSERT_GT(changedAt, 5u);
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
-    EXPECT_FLOAT_EQ(st.setup.values.singleLevel, 5);
+    EXPECT_FLOAT_EQ(own(st.setup).values.singleLevel, 5);
     // Before the change the chart shows 3 V/m, after the re-levelling 5 V/m.
     for (uint32_t i = 2; i < changedAt - 1; ++i)
         EXPECT_NEAR(st.results.table.entries[i].level, 3, 0.1) << i;
@@ -253,9 +255,9 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
     double unitDuringHold = 0;
     b.onState(RunState::Dwell, [&](Station&) {
         b.at(b.time.nowMs() + 6000, [&] {
-            st.setup.panels.singleFrequencyText = "300";
+            own(st.setup).panels.singleFrequencyText = "300";
             singleFrequencyEdited(st.run);
-            EXPECT_EQ(st.setup.panels.singleFrequencyText, "300.000");
+            EXPECT_EQ(own(st.setup).panels.singleFrequencyText, "300.000");
             changedAt = st.results.table.resultNumber;
             b.onState(
                 RunState::Dwell,

@@ -1,6 +1,7 @@
 #include "engine/instruments/engineering_access.h"
 #include "engine/lifecycle/engineering_test.h"
 #include "engine/lifecycle/lifecycle_component.h"
+#include "engine/setup/setup_writes.h"
 #include "instruments_fixture.h"
 
 using vx::sim::SynthModel;
@@ -42,7 +43,7 @@ TEST_F(SynthAnswers, LevelCommandSettlesAndTheLevelReplyIsDecodedInBothLayouts) 
     for (auto c : {Case{SynthModel::KX200, 100, 0}, Case{SynthModel::KX300, 100, 1},
                    Case{SynthModel::KX300, 1500, 3}}) {
         test::Instruments in;
-        in.st.setup.values.finishFrequency = 2000; // amplifier 2 above 1000 MHz
+        own(in.st.setup).values.finishFrequency = 2000; // amplifier 2 above 1000 MHz
         in.fit(c.model);
         in.levelAt(c.f, 3);
         statusPoll(in.st.instruments);
@@ -144,7 +145,7 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         test::Instruments in;
         in.key("pa.fault", "band:90-110");
         in.fit(SynthModel::KX300);
-        in.st.setup.values.paType = c.pastatus;
+        own(in.st.setup).values.paType = c.pastatus;
         in.levelAt(100, 3);
         in.st.run.state = c.state;
         in.st.run.dwellText = "12";
@@ -168,7 +169,7 @@ struct RangeCheck : SynthAnswers {
     void SetUp() override {
         fit(SynthModel::KX300);
         levelAt(100, 3);
-        st.setup.mode = TestMode::Standard;
+        own(st.setup).mode = TestMode::Standard;
         st.run.state = RunState::Settle;
         st.run.rangeCheckArmed = true;
         st.run.singleplottimer->setEnabled(true);
@@ -223,7 +224,7 @@ TEST_F(RangeCheck, NothingHappensWhileDisarmedOrIdle) {
 }
 
 TEST_F(RangeCheck, SingleFrequencyPreScanChecksOnlyThatOneRangeBitIsSet) {
-    st.setup.mode = TestMode::PreScanSingleFrequency;
+    own(st.setup).mode = TestMode::PreScanSingleFrequency;
     for (int i = 0; i < 3; ++i) pollAt(300);
     EXPECT_EQ(st.run.state, RunState::Settle);
 }
@@ -237,7 +238,7 @@ TEST(RangeBits, BothOrNeitherFailInEveryMode) {
             in.key("synth.rangebits", bits);
             in.fit(SynthModel::KX300);
             in.levelAt(100, 3);
-            in.st.setup.mode = mode;
+            own(in.st.setup).mode = mode;
             in.st.run.state = RunState::Measure;
             in.st.run.rangeCheckArmed = true;
             statusPoll(in.st.instruments);

@@ -1,3 +1,4 @@
+#include "engine/setup/setup_writes.h"
 #include "link_fixture.h"
 #include "platform/formats.h"
 

@@ -1,3 +1,4 @@
+#include "engine/setup/setup_writes.h"
 #include "platform/operator.h"
 #include "platform/paths.h"
 

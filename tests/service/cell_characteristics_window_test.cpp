@@ -1,5 +1,6 @@
 #include "../engine/run_fixture.h"
 #include "engine/setup/cell_install.h"
+#include "engine/setup/setup_writes.h"
 #include "service/cell_characteristics_window.h"
 #include "service_fixture.h"
 
@@ -30,12 +31,12 @@ protected:
     void SetUp() override {
         fs::remove_all(folder);
         fs::create_directories(folder);
-        station.setup.settings.appsDataPath = folder.string() + "/";
+        own(station.setup).settings.appsDataPath = folder.string() + "/";
         setCellSerial("0010");
     }
     void setCellSerial(const std::string& serial) {
-        station.setup.settings.serialNumber = serial;
-        station.setup.settings.cellFilePath = (folder / ("cell" + serial + ".csv")).string();
+        own(station.setup).settings.serialNumber = serial;
+        own(station.setup).settings.cellFilePath = (folder / ("cell" + serial + ".csv")).string();
     }
     // The virtual cell's file, with LF line ends: the copy is written with CR LF.
     std::string sourceWithLf() {
@@ -63,9 +64,9 @@ TEST_F(TcellloadformTest, InstallingCell7WritesCell0007AndMakesItTheCurrentCell)
         at += 2;
     }
     EXPECT_EQ(readFile(installed), expected) << "copied line by line";
-    EXPECT_EQ(station.setup.settings.serialNumber, "0007");
-    EXPECT_EQ(station.setup.settings.cellFilePath, installed.string());
-    EXPECT_GT(station.setup.cell.rowCount, 400) << "the installed cell is loaded";
+    EXPECT_EQ(own(station.setup).settings.serialNumber, "0007");
+    EXPECT_EQ(own(station.setup).settings.cellFilePath, installed.string());
+    EXPECT_GT(own(station.setup).cell.rowCount, 400) << "the installed cell is loaded";
     const auto& shown = op.shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].text, "Cell Data|Enter Cell Serial Number : ");
@@ -96,8 +97,8 @@ TEST_F(TcellloadformTest, AnUnreadableSourceInstallsNothingAndLeavesTheCellFileA
     setCellSerial("0007");
     fs::copy_file(source, folder / "cell0007.csv");
     const std::string before = readFile(folder / "cell0007.csv");
-    station.setup.cell.load(station.setup.settings.cellFilePath, 100);
-    const int rows = station.setup.cell.rowCount;
+    own(station.setup).cell.load(own(station.setup).settings.cellFilePath, 100);
+    const int rows = own(station.setup).cell.rowCount;
 
     op.queueInput("7");
     op.queueFile((folder / "missing.csv").string());
@@ -105,7 +106,8 @@ TEST_F(TcellloadformTest, AnUnreadableSourceInstallsNothingAndLeavesTheCellFileA
     EXPECT_EQ(op.texts(), (std::vector<std::string>{"Error Reading/Writing Cell Data File",
                                                     "No Cell Data has been Installed"}));
     EXPECT_EQ(readFile(folder / "cell0007.csv"), before);
-    EXPECT_EQ(station.setup.cell.rowCount, rows) << "the current cell is loaded again as it was";
+    EXPECT_EQ(own(station.setup).cell.rowCount, rows)
+        << "the current cell is loaded again as it was";
     for (const auto& entry : fs::directory_iterator(folder))
         EXPECT_TRUE(entry.path().filename() == "cell0007.csv" ||
                     entry.path().filename() == "source.csv")
@@ -142,14 +144,14 @@ TEST(CellGraph, FirstRowThenEveryTenthWithVoltsUpAndFrequencyAcross) {
 }
 
 TEST_F(TcellloadformTest, TheGraphDrawsTheLoadedCurvesInTheirColours) {
-    station.setup.cell.load(test::kVirtualCell, 100);
+    own(station.setup).cell.load(test::kVirtualCell, 100);
     form.resize(form.size());
     const QImage graph = form.graphBox->grab().toImage();
     EXPECT_EQ(graph.size(), QSize(300, 120));
     EXPECT_EQ(graph.pixelColor(150, 2), QColor(Qt::white));
     EXPECT_EQ(graph.pixelColor(0, 60), QColor(Qt::black)) << "the frame";
     // Where each curve meets the frequency of its first tenth row.
-    const auto curves = cellGraphCurves(station.setup.cell);
+    const auto curves = cellGraphCurves(own(station.setup).cell);
     const QColor colours[4] = {QColor(255, 0, 0), QColor(0, 0, 255), QColor(0, 128, 0), Qt::black};
     for (size_t k = 0; k < 4; ++k) {
         const CellGraphPoint p = curves[k][1];

@@ -1,4 +1,5 @@
 #include "../engine/run_fixture.h"
+#include "engine/setup/setup_writes.h"
 #include "service/details_window.h"
 #include "service_fixture.h"
 
@@ -28,22 +29,23 @@ TEST_F(THkeepingTest, AcceptTakesTheFieldsAndLoadsTheCellFromTheFolderAccepted) 
     form.appsDataPathEdit->setText(QString::fromStdString(folder));
     form.acceptEntries();
     EXPECT_EQ(form.result(), 1);
-    EXPECT_EQ(station.setup.settings.fileDelimiter, ',');
-    EXPECT_EQ(station.setup.settings.serialNumber, "0042") << "padded as the settings keep it";
-    EXPECT_EQ(station.setup.settings.resultsPath, "/data/results/") << "the separator appended";
-    EXPECT_EQ(station.setup.settings.appsDataPath, folder + "/");
-    EXPECT_EQ(station.setup.settings.cellFilePath, folder + "/cell0042.csv");
-    EXPECT_GT(station.setup.cell.rowCount, 0) << "the new cell's characteristics are loaded";
+    EXPECT_EQ(own(station.setup).settings.fileDelimiter, ',');
+    EXPECT_EQ(own(station.setup).settings.serialNumber, "0042") << "padded as the settings keep it";
+    EXPECT_EQ(own(station.setup).settings.resultsPath, "/data/results/")
+        << "the separator appended";
+    EXPECT_EQ(own(station.setup).settings.appsDataPath, folder + "/");
+    EXPECT_EQ(own(station.setup).settings.cellFilePath, folder + "/cell0042.csv");
+    EXPECT_GT(own(station.setup).cell.rowCount, 0) << "the new cell's characteristics are loaded";
     EXPECT_TRUE(op.texts().empty());
 
     // A folder that already ends with the separator is kept as it is.
     form.resultsPathEdit->setText("/data/results/");
     form.acceptEntries();
-    EXPECT_EQ(station.setup.settings.resultsPath, "/data/results/");
+    EXPECT_EQ(own(station.setup).settings.resultsPath, "/data/results/");
 }
 
 TEST_F(THkeepingTest, ABlankDelimiterIsRefusedAndTheRestStillApplies) {
-    station.setup.settings.resultsPath = "/r/";
+    own(station.setup).settings.resultsPath = "/r/";
     DetailsWindow form(station);
     form.delimiterEdit->setText(" ");
     form.cellNumberEdit->setText("0815");
@@ -52,18 +54,18 @@ TEST_F(THkeepingTest, ABlankDelimiterIsRefusedAndTheRestStillApplies) {
     form.acceptEntries();
     ASSERT_FALSE(op.texts().empty());
     EXPECT_EQ(op.texts().front(), "Invalid delimitor");
-    EXPECT_EQ(station.setup.settings.fileDelimiter, ';');
-    EXPECT_EQ(station.setup.settings.serialNumber, "0815");
-    EXPECT_EQ(station.setup.settings.resultsPath, "/new/results/");
-    EXPECT_EQ(station.setup.settings.appsDataPath, "/new/apps/");
+    EXPECT_EQ(own(station.setup).settings.fileDelimiter, ';');
+    EXPECT_EQ(own(station.setup).settings.serialNumber, "0815");
+    EXPECT_EQ(own(station.setup).settings.resultsPath, "/new/results/");
+    EXPECT_EQ(own(station.setup).settings.appsDataPath, "/new/apps/");
 }
 
 TEST_F(THkeepingTest, EmptyFieldsKeepTheirValuesAndSaySo) {
     const std::string folder = cellFolder("hkeep_empty");
-    station.setup.settings.fileDelimiter = '#';
-    station.setup.settings.resultsPath = "/r/";
-    station.setup.settings.appsDataPath = folder + "/";
-    station.setup.settings.serialNumber = "0042";
+    own(station.setup).settings.fileDelimiter = '#';
+    own(station.setup).settings.resultsPath = "/r/";
+    own(station.setup).settings.appsDataPath = folder + "/";
+    own(station.setup).settings.serialNumber = "0042";
     DetailsWindow form(station);
     for (QLineEdit* e :
          {form.delimiterEdit, form.cellNumberEdit, form.resultsPathEdit, form.appsDataPathEdit})
@@ -74,10 +76,10 @@ TEST_F(THkeepingTest, EmptyFieldsKeepTheirValuesAndSaySo) {
                                         "No Cell Number given : 0042 kept",
                                         "No Results Path given : /r/ kept",
                                         "No Application Data Path given : " + folder + "/ kept"}));
-    EXPECT_EQ(station.setup.settings.fileDelimiter, '#');
-    EXPECT_EQ(station.setup.settings.serialNumber, "0042");
-    EXPECT_EQ(station.setup.settings.resultsPath, "/r/") << "never the root folder";
-    EXPECT_EQ(station.setup.settings.appsDataPath, folder + "/");
+    EXPECT_EQ(own(station.setup).settings.fileDelimiter, '#');
+    EXPECT_EQ(own(station.setup).settings.serialNumber, "0042");
+    EXPECT_EQ(own(station.setup).settings.resultsPath, "/r/") << "never the root folder";
+    EXPECT_EQ(own(station.setup).settings.appsDataPath, folder + "/");
 }
 
 TEST_F(THkeepingTest, TextGoesToTheCoreAsEightBitLatin1) {
@@ -85,16 +87,16 @@ TEST_F(THkeepingTest, TextGoesToTheCoreAsEightBitLatin1) {
     form.delimiterEdit->setText(QString::fromUtf8("\u00a7")); // section sign
     form.cellNumberEdit->setText(QString::fromUtf8("7\u00e9"));
     form.acceptEntries();
-    EXPECT_EQ(station.setup.settings.fileDelimiter, '\xA7');
-    EXPECT_EQ(station.setup.settings.serialNumber, "007\xE9");
+    EXPECT_EQ(own(station.setup).settings.fileDelimiter, '\xA7');
+    EXPECT_EQ(own(station.setup).settings.serialNumber, "007\xE9");
 
     // A character with no 8-bit form, and a cell number that cannot name a file, are refused.
     op.clear();
     form.delimiterEdit->setText(QString::fromUtf8("\u20ac"));
     form.cellNumberEdit->setText("../7");
     form.acceptEntries();
-    EXPECT_EQ(station.setup.settings.fileDelimiter, '\xA7');
-    EXPECT_EQ(station.setup.settings.serialNumber, "007\xE9");
+    EXPECT_EQ(own(station.setup).settings.fileDelimiter, '\xA7');
+    EXPECT_EQ(own(station.setup).settings.serialNumber, "007\xE9");
     ASSERT_GE(op.texts().size(), 2u);
     EXPECT_EQ(op.texts()[0], "Invalid delimitor");
     EXPECT_EQ(op.texts()[1], "Invalid Cell Serial Number : ../7");
@@ -107,7 +109,7 @@ TEST_F(THkeepingTest, TextGoesToTheCoreAsEightBitLatin1) {
 
 TEST_F(THkeepingTest, BrowseOffersTheFolderAndACancelEmptiesTheBox) {
     DetailsWindow form(station);
-    station.setup.settings.resultsPath = "/r/";
+    own(station.setup).settings.resultsPath = "/r/";
     op.queueFolder("/chosen");
     form.browseResultsPath();
     EXPECT_EQ(form.resultsPathEdit->text(), "/chosen");

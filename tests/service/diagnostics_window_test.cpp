@@ -1,3 +1,4 @@
+#include "engine/setup/setup_writes.h"
 #include "service/diagnostics_window.h"
 #include "service_fixture.h"
 

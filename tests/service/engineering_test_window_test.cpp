@@ -2,6 +2,7 @@
 // reads, the output lines and their lamps, the input lines, the wider adapter search, the status
 // poll kept off the bus while the window is open, and the probe scale written on "Back".
 #include "../engine/run_fixture.h"
+#include "engine/setup/setup_writes.h"
 #include "service/details_window.h"
 #include "service/engineering_test_window.h"
 #include "service_fixture.h"
@@ -188,26 +189,26 @@ TEST_F(TTestformTest, SetAmplitudeSendsTheLevelCommandForACountOnly) {
 
 TEST_F(TTestformTest, BackTakesTheProbeRangeAndWritesTheSettingsOrRefusesAndStays) {
     form.show();
-    EXPECT_EQ(form.probeRangeEdit->text(), QString::number(st.setup.settings.probeScale));
+    EXPECT_EQ(form.probeRangeEdit->text(), QString::number(own(st.setup).settings.probeScale));
     EXPECT_EQ(form.slaveAddressLabel->text(), "I2C Slave Address = 154");
-    const uint16_t before = st.setup.settings.probeScale;
+    const uint16_t before = own(st.setup).settings.probeScale;
     // A settings file of this test's own: ctest runs the tests side by side.
-    st.setup.settings.path = ::testing::TempDir() + "testunit_back_Veltrix.INI";
-    std::remove(st.setup.settings.path.c_str());
+    own(st.setup).settings.path = ::testing::TempDir() + "testunit_back_Veltrix.INI";
+    std::remove(own(st.setup).settings.path.c_str());
 
     form.probeRangeEdit->setText("70000");
     form.backButton->click();
     EXPECT_EQ(bench.op.texts(), std::vector<std::string>{"Invalid Probe Range : 70000"});
-    EXPECT_EQ(st.setup.settings.probeScale, before);
+    EXPECT_EQ(own(st.setup).settings.probeScale, before);
     EXPECT_TRUE(form.isVisible()) << "the window stays for a corrected value";
-    EXPECT_FALSE(std::ifstream(st.setup.settings.path).good()) << "nothing written";
+    EXPECT_FALSE(std::ifstream(own(st.setup).settings.path).good()) << "nothing written";
 
     form.probeRangeEdit->setText("30000");
     form.backButton->click();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(st.setup.settings.probeScale, 30000);
+    EXPECT_EQ(own(st.setup).settings.probeScale, 30000);
     std::stringstream ini;
-    ini << std::ifstream(st.setup.settings.path).rdbuf();
+    ini << std::ifstream(own(st.setup).settings.path).rdbuf();
     EXPECT_NE(ini.str().find("proberange=30000"), std::string::npos) << ini.str();
 }
 

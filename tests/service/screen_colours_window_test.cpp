@@ -1,3 +1,4 @@
+#include "engine/setup/setup_writes.h"
 #include "service/screen_colours_window.h"
 #include "service_fixture.h"
 
@@ -8,7 +9,7 @@ using TscrncolTest = ServiceTest;
 
 TEST_F(TscrncolTest, EachButtonEditsItsColourThroughTheColourDialog) {
     ScreenColoursWindow form(station);
-    Colours& c = station.setup.settings.colours;
+    Colours& c = own(station.setup).settings.colours;
     const struct {
         QPushButton* button;
         const char* caption;
@@ -40,7 +41,7 @@ TEST_F(TscrncolTest, DefaultAsksAndKeepsTheSetPointAndPrintColours) {
     form.show();
     EXPECT_EQ(form.windowTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g Screen Colours");
     EXPECT_EQ(form.size(), QSize(436, 143));
-    Colours& c = station.setup.settings.colours;
+    Colours& c = own(station.setup).settings.colours;
     c = Colours{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 
     op.queueAnswer(false);

@@ -1,3 +1,4 @@
+#include "engine/setup/setup_writes.h"
 #include "store/atomic_file.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "store/cell_characteristics.h"
 
+#include "engine/setup/setup_writes.h"
 #include "platform/diagnostics.h"
 #include "platform/operator.h"
 

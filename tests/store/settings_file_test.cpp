@@ -1,5 +1,6 @@
 #include "settings_test_env.h"
 
+#include "engine/setup/setup_writes.h"
 #include "platform/operator.h"
 #include "store/ini_file.h"
 #include "store/settings_file.h"

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/setup/setup_writes.h"
 
 #include <gtest/gtest.h>
 

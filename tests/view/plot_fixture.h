@@ -2,6 +2,7 @@
 
 #include "engine/report/report_actions.h"
 #include "engine/report/report_plot.h"
+#include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
 #include "platform/diagnostics.h"
@@ -40,7 +41,7 @@ protected:
     static void SetUpTestSuite() { ensureGuiApplication(); }
 
     PlotFixture() {
-        Colours& c = st.setup.settings.colours;
+        Colours& c = own(st.setup).settings.colours;
         c.border = 0xC0C0C0;
         c.grid = 0x000000;
         c.screen = 0xFFFFFF;
@@ -49,13 +50,13 @@ protected:
         c.eutOk = 0x00FF00;    // green
         c.eutFail = 0x00FFFF;  // yellow
         c.preScan = 0x008000;  // dark green
-        st.setup.cell.fieldRange = 1;
-        st.setup.cell.plotTop = 25;
-        st.setup.mode = TestMode::Standard;
-        st.setup.values.plotRange = 0;
-        st.setup.values.field = 10;
-        st.setup.values.startFrequency = 80;
-        st.setup.values.finishFrequency = 1000;
+        own(st.setup).cell.fieldRange = 1;
+        own(st.setup).cell.plotTop = 25;
+        own(st.setup).mode = TestMode::Standard;
+        own(st.setup).values.plotRange = 0;
+        own(st.setup).values.field = 10;
+        own(st.setup).values.startFrequency = 80;
+        own(st.setup).values.finishFrequency = 1000;
     }
 
     // Results 1..n; resultNumber points at the last one, as after a finished scan.
@@ -70,11 +71,11 @@ protected:
 
     QRgb at(int x, int y) { return plot.image().pixel(x, y) & 0xFFFFFF; }
     static QRgb rgb(uint32_t colour) { return colourOf(colour).rgb() & 0xFFFFFF; }
-    QRgb achieve() const { return rgb(st.setup.settings.colours.achieve); }
-    QRgb ok() const { return rgb(st.setup.settings.colours.eutOk); }
-    QRgb fail() const { return rgb(st.setup.settings.colours.eutFail); }
-    QRgb border() const { return rgb(st.setup.settings.colours.border); }
-    QRgb setpoint() const { return rgb(st.setup.settings.colours.setpoint); }
+    QRgb achieve() const { return rgb(st.setup.settings().colours.achieve); }
+    QRgb ok() const { return rgb(st.setup.settings().colours.eutOk); }
+    QRgb fail() const { return rgb(st.setup.settings().colours.eutFail); }
+    QRgb border() const { return rgb(st.setup.settings().colours.border); }
+    QRgb setpoint() const { return rgb(st.setup.settings().colours.setpoint); }
 
     // Count of pixels in a colour over a rectangle (inclusive bounds).
     int count(QRgb colour, int x1, int y1, int x2, int y2) {

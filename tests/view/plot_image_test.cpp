@@ -1,3 +1,4 @@
+#include "engine/setup/setup_writes.h"
 #include "plot_fixture.h"
 
 #include <QDir>
@@ -13,11 +14,11 @@ protected:
 };
 
 TEST_F(PlotImage, AxesGridAndLabels) {
-    st.setup.values.field = 3; // set-point line at y 224, off the grid rows
+    own(st.setup).values.field = 3; // set-point line at y 224, off the grid rows
     render();
     EXPECT_EQ(plot.image().size(), QSize(660, 284));
-    const QRgb grid = rgb(st.setup.settings.colours.grid),
-               screen = rgb(st.setup.settings.colours.screen);
+    const QRgb grid = rgb(own(st.setup).settings.colours.grid),
+               screen = rgb(own(st.setup).settings.colours.screen);
     EXPECT_EQ(at(0, 0), border());
     EXPECT_EQ(at(1, 100), grid); // image outline
     EXPECT_EQ(at(659, 100), grid);
@@ -45,13 +46,13 @@ TEST_F(PlotImage, AxesGridAndLabels) {
 TEST_F(PlotImage, LabelsFollowThePlotTop) {
     render();
     const QImage top25 = plot.image().copy(0, 0, 32, 260);
-    st.setup.cell.plotTop = 60;
+    own(st.setup).cell.plotTop = 60;
     render();
     EXPECT_NE(plot.image().copy(0, 0, 32, 260), top25);
 }
 
 TEST_F(PlotImage, GridOfEachRangeAndOfSingleFrequency) {
-    const QRgb grid = rgb(st.setup.settings.colours.grid);
+    const QRgb grid = rgb(own(st.setup).settings.colours.grid);
     struct Case {
         TestMode mode;
         uint8_t range;
@@ -61,8 +62,8 @@ TEST_F(PlotImage, GridOfEachRangeAndOfSingleFrequency) {
              {TestMode::Standard, 1, {253, 411, frequencyToX(1100, 1)}, {150}},
              {TestMode::Standard, 2, {225, 500, frequencyToX(30, 2)}, {}},
              {TestMode::SingleFrequency, 0, {182, 332, 482}, {279, 526}}}) {
-        st.setup.mode = c.mode;
-        st.setup.values.plotRange = c.range;
+        own(st.setup).mode = c.mode;
+        own(st.setup).values.plotRange = c.range;
         render();
         for (int x : c.verticals) EXPECT_EQ(count(grid, x, 5, x, 24), 10) << x;
         for (int x : c.none) EXPECT_EQ(count(grid, x, 5, x, 24), 0) << x;
@@ -78,7 +79,7 @@ TEST_F(PlotImage, MappingEndsInEveryRange) {
     };
     for (const Case& c :
          std::initializer_list<Case>{{0, 20, 1000}, {1, 1000, 3000}, {2, 20, 3000}}) {
-        st.setup.values.plotRange = c.range;
+        own(st.setup).values.plotRange = c.range;
         fill({{c.from, 10, 1}, {c.to, 10, 1}});
         render();
         // The strip runs from x 32 up to the x of the last frequency, 632.
@@ -94,8 +95,8 @@ TEST_F(PlotImage, MappingEndsInEveryRange) {
 }
 
 TEST_F(PlotImage, FrequenciesAndLevelsOutsideThePlotAreClamped) {
-    st.setup.values.plotRange = 1;
-    st.setup.values.field = 100; // set-point line at the plot top
+    own(st.setup).values.plotRange = 1;
+    own(st.setup).values.field = 100; // set-point line at the plot top
     fill({{500, 100, 1}, {800, 100, 1}, {5000, -5, 1}, {9000, -5, 1}});
     render();
     // Below 1000 MHz piles at x 32: the first two results draw nothing.
@@ -158,9 +159,9 @@ TEST_F(PlotImage, TheFirstPointStartsOnItselfAndDrawingLeavesTheResultsAlone) {
 }
 
 TEST_F(PlotImage, SetPointLineOfStandardScan) {
-    st.setup.values.startFrequency = 100;
-    st.setup.values.finishFrequency = 500;
-    st.setup.values.field = 12.5; // y 129
+    own(st.setup).values.startFrequency = 100;
+    own(st.setup).values.finishFrequency = 500;
+    own(st.setup).values.field = 12.5; // y 129
     render();
     EXPECT_EQ(at(279, 129), setpoint());
     EXPECT_EQ(at(400, 129), setpoint());
@@ -170,11 +171,11 @@ TEST_F(PlotImage, SetPointLineOfStandardScan) {
 }
 
 TEST_F(PlotImage, CustomListWithAnEmptyRowDrawsFromTheBottomLeftCorner) {
-    st.setup.mode = TestMode::Custom;
-    st.setup.values.customPoints[0] = {100, 20};
-    st.setup.values.customPoints[1] = {0, 0};
-    st.setup.values.customPoints[2] = {500, 20};
-    st.setup.values.customPoints[3] = {800, 20};
+    own(st.setup).mode = TestMode::Custom;
+    own(st.setup).values.customPoints[0] = {100, 20};
+    own(st.setup).values.customPoints[1] = {0, 0};
+    own(st.setup).values.customPoints[2] = {500, 20};
+    own(st.setup).values.customPoints[3] = {800, 20};
     render();
     const int x500 = frequencyToX(500, 0), x800 = frequencyToX(800, 0);
     const int y20 = 254 - 200;
@@ -190,23 +191,23 @@ TEST_F(PlotImage, CustomListWithAnEmptyRowDrawsFromTheBottomLeftCorner) {
 }
 
 TEST_F(PlotImage, SingleFrequencyWithOneResultShowsAxesAndSetPointOnly) {
-    st.setup.mode = TestMode::SingleFrequency;
-    st.setup.values.singleLevel = 5; // y 204
-    st.setup.values.useAutoIncrease = false;
+    own(st.setup).mode = TestMode::SingleFrequency;
+    own(st.setup).values.singleLevel = 5; // y 204
+    own(st.setup).values.useAutoIncrease = false;
     fill({{100, 7, 2}});
     render();
     EXPECT_EQ(achieveIn(0, 659), 0);
     EXPECT_EQ(count(setpoint(), 0, 204, 659, 204), 600); // x 32..631
     EXPECT_EQ(count(fail(), 0, 0, 659, 283), 0);
 
-    st.setup.values.useAutoIncrease = true;
+    own(st.setup).values.useAutoIncrease = true;
     render();
     EXPECT_EQ(count(setpoint(), 0, 0, 659, 283), 0);
 }
 
 TEST_F(PlotImage, SingleFrequencySamplesAndTimeLabels) {
-    st.setup.mode = TestMode::PreScanSingleFrequency;
-    st.setup.values.useAutoIncrease = true;
+    own(st.setup).mode = TestMode::PreScanSingleFrequency;
+    own(st.setup).values.useAutoIncrease = true;
     for (uint32_t i = 1; i <= 200; ++i)
         st.results.table.entries[i] = {100, i <= 100 ? 5.0 : 10.0, uint16_t(i == 120 ? 2 : 1)};
     st.results.table.resultNumber = 201; // the sample being made is not drawn
@@ -223,7 +224,7 @@ TEST_F(PlotImage, SingleFrequencySamplesAndTimeLabels) {
     EXPECT_EQ(at(100, 204), achieve());
     EXPECT_EQ(at(200, 154), achieve());
     EXPECT_GE(count(achieve(), 132, 155, 133, 203), 49); // the step from 5 to 10 V/m at sample 101
-    const QRgb grid = rgb(st.setup.settings.colours.grid);
+    const QRgb grid = rgb(own(st.setup).settings.colours.grid);
     EXPECT_GT(count(grid, 32, 261, 80, 275), 5);   // label 1
     EXPECT_GT(count(grid, 150, 261, 200, 275), 5); // label 2 at sample 150
     EXPECT_EQ(count(grid, 300, 261, 360, 275), 0); // label 3 waits for sample 300
@@ -236,7 +237,7 @@ TEST_F(PlotImage, PreScanCurve) {
     st.results.preScans.entries[2] = {200, 65535, 0};  // y 115
     st.results.preScans.entries[3] = {1000, 65535, 0}; // y 115
     render();
-    const QRgb green = rgb(st.setup.settings.colours.preScan);
+    const QRgb green = rgb(own(st.setup).settings.colours.preScan);
     const int x200 = frequencyToX(200, 0);
     EXPECT_EQ(at(280, 140), green);
     EXPECT_EQ(at(x200 + 20, 115), green);
@@ -250,7 +251,7 @@ TEST_F(PlotImage, ResultNumberBeyondTheTableIsBounded) {
     togglePreScanPlot(st.report);
     render();
     EXPECT_EQ(at(400, 204), achieve());
-    st.setup.mode = TestMode::SingleFrequency;
+    own(st.setup).mode = TestMode::SingleFrequency;
     render();
     EXPECT_EQ(at(400, 204), achieve());
 }
@@ -258,9 +259,9 @@ TEST_F(PlotImage, ResultNumberBeyondTheTableIsBounded) {
 TEST_F(PlotImage, FinishedScanWithAnEutFaultBand) {
     // 80 to 1000 MHz in 1 % steps at a 10 V/m set point; the EUT fails from 180 to 230 MHz and
     // the amplifier runs short of drive above 700 MHz.
-    st.setup.values.startFrequency = 80;
-    st.setup.values.finishFrequency = 1000;
-    st.setup.values.field = 10;
+    own(st.setup).values.startFrequency = 80;
+    own(st.setup).values.finishFrequency = 1000;
+    own(st.setup).values.field = 10;
     uint32_t i = 0;
     for (double f = 80; f < 1000 && i < 2000; f *= 1.01) {
         const double level = f > 700 ? 10 - (f - 700) / 60 : 10 + 0.3 * std::sin(f / 7);
@@ -268,7 +269,7 @@ TEST_F(PlotImage, FinishedScanWithAnEutFaultBand) {
     }
     st.results.table.entries[++i] = {1000, 5, 1};
     st.results.table.resultNumber = i;
-    st.setup.settings.colours = Colours{}; // as the program starts without a settings file
+    own(st.setup).settings.colours = Colours{}; // as the program starts without a settings file
     render();
     EXPECT_EQ(at(frequencyToX(200, 0), kStrip), fail());
     EXPECT_EQ(at(frequencyToX(150, 0), kStrip), ok());

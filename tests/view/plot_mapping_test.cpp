@@ -1,3 +1,4 @@
+#include "engine/setup/setup_writes.h"
 #include "plot_fixture.h"
 
 #include <cmath>
@@ -82,7 +83,7 @@ TEST(PlotMapping, PreScanToY) {
 class StationMapping : public PlotFixture {};
 
 TEST_F(StationMapping, InvalidFieldRangeWarnsOnceAndPlacesAtZero) {
-    st.setup.cell.fieldRange = 5;
+    own(st.setup).cell.fieldRange = 5;
     EXPECT_EQ(fieldToY(st.report, 3), 0);
     EXPECT_EQ(fieldToY(st.report, 4), 0);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Veltrix3 Software Error 1"});
@@ -92,9 +93,9 @@ TEST_F(StationMapping, InvalidFieldRangeWarnsOnceAndPlacesAtZero) {
     render();
     EXPECT_EQ(op.texts().size(), 1u);
 
-    st.setup.cell.fieldRange = 2;
+    own(st.setup).cell.fieldRange = 2;
     EXPECT_EQ(fieldToY(st.report, 0), 254);
-    st.setup.cell.fieldRange = 0;
+    own(st.setup).cell.fieldRange = 0;
     EXPECT_EQ(fieldToY(st.report, 1), 0);
     EXPECT_EQ(op.texts().size(), 2u);
 }

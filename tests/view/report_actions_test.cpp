@@ -2,6 +2,7 @@
 #include "engine/station.h"
 
 #include "../engine/observer_fixture.h"
+#include "engine/setup/setup_writes.h"
 #include "plot_fixture.h"
 
 namespace vx {
@@ -17,43 +18,43 @@ protected:
 };
 
 TEST_F(ReportActions, ReportResultsShowsTheReportPanelWithTheRangeChosen) {
-    st.setup.panels.plotRangeIndex = 2;
-    st.setup.panels.singlePanelVisible = st.setup.panels.setupPanelVisible = true;
-    st.setup.panels.customPanelVisible = true;
-    st.setup.panels.testTypeEnabled = true; // pre-scan settings: no validation
-    st.setup.panels.startFrequencyText = "abc";
+    own(st.setup).panels.plotRangeIndex = 2;
+    own(st.setup).panels.singlePanelVisible = own(st.setup).panels.setupPanelVisible = true;
+    own(st.setup).panels.customPanelVisible = true;
+    own(st.setup).panels.testTypeEnabled = true; // pre-scan settings: no validation
+    own(st.setup).panels.startFrequencyText = "abc";
     showReportResults(st.report);
-    EXPECT_EQ(st.setup.values.plotRange, 2);
-    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
-    EXPECT_FALSE(st.setup.panels.singlePanelVisible || st.setup.panels.setupPanelVisible ||
-                 st.setup.panels.customPanelVisible);
+    EXPECT_EQ(own(st.setup).values.plotRange, 2);
+    EXPECT_TRUE(own(st.setup).panels.reportPanelVisible);
+    EXPECT_FALSE(own(st.setup).panels.singlePanelVisible ||
+                 own(st.setup).panels.setupPanelVisible || own(st.setup).panels.customPanelVisible);
     EXPECT_TRUE(op.texts().empty());
     EXPECT_EQ(repaints, 1);
 }
 
 TEST_F(ReportActions, ReportResultsValidatesByModeWhileTheTestTypeIsFixed) {
-    st.setup.panels.testTypeEnabled = false;
-    st.setup.panels.startFrequencyText = "abc"; // start frequency of the standard panel
-    st.setup.panels.customGridCells[0][1] = "xyz";
-    st.setup.mode = TestMode::Standard;
+    own(st.setup).panels.testTypeEnabled = false;
+    own(st.setup).panels.startFrequencyText = "abc"; // start frequency of the standard panel
+    own(st.setup).panels.customGridCells[0][1] = "xyz";
+    own(st.setup).mode = TestMode::Standard;
     showReportResults(st.report);
     const auto standard = op.texts();
     ASSERT_FALSE(standard.empty());
     EXPECT_NE(standard.front().find("Invalid String"), std::string::npos) << standard.front();
 
     op.clear();
-    st.setup.mode = TestMode::Custom;
-    st.setup.panels.startFrequencyText = "50";
+    own(st.setup).mode = TestMode::Custom;
+    own(st.setup).panels.startFrequencyText = "50";
     showReportResults(st.report);
     const auto custom = op.texts();
     ASSERT_FALSE(custom.empty());
     EXPECT_NE(custom.front().find("xyz"), std::string::npos) << custom.front();
 
     op.clear();
-    st.setup.mode = TestMode::None;
+    own(st.setup).mode = TestMode::None;
     showReportResults(st.report);
     EXPECT_TRUE(op.texts().empty());
-    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
+    EXPECT_TRUE(own(st.setup).panels.reportPanelVisible);
 }
 
 TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
@@ -61,8 +62,8 @@ TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
         {plotRangeTo3GHz, 2}, {plotRange1To3GHz, 1}, {plotRangeTo1GHz, 0}};
     for (auto [click, range] : buttons) {
         click(st.report);
-        EXPECT_EQ(st.setup.values.plotRange, range);
-        EXPECT_EQ(st.setup.panels.plotRangeIndex, range);
+        EXPECT_EQ(own(st.setup).values.plotRange, range);
+        EXPECT_EQ(own(st.setup).panels.plotRangeIndex, range);
     }
     EXPECT_EQ(repaints, 3);
 }
@@ -71,7 +72,7 @@ TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
     st.results.preScans.entries[1] = {100, 0, 0};
     st.results.preScans.entries[2] = {1000, 0, 0};
     fill({{100, 0, 0}, {1000, 0, 0}});
-    const QRgb green = rgb(st.setup.settings.colours.preScan);
+    const QRgb green = rgb(own(st.setup).settings.colours.preScan);
 
     togglePreScanPlot(st.report);
     EXPECT_TRUE(st.report.state().showPreScan);

@@ -1,6 +1,7 @@
 #include "../engine/observer_fixture.h"
 #include "view/report_panel.h"
 
+#include "engine/setup/setup_writes.h"
 #include "plot_fixture.h"
 
 #include <QPainter>
@@ -65,15 +66,15 @@ TEST_F(ReportPanelWidgetsTest, PaintBoxShowsThePlotAtOneOne) {
 
 TEST_F(ReportPanelWidgetsTest, ControlsReachTheirActions) {
     radio[2]->click();
-    EXPECT_EQ(st.setup.values.plotRange, 2);
+    EXPECT_EQ(own(st.setup).values.plotRange, 2);
     radio[1]->click();
-    EXPECT_EQ(st.setup.values.plotRange, 1);
+    EXPECT_EQ(own(st.setup).values.plotRange, 1);
 
-    st.setup.panels.testTypeEnabled = true;
-    st.setup.panels.plotRangeIndex = 0;
+    own(st.setup).panels.testTypeEnabled = true;
+    own(st.setup).panels.plotRangeIndex = 0;
     reportResultsButton->click();
-    EXPECT_EQ(st.setup.values.plotRange, 0);
-    EXPECT_TRUE(st.setup.panels.reportPanelVisible);
+    EXPECT_EQ(own(st.setup).values.plotRange, 0);
+    EXPECT_TRUE(own(st.setup).panels.reportPanelVisible);
     EXPECT_TRUE(radio[0]->isChecked());
 
     // "Plot Pre-Scan" redraws at once: the curve is in the image before any paint is asked for.
@@ -83,16 +84,16 @@ TEST_F(ReportPanelWidgetsTest, ControlsReachTheirActions) {
     plotPreScanButton->click();
     EXPECT_TRUE(st.report.state().showPreScan);
     EXPECT_EQ(panel->plot().image().pixel(500, 243) & 0xFFFFFF,
-              rgb(st.setup.settings.colours.preScan));
+              rgb(own(st.setup).settings.colours.preScan));
 }
 
 TEST_F(ReportPanelWidgetsTest, RadioButtonsFollowThePlotRange) {
     for (int range : {1, 2, 0}) {
-        st.setup.values.plotRange = uint8_t(range);
+        own(st.setup).values.plotRange = uint8_t(range);
         panel->reflect();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(radio[i]->isChecked(), i == range) << range;
     }
-    st.setup.values.plotRange = 9; // a settings file may hold any value up to 255
+    own(st.setup).values.plotRange = 9; // a settings file may hold any value up to 255
     panel->reflect();
     for (auto* r : radio) EXPECT_FALSE(r->isChecked());
 }

@@ -3,6 +3,7 @@
 #include "view/report_printing.h"
 
 #include "engine/report/printed_reports.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 #include "platform/qt/image_printer.h"
 #include "plot_fixture.h"
@@ -58,7 +59,7 @@ private:
 class ReportPrinting : public PlotFixture {
 protected:
     ReportPrinting() {
-        auto& s = st.setup.values;
+        auto& s = own(st.setup).values;
         s.startFrequency = 80;
         s.finishFrequency = 1000;
         s.step = 1;
@@ -199,7 +200,7 @@ QRect areaOf(const QImage& image, QRgb colour) {
 TEST_F(ReportPrinting, PlotImageFillsThe600By300UnitRectangle) {
     results(20);
     // Blue text: no edge of a letter blends to the plot's grey border.
-    st.setup.settings.colours.printText = 0xFF0000;
+    own(st.setup).settings.colours.printText = 0xFF0000;
     // A4 at 300 dots per inch: 2255 x 1052 pixels from (112, 351).
     const QRect expected(112, 351, 2255, 1052);
     const QImage& image = plot.redraw(st);
@@ -235,8 +236,8 @@ TEST_F(ReportPrinting, PlotImageFillsThe600By300UnitRectangle) {
 
 TEST_F(ReportPrinting, TextInPtextcolorRuleInPgridcolor) {
     results(3);
-    st.setup.settings.colours.printText = 0x0000FF; // red
-    st.setup.settings.colours.printGrid = 0x00FF00; // green
+    own(st.setup).settings.colours.printText = 0x0000FF; // red
+    own(st.setup).settings.colours.printGrid = 0x00FF00; // green
     ImagePrinter pages(QSize(2480, 3508));
     ASSERT_EQ(printTabularReport(st, pages), 1);
     const QImage& page = pages.pages()[0];

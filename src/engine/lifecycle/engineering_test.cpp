@@ -68,7 +68,7 @@ void openEngineeringTest(Lifecycle& life) {
     setTestWindowOpen(life.instruments, true);
     EngineeringBench& b = life.bench;
     b.slaveAddressText = "I2C Slave Address = " + std::to_string(kUnitSlaveAddress);
-    b.probeRangeText = std::to_string(life.setup.settings.probeScale);
+    b.probeRangeText = std::to_string(life.setup.settings().probeScale);
     b.orvidTarget = false;
     life.view().controlsChanged();
 }

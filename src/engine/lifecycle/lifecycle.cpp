@@ -67,10 +67,7 @@ void runStartupSequence(Lifecycle& life) {
     life.sv.diag.append("OS : " + osName());
 
     // The settings and the last setup; any failure of the read gives the recovery values.
-    if (Result<> read = readSettings(life.setup.settings, life.setup.values); !read) {
-        life.sv.diag.append("Settings: " + read.reason());
-        loadRecoveryDefaults(life.setup.settings, life.setup.values, life.sv.op);
-    }
+    readSettingsOrRecover(life.setup);
 
     // Events run during the reading (the recovery question); a "Re Connect" may have re-armed the
     // timer.
@@ -129,7 +126,7 @@ bool mayCloseProgram(Lifecycle& life) {
 
     // Written before the question whatever the answer; a failure is told, not swallowed, since the
     // setup and colours would otherwise be lost without notice.
-    if (Result<> written = writeSettings(life.setup.settings, life.setup.values); !written)
+    if (Result<> written = writeSettings(life.setup.settings(), life.setup.values()); !written)
         life.sv.op.message(MessageKind::Warning, "Settings File Not Written : " + written.reason());
 
     bool yes = life.sv.op.ask(MessageKind::Confirmation,

@@ -1,6 +1,7 @@
 #include "engine/lifecycle/offline_start.h"
 
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_validation.h"
 #include "store/settings_file.h"
 
@@ -9,10 +10,7 @@
 namespace vx {
 
 void startWithoutUnits(Lifecycle& life) {
-    if (Result<> read = readSettings(life.setup.settings, life.setup.values); !read) {
-        life.sv.diag.append("Settings: " + read.reason());
-        loadRecoveryDefaults(life.setup.settings, life.setup.values, life.sv.op);
-    }
+    readSettingsOrRecover(life.setup);
     try {
         // The cell's range and frequencies decide what a loaded setup validates to and how the
         // plot is scaled.

@@ -58,10 +58,10 @@ std::string printedDate(const Results& results) {
 }
 
 PrintedPage plotReportPage(const Results& results, const PageGeometry& g) {
-    const TestSetup& s = results.setup.values;
+    const TestSetup& s = results.setup.values();
     PrintedPage page;
-    page.textColour = results.setup.settings.colours.printText;
-    page.lineColour = results.setup.settings.colours.printGrid;
+    page.textColour = results.setup.settings().colours.printText;
+    page.lineColour = results.setup.settings().colours.printGrid;
     page.plotImage = PrintedRect{g.xL, g.yT, g.across(600), g.down(300)};
 
     const PrintFont heading{kPlotReportFont, 14, 0};
@@ -118,7 +118,7 @@ PrintedPage tabularPageHead(const PageGeometry& g, const std::string& title,
 PrintedPage tabularReportPage(const Results& results, const PageGeometry& g, uint32_t& next,
                               const std::function<double(float)>& targetAt) {
     PrintedPage page = tabularPageHead(g, results.identity.title, printedDate(results),
-                                       results.setup.settings.colours);
+                                       results.setup.settings().colours);
     const PrintFont heading{kTableHeadingFont, 0, g.down(15)};
     const PrintFont row{kTableRowFont, 0, g.down(15)};
     auto& t = page.texts;

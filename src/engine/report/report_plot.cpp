@@ -48,10 +48,10 @@ template <typename F> void eachFrequency(int first, int last, int step, F&& f) {
 }
 
 void drawGrid(Report& report, PlotCanvas& c, uint32_t grid) {
-    const int range = report.setup.values.plotRange;
+    const int range = report.setup.values().plotRange;
     const auto x = [range](double f) { return frequencyToX(f, range); };
     std::vector<int> verticals, ticks;
-    if (isSingleFrequency(report.setup.mode)) {
+    if (isSingleFrequency(report.setup.mode())) {
         verticals = ticks = {182, 332, 482};
     } else if (range == 0) {
         eachFrequency(30, 100, 10, [&](int m) { verticals.push_back(x(m)); });
@@ -73,7 +73,7 @@ void drawGrid(Report& report, PlotCanvas& c, uint32_t grid) {
 }
 
 void drawLabels(Report& report, PlotCanvas& c, uint32_t grid) {
-    const double top = report.setup.cell.plotTop;
+    const double top = report.setup.cell().plotTop;
     c.text(5, 4, fmt::fixed(top, 5, 1), grid);
     c.text(5, 20, "V/m", grid);
     const std::array<std::pair<double, int>, 4> fractions = {
@@ -81,8 +81,8 @@ void drawLabels(Report& report, PlotCanvas& c, uint32_t grid) {
     for (auto [fraction, y] : fractions) c.text(5, y, fmt::fixed(top * fraction, 5, 1), grid);
     c.text(5, 245, "  0.0", grid);
 
-    if (isSingleFrequency(report.setup.mode)) return;
-    const int range = report.setup.values.plotRange;
+    if (isSingleFrequency(report.setup.mode())) return;
+    const int range = report.setup.values().plotRange;
     const auto label = [&](double f, const char* s, int shift = 0) {
         c.text(frequencyToX(f, range) - shift, 260, s, grid);
     };
@@ -134,7 +134,7 @@ int preScanToY(uint16_t dacLevel, uint8_t rangeCode) {
 }
 
 int fieldToY(Report& report, double level) {
-    if (auto y = fieldToY(level, report.setup.cell.plotTop, report.setup.cell.fieldRange)) {
+    if (auto y = fieldToY(level, report.setup.cell().plotTop, report.setup.cell().fieldRange)) {
         ReportWrites::of(report).fieldRangeErrorShown = false;
         return *y;
     }
@@ -146,7 +146,7 @@ int fieldToY(Report& report, double level) {
 }
 
 void drawAxes(Report& report, PlotCanvas& c) {
-    const Colours& col = report.setup.settings.colours;
+    const Colours& col = report.setup.settings().colours;
     c.begin(col.border);
     c.setPen(col.grid, 1);
     c.setFill(col.border);
@@ -167,10 +167,10 @@ void drawAxes(Report& report, PlotCanvas& c) {
 }
 
 void drawSetPointLine(Report& report, PlotCanvas& c) {
-    const TestSetup& s = report.setup.values;
+    const TestSetup& s = report.setup.values();
     const int range = s.plotRange;
-    c.setPen(report.setup.settings.colours.setpoint, 2);
-    switch (report.setup.mode) {
+    c.setPen(report.setup.settings().colours.setpoint, 2);
+    switch (report.setup.mode()) {
     case TestMode::Standard:
     case TestMode::PreScanStandard: {
         const int y = fieldToY(report, s.field);
@@ -205,14 +205,14 @@ void drawSetPointLine(Report& report, PlotCanvas& c) {
     default:
         break;
     }
-    c.setPen(report.setup.settings.colours.setpoint, 1);
+    c.setPen(report.setup.settings().colours.setpoint, 1);
 }
 
 void drawScanResult(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
     const auto& r = report.results.table.entries;
-    const Colours& col = report.setup.settings.colours;
-    const int range = report.setup.values.plotRange;
+    const Colours& col = report.setup.settings().colours;
+    const int range = report.setup.values().plotRange;
     PlotCursors& k = ReportWrites::of(report).cursors;
     if (i == 1) {
         const int x = frequencyToX(r[1].frequency, range);
@@ -247,9 +247,9 @@ void drawScanResult(Report& report, PlotCanvas& c, uint32_t i) {
 void drawPreScanPoint(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= PreScanTable::kEntries) return;
     const auto& p = report.results.preScans.entries;
-    const int range = report.setup.values.plotRange;
+    const int range = report.setup.values().plotRange;
     PlotCursors& k = ReportWrites::of(report).cursors;
-    c.setPen(report.setup.settings.colours.preScan, 2);
+    c.setPen(report.setup.settings().colours.preScan, 2);
     if (i == 1) {
         const int x = frequencyToX(p[1].frequency, range);
         k.previousX = k.currentX = x;
@@ -262,13 +262,13 @@ void drawPreScanPoint(Report& report, PlotCanvas& c, uint32_t i) {
         k.preScanPreviousY = k.currentY;
         k.previousX = k.currentX;
     }
-    c.setPen(report.setup.settings.colours.preScan, 1);
+    c.setPen(report.setup.settings().colours.preScan, 1);
 }
 
 void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
     const auto& r = report.results.table.entries;
-    const Colours& col = report.setup.settings.colours;
+    const Colours& col = report.setup.settings().colours;
     PlotCursors& k = ReportWrites::of(report).cursors;
     if (i == 1) {
         c.moveTo(int(report.results.table.resultNumber) + 32, k.currentY);
@@ -298,7 +298,7 @@ void redrawPlot(Report& report, PlotCanvas& c) {
     drawAxes(report, c);
     drawSetPointLine(report, c);
     const uint32_t n = boundedCount(report.results.table.resultNumber);
-    if (isSingleFrequency(report.setup.mode)) {
+    if (isSingleFrequency(report.setup.mode())) {
         const uint32_t samples = report.results.table.resultNumber > 1
                                      ? boundedCount(report.results.table.resultNumber - 1)
                                      : 0;

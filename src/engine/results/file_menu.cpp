@@ -19,7 +19,7 @@ namespace vx {
 namespace {
 
 void showLoadedModePanel(Results& results) {
-    selectMode(results.setup, results.setup.mode);
+    selectMode(results.setup, results.setup.mode());
 }
 
 void repaint(Results& results) {
@@ -37,7 +37,7 @@ void showLoadError(Results& results, const std::string& path, const std::string&
 
 // Load steps 4 and 5: a plain mode leaves pre-scan settings behind; then its panel shows.
 void takeLoadedMode(Results& results) {
-    if (!isPreScanned(results.setup.mode)) resetTestTypeToNormal(results.setup);
+    if (!isPreScanned(results.setup.mode())) resetTestTypeToNormal(results.setup);
     showLoadedModePanel(results);
 }
 
@@ -59,7 +59,7 @@ FileDialogSpec openResultsDialog(const Results& results) {
     d.filterName = "Results Files";
     d.filterPattern = "*.RF";
     d.defaultExtension = "RF";
-    d.startFolder = results.setup.settings.resultsPath;
+    d.startFolder = results.setup.settings().resultsPath;
     d.hideReadOnly = true;
     d.pathMustExist = true;
     return d;
@@ -71,7 +71,7 @@ FileDialogSpec saveResultsDialog(const Results& results) {
     d.filterName = "Results Files";
     d.filterPattern = "*.RF";
     d.defaultExtension = "RF";
-    d.startFolder = results.setup.settings.resultsPath;
+    d.startFolder = results.setup.settings().resultsPath;
     d.overwritePrompt = true;
     d.hideReadOnly = true;
     d.pathMustExist = true;
@@ -110,9 +110,12 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
     }
     clearResults(results);
     results.identity.resultsLoaded = true;
-    const Result<ResultsReadStatus> read =
-        readResultsFile(in, results.table, results.identity, results.setup.values,
-                        results.setup.mode, results.setup.settings.fileDelimiter);
+    TestSetup values = results.setup.values();
+    TestMode mode = results.setup.mode();
+    const Result<ResultsReadStatus> read = readResultsFile(
+        in, results.table, results.identity, values, mode, results.setup.settings().fileDelimiter);
+    // What was read goes to the setup as the reading left it, complete or not.
+    takeLoadedSetup(results.setup, values, mode);
     results.files.titleCaption = results.identity.title;
     if (!read) {
         repaint(results);
@@ -146,7 +149,11 @@ bool openSetupOnly(Results& results, const std::string& path) {
 }
 
 bool openSetupOnly(Results& results, LineReader& in, const std::string& path) {
-    if (Result<> read = readSetupBlock(in, results.setup.values, results.setup.mode); !read) {
+    TestSetup values = results.setup.values();
+    TestMode mode = results.setup.mode();
+    const Result<> read = readSetupBlock(in, values, mode);
+    takeLoadedSetup(results.setup, values, mode);
+    if (!read) {
         showLoadError(results, path, read.reason());
         return false;
     }
@@ -163,8 +170,8 @@ bool saveResultsFile(Results& results, const std::string& path) {
     identity.dateTime = clockTextNow(results);
     TextWriter out;
     const Result<> written =
-        writeResultsFile(out, results.table, identity, results.setup.values, results.setup.mode,
-                         results.setup.settings.fileDelimiter);
+        writeResultsFile(out, results.table, identity, results.setup.values(), results.setup.mode(),
+                         results.setup.settings().fileDelimiter);
     if (!saveCheckedText(results, path, written.reason(), out)) return false;
     results.identity.dateTime = identity.dateTime;
     resultsWrittenToDisk(results);
@@ -173,7 +180,7 @@ bool saveResultsFile(Results& results, const std::string& path) {
 
 bool saveSetupOnly(Results& results, const std::string& path) {
     TextWriter out;
-    writeSetupBlock(out, results.setup.values, results.setup.mode);
+    writeSetupBlock(out, results.setup.values(), results.setup.mode());
     return saveCheckedText(results, path, {}, out);
 }
 

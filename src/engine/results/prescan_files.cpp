@@ -21,8 +21,8 @@ bool writeTable(Results& results, const ResultsTable& table, const std::string& 
                 PreScanFrequencyForm form, PathNamedBy namedBy) {
     const Setup& setup = results.setup;
     TextWriter out;
-    const Result<> written = writePreScanFile(out, table, results.preScans, setup.values,
-                                              setup.mode, setup.settings.fileDelimiter, form);
+    const Result<> written = writePreScanFile(out, table, results.preScans, setup.values(),
+                                              setup.mode(), setup.settings().fileDelimiter, form);
     return saveCheckedText(results, path, written.reason(), out, namedBy);
 }
 
@@ -37,9 +37,9 @@ bool writePreScan(Results& results, const std::string& path, PreScanFrequencyFor
 
 // The application data folder, made when missing, with name in it.
 std::string acquisitionPath(Results& results, const char* name) {
-    const std::string folder = results.setup.settings.appsDataPath.empty()
+    const std::string folder = results.setup.settings().appsDataPath.empty()
                                    ? defaultAppDataFolder()
-                                   : results.setup.settings.appsDataPath;
+                                   : results.setup.settings().appsDataPath;
     std::error_code ignored; // a folder that cannot be made shows as the write's failure
     std::filesystem::create_directories(folder, ignored);
     return joinPath(folder, name);
@@ -76,11 +76,11 @@ bool openPreScanFile(Results& results, const std::string& path) {
         return false;
     }
     // Read into copies: a file refused halfway changes nothing.
-    TestSetup values = setup.values;
-    TestMode mode = setup.mode;
+    TestSetup values = setup.values();
+    TestMode mode = setup.mode();
     PreScanTable table;
     const Result<PreScanReadStatus> read =
-        readPreScanFile(in, values, mode, table, setup.settings.fileDelimiter);
+        readPreScanFile(in, values, mode, table, setup.settings().fileDelimiter);
     if (!read) {
         results.sv.op.message(MessageKind::Error, "Cannot load \"" + path + "\"\n" + read.reason());
         return false;

@@ -36,7 +36,7 @@ std::string keepLeftJournal(Results& results, const std::string& path, std::stri
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return {};
     RunJournalContents contents;
-    const Result<> read = readRunJournalFile(path, contents, results.setup.values);
+    const Result<> read = readRunJournalFile(path, contents, results.setup.values());
     const std::string& error = read.reason();
     // A journal whose run recorded nothing holds nothing to keep.
     if (error.empty() && contents.points == 0) {
@@ -101,9 +101,9 @@ bool journalOpen(Results& results) {
     RunJournalHead head;
     head.startTime = nowOr(results, j.runStartTime);
     head.title = results.identity.title;
-    head.setup = results.setup.values;
-    head.mode = results.setup.mode;
-    head.preScanAcquisition = results.setup.state.preScanAcquiring;
+    head.setup = results.setup.values();
+    head.mode = results.setup.mode();
+    head.preScanAcquisition = results.setup.state().preScanAcquiring;
     j.preScanAcquisition = head.preScanAcquisition;
     if (Result<> created = j.writer.create(path, head); !created) {
         j.writer.close();
@@ -121,7 +121,7 @@ void removeJournal(Results& results) {
 } // namespace
 
 std::string runJournalPath(const Results& results) {
-    const std::string& folder = results.setup.settings.appsDataPath;
+    const std::string& folder = results.setup.settings().appsDataPath;
     return joinPath(folder.empty() ? defaultAppDataFolder() : folder, kRunJournalName);
 }
 
@@ -210,9 +210,9 @@ void takeRecoveredRun(Results& results, const RunJournalContents& contents) {
         results.preScans = contents.preScans;
         results.files.savePreScansEnabled = true;
     }
-    if (!isPreScanned(setup.mode)) resetTestTypeToNormal(setup);
+    if (!isPreScanned(setup.mode())) resetTestTypeToNormal(setup);
     updateModulationCaption(setup);
-    selectMode(setup, setup.mode);
+    selectMode(setup, setup.mode());
     displaySetup(setup);
     showResultsReport(setup);
     results.view().plotChanged();
@@ -232,7 +232,7 @@ bool offerInterruptedRun(Results& results) {
         return false;
     }
     RunJournalContents contents;
-    const Result<> read = readRunJournalFile(path, contents, results.setup.values);
+    const Result<> read = readRunJournalFile(path, contents, results.setup.values());
     const std::string& error = read.reason();
     const bool headRead = contents.head.startTime > 0 && contents.isJournal;
     // Only a journal whose run recorded nothing has nothing to offer.

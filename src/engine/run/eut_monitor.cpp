@@ -28,8 +28,8 @@ void statusLamps(Run& run, bool ready, bool running, bool settling, bool standby
 
 bool eutFaultEndsRun(const Run& run) {
     return run.eutFaultLatch &&
-           (run.setup.values.eutStatus == EutStatus::Halt || run.setup.panels.stopOnEutFault ||
-            run.setup.values.stopOnEutFault);
+           (run.setup.values().eutStatus == EutStatus::Halt || run.setup.panels().stopOnEutFault ||
+            run.setup.values().stopOnEutFault);
 }
 
 void updateLampsAndPrompt(Run& run) {
@@ -39,7 +39,7 @@ void updateLampsAndPrompt(Run& run) {
         return;
     }
     setLamp(run.instruments, LampHardware, LampColour::Off);
-    const bool acquiring = run.setup.state.preScanAcquiring;
+    const bool acquiring = run.setup.state().preScanAcquiring;
     switch (run.state) {
     case RunState::Idle:
     case RunState::End:
@@ -62,12 +62,12 @@ void updateLampsAndPrompt(Run& run) {
     case RunState::Record:
     case RunState::Dwell: {
         statusLamps(run, false, true, false, false);
-        const bool single = run.setup.mode == TestMode::SingleFrequency ||
-                            run.setup.mode == TestMode::PreScanSingleFrequency;
+        const bool single = run.setup.mode() == TestMode::SingleFrequency ||
+                            run.setup.mode() == TestMode::PreScanSingleFrequency;
         const bool modulated =
-            run.setup.values.modulation != Modulation::None && (single || !acquiring);
+            run.setup.values().modulation != Modulation::None && (single || !acquiring);
         setLamp(run.instruments, LampModulation, modulated ? LampColour::Green : LampColour::Off);
-        switch (run.setup.values.eutPrompt) {
+        switch (run.setup.values().eutPrompt) {
         case EutPrompt::Pulse:
             if (!acquiring && !run.pulseGiven) {
                 run.pulseGiven = true;

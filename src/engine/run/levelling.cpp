@@ -42,8 +42,8 @@ void moveSweepTo(Run& run, float f) {
 }
 
 void takeSinglePoint(Run& run) {
-    run.sweep.frequency = run.setup.values.currentFrequency;
-    run.sweep.level = run.setup.values.singleLevel;
+    run.sweep.frequency = run.setup.values().currentFrequency;
+    run.sweep.level = run.setup.values().singleLevel;
 }
 
 void takeBreakpoints(Run& run) {
@@ -90,7 +90,7 @@ double setupTargetLevel(Run& run, float x) {
 }
 
 std::string levelRequestPacket(const Run& run) {
-    return run.instruments.link().synthCommands().levelRequest(run.setup.values.modulation ==
+    return run.instruments.link().synthCommands().levelRequest(run.setup.values().modulation ==
                                                                Modulation::Am1kHz);
 }
 
@@ -103,14 +103,14 @@ void sendHoldCommand(Run& run, uint16_t drive, uint8_t range) {
 }
 
 void applyPoint(Run& run, bool first, bool setFrequencyToo) {
-    auto& s = run.setup.values;
+    auto& s = run.setup.values();
     if (setFrequencyToo && !tuneTo(run, run.sweep.frequency) && runInProgress(run)) {
         // The unit stays on its previous frequency: levelling and measuring now would record
         // the field there under this frequency.
         stopRun(run, RunEndCode::InvalidConditions);
         return;
     }
-    const TestMode mode = run.setup.mode;
+    const TestMode mode = run.setup.mode();
     if (standardOrCustom(mode)) {
         takeTarget(run);
         sendLevelCommand(run, first);
@@ -141,7 +141,7 @@ float bandCrossingGuard(Run& run, float f, bool snap) {
         sendOutputOff(run.instruments);
         waitTicks(run.instruments, kCrossingWaitTicks);
     }
-    const float split = run.setup.cell.bandSplitFrequency;
+    const float split = run.setup.cell().bandSplitFrequency;
     if (previous < split && f > split) {
         sendOutputOff(run.instruments);
         waitTicks(run.instruments, kCrossingWaitTicks);
@@ -164,7 +164,7 @@ LevelReading readLevel(Run& run) {
     if (r.levelReplyArrived) {
         reading.arrived = true;
         reading.driven = r.driveValue > 0;
-        reading.field = run.setup.cell.probeToField(r.fieldProbeCount, run.setpoint);
+        reading.field = run.setup.cell().probeToField(r.fieldProbeCount, run.setpoint);
     }
     run.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
     if (reading.arrived) recordField(run.results, run.sweep.frequency, reading.field);
@@ -172,11 +172,11 @@ LevelReading readLevel(Run& run) {
 }
 
 void sendDwellCommand(Run& run) {
-    applyAmState(run.instruments, run.setup.values.modulation == Modulation::Am1kHz);
+    applyAmState(run.instruments, run.setup.values().modulation == Modulation::Am1kHz);
     // A normal test keeps the unit levelling through the dwell; a pre-scanned one holds the drive.
-    const bool closedLoop = !isPreScanned(run.setup.mode);
+    const bool closedLoop = !isPreScanned(run.setup.mode());
     sendDriveCommand(run.instruments,
-                     DriveCommand::dwell(uint8_t(run.setup.values.modulation), closedLoop,
+                     DriveCommand::dwell(uint8_t(run.setup.values().modulation), closedLoop,
                                          run.instruments.replies().driveValue, run.probeTarget,
                                          run.instruments.replies().rangeByte));
 }

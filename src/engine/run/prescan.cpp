@@ -47,14 +47,14 @@ void startOrStopPreScan(Run& run) {
     d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = false;
     run.rangeFaultHandled = false;
     takeBaseMode(run.setup);
-    if (run.setup.state.preScanAcquiring) {
+    if (run.setup.state().preScanAcquiring) {
         // Stopped: the acquiring flag is cleared first, so the End state neither writes nor
         // activates anything.
         endPreScanAcquisition(run.setup);
         run.running = false;
         run.dwellHold = false;
         stopRun(run, RunEndCode::StoppedByUser);
-    } else if (!run.setup.state.preScanActive ||
+    } else if (!run.setup.state().preScanActive ||
                run.sv.op.ask(MessageKind::Confirmation, "Overwrite Existing Pre-Scan Data ?")) {
         // A link fault of an earlier exchange must not zero every level command of this sweep.
         clearForRun(run.instruments);

@@ -14,8 +14,8 @@ namespace vx {
 
 void updateRunButtons(Run& run) {
     auto& d = run.display;
-    const auto& state = run.setup.state;
-    const TestMode mode = run.setup.mode;
+    const auto& state = run.setup.state();
+    const TestMode mode = run.setup.mode();
     const bool single =
         mode == TestMode::SingleFrequency || mode == TestMode::PreScanSingleFrequency;
     if (run.running) {
@@ -33,7 +33,7 @@ void updateRunButtons(Run& run) {
         if (mode == TestMode::Custom || mode == TestMode::PreScanCustom) d.customScanEnabled = true;
         if (single) {
             d.singlePointEnabled = true;
-            d.dwellEnabled = run.setup.values.useAutoIncrease;
+            d.dwellEnabled = run.setup.values().useAutoIncrease;
         }
         // The button that started the run is its STOP.
         if (state.preScanAcquiring)

@@ -56,7 +56,7 @@ void windUp(Run& run) {
     // An acquisition that was not stopped is kept: written, and its settings made active. One that
     // a fault ended short of its sweep is no pre-scan of the setup: it is only kept aside, and the
     // drives in memory, partly overwritten, are no one pre-scan's any more.
-    if (run.setup.state.preScanAcquiring) {
+    if (run.setup.state().preScanAcquiring) {
         if (acquisitionComplete(run.results, run.pendingEndCode)) {
             saveAcquiredPreScan(run.results);
             takeAcquiredPreScan(run.setup);
@@ -103,7 +103,7 @@ void endOfRun(Run& run, RunEndCode code) {
     run.stopRequest = true;
     run.running = false;
     run.sv.op.beep();
-    if (run.setup.state.preScanAcquiring) {
+    if (run.setup.state().preScanAcquiring) {
         // The acquired drives belong to the frequencies they were recorded at.
         datePreScanFrequencies(run.results);
         endPreScanAcquisition(run.setup);

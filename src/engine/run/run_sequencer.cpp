@@ -72,7 +72,7 @@ constexpr double kHeldFieldFloor = 0.5;
 
 int64_t settleLimitMs(const Run& run) {
     const uint32_t s =
-        run.settleLimitOverride ? run.settleLimitOverride : run.setup.settings.settleLimitSeconds;
+        run.settleLimitOverride ? run.settleLimitOverride : run.setup.settings().settleLimitSeconds;
     return int64_t(std::max<uint32_t>(s, 1)) * 1000;
 }
 
@@ -99,7 +99,7 @@ void answerBusy(Run& run) {
 // --- the states
 
 void startFirstPass(Run& run) {
-    auto& s = run.setup.values;
+    auto& s = run.setup.values();
     setOutputLine(run.instruments, OutputLine::AmplifierEnable, false);
     run.rangeCheckArmed = true;
     run.pendingEndCode = RunEndCode::Ended;
@@ -108,7 +108,7 @@ void startFirstPass(Run& run) {
     presetUnsettled(run);
     firstResult(run.results);
 
-    switch (run.setup.mode) {
+    switch (run.setup.mode()) {
     case TestMode::Standard:
         standardValidation(run.setup);
         takeBreakpoints(run);
@@ -148,7 +148,7 @@ void startFirstPass(Run& run) {
 
     // Validation may have changed what the run buttons allow (DWELL with auto increase).
     updateRunButtons(run);
-    if (!run.setup.state.setupValid) {
+    if (!run.setup.state().setupValid) {
         stopRun(run, RunEndCode::InvalidConditions);
         return;
     }
@@ -166,7 +166,7 @@ int64_t startState(Run& run) {
     }
     run.display.startProgress =
         int(std::min<uint32_t>(slotElapsedSeconds(run.ticks, run.startPosition), 1000000));
-    const bool normal = !isPreScanned(run.setup.mode);
+    const bool normal = !isPreScanned(run.setup.mode());
     if (normal) run.display.findingStartVisible = true;
     if (slotExpired(run.ticks, run.startPosition) || !normal) {
         beginSettling(run);
@@ -179,7 +179,7 @@ int64_t startState(Run& run) {
 
 // Next frequency of a sweep to limit; false when the sweep is complete.
 bool stepSweep(Run& run, float limit) {
-    auto& s = run.setup.values;
+    auto& s = run.setup.values();
     // A sweep ends at its end point, on its own side of 1000 MHz: snapping the last point upward
     // would carry it past the finish (onto the other amplifier), and a raw end of 1000 MHz would
     // be stepped towards for ever.
@@ -194,7 +194,7 @@ bool stepSweep(Run& run, float limit) {
 }
 
 bool nextSingleLevel(Run& run) {
-    const auto& s = run.setup.values;
+    const auto& s = run.setup.values();
     // The operator may have changed the point while it was held.
     takeSinglePoint(run);
     run.display.frequencyText = frequencyText(run.sweep.frequency);
@@ -215,7 +215,7 @@ int64_t nextPointState(Run& run) {
     applyNoAmState(run.instruments);
     run.previousFrequency = run.sweep.frequency;
     run.rangeCheckArmed = false;
-    if (!run.setup.state.setupValid) {
+    if (!run.setup.state().setupValid) {
         stopRun(run, RunEndCode::InvalidConditions);
         return run.sv.time.nowMs();
     }
@@ -224,12 +224,12 @@ int64_t nextPointState(Run& run) {
     run.dwellText = "0.0";
     if (run.state != RunState::NextPoint) return run.sv.time.nowMs(); // a fault during the poll
 
-    const TestMode mode = run.setup.mode;
+    const TestMode mode = run.setup.mode();
     bool more = false;
     if (isStandard(mode))
-        more = stepSweep(run, run.setup.values.finishFrequency);
+        more = stepSweep(run, run.setup.values().finishFrequency);
     else if (isCustom(mode))
-        more = stepSweep(run, run.setup.values.customEndFrequency);
+        more = stepSweep(run, run.setup.values().customEndFrequency);
     else if (isSingleFrequency(mode))
         more = nextSingleLevel(run);
     if (!more) {
@@ -278,7 +278,7 @@ int64_t relevelState(Run& run) {
 // A point held at a pre-scanned drive is measured open loop: only its reading shows whether the
 // field got there.
 bool heldFieldShort(const Run& run, const LevelReading& reading) {
-    const TestMode mode = run.setup.mode;
+    const TestMode mode = run.setup.mode();
     if (!isPreScanned(mode) || isSingleFrequency(mode)) return false;
     return reading.field < run.setpoint * kHeldFieldFloor;
 }
@@ -330,7 +330,7 @@ int64_t measureState(Run& run) {
 int64_t recordState(Run& run) {
     run.eutFaultPending = false;
     const uint32_t n = run.results.table.resultNumber;
-    if (run.setup.state.preScanAcquiring) {
+    if (run.setup.state().preScanAcquiring) {
         recordPreScanDrive(run.results, run.instruments.replies().driveValue,
                            run.instruments.replies().rangeByte);
         run.sv.diag.setValue("DAC Value", std::to_string(run.instruments.replies().driveValue));
@@ -338,7 +338,7 @@ int64_t recordState(Run& run) {
         if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::NextPoint;
     } else {
         sendDwellCommand(run);
-        if (isSingleFrequency(run.setup.mode)) {
+        if (isSingleFrequency(run.setup.mode())) {
             run.modtimer->setEnabled(true);
             run.single.settingsChanged = false;
         }
@@ -352,11 +352,11 @@ int64_t recordState(Run& run) {
 }
 
 int64_t dwellState(Run& run) {
-    auto& s = run.setup.values;
+    auto& s = run.setup.values();
     // Counted in seconds of the clock: the operator's dwell is a minimum exposure time.
     const int64_t elapsedMs = run.sv.time.nowMs() - run.dwellSinceMs;
     const int64_t dwellMs =
-        int64_t(isSingleFrequency(run.setup.mode) ? s.autoDwell : s.dwell) * kMsPerSecond;
+        int64_t(isSingleFrequency(run.setup.mode()) ? s.autoDwell : s.dwell) * kMsPerSecond;
     run.dwellText = fmt::fixed(double(elapsedMs / kMsPerSecond), 0, 0);
     const bool polling = elapsedMs > kMsPerSecond;
     // The EUT is watched through these polls.
@@ -364,7 +364,7 @@ int64_t dwellState(Run& run) {
     if (run.state != RunState::Dwell) return run.sv.time.nowMs();
 
     const bool over = elapsedMs >= dwellMs && !run.dwellHold && !run.stopRequest;
-    const TestMode mode = run.setup.mode;
+    const TestMode mode = run.setup.mode();
     if (mode == TestMode::Standard || mode == TestMode::Custom) {
         if (over) {
             delayUnits(run.instruments, 1, true);
@@ -412,13 +412,12 @@ int64_t dwellState(Run& run) {
 void singleFrequencyControls(Run& run) {
     const bool on =
         run.state == RunState::Idle || run.state == RunState::Dwell || run.state == RunState::End;
-    auto& p = run.setup.panels;
     run.display.singleModulationEnabled = on;
-    p.arrowButtonsEnabled = p.singleFrequencyEnabled = p.singleLevelEnabled = on;
+    enableSingleFrequencyEdits(run.setup, on);
 }
 
 void prepareLoop(Run& run) {
-    auto& s = run.setup.values;
+    auto& s = run.setup.values();
     run.endOutputOffSent = false;
     run.running = true;
     run.startTime = run.sv.time.nowDateTime();
@@ -428,13 +427,13 @@ void prepareLoop(Run& run) {
     run.autoStep = 1;
     updateRunButtons(run);
     run.rangeCheckArmed = true;
-    if (isSingleFrequency(run.setup.mode)) {
+    if (isSingleFrequency(run.setup.mode())) {
         takeSinglePoint(run);
         tuneTo(run, run.sweep.frequency);
     } else {
         // A custom sweep begins at its first point; the standard start would leave the unit,
         // and the amplifier it chose, on a frequency the sweep never visits.
-        const float start = isCustom(run.setup.mode) && s.customStartFrequency > 0
+        const float start = isCustom(run.setup.mode()) && s.customStartFrequency > 0
                                 ? s.customStartFrequency
                                 : s.startFrequency;
         moveSweepTo(run, snapNear1000(run.setup, start));
@@ -451,12 +450,12 @@ void prepareLoop(Run& run) {
 } // namespace
 
 Amplifier startAmplifier(Run& run) {
-    float f = run.setup.values.startFrequency;
-    if (isSingleFrequency(run.setup.mode))
-        f = parseNumber(run.setup.panels.singleFrequencyText, run.sv.op);
-    else if (isCustom(run.setup.mode) && run.setup.values.customStartFrequency > 0)
+    float f = run.setup.values().startFrequency;
+    if (isSingleFrequency(run.setup.mode()))
+        f = parseNumber(run.setup.panels().singleFrequencyText, run.sv.op);
+    else if (isCustom(run.setup.mode()) && run.setup.values().customStartFrequency > 0)
         // The custom sweep starts at its own first point, not at the standard start.
-        f = run.setup.values.customStartFrequency;
+        f = run.setup.values().customStartFrequency;
     return f >= kAmplifier2From ? Amplifier::Second : Amplifier::First;
 }
 
@@ -482,7 +481,7 @@ int64_t runPass(Run& run) {
     if (takeBusyAnswer(run.instruments)) answerBusy(run);
     run.sv.diag.setValue("Phase", std::to_string(int(RunState(run.state))));
     // The band-crossing guard compares each next frequency with the sweep's start.
-    run.previousFrequency = run.setup.values.startFrequency;
+    run.previousFrequency = run.setup.values().startFrequency;
     // One step of the state.
     int64_t due = run.sv.time.nowMs() + kRunPassMaxWaitMs;
     switch (run.state) {
@@ -515,7 +514,7 @@ int64_t runPass(Run& run) {
         break; // Idle, or a phase the engineering button stepped to: nothing to do
     }
     // What the window shows after the step: controls, elapsed time, lamps and EUT prompt.
-    if (run.setup.mode == TestMode::SingleFrequency) singleFrequencyControls(run);
+    if (run.setup.mode() == TestMode::SingleFrequency) singleFrequencyControls(run);
     if (run.state != RunState::Idle)
         showElapsed(run.results, slotElapsedSeconds(run.ticks, run.total));
     updateLampsAndPrompt(run);

@@ -54,7 +54,7 @@ template <typename Step> void repeatWhileHeld(Run& run, Step step) {
 
 void stepFrequency(Run& run, float sign) {
     run.singleplottimer->setEnabled(false);
-    auto& p = run.setup.panels;
+    auto& p = run.setup.panels();
     float f = parseNumber(p.singleFrequencyText, run.sv.op);
     const float increment = parseNumber(p.frequencyStepText, run.sv.op);
     // No range check here: Single-frequency validation judges the value when it is taken.
@@ -80,8 +80,8 @@ void holdFrequencyDown(Run& run) {
 
 void holdLevelUp(Run& run) {
     run.singleplottimer->setEnabled(false);
-    auto& p = run.setup.panels;
-    const double maxField = run.setup.cell.maxField;
+    auto& p = run.setup.panels();
+    const double maxField = run.setup.cell().maxField;
     const float typed = parseNumber(p.singleLevelText, run.sv.op);
     const float increment = parseNumber(p.levelStepText, run.sv.op);
     long long l10 = static_cast<long long>(std::trunc(double(typed) * 10));
@@ -107,7 +107,7 @@ void holdLevelUp(Run& run) {
 
 void holdLevelDown(Run& run) {
     run.singleplottimer->setEnabled(false);
-    auto& p = run.setup.panels;
+    auto& p = run.setup.panels();
     const float typed = parseNumber(p.singleLevelText, run.sv.op);
     if (typed <= kLevelDownFrom) return;
     const float increment = parseNumber(p.levelStepText, run.sv.op);
@@ -126,7 +126,7 @@ void releaseArrow(Run& run) {
 }
 
 void singleFrequencyEdited(Run& run) {
-    auto& p = run.setup.panels;
+    auto& p = run.setup.panels();
     setSingleFrequency(run.setup, parseNumber(p.singleFrequencyText, run.sv.op));
     // A held point is re-done at the new frequency the way an arrow button's change is: the unit
     // is set to it and the field re-levelled before anything more is recorded.
@@ -135,11 +135,11 @@ void singleFrequencyEdited(Run& run) {
 }
 
 void singleLevelEdited(Run& run) {
-    auto& p = run.setup.panels;
+    auto& p = run.setup.panels();
     const float v = parseNumber(p.singleLevelText, run.sv.op);
-    if (v <= 0 || v > run.setup.cell.maxField) {
+    if (v <= 0 || v > run.setup.cell().maxField) {
         run.sv.op.message(MessageKind::Warning, "Invalid Field Strength");
-        showSingleLevel(run.setup, run.setup.values.singleLevel);
+        showSingleLevel(run.setup, run.setup.values().singleLevel);
     } else {
         // Shown only: the held point takes it through Single-frequency validation.
         showSingleLevel(run.setup, v);
@@ -159,7 +159,7 @@ void sampleSingleFrequencyChart(Run& run) {
     run.single.levelRequestNext = !run.single.levelRequestNext;
     // The sample goes in at the current result number, the chart scrolling once it is full.
     const double field =
-        run.setup.cell.probeToField(run.instruments.replies().fieldProbeCount, run.setpoint);
+        run.setup.cell().probeToField(run.instruments.replies().fieldProbeCount, run.setpoint);
     const uint32_t n = run.results.table.resultNumber;
     if (n >= 1) recordField(run.results, run.sweep.frequency, field);
     labelChartSample(run.report, n, fmt::shortTime(run.clock.time));

@@ -44,7 +44,7 @@ void eutReading(Run& run, bool fault) {
 }
 
 void paReading(Run& run, bool fault) {
-    const bool watched = paStatusWatched(run.setup.values.paType);
+    const bool watched = paStatusWatched(run.setup.values().paType);
     showPaLamp(run.instruments, watched && fault);
     if (watched && fault && runInProgress(run)) stopRun(run, RunEndCode::PaStatusError);
 }
@@ -52,7 +52,7 @@ void paReading(Run& run, bool fault) {
 bool rangeBitsAgree(const Run& run, const SynthStatus& status) {
     const bool low = status.lowRange, high = status.highRange;
     if (low == high) return false;
-    switch (run.setup.mode) {
+    switch (run.setup.mode()) {
     case TestMode::Standard:
     case TestMode::SingleFrequency:
     case TestMode::Custom:
@@ -62,7 +62,7 @@ bool rangeBitsAgree(const Run& run, const SynthStatus& status) {
     default:
         return true;
     }
-    const double f = run.sweep.frequency, split = run.setup.cell.bandSplitFrequency;
+    const double f = run.sweep.frequency, split = run.setup.cell().bandSplitFrequency;
     if (f < split && high) return false;
     if (f > split && low) return false;
     return true;

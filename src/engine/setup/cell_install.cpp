@@ -2,6 +2,7 @@
 
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 #include "store/settings_file.h"
 
@@ -20,7 +21,7 @@ std::string trimmed(const std::string& text) {
 // The cell number the operator confirms, or the current one on a cancel or a number that cannot
 // name a file.
 void askCellNumber(Setup& setup) {
-    Settings& s = setup.settings;
+    Settings& s = own(setup).settings;
     const auto typed =
         setup.sv.op.inputBox("Cell Data", "Enter Cell Serial Number : ", s.serialNumber);
     std::string number = typed ? trimmed(*typed) : s.serialNumber;
@@ -56,7 +57,7 @@ void installCellFile(Setup& setup) {
         setup.view().controlsChanged();
         return;
     }
-    const Settings& s = setup.settings;
+    const Settings& s = own(setup).settings;
     // The operator has been told how the install went; the cell file in place is loaded either way.
     ignoreFailure(
         CellCharacteristics::install(*source, s.cellFilePath, s.serialNumber, setup.sv.op));
@@ -65,11 +66,11 @@ void installCellFile(Setup& setup) {
 }
 
 std::string cellSerialNumberLine(const Setup& setup) {
-    return "Cell Serial Number : " + setup.settings.serialNumber;
+    return "Cell Serial Number : " + setup.settings().serialNumber;
 }
 
 std::string cellChangeFrequencyLine(const Setup& setup) {
-    return "Cell Change Frequency : " + fmt::fixed(setup.cell.bandSplitFrequency, 8, 1) + "MHz.";
+    return "Cell Change Frequency : " + fmt::fixed(setup.cell().bandSplitFrequency, 8, 1) + "MHz.";
 }
 
 std::array<std::vector<CellGraphPoint>, 4> cellGraphCurves(const CellCharacteristics& cell) {

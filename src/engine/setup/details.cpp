@@ -2,6 +2,7 @@
 
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
+#include "engine/setup/setup_writes.h"
 #include "store/settings_file.h"
 #include "store/text_file.h"
 
@@ -18,7 +19,7 @@ void warn(Setup& setup, const std::string& text) {
 }
 
 void takeDelimiter(Setup& setup, const std::optional<std::string>& typed) {
-    char& delimiter = setup.settings.fileDelimiter;
+    char& delimiter = own(setup).settings.fileDelimiter;
     if (!typed || *typed == " ")
         warn(setup, "Invalid delimitor");
     else if (typed->empty())
@@ -28,7 +29,7 @@ void takeDelimiter(Setup& setup, const std::optional<std::string>& typed) {
 }
 
 void takeCellNumber(Setup& setup, const std::optional<std::string>& typed) {
-    const std::string& kept = setup.settings.serialNumber;
+    const std::string& kept = own(setup).settings.serialNumber;
     if (typed && typed->empty()) {
         warn(setup, "No Cell Number given : " + kept + " kept");
         return;
@@ -38,7 +39,7 @@ void takeCellNumber(Setup& setup, const std::optional<std::string>& typed) {
         warn(setup, "Invalid Cell Serial Number : " + typed.value_or(""));
         return;
     }
-    setCellSerialNumber(setup.settings, *typed);
+    setCellSerialNumber(own(setup).settings, *typed);
 }
 
 // An empty folder would put the files at the root of the file system: the folder in use stays.
@@ -56,10 +57,11 @@ void takeFolder(Setup& setup, const std::string& typed, std::string& folder, con
 void acceptDetails(Setup& setup, const DetailsEntry& entry) {
     takeDelimiter(setup, entry.delimiter);
     takeCellNumber(setup, entry.cellNumber);
-    takeFolder(setup, entry.resultsPath, setup.settings.resultsPath, "Results Path");
-    takeFolder(setup, entry.appsDataPath, setup.settings.appsDataPath, "Application Data Path");
+    takeFolder(setup, entry.resultsPath, own(setup).settings.resultsPath, "Results Path");
+    takeFolder(setup, entry.appsDataPath, own(setup).settings.appsDataPath,
+               "Application Data Path");
     // The cell file is looked for in the application data folder just accepted.
-    updateCellFilePath(setup.settings);
+    updateCellFilePath(own(setup).settings);
     loadCellFile(setup);
     setup.view().controlsChanged();
 }
@@ -70,8 +72,8 @@ bool takeProbeScale(Setup& setup, const std::string& typed) {
         warn(setup, "Invalid Probe Range : " + typed);
         return false;
     }
-    setup.settings.probeScale = uint16_t(scale);
-    if (Result<> written = writeSettings(setup.settings, setup.values); !written)
+    own(setup).settings.probeScale = uint16_t(scale);
+    if (Result<> written = writeSettings(own(setup).settings, own(setup).values); !written)
         warn(setup, "Settings File Not Written : " + written.reason());
     return true;
 }

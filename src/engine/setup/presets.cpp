@@ -4,16 +4,17 @@
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
+#include "engine/setup/setup_writes.h"
 
 namespace vx {
 
 void applyIecPreset(Setup& setup, IecPreset preset) {
     // A preset rewrites the sweep, so it may not silently leave pre-scan data that no longer match.
     if (!preScanGuard(setup)) return;
-    auto& s = setup.values;
+    auto& s = own(setup).values;
     s.plotRange = 0;
-    setup.panels.plotRangeIndex = 0;
-    setup.mode = TestMode::Standard;
+    own(setup).panels.plotRangeIndex = 0;
+    own(setup).mode = TestMode::Standard;
     s.modulation = Modulation::Am1kHz;
     updateModulationCaption(setup);
     updateModeCaption(setup);

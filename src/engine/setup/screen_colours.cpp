@@ -1,6 +1,7 @@
 #include "engine/setup/screen_colours.h"
 
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_writes.h"
 
 namespace vx {
 
@@ -13,7 +14,10 @@ void showColours(Setup& setup) {
 
 } // namespace
 
-uint32_t& colourValue(Colours& colours, ScreenColour which) {
+namespace {
+
+// One switch for the colour a button names, read or written.
+template <class C> auto& colourOf(C& colours, ScreenColour which) {
     switch (which) {
     case ScreenColour::Grid:
         return colours.grid;
@@ -33,15 +37,25 @@ uint32_t& colourValue(Colours& colours, ScreenColour which) {
     return colours.setpoint;
 }
 
+} // namespace
+
+uint32_t colourValue(const Colours& colours, ScreenColour which) {
+    return colourOf(colours, which);
+}
+
+uint32_t& colourValue(Colours& colours, ScreenColour which) {
+    return colourOf(colours, which);
+}
+
 void chooseScreenColour(Setup& setup, ScreenColour which) {
-    uint32_t& colour = colourValue(setup.settings.colours, which);
+    uint32_t& colour = colourValue(own(setup).settings.colours, which);
     if (const auto chosen = setup.sv.op.chooseColour(colour)) colour = *chosen;
     showColours(setup);
 }
 
 void revertToDefaultColours(Setup& setup) {
     if (!setup.sv.op.ask(MessageKind::Confirmation, "Revert to Default Colours ?")) return;
-    Colours& c = setup.settings.colours;
+    Colours& c = own(setup).settings.colours;
     c.screen = 0xFFFFFF;  // white
     c.border = 0xFFFF00;  // aqua
     c.grid = 0x000000;    // black

@@ -12,6 +12,7 @@ struct Setup;
 enum class ScreenColour { Grid, Border, Achieved, PreScan, EutOk, EutFail, SetPoint };
 
 uint32_t& colourValue(Colours& colours, ScreenColour which);
+uint32_t colourValue(const Colours& colours, ScreenColour which);
 
 // The colour dialog preset to the colour; a confirmed choice is kept. The plot is drawn again
 // either way.

@@ -6,7 +6,9 @@
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
+#include "store/settings_file.h"
 
 namespace vx {
 
@@ -20,7 +22,7 @@ void toleranceEditExit(Setup& setup) {
 }
 
 void dwellEdited(Setup& setup) {
-    switch (setup.mode) {
+    switch (own(setup).mode) {
     case TestMode::Standard:
     case TestMode::Custom:
     case TestMode::PreScanStandard:
@@ -35,7 +37,7 @@ void dwellEdited(Setup& setup) {
 
 void chooseModulation(Setup& setup, int index) {
     if (index < 0) return; // no item selected
-    setup.values.modulation = Modulation(index);
+    own(setup).values.modulation = Modulation(index);
     updateModulationCaption(setup);
 }
 
@@ -45,24 +47,24 @@ void chooseTestType(Setup& setup, int index) {
 
 void choosePlotRange(Setup& setup, int index) {
     if (index < 0) return;
-    setup.panels.plotRangeIndex = index;
-    setup.values.plotRange = uint8_t(index);
+    own(setup).panels.plotRangeIndex = index;
+    own(setup).values.plotRange = uint8_t(index);
     setup.view().controlsChanged();
 }
 
 void chooseEutPrompt(Setup& setup, int index) {
     if (index < 0) return;
-    setup.panels.eutPromptIndex = index;
-    setup.values.eutPrompt = EutPrompt(index);
+    own(setup).panels.eutPromptIndex = index;
+    own(setup).values.eutPrompt = EutPrompt(index);
 }
 
 void setAutoIncrease(Setup& setup, bool checked) {
-    setup.panels.useAutoIncrease = checked;
+    own(setup).panels.useAutoIncrease = checked;
     displaySetup(setup);
 }
 
 void setPaType(Setup& setup, int paType) {
-    setup.values.paType = uint8_t(paType);
+    own(setup).values.paType = uint8_t(paType);
     setup.view().controlsChanged();
 }
 
@@ -74,50 +76,79 @@ void applyIndustrialPreset(Setup& setup) {
 }
 
 void setSingleFrequency(Setup& setup, float f) {
-    setup.values.currentFrequency = f;
-    setup.panels.singleFrequencyText = fmt::fixed(f, 0, 3);
+    own(setup).values.currentFrequency = f;
+    own(setup).panels.singleFrequencyText = fmt::fixed(f, 0, 3);
 }
 
 void setSingleLevel(Setup& setup, double level) {
-    setup.values.singleLevel = float(level);
+    own(setup).values.singleLevel = float(level);
     showSingleLevel(setup, level);
 }
 
+void readSettingsOrRecover(Setup& setup) {
+    SetupData& s = own(setup);
+    if (Result<> read = readSettings(s.settings, s.values); !read) {
+        setup.sv.diag.append("Settings: " + read.reason());
+        loadRecoveryDefaults(s.settings, s.values, setup.sv.op);
+    }
+}
+
+void useSettingsFile(Setup& setup, const std::string& path) {
+    own(setup).settings.path = path;
+}
+
+void typePanelText(Setup& setup, std::string SetupPanels::*box, std::string text) {
+    own(setup).panels.*box = std::move(text);
+}
+
+void typeCustomCell(Setup& setup, int column, int row, std::string text) {
+    own(setup).panels.customGridCells.at(size_t(column)).at(size_t(row)) = std::move(text);
+}
+
+void setStopOnEutFault(Setup& setup, bool on) {
+    own(setup).panels.stopOnEutFault = on;
+}
+
+void enableSingleFrequencyEdits(Setup& setup, bool on) {
+    SetupPanels& p = own(setup).panels;
+    p.arrowButtonsEnabled = p.singleFrequencyEnabled = p.singleLevelEnabled = on;
+}
+
 void noteRunFrequency(Setup& setup, float f) {
-    setup.values.currentFrequency = f;
+    own(setup).values.currentFrequency = f;
 }
 
 void noteRunLevel(Setup& setup, float level) {
-    setup.values.singleLevel = level;
+    own(setup).values.singleLevel = level;
 }
 
 void showSingleLevel(Setup& setup, double level) {
-    setup.panels.singleLevelText = fmt::fixed(level, 0, 2);
+    own(setup).panels.singleLevelText = fmt::fixed(level, 0, 2);
 }
 
 void allowAutoIncrease(Setup& setup, bool allowed) {
-    setup.panels.useAutoIncreaseEnabled = allowed;
+    own(setup).panels.useAutoIncreaseEnabled = allowed;
 }
 
 void takePlotRange(Setup& setup) {
-    setup.values.plotRange = uint8_t(setup.panels.plotRangeIndex);
+    own(setup).values.plotRange = uint8_t(own(setup).panels.plotRangeIndex);
 }
 
 void showReportPanel(Setup& setup) {
-    auto& p = setup.panels;
+    auto& p = own(setup).panels;
     p.setupPanelVisible = p.customPanelVisible = p.singlePanelVisible = false;
     p.reportPanelVisible = true;
 }
 
 void showResultsReport(Setup& setup) {
     takePlotRange(setup);
-    if (!setup.panels.testTypeEnabled) validateForMode(setup);
+    if (!own(setup).panels.testTypeEnabled) validateForMode(setup);
     showReportPanel(setup);
 }
 
 void showStandardPanel(Setup& setup) {
-    setup.mode = TestMode::Standard;
-    auto& p = setup.panels;
+    own(setup).mode = TestMode::Standard;
+    auto& p = own(setup).panels;
     p.reportPanelVisible = p.singlePanelVisible = p.customPanelVisible = false;
     p.setupPanelVisible = true;
     p.panelTitle = "STANDARD";
@@ -125,18 +156,18 @@ void showStandardPanel(Setup& setup) {
 
 void takeEutStatus(Setup& setup, int index) {
     if (index < 0) return;
-    setup.panels.eutStatusIndex = index;
-    setup.values.eutStatus = EutStatus(index);
+    own(setup).panels.eutStatusIndex = index;
+    own(setup).values.eutStatus = EutStatus(index);
 }
 
 void takeSingleModulation(Setup& setup, int index) {
-    setup.panels.singleModulationIndex = index;
-    if (index >= 0) setup.values.modulation = Modulation(index);
+    own(setup).panels.singleModulationIndex = index;
+    if (index >= 0) own(setup).values.modulation = Modulation(index);
     updateModulationCaption(setup);
 }
 
 void startSweepAt(Setup& setup, float f) {
-    setup.cell.belowSplitStart = f < setup.cell.bandSplitFrequency;
+    own(setup).cell.belowSplitStart = f < own(setup).cell.bandSplitFrequency;
 }
 
 } // namespace vx

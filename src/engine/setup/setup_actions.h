@@ -1,11 +1,15 @@
 #pragma once
 
+#include "engine/setup/setup_panels.h"
+
+#include <string>
+
 namespace vx {
 
 struct Setup;
 
 // What the setup controls do when left or clicked. The window copies the controls' texts into
-// Setup::panels, calls one of these, and shows the panels again.
+// the panels (typePanelText), calls one of these, and shows the panels again.
 
 // startFrequencyText, finishFrequencyText, stepText, fieldText left: the validation of the mode,
 // then the estimated time.
@@ -34,6 +38,20 @@ void applyIndustrialPreset(Setup& setup);
 // singleLevelText.
 void setSingleFrequency(Setup& setup, float f);
 void setSingleLevel(Setup& setup, double level);
+// The settings and the last setup from the settings file; a read that fails in any way gives the
+// recovery values instead, and the diagnostics say why.
+void readSettingsOrRecover(Setup& setup);
+// Where the settings are read from and written to.
+void useSettingsFile(Setup& setup, const std::string& path);
+
+// What the operator types into a setup box or a custom grid cell, kept as typed; validation
+// takes it from there.
+void typePanelText(Setup& setup, std::string SetupPanels::*box, std::string text);
+void typeCustomCell(Setup& setup, int column, int row, std::string text);
+// "Stop on EUT Fault", read by the run.
+void setStopOnEutFault(Setup& setup, bool on);
+// The single frequency and level boxes and the arrows: usable or not.
+void enableSingleFrequencyEdits(Setup& setup, bool on);
 // The single frequency and level follow a run as it goes: the setup file and the single-frequency
 // panel show where it stood. The panel's texts are left as the operator typed them.
 void noteRunFrequency(Setup& setup, float f);

@@ -2,6 +2,7 @@
 
 #include "engine/instruments/instruments.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 
 #include <algorithm>
@@ -16,11 +17,11 @@ std::string modulationText(int index) {
 }
 
 bool standardMode(const Setup& setup) {
-    return setup.mode == TestMode::Standard || setup.mode == TestMode::PreScanStandard;
+    return setup.mode() == TestMode::Standard || setup.mode() == TestMode::PreScanStandard;
 }
 
 bool customMode(const Setup& setup) {
-    return setup.mode == TestMode::Custom || setup.mode == TestMode::PreScanCustom;
+    return setup.mode() == TestMode::Custom || setup.mode() == TestMode::PreScanCustom;
 }
 
 } // namespace
@@ -36,7 +37,7 @@ int sweepPointCount(float start, float finish, float step) {
 }
 
 void estimatedTime(Setup& setup) {
-    auto& s = setup.values;
+    auto& s = own(setup).values;
     long long seconds = 0;
     if (standardMode(setup)) {
         seconds = (long long)sweepPointCount(s.startFrequency, s.finishFrequency, s.step) *
@@ -50,16 +51,16 @@ void estimatedTime(Setup& setup) {
                 15;
     }
     s.estimatedTime = int32_t(std::min<long long>(seconds, INT32_MAX));
-    setup.panels.estimatedTimeText = fmt::hhmmss(seconds);
+    own(setup).panels.estimatedTimeText = fmt::hhmmss(seconds);
 }
 
 void updateModeCaption(Setup& setup) {
-    auto& caption = setup.panels.modeCaption;
-    if (setup.state.preScanAcquiring) {
+    auto& caption = own(setup).panels.modeCaption;
+    if (own(setup).state.preScanAcquiring) {
         caption = "Acquiring Prescan Data";
         return;
     }
-    switch (setup.mode) {
+    switch (own(setup).mode) {
     case TestMode::Standard:
         caption = "Standard";
         break;
@@ -84,8 +85,8 @@ void updateModeCaption(Setup& setup) {
 }
 
 void updateModulationCaption(Setup& setup) {
-    auto& p = setup.panels;
-    const int m = int(setup.values.modulation);
+    auto& p = own(setup).panels;
+    const int m = int(own(setup).values.modulation);
     if (m == 0)
         p.modulationCaption = "No Modulation";
     else if (m <= 3)
@@ -99,8 +100,8 @@ void updateModulationCaption(Setup& setup) {
 }
 
 void displaySetup(Setup& setup) {
-    auto& p = setup.panels;
-    const auto& s = setup.values;
+    auto& p = own(setup).panels;
+    const auto& s = own(setup).values;
     p.stopOnEutFaultEnabled = p.autoStartLevelEnabled = p.autoEndLevelEnabled =
         p.autoLevelStepEnabled = p.autoDwellEnabled = p.useAutoIncrease;
     estimatedTime(setup);

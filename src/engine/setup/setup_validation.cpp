@@ -5,6 +5,7 @@
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
+#include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 #include "platform/operator.h"
 
@@ -25,12 +26,12 @@ void warn(Setup& setup, const std::string& text) {
 
 void reject(Setup& setup, const std::string& text) {
     warn(setup, text);
-    setup.state.setupValid = false;
+    own(setup).state.setupValid = false;
 }
 
 bool isMode(const Setup& setup, std::initializer_list<TestMode> modes) {
     for (TestMode m : modes)
-        if (setup.mode == m) return true;
+        if (setup.mode() == m) return true;
     return false;
 }
 
@@ -40,23 +41,24 @@ bool blank(const std::string& s) {
 
 // Step and field are read the same way by the Standard and Custom validations.
 void validateStep(Setup& setup) {
-    const float step = parseNumber(setup.panels.stepText, setup.sv.op);
+    const float step = parseNumber(own(setup).panels.stepText, setup.sv.op);
     if (step < 0.2f || step >= 30)
         reject(setup, "Invalid Step Size ");
     else
-        setup.values.step = step;
+        own(setup).values.step = step;
 }
 
 void validateField(Setup& setup) {
-    const float field = parseNumber(setup.panels.fieldText, setup.sv.op);
-    if (field <= 0 || field > setup.cell.maxField) {
+    const float field = parseNumber(own(setup).panels.fieldText, setup.sv.op);
+    if (field <= 0 || field > own(setup).cell.maxField) {
         reject(setup, "Invalid Field Strength");
         return;
     }
     if (isMode(setup, {TestMode::Standard, TestMode::Custom, TestMode::PreScanStandard,
                        TestMode::PreScanCustom}))
-        setup.state.initialDriveValue = cellLookup(setup, field, setup.values.currentFrequency);
-    setup.values.field = field;
+        own(setup).state.initialDriveValue =
+            cellLookup(setup, field, own(setup).values.currentFrequency);
+    own(setup).values.field = field;
 }
 
 // The pre-scan guard of the sweep validations: a declined change brings back the setup of the
@@ -89,49 +91,49 @@ float snapNear1000(float x, float comparison) {
 }
 
 float snapNear1000(Setup& setup, float x) {
-    return snapNear1000(x, setup.state.comparisonFrequency);
+    return snapNear1000(x, own(setup).state.comparisonFrequency);
 }
 
 bool preScanGuard(Setup& setup) {
-    auto& state = setup.state;
+    auto& state = own(setup).state;
     if (!state.preScanActive || !setup.runIdle()) return true;
     if (!setup.sv.op.ask(
             MessageKind::Confirmation,
             "Changing Test Type will Disable Pre Scan Settings. Continue with Changes?"))
         return false;
-    setup.panels.plotPreScanVisible = false;
-    setup.panels.testTypeIndex = 0;
-    setup.panels.testTypeEnabled = false;
+    own(setup).panels.plotPreScanVisible = false;
+    own(setup).panels.testTypeIndex = 0;
+    own(setup).panels.testTypeEnabled = false;
     state.preScanActive = false;
     // Back to "Normal" means the normal variant of the mode too: a pre-scanned mode must not
     // outlive the pre-scan settings it replays.
-    setup.values.preScanned = false;
-    setup.mode = baseMode(setup.mode);
+    own(setup).values.preScanned = false;
+    own(setup).mode = baseMode(own(setup).mode);
     updateModeCaption(setup);
     return true;
 }
 
 void fieldCeiling(Setup& setup) {
-    setup.cell.applyFieldCeiling(setup.values.currentFrequency);
+    own(setup).cell.applyFieldCeiling(own(setup).values.currentFrequency);
 }
 
 uint16_t cellLookup(Setup& setup, float field, float frequency) {
     CellLookupContext ctx;
     ctx.minFrequency = setup.instruments.link().minFrequency();
-    ctx.finishFrequency = setup.values.finishFrequency;
-    ctx.currentFrequency = setup.values.currentFrequency;
-    return setup.cell.cellLookup(field, frequency, ctx);
+    ctx.finishFrequency = own(setup).values.finishFrequency;
+    ctx.currentFrequency = own(setup).values.currentFrequency;
+    return own(setup).cell.cellLookup(field, frequency, ctx);
 }
 
 FrequencyPlan frequencyPlan(const Setup& setup) {
-    const TestSetup& s = setup.values;
+    const TestSetup& s = setup.values();
     double top = s.finishFrequency;
     for (const FrequencyLevel& p : s.customPoints) top = std::max(top, double(p.frequency));
-    return {setup.cell.maxFrequency, setup.cell.bandSplitFrequency, setup.mode, top};
+    return {setup.cell().maxFrequency, setup.cell().bandSplitFrequency, setup.mode(), top};
 }
 
 void validateForMode(Setup& setup) {
-    switch (setup.mode) {
+    switch (own(setup).mode) {
     case TestMode::Standard:
     case TestMode::PreScanStandard:
         standardValidation(setup);
@@ -150,19 +152,19 @@ void validateForMode(Setup& setup) {
 }
 
 void loadCellFile(Setup& setup) {
-    setup.cell.load(setup.settings.cellFilePath, setup.values.currentFrequency);
+    own(setup).cell.load(own(setup).settings.cellFilePath, own(setup).values.currentFrequency);
 }
 
 void dwellValidation(Setup& setup) {
-    const float v = parseNumber(setup.panels.dwellText, setup.sv.op);
+    const float v = parseNumber(own(setup).panels.dwellText, setup.sv.op);
     if (v > 0 && v < kMaxSeconds) {
         long long dwell = fmt::roundEven(v);
         if (dwell < 3) {
             dwell = 3;
             // Not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) about assigning it.
-            setup.panels.dwellText = std::to_string(dwell);
+            own(setup).panels.dwellText = std::to_string(dwell);
         }
-        setup.values.dwell = uint32_t(dwell);
+        own(setup).values.dwell = uint32_t(dwell);
     } else {
         reject(setup, "Invalid Dwell Time");
         displaySetup(setup);
@@ -170,21 +172,21 @@ void dwellValidation(Setup& setup) {
 }
 
 void standardValidation(Setup& setup) {
-    auto& p = setup.panels;
-    auto& s = setup.values;
+    auto& p = own(setup).panels;
+    auto& s = own(setup).values;
     if (!sweepChangeAllowed(setup)) return;
-    setup.state.setupValid = true;
+    own(setup).state.setupValid = true;
     dwellValidation(setup);
 
     // The finish is read first so that a start at 1000 MHz snaps towards the finish now typed.
     float start = parseNumber(p.startFrequencyText, setup.sv.op);
     float finish = parseNumber(p.finishFrequencyText, setup.sv.op);
-    setup.state.comparisonFrequency = finish;
+    own(setup).state.comparisonFrequency = finish;
     start = snapNear1000(setup, start);
     finish = snapNear1000(setup, finish);
 
     const float minF = setup.instruments.link().minFrequency();
-    const float maxF = setup.cell.maxFrequency;
+    const float maxF = own(setup).cell.maxFrequency;
     if (start <= minF || start > maxF || !synthesiserCovers(setup.instruments, start))
         reject(setup, "Invalid Start Frequency");
     else
@@ -199,7 +201,7 @@ void standardValidation(Setup& setup) {
     for (auto [text, value] : {std::pair{&p.plusToleranceText, &s.plusTolerance},
                                std::pair{&p.minusToleranceText, &s.minusTolerance}}) {
         const float tol = parseNumber(*text, setup.sv.op);
-        if (tol <= 0 || tol >= setup.cell.maxField)
+        if (tol <= 0 || tol >= own(setup).cell.maxField)
             reject(setup, "Invalid Tolerance ");
         else
             *value = tol;
@@ -207,22 +209,22 @@ void standardValidation(Setup& setup) {
 
     validateField(setup);
 
-    if (setup.state.setupValid && !(s.finishFrequency > s.startFrequency))
+    if (own(setup).state.setupValid && !(s.finishFrequency > s.startFrequency))
         reject(setup, "End Frequency Less than Start Frequency !");
     fieldCeiling(setup);
 }
 
 void customValidation(Setup& setup) {
-    auto& p = setup.panels;
-    auto& s = setup.values;
+    auto& p = own(setup).panels;
+    auto& s = own(setup).values;
     if (!sweepChangeAllowed(setup)) return;
-    setup.state.setupValid = true;
+    own(setup).state.setupValid = true;
     dwellValidation(setup);
     validateStep(setup);
     validateField(setup);
 
     const float minF = setup.instruments.link().minFrequency();
-    const float maxF = setup.cell.maxFrequency;
+    const float maxF = own(setup).cell.maxFrequency;
     std::string firstFault; // the first wrong row, so the operator knows where to look
     auto fault = [&](int row, const std::string& what) {
         if (firstFault.empty()) firstFault = "row " + std::to_string(row) + ": " + what;
@@ -242,11 +244,11 @@ void customValidation(Setup& setup) {
         else
             fault(r, "frequency " + fText + " MHz is outside the range of the cell and unit");
         const float level = parseNumber(levelText, setup.sv.op);
-        if (level >= 0 && level < setup.cell.maxField)
+        if (level >= 0 && level < own(setup).cell.maxField)
             point.level = level;
         else
             fault(r, "level " + levelText + " V/m is outside 0 to " +
-                         fmt::general15(setup.cell.maxField) + " V/m");
+                         fmt::general15(own(setup).cell.maxField) + " V/m");
         s.customEndFrequency = point.frequency;
         if (r >= 2 && point.frequency < s.customPoints[r - 2].frequency)
             fault(r, "frequency " + fText + " MHz is below the row before");
@@ -260,14 +262,14 @@ void customValidation(Setup& setup) {
 }
 
 void singleFrequencyValidation(Setup& setup) {
-    auto& p = setup.panels;
-    auto& s = setup.values;
+    auto& p = own(setup).panels;
+    auto& s = own(setup).values;
     auto& op = setup.sv.op;
-    const float maxField = setup.cell.maxField;
-    setup.state.setupValid = true;
+    const float maxField = own(setup).cell.maxField;
+    own(setup).state.setupValid = true;
 
     const float f = snapNear1000(setup, parseNumber(p.singleFrequencyText, op));
-    if (f < setup.instruments.link().minFrequency() || f > setup.cell.maxFrequency ||
+    if (f < setup.instruments.link().minFrequency() || f > own(setup).cell.maxFrequency ||
         !synthesiserCovers(setup.instruments, f))
         reject(setup, "Invalid Single Frequency");
     else
@@ -305,13 +307,14 @@ void singleFrequencyValidation(Setup& setup) {
         const float level = parseNumber(p.singleLevelText, op);
         if (level > 0 && level <= maxField) {
             s.singleLevel = level;
-            setup.state.calibrationWarned = false;
+            own(setup).state.calibrationWarned = false;
         } else if (level < 0 || level > maxField) {
             reject(setup, "Invalid Level");
         } else {
-            if (!setup.state.calibrationWarned) warn(setup, "KX300M Not Calibrated at This Level");
+            if (!own(setup).state.calibrationWarned)
+                warn(setup, "KX300M Not Calibrated at This Level");
             s.singleLevel = 0;
-            setup.state.calibrationWarned = true;
+            own(setup).state.calibrationWarned = true;
         }
     }
 }
