@@ -1,6 +1,7 @@
 // Redraw of the results plot with a full table: 2000 results and the pre-scan curve.
 #include "engine/report/report_actions.h"
 #include "engine/report/report_plot.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
@@ -33,11 +34,12 @@ struct PlotBench {
         own(st.setup).cell.plotTop = 25;
         double f = 20;
         for (uint32_t i = 1; i <= 2000; ++i, f *= 1.00196) {
-            st.results.table.entries[i] = {float(f), 10 + std::sin(i * 0.1),
-                                           uint16_t(i % 50 ? 1 : 2)};
-            st.results.preScans.entries[i] = {float(f), uint16_t(20000 + i * 10), uint8_t(i % 4)};
+            own(st.results).table.entries[i] = {float(f), 10 + std::sin(i * 0.1),
+                                                uint16_t(i % 50 ? 1 : 2)};
+            own(st.results).preScans.entries[i] = {float(f), uint16_t(20000 + i * 10),
+                                                   uint8_t(i % 4)};
         }
-        st.results.table.resultNumber = 2000;
+        own(st.results).table.resultNumber = 2000;
         // The pre-scan trace is drawn as "Plot Pre-Scan" turns it on.
         if (preScan != st.report.state().showPreScan) togglePreScanPlot(st.report);
     }

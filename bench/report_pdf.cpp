@@ -1,6 +1,7 @@
 // The tabular report of a full results table (2000 results, 55 pages) printed to PDF: wall time
 // and file size, through the PDF the headless report writes and through the QPrinter the print
 // dialog's "print to file" uses.
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
@@ -30,12 +31,12 @@ struct ReportBench {
 
     ReportBench() {
         own(st.setup).mode = vx::TestMode::Standard;
-        st.results.identity.title = "EUT radio RX-7";
+        own(st.results).identity.title = "EUT radio RX-7";
         double f = 20;
         for (uint32_t i = 1; i <= 2000; ++i, f *= 1.00196)
-            st.results.table.entries[i] = {float(f), 10 + std::sin(i * 0.1),
-                                           uint16_t(i % 50 ? 1 : 2)};
-        st.results.table.resultNumber = 2000;
+            own(st.results).table.entries[i] = {float(f), 10 + std::sin(i * 0.1),
+                                                uint16_t(i % 50 ? 1 : 2)};
+        own(st.results).table.resultNumber = 2000;
     }
 };
 

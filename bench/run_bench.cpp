@@ -20,6 +20,7 @@
 #include "virtual/installation.h"
 
 #if __has_include(<QCoreApplication>)
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/qt/qt_time_source.h"
 #include <QCoreApplication>
@@ -78,7 +79,7 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     if (journal) {
         own(st.setup).settings.appsDataPath =
             (std::filesystem::temp_directory_path() / "veltrix3_run_bench").string();
-        st.results.journal.enabled = true;
+        own(st.results).journal.enabled = true;
     }
     if (preScan) {
         own(st.setup).settings.appsDataPath =
@@ -100,7 +101,7 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     o.cpu = cpuSeconds() - cpu0;
     o.clockSeconds = double(time.nowMs() - clock0) / 1000.0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-        if (st.results.table.entries[i].frequency != 0) ++o.points;
+        if (own(st.results).table.entries[i].frequency != 0) ++o.points;
     o.end = st.run.endMessage;
     return o;
 }

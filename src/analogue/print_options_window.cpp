@@ -160,7 +160,7 @@ int PrintOptionsWindow::printChecked(Printer& printer) {
         while (next >= 0) {
             if (!startPage()) return fail();
             const PrintedPage page =
-                analogueTextPage(listing.shownLines, g, next, st_.results.identity.title,
+                analogueTextPage(listing.shownLines, g, next, st_.results.identity().title,
                                  printedDate(st_.results), st_.setup.settings().colours);
             drawPrintedPage(printer.painter(), size, page, QImage());
         }

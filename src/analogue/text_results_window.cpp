@@ -137,7 +137,7 @@ int TextResultsWindow::printListing(Printer& printer) {
             if (!printer.newPage()) return fail();
         }
         const PrintedPage page =
-            analogueTextPage(lines, geometry, next, st_.results.identity.title,
+            analogueTextPage(lines, geometry, next, st_.results.identity().title,
                              printedDate(st_.results), st_.setup.settings().colours);
         drawPrintedPage(printer.painter(), size, page, QImage());
         ++pages;

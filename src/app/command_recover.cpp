@@ -126,7 +126,7 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
                      path.c_str());
 
     takeRecoveredRun(st.results, contents);
-    TestIdentity identity = st.results.identity;
+    TestIdentity identity = st.results.identity();
     // The run's own date: the file is written long after it, by another process.
     identity.dateTime = fmt::clockText(contents.head.startTime);
     const std::string counted = std::to_string(contents.points) +
@@ -139,7 +139,7 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
     if (acquisition) {
         TextWriter text;
         const Result<> made = writePreScanFile(
-            text, st.results.table, st.results.preScans, st.setup.values(), st.setup.mode(),
+            text, st.results.table(), st.results.preScans(), st.setup.values(), st.setup.mode(),
             st.setup.settings().fileDelimiter, PreScanFrequencyForm::Fixed);
         if (Result<> written = write(cl.preScanFile, made, text); !written)
             return fail(err,
@@ -151,8 +151,9 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
     }
     if (!cl.resultsFile.empty()) {
         TextWriter text;
-        const Result<> made = writeResultsFile(text, st.results.table, identity, st.setup.values(),
-                                               st.setup.mode(), st.setup.settings().fileDelimiter);
+        const Result<> made =
+            writeResultsFile(text, st.results.table(), identity, st.setup.values(), st.setup.mode(),
+                             st.setup.settings().fileDelimiter);
         if (Result<> written = write(cl.resultsFile, made, text); !written)
             return fail(err,
                         "results file not written: " + written.reason() + "; the journal is kept",

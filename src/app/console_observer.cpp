@@ -39,21 +39,21 @@ void ConsoleObserver::controlsChanged() {
     // A point is recorded once its dwell (or a pre-scan's record) has passed: the run is then on
     // its way to the next point, or to the end with the point kept.
     if (run.state != RunState::NextPoint && run.state != RunState::End) return;
-    const uint32_t n = st_.results.table.resultNumber;
+    const uint32_t n = st_.results.table().resultNumber;
     if (n == 0 || n <= lastReported_ || n >= ResultsTable::kEntries) return;
-    if (st_.results.table.entries[n].frequency == 0) return;
+    if (st_.results.table().entries[n].frequency == 0) return;
     report(n);
 }
 
 void ConsoleObserver::runJournalUnavailable() {
-    std::fprintf(console_, "[Journal] %s\n", st_.results.journal.problem.c_str());
+    std::fprintf(console_, "[Journal] %s\n", st_.results.journal().problem.c_str());
     std::fflush(console_);
 }
 
 void ConsoleObserver::report(uint32_t n) {
     lastReported_ = n;
     ++reported_;
-    const ResultRecord& r = st_.results.table.entries[n];
+    const ResultRecord& r = st_.results.table().entries[n];
     std::string line = "[Progress] " + std::to_string(reported_) + "/" +
                        std::to_string(std::max(expected_, reported_)) + " " +
                        fmt::fixed(r.frequency, 0, 3) + " MHz " + fmt::fixed(r.level, 0, 2) + " V/m";

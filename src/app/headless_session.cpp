@@ -116,7 +116,7 @@ Result<> parseSweepOptions(const QCommandLineParser& parser, CommandLine& out) {
 int recordedPoints(const Station& st) {
     int n = 0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-        n += st.results.table.entries[i].frequency != 0;
+        n += st.results.table().entries[i].frequency != 0;
     return n;
 }
 
@@ -126,10 +126,10 @@ std::string whereThePointsAre(const Station& st, const std::string& recoverOptio
         std::to_string(points) + (points == 1 ? " measured point" : " measured points");
     if (runJournalHoldsUnsavedResults(st.results))
         return "; the " + counted + " are kept in the run journal \"" +
-               st.results.journal.writer.path() + "\": write them with veltrix3 recover " +
+               st.results.journal().writer.path() + "\": write them with veltrix3 recover " +
                recoverOption;
-    const std::string why = st.results.journal.problem.empty() ? std::string("none was kept")
-                                                               : st.results.journal.problem;
+    const std::string why = st.results.journal().problem.empty() ? std::string("none was kept")
+                                                                 : st.results.journal().problem;
     return "; no run journal holds the " + counted + " (" + why + ")";
 }
 

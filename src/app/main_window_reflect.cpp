@@ -59,7 +59,7 @@ void MainWindow::refreshFromState() {
     setWindowTitle(caption);
     setText(clockLabel, w.clock.text);
     // Titles are 8-bit text; file names come from the file dialogs in the system's encoding.
-    const FileMenuState& files = st_.results.files;
+    const FileMenuState& files = st_.results.files();
     setText(titleLabel, fromLatin1(files.titleCaption));
     setText(resultsFileLabel, files.resultsFileCaption.empty()
                                   ? QString("File : ")
@@ -69,7 +69,7 @@ void MainWindow::refreshFromState() {
     saveAsPreScansAction->setEnabled(files.savePreScansEnabled);
     fieldWarningsAction->setChecked(st_.report.state().showFieldWarnings);
     if (reportPanelControls_) reportPanelControls_->reflect();
-    setText(totalElapsedEdit, st_.results.elapsedText);
+    setText(totalElapsedEdit, st_.results.elapsedText());
 
     // One central panel at a time (the custom grid lies over the setup panel), their controls, and
     // the mode and modulation shown in the monitor.

@@ -1,6 +1,7 @@
 #include "app/program_setup.h"
 
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/results/run_journal.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/station.h"
 #include "platform/paths.h"
@@ -69,7 +70,7 @@ std::unique_ptr<Station> ProgramSetup::makeStation(Operator& op) {
     useSettingsFile(station->setup, settingsFilePath(cl_.settingsFile));
     // The program's runs keep a journal, so that a run cut short by a power cut or a crash loses
     // nothing measured.
-    station->results.journal.enabled = true;
+    keepRunJournals(station->results);
     programLoad(station->lifecycle);
     attachLifecycleTimers(station->lifecycle);
     return station;

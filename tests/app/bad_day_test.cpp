@@ -3,6 +3,7 @@
 // the field is never left on.
 #include "app/headless.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
@@ -158,7 +159,7 @@ protected:
         if (!openResultsAndSetup(st.results, rf.string())) return 0;
         uint32_t n = 0;
         for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-            n += st.results.table.entries[i].frequency != 0;
+            n += own(st.results).table.entries[i].frequency != 0;
         return n;
     }
 };

@@ -1,5 +1,6 @@
 // The File menu from the main window: files written and read through the scripted dialogs, and
 // what the window shows afterwards (title, file captions, panels, the Save Results entry).
+#include "engine/results/results_writes.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup_writes.h"
 #include "window_fixture.h"
@@ -42,8 +43,8 @@ protected:
 
 TEST_F(FileMenuWidgets, SaveAsWritesTheFileAndOffersSaveResults) {
     EXPECT_FALSE(find<QAction>("SaveResults1")->isEnabled());
-    station.results.table.resultNumber = 2;
-    station.results.table.entries[1] = {80, 3.05, 1};
+    own(station.results).table.resultNumber = 2;
+    own(station.results).table.entries[1] = {80, 3.05, 1};
     op.queueFile(path("run.RF"));
     trigger("Results3");
     ASSERT_EQ(op.dialogs().size(), 1u);
@@ -54,7 +55,7 @@ TEST_F(FileMenuWidgets, SaveAsWritesTheFileAndOffersSaveResults) {
     EXPECT_TRUE(find<QAction>("SaveResults1")->isEnabled());
 
     // Save Results asks before overwriting; No leaves the file as it was.
-    station.results.table.entries[1].level = 9;
+    own(station.results).table.entries[1].level = 9;
     op.queueAnswer(false);
     trigger("SaveResults1");
     EXPECT_EQ(shown(),
@@ -86,7 +87,7 @@ TEST_F(FileMenuWidgets, TitleIsEightBitTextShownInTheTitleStrip) {
     ASSERT_EQ(op.shown().size(), 1u);
     EXPECT_EQ(op.shown()[0].text, "Veltrix3 Test Title|Enter Display Title : ");
     EXPECT_EQ(label("Label15"), QString::fromUtf8("Essai \u00e9t\u00e9"));
-    EXPECT_EQ(station.results.identity.title, "Essai \xE9t\xE9");
+    EXPECT_EQ(own(station.results).identity.title, "Essai \xE9t\xE9");
 
     op.queueInput(std::nullopt);
     trigger("Title1");
@@ -94,17 +95,17 @@ TEST_F(FileMenuWidgets, TitleIsEightBitTextShownInTheTitleStrip) {
 }
 
 TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
-    station.results.identity.title = "Cabinet A";
+    own(station.results).identity.title = "Cabinet A";
     own(station.setup).values.startFrequency = 150;
-    station.results.table.resultNumber = 2;
-    station.results.table.entries[1] = {150, 2.5, 2};
+    own(station.results).table.resultNumber = 2;
+    own(station.results).table.entries[1] = {150, 2.5, 2};
     op.queueFile(path("cabinet.RF"));
     trigger("Results3");
 
     // Another test in between.
-    station.results.identity.title = "Other";
+    own(station.results).identity.title = "Other";
     own(station.setup).values.startFrequency = 90;
-    station.results.table.entries[1] = {};
+    own(station.results).table.entries[1] = {};
     find<QPushButton>("Button4")->click();
     op.clear();
 
@@ -119,8 +120,8 @@ TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
     EXPECT_EQ(label("Label50"), "File : cabinet.RF");
     EXPECT_EQ(label("Label46"), "Standard");
     EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "150");
-    EXPECT_EQ(station.results.table.entries[1].level, 2.5);
-    EXPECT_EQ(station.results.table.entries[1].eutStatus, 2);
+    EXPECT_EQ(own(station.results).table.entries[1].level, 2.5);
+    EXPECT_EQ(own(station.results).table.entries[1].eutStatus, 2);
 }
 
 TEST_F(FileMenuWidgets, SetupOnlyFilesCarryTheSetupAlone) {
@@ -132,8 +133,8 @@ TEST_F(FileMenuWidgets, SetupOnlyFilesCarryTheSetupAlone) {
 
     own(station.setup).values.startFrequency = 60;
     own(station.setup).values.modulation = Modulation(0);
-    station.results.table.resultNumber = 3;
-    station.results.table.entries[2] = {300, 1.5, 1};
+    own(station.results).table.resultNumber = 3;
+    own(station.results).table.entries[2] = {300, 1.5, 1};
     op.queueFile(path("proc.STP"));
     trigger("SetupOnly1");
     EXPECT_EQ(op.dialogs().back().title, "Load Setup Procedure");
@@ -141,26 +142,26 @@ TEST_F(FileMenuWidgets, SetupOnlyFilesCarryTheSetupAlone) {
     EXPECT_EQ(find<QLineEdit>("Edit2")->text(), "120");
     EXPECT_EQ(find<QComboBox>("ComboBox1")->currentText(), "1 KHz AM");
     EXPECT_TRUE(find<QWidget>("setuppanel")->isVisibleTo(screen.get()));
-    EXPECT_EQ(station.results.table.entries[2].level, 1.5) << "the results are not touched";
+    EXPECT_EQ(own(station.results).table.entries[2].level, 1.5) << "the results are not touched";
     EXPECT_EQ(label("Label50"), "File : ");
 }
 
 TEST_F(FileMenuWidgets, ClearAsksAndKeepsTheResultNumber) {
-    station.results.table.resultNumber = 5;
-    station.results.table.entries[3] = {100, 3, 1};
-    station.results.elapsedText = "00:07:00";
+    own(station.results).table.resultNumber = 5;
+    own(station.results).table.entries[3] = {100, 3, 1};
+    own(station.results).elapsedText = "00:07:00";
     screen->refreshFromState();
 
     op.queueAnswer(false);
     trigger("Clear1");
-    EXPECT_EQ(station.results.table.entries[3].level, 3);
+    EXPECT_EQ(own(station.results).table.entries[3].level, 3);
     EXPECT_EQ(find<QLineEdit>("Edit10")->text(), "00:07:00");
 
     op.queueAnswer(true);
     trigger("Clear1");
     EXPECT_EQ(shown(), (Texts{"Clear All Results ?", "Clear All Results ?"}));
-    EXPECT_EQ(station.results.table.entries[3].level, 0);
-    EXPECT_EQ(station.results.table.resultNumber, 5u);
+    EXPECT_EQ(own(station.results).table.entries[3].level, 0);
+    EXPECT_EQ(own(station.results).table.resultNumber, 5u);
     EXPECT_EQ(find<QLineEdit>("Edit10")->text(), "00:00:00");
 }
 

@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "app/headless.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
@@ -62,13 +63,13 @@ protected:
         own(st.setup).values.startFrequency = 80;
         own(st.setup).values.finishFrequency = 1000;
         own(st.setup).values.field = 3;
-        st.results.identity.title = "EUT radio RX-7";
-        st.results.identity.notes[0] = "Cell A, horizontal polarisation";
+        own(st.results).identity.title = "EUT radio RX-7";
+        own(st.results).identity.notes[0] = "Cell A, horizontal polarisation";
         st.lifecycle.window.clock.text = "7 March 2024 09:05";
         float f = 80;
         for (uint32_t i = 1; i <= 100; ++i, f *= 1.01f)
-            st.results.table.entries[i] = {f, i == 1 ? 3.05 : 3.0, 1};
-        st.results.table.resultNumber = 100;
+            own(st.results).table.entries[i] = {f, i == 1 ? 3.05 : 3.0, 1};
+        own(st.results).table.resultNumber = 100;
         ASSERT_TRUE(saveResultsFile(st.results, (dir / "emc.RF").string())) << op.texts().at(0);
     }
 

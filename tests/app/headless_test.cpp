@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/headless.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/sim_time.h"
@@ -118,15 +119,15 @@ TEST_F(HeadlessRun, RunsTheSetupAndWritesTheResults) {
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     ASSERT_TRUE(openResultsAndSetup(st.results, results.string())) << fileText(results);
-    EXPECT_EQ(st.results.identity.title, "Radio 7");
+    EXPECT_EQ(own(st.results).identity.title, "Radio 7");
     int points = 0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-        if (st.results.table.entries[i].frequency != 0) {
+        if (own(st.results).table.entries[i].frequency != 0) {
             ++points;
-            EXPECT_NEAR(st.results.table.entries[i].level, 5, 0.1);
+            EXPECT_NEAR(own(st.results).table.entries[i].level, 5, 0.1);
         }
     EXPECT_EQ(points, 9);
-    EXPECT_FLOAT_EQ(st.results.table.entries[9].frequency, 200);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[9].frequency, 200);
 }
 
 // One progress line a recorded point, counted against the points the setup gives; --quiet has
@@ -187,9 +188,9 @@ TEST_F(HeadlessRun, APreScanIsAcquiredAndItsPreScannedTestRun) {
     EXPECT_EQ(own(st.setup).mode, TestMode::PreScanStandard);
     int points = 0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-        if (st.results.table.entries[i].frequency != 0) {
+        if (own(st.results).table.entries[i].frequency != 0) {
             ++points;
-            EXPECT_NEAR(st.results.table.entries[i].level, 3, 0.15);
+            EXPECT_NEAR(own(st.results).table.entries[i].level, 3, 0.15);
         }
     EXPECT_EQ(points, 9);
 
@@ -348,9 +349,9 @@ TEST_F(HeadlessRun, SettleLimitOptionEndsAPointThatNeverSettles) {
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     ASSERT_TRUE(openResultsAndSetup(st.results, results.string()));
-    EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 110)
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[2].frequency, 110)
         << "the points before the silence kept";
-    EXPECT_NEAR(st.results.table.entries[2].level, 5, 0.1);
+    EXPECT_NEAR(own(st.results).table.entries[2].level, 5, 0.1);
 }
 
 // The program itself in real time, stopped by SIGTERM as a lab's script or a shutdown would.
@@ -398,8 +399,8 @@ TEST_F(HeadlessRun, SigtermStopsARealTimeRunAsStopDoesAndKeepsWhatWasMeasured) {
     Diagnostics diag;
     Station st{Services{time, op, adapters, diag}};
     ASSERT_TRUE(openResultsAndSetup(st.results, results.string()));
-    EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 100);
-    EXPECT_NEAR(st.results.table.entries[1].level, 5, 0.1);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[1].frequency, 100);
+    EXPECT_NEAR(own(st.results).table.entries[1].level, 5, 0.1);
 }
 
 TEST(HeadlessCommandLine, RunNeedsItsFilesAndItsOptionsNeedRun) {

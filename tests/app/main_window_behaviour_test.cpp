@@ -4,6 +4,7 @@
 #include "app/splash_window.h"
 #include "engine/instruments/synth_answers.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
@@ -64,7 +65,7 @@ TEST_F(MainWindowBehaviour, StartsInSimulationWithoutAdapters) {
     EXPECT_TRUE(find<QWidget>("setuppanel")->isVisible());
     EXPECT_FALSE(find<QWidget>("SFPanel")->isVisible());
     EXPECT_FALSE(find<QWidget>("Reportpanel")->isVisible());
-    EXPECT_EQ(find<QLineEdit>("Edit10")->text().toStdString(), station.results.elapsedText);
+    EXPECT_EQ(find<QLineEdit>("Edit10")->text().toStdString(), own(station.results).elapsedText);
     EXPECT_FALSE(splash.isVisible()) << "the first pass hides the splash window";
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
 
@@ -398,9 +399,9 @@ TEST_F(MainWindowBehaviour, ReportResultsShowsThePlotOfTheResults) {
     screen->show();
     time.advanceTo(2600);
     processEvents();
-    station.results.table.entries[1] = {100, 10, 1};
-    station.results.table.entries[2] = {500, 10, 2};
-    station.results.table.resultNumber = 2;
+    own(station.results).table.entries[1] = {100, 10, 1};
+    own(station.results).table.entries[2] = {500, 10, 2};
+    own(station.results).table.resultNumber = 2;
     find<QPushButton>("Button7")->click();
     processEvents();
     auto* box = find<QWidget>("PaintBox1");

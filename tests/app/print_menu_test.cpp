@@ -1,5 +1,6 @@
 // File, "P&rint" and "Printer Set&up..." with the print dialogs answered by the test, and the
 // Notes window as the operator uses it.
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/qt/image_printer.h"
 #include "view/notes_window.h"
@@ -65,13 +66,14 @@ protected:
         s.field = 3;
         own(station.setup).cell.fieldRange = 1;
         own(station.setup).cell.plotTop = 25;
-        station.results.identity.title = "EUT radio RX-7";
+        own(station.results).identity.title = "EUT radio RX-7";
     }
 
     void results(uint32_t n) {
         float f = 80;
-        for (uint32_t i = 1; i <= n; ++i, f *= 1.01f) station.results.table.entries[i] = {f, 3, 1};
-        station.results.table.resultNumber = n;
+        for (uint32_t i = 1; i <= n; ++i, f *= 1.01f)
+            own(station.results).table.entries[i] = {f, 3, 1};
+        own(station.results).table.resultNumber = n;
     }
     void trigger(const char* entry) { find<QAction>(entry)->trigger(); }
 
@@ -176,15 +178,16 @@ protected:
         find<QAction>("Notes1")->trigger();
     }
     std::vector<std::string> notes() const {
-        return {station.results.identity.notes.begin(), station.results.identity.notes.begin() + 8};
+        return {station.results.identity().notes.begin(),
+                station.results.identity().notes.begin() + 8};
     }
 };
 
 TEST_F(NotesWindowTest, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
     adapters.identifyAs(station.instruments, 0);
     op.clear();
-    station.results.identity.notes[0] = "Cell A";
-    station.results.identity.notes[2] = "camera";
+    own(station.results).identity.notes[0] = "Cell A";
+    own(station.results).identity.notes[2] = "camera";
     openNotes([](NotesWindow& w) {
         EXPECT_TRUE(w.isModal());
         EXPECT_EQ(w.windowTitle(), "Halvorn Vuvezeriziv Ltd - KX200 v2.80g Notes");
@@ -210,18 +213,18 @@ TEST_F(NotesWindowTest, OpensWithTheNotesAndExitKeepsTheFirstEightLines) {
 }
 
 TEST_F(NotesWindowTest, ClosingOtherwiseKeepsThePreviousNotes) {
-    station.results.identity.notes[0] = "kept";
+    own(station.results).identity.notes[0] = "kept";
     openNotes([](NotesWindow& w) {
         w.notesMemo->setPlainText("changed");
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
     });
-    EXPECT_EQ(station.results.identity.notes[0], "kept");
+    EXPECT_EQ(own(station.results).identity.notes[0], "kept");
     openNotes([](NotesWindow& w) {
         w.notesMemo->setPlainText("changed");
         w.close();
     });
-    EXPECT_EQ(station.results.identity.notes[0], "kept");
+    EXPECT_EQ(own(station.results).identity.notes[0], "kept");
 }
 
 TEST_F(NotesWindowTest, MemoTakesAtMost540Characters) {
@@ -240,24 +243,24 @@ TEST_F(NotesWindowTest, MemoTakesAtMost540Characters) {
         EXPECT_EQ(w.notesMemo->toPlainText(), QString(540, 'z'));
         QTest::mouseClick(w.exitButton, Qt::LeftButton);
     });
-    EXPECT_EQ(station.results.identity.notes[0], std::string(540, 'z'));
+    EXPECT_EQ(own(station.results).identity.notes[0], std::string(540, 'z'));
 }
 
 TEST_F(NotesWindowTest, ALineTheResultsFileCannotCarryKeepsTheWindowOpen) {
-    station.results.identity.notes[0] = "kept";
+    own(station.results).identity.notes[0] = "kept";
     openNotes([this](NotesWindow& w) {
         w.notesMemo->setPlainText("fine\nFinish");
         QTest::mouseClick(w.exitButton, Qt::LeftButton);
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(op.texts(), std::vector<std::string>{"Note 2 cannot read \"Finish\": that line "
                                                        "ends the notes of a results file."});
-        EXPECT_EQ(station.results.identity.notes[0], "kept");
+        EXPECT_EQ(own(station.results).identity.notes[0], "kept");
         // Put right, the notes are taken.
         w.notesMemo->setPlainText("fine\nFinish line at 3 m");
         QTest::mouseClick(w.exitButton, Qt::LeftButton);
         EXPECT_FALSE(w.isVisible());
     });
-    EXPECT_EQ(station.results.identity.notes[1], "Finish line at 3 m");
+    EXPECT_EQ(own(station.results).identity.notes[1], "Finish line at 3 m");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The main window's start-up finding the journal of a run that died.
 #include "engine/results/file_menu.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 #include "store/run_journal.h"
@@ -22,7 +23,7 @@ TEST_F(WindowTest, StartUpOffersAnInterruptedRunsResultsBack) {
     std::ofstream(dir / "Veltrix.INI", std::ios::binary)
         << "[Data]\r\nappsdatapath=" << dir.string() << "\r\n";
     own(station.setup).settings.path = (dir / "Veltrix.INI").string();
-    station.results.journal.enabled = true;
+    own(station.results).journal.enabled = true;
 
     RunJournalHead head;
     head.startTime = fmt::makeDateTime(2026, 12, 13, 6, 25);
@@ -50,8 +51,8 @@ TEST_F(WindowTest, StartUpOffersAnInterruptedRunsResultsBack) {
                         "2026 06:25). Recover them?"),
               texts.end());
     EXPECT_EQ(find<QLabel>("Label15")->text(), "Window run");
-    EXPECT_EQ(station.results.table.resultNumber, 3u);
-    EXPECT_EQ(station.results.table.entries[2].level, 4.98);
+    EXPECT_EQ(own(station.results).table.resultNumber, 3u);
+    EXPECT_EQ(own(station.results).table.entries[2].level, 4.98);
     EXPECT_EQ(own(station.setup).values.finishFrequency, 200);
     // Back in memory only: the journal stays until the results are in a file.
     EXPECT_TRUE(fs::exists(journal));

@@ -1,6 +1,7 @@
 // The main window's run controls on the virtual installation: RUN runs the setup shown, the monitor
 // boxes and lamps follow the run, the plot shows its results, and STOP ends it.
 #include "../engine/run_fixture.h"
+#include "engine/results/results_writes.h"
 #include "window_fixture.h"
 
 #include <QLineEdit>
@@ -64,7 +65,7 @@ TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
     EXPECT_EQ(frequencies[1].toDouble(), 110.0);
     EXPECT_EQ(find<QPushButton>("Button1")->text(), "RUN");
     EXPECT_EQ(find<QLineEdit>("Edit9")->text(), "0.0");
-    EXPECT_EQ(bench.st().results.table.entries[3].frequency, 121.0f);
+    EXPECT_EQ(own(bench.st().results).table.entries[3].frequency, 121.0f);
 }
 
 TEST_F(RunWindow, StopDuringTheDwellEndsTheRunByTheUser) {

@@ -6,6 +6,7 @@
 #include "window_fixture.h"
 
 #include "engine/report/report_plot.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "view/plot_canvas.h"
 #include "view/plot_view.h"
@@ -79,7 +80,7 @@ TEST_F(WindowPlot, ASecondRunClearsTheOldCurveAtOnce) {
     bench.onState(RunState::Settle, [&](Station& st) {
         settle();
         during = shown();
-        EXPECT_EQ(st.results.table.resultNumber, 1u);
+        EXPECT_EQ(own(st.results).table.resultNumber, 1u);
         EXPECT_TRUE(during == current());
     });
     screen->runButton->click();

@@ -1,5 +1,6 @@
 #include "engine/results/prescan_files.h"
 #include "engine/results/results.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "run_fixture.h"
 
@@ -28,8 +29,8 @@ TEST(AcquiredPreScan, ALinkPlantedAtItsNameIsReplacedNotWrittenThrough) {
     const fs::path victim = folder / "victim.txt";
     std::ofstream(victim, std::ios::binary) << "precious";
     fs::create_symlink(victim, folder / kAcquiredPreScanName);
-    b.st().results.table.entries[1].frequency = 100;
-    b.st().results.preScans.entries[1] = {100, 1234, 2};
+    own(b.st().results).table.entries[1].frequency = 100;
+    own(b.st().results).preScans.entries[1] = {100, 1234, 2};
 
     EXPECT_EQ(saveAcquiredPreScan(b.st().results), (folder / kAcquiredPreScanName).string());
     EXPECT_FALSE(fs::is_symlink(folder / kAcquiredPreScanName));

@@ -1,6 +1,7 @@
 #include "../store/results_fixture.h"
 #include "bench_adapters.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "observer_fixture.h"
@@ -46,8 +47,8 @@ protected:
     void loadGoldenState() {
         own(st.setup).values = goldenSetup();
         own(st.setup).mode = TestMode::Standard;
-        st.results.identity = goldenIdentity();
-        fillGoldenResults(st.results.table);
+        own(st.results).identity = goldenIdentity();
+        fillGoldenResults(own(st.results).table);
     }
 
     std::vector<ShownItem::Type> shownTypes() const {
@@ -91,27 +92,27 @@ TEST_F(FileMenu, DialogsAsTheMainWindowConfiguresThem) {
 
 TEST_F(FileMenu, SaveAsWritesTheFileWithTheClockTextAndEnablesSaveResults) {
     loadGoldenState();
-    st.results.identity.dateTime = "1 January 2000 00:00";
+    own(st.results).identity.dateTime = "1 January 2000 00:00";
     const std::string path = dir + "/RUN1.RF";
     op.queueFile(path);
     chooseAndSaveResultsAs(st.results);
     ASSERT_EQ(op.texts(), std::vector<std::string>{});
     EXPECT_EQ(slurp(path), slurp(dataPath("golden_semicolon.RF")));
-    EXPECT_EQ(st.results.identity.dateTime, "7 March 2024 09:05");
-    EXPECT_EQ(st.results.identity.lastResultsFile, path);
-    EXPECT_TRUE(st.results.files.saveResultsEnabled);
+    EXPECT_EQ(own(st.results).identity.dateTime, "7 March 2024 09:05");
+    EXPECT_EQ(own(st.results).identity.lastResultsFile, path);
+    EXPECT_TRUE(own(st.results).files.saveResultsEnabled);
     EXPECT_EQ(calls, std::vector<std::string>{"repaint"});
 
     // Cancelled: nothing changes but the repaint.
     op.queueFile(std::nullopt);
     chooseAndSaveResultsAs(st.results);
-    EXPECT_EQ(st.results.identity.lastResultsFile, path);
+    EXPECT_EQ(own(st.results).identity.lastResultsFile, path);
 }
 
 TEST_F(FileMenu, SaveResultsAsksBeforeOverwriting) {
     loadGoldenState();
     const std::string path = dir + "/RUN1.RF";
-    st.results.identity.lastResultsFile = path;
+    own(st.results).identity.lastResultsFile = path;
     spit(path, "previous");
 
     op.queueAnswer(false);
@@ -134,8 +135,8 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     loadGoldenState();
     const std::string path = dir + "/RUN1.RF";
     spit(path, "yesterday's results");
-    st.results.identity.lastResultsFile = path;
-    st.results.identity.dateTime = "6 March 2024 17:00";
+    own(st.results).identity.lastResultsFile = path;
+    own(st.results).identity.dateTime = "6 March 2024 17:00";
 
     // A full disk, made by a file size limit (tests run as root, so permissions cannot do it).
     std::signal(SIGXFSZ, SIG_IGN);
@@ -152,7 +153,7 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[1].kind, MessageKind::Error);
     EXPECT_EQ(op.shown()[1].text, "Cannot write file \"" + path + "\": File too large");
-    EXPECT_EQ(st.results.identity.dateTime, "6 March 2024 17:00");
+    EXPECT_EQ(own(st.results).identity.dateTime, "6 March 2024 17:00");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 
     // Save As into a folder that is a regular file: Save Results keeps its old target.
@@ -161,14 +162,14 @@ TEST_F(FileMenu, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     chooseAndSaveResultsAs(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot create file \"" + path +
                                                    "/RUN2.RF\": Not a directory"});
-    EXPECT_EQ(st.results.identity.lastResultsFile, path);
+    EXPECT_EQ(own(st.results).identity.lastResultsFile, path);
 }
 
 TEST_F(FileMenu, ASaveThatCouldNotBeReadBackIsRefusedWhole) {
     loadGoldenState();
     const std::string path = dir + "/RUN1.RF";
     spit(path, "earlier results");
-    st.results.identity.notes[2] = "Finish";
+    own(st.results).identity.notes[2] = "Finish";
     op.queueFile(path);
     chooseAndSaveResultsAs(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"\"" + path +
@@ -176,8 +177,8 @@ TEST_F(FileMenu, ASaveThatCouldNotBeReadBackIsRefusedWhole) {
                                                    "that line ends the notes of a results file."});
     EXPECT_EQ(op.shown().back().kind, MessageKind::Error);
     EXPECT_EQ(slurp(path), "earlier results");
-    EXPECT_EQ(st.results.identity.lastResultsFile, "");
-    EXPECT_FALSE(st.results.files.saveResultsEnabled);
+    EXPECT_EQ(own(st.results).identity.lastResultsFile, "");
+    EXPECT_FALSE(own(st.results).files.saveResultsEnabled);
 }
 
 TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
@@ -192,15 +193,15 @@ TEST_F(FileMenu, OpenSaysWhenResultsWereNotReadWhole) {
                               "does not hold a frequency, a level and an EUT status separated by "
                               "\";\"; what did not convert was loaded as 0."});
     EXPECT_EQ(op.shown().back().kind, MessageKind::Warning);
-    EXPECT_EQ(st.results.table.resultNumber, 4u);
-    EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 80.8f);
+    EXPECT_EQ(own(st.results).table.resultNumber, 4u);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[2].frequency, 80.8f);
 }
 
 TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     own(st.setup).values.plusTolerance = 4;
     own(st.setup).values.minusTolerance = 6;
     own(st.setup).mode = TestMode::Custom;
-    st.results.table.entries[7] = {500, 9, 2};
+    own(st.results).table.entries[7] = {500, 9, 2};
     own(st.setup).panels.setupPanelVisible = true;
     op.queueFile(dataPath("golden_semicolon.RF"));
     chooseAndOpenResults(st.results);
@@ -209,13 +210,13 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     ASSERT_EQ(op.dialogs().size(), 1u);
     EXPECT_EQ(op.dialogs()[0].title, "Open Existing Results Files");
     EXPECT_EQ(op.dialogs()[0].startFolder, dir);
-    EXPECT_TRUE(st.results.identity.resultsLoaded);
-    EXPECT_EQ(st.results.identity.title, "EUT radio RX-7");
-    EXPECT_EQ(st.results.files.titleCaption, "EUT radio RX-7");
-    EXPECT_EQ(st.results.files.resultsFileCaption, "File : golden_semicolon.RF");
-    EXPECT_EQ(st.results.elapsedText, "00:00:00");
-    EXPECT_EQ(st.results.table.resultNumber, 4u);
-    EXPECT_FLOAT_EQ(st.results.table.entries[7].frequency, 0); // cleared before the load
+    EXPECT_TRUE(own(st.results).identity.resultsLoaded);
+    EXPECT_EQ(own(st.results).identity.title, "EUT radio RX-7");
+    EXPECT_EQ(own(st.results).files.titleCaption, "EUT radio RX-7");
+    EXPECT_EQ(own(st.results).files.resultsFileCaption, "File : golden_semicolon.RF");
+    EXPECT_EQ(own(st.results).elapsedText, "00:00:00");
+    EXPECT_EQ(own(st.results).table.resultNumber, 4u);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[7].frequency, 0); // cleared before the load
     EXPECT_FLOAT_EQ(own(st.setup).values.plusTolerance, 4);
     EXPECT_FLOAT_EQ(own(st.setup).values.minusTolerance, 6);
     EXPECT_EQ(own(st.setup).values.plotRange, 2);
@@ -233,15 +234,15 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
 }
 
 TEST_F(FileMenu, OpenFailuresSayWhy) {
-    st.results.table.entries[1] = {80, 3, 1};
-    st.results.table.resultNumber = 2;
+    own(st.results).table.entries[1] = {80, 3, 1};
+    own(st.results).table.resultNumber = 2;
     // A file that cannot be opened costs nothing.
     op.queueFile(dir + "/missing.RF");
     chooseAndOpenResults(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot open file \"" + dir +
                                                    "/missing.RF\": No such file or directory"});
-    EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 80);
-    EXPECT_FALSE(st.results.identity.resultsLoaded);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[1].frequency, 80);
+    EXPECT_FALSE(own(st.results).identity.resultsLoaded);
 
     // An unreadable number in the setup block stops the load with the lines before applied.
     std::string text = slurp(dataPath("golden_semicolon.RF"));
@@ -253,9 +254,9 @@ TEST_F(FileMenu, OpenFailuresSayWhy) {
     chooseAndOpenResults(st.results);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Cannot load \"" + dir + "/bad.RF\"\n" +
                                                    "Invalid numeric input at line 18: \"three\""});
-    EXPECT_EQ(st.results.identity.title, "EUT radio RX-7");
+    EXPECT_EQ(own(st.results).identity.title, "EUT radio RX-7");
     EXPECT_FLOAT_EQ(own(st.setup).values.dwell, 3);
-    EXPECT_EQ(st.results.table.resultNumber, 0u);
+    EXPECT_EQ(own(st.results).table.resultNumber, 0u);
     EXPECT_EQ(calls, std::vector<std::string>{"repaint"});
 }
 
@@ -271,9 +272,9 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     own(st.setup).values = TestSetup{};
     own(st.setup).values.plusTolerance = 9;
     own(st.setup).mode = TestMode::SingleFrequency;
-    st.results.identity.title = "kept";
-    st.results.identity.notes[0] = "kept note";
-    st.results.table.resultNumber = 3;
+    own(st.results).identity.title = "kept";
+    own(st.results).identity.notes[0] = "kept note";
+    own(st.results).table.resultNumber = 3;
     calls.clear();
     op.queueFile(dataPath("golden.STP"));
     chooseAndOpenSetupOnly(st.results);
@@ -282,12 +283,12 @@ TEST_F(FileMenu, SetupOnlyFilesLeaveTheResultsAlone) {
     EXPECT_EQ(own(st.setup).mode, TestMode::Standard);
     EXPECT_FLOAT_EQ(own(st.setup).values.finishFrequency, 1000);
     EXPECT_FLOAT_EQ(own(st.setup).values.plusTolerance, 9);
-    EXPECT_EQ(st.results.identity.title, "kept");
-    EXPECT_EQ(st.results.identity.notes[0], "kept note");
-    EXPECT_EQ(st.results.table.resultNumber, 3u);
-    EXPECT_FLOAT_EQ(st.results.table.entries[2].frequency, 80.8f);
-    EXPECT_FALSE(st.results.identity.resultsLoaded);
-    EXPECT_EQ(st.results.files.setupFileCaption, dataPath("golden.STP"));
+    EXPECT_EQ(own(st.results).identity.title, "kept");
+    EXPECT_EQ(own(st.results).identity.notes[0], "kept note");
+    EXPECT_EQ(own(st.results).table.resultNumber, 3u);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[2].frequency, 80.8f);
+    EXPECT_FALSE(own(st.results).identity.resultsLoaded);
+    EXPECT_EQ(own(st.results).files.setupFileCaption, dataPath("golden.STP"));
     EXPECT_EQ(own(st.setup).panels.testTypeIndex, 0);
     EXPECT_TRUE(own(st.setup).panels.setupPanelVisible) << "the loaded mode's panel";
     EXPECT_EQ(own(st.setup).panels.finishFrequencyText, "1000");
@@ -299,17 +300,17 @@ TEST_F(FileMenu, ClearAndTitle) {
     ASSERT_EQ(st.instruments.link().unitName(), "KX200");
     op.clear();
     calls.clear(); // what the search showed is not the menu's
-    st.results.table.entries[5] = {100, 3, 2};
-    st.results.table.resultNumber = 6;
-    st.results.elapsedText = "00:12:34";
+    own(st.results).table.entries[5] = {100, 3, 2};
+    own(st.results).table.resultNumber = 6;
+    own(st.results).elapsedText = "00:12:34";
     op.queueAnswer(false);
     clearAllResults(st.results);
-    EXPECT_FLOAT_EQ(st.results.table.entries[5].frequency, 100);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[5].frequency, 100);
     op.queueAnswer(true);
     clearAllResults(st.results);
-    EXPECT_FLOAT_EQ(st.results.table.entries[5].frequency, 0);
-    EXPECT_EQ(st.results.table.resultNumber, 6u);
-    EXPECT_EQ(st.results.elapsedText, "00:00:00");
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[5].frequency, 0);
+    EXPECT_EQ(own(st.results).table.resultNumber, 6u);
+    EXPECT_EQ(own(st.results).elapsedText, "00:00:00");
     EXPECT_EQ(op.shown()[0].kind, MessageKind::Confirmation);
     EXPECT_EQ(op.texts(), (std::vector<std::string>{"Clear All Results ?", "Clear All Results ?"}));
 
@@ -320,8 +321,8 @@ TEST_F(FileMenu, ClearAndTitle) {
     enterTestTitle(st.results);
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[0].text, "KX200 Test Title|Enter Display Title : ");
-    EXPECT_EQ(st.results.identity.title, "Radio RX-7 front");
-    EXPECT_EQ(st.results.files.titleCaption, "Radio RX-7 front");
+    EXPECT_EQ(own(st.results).identity.title, "Radio RX-7 front");
+    EXPECT_EQ(own(st.results).files.titleCaption, "Radio RX-7 front");
     EXPECT_EQ(calls.size(), 4u); // every one repaints
 
     // A title of two lines would end the results file's title line early: refused, kept.
@@ -331,7 +332,7 @@ TEST_F(FileMenu, ClearAndTitle) {
     ASSERT_EQ(op.shown().size(), 2u);
     EXPECT_EQ(op.shown()[1].kind, MessageKind::Warning);
     EXPECT_EQ(op.shown()[1].text, testTitleProblem("Radio RX-7\nrear"));
-    EXPECT_EQ(st.results.identity.title, "Radio RX-7 front");
+    EXPECT_EQ(own(st.results).identity.title, "Radio RX-7 front");
 }
 
 TEST(FileMenuWithSetupPanels, OpenResultsShowsTheLoadedSetup) {

@@ -1,5 +1,6 @@
 #include "run_fixture.h"
 
+#include "engine/results/results_writes.h"
 #include "engine/run/levelling.h"
 #include "engine/setup/setup_writes.h"
 
@@ -106,7 +107,7 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
 TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsNothing) {
     RunBench b("synth.silent=0");
     auto& st = b.st();
-    st.results.table.resultNumber = 4;
+    own(st.results).table.resultNumber = 4;
     st.run.sweep.frequency = 150;
     const int64_t before = b.time.nowMs();
     const LevelReading reading = readLevel(st.run);
@@ -118,8 +119,8 @@ TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsNothing) {
     // One wait of five delay units, then 51 more.
     EXPECT_GE(b.time.nowMs() - before, 52 * 5 * 44);
     // A reply that never came is no measurement of the field.
-    EXPECT_FLOAT_EQ(st.results.table.entries[4].frequency, 0);
-    EXPECT_EQ(st.results.table.entries[4].level, 0);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[4].frequency, 0);
+    EXPECT_EQ(own(st.results).table.entries[4].level, 0);
     EXPECT_EQ(st.instruments.replies().fieldProbeCount, 0);
 }
 

@@ -1,5 +1,6 @@
 #include "../store/settings_test_env.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "observer_fixture.h"
@@ -65,7 +66,7 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     // The setup read from the (default) settings is shown in the panel.
     EXPECT_EQ(p.startFrequencyText, "100");
     EXPECT_EQ(p.finishFrequencyText, "200");
-    EXPECT_EQ(st().results.elapsedText, "00:00:00");
+    EXPECT_EQ(own(st().results).elapsedText, "00:00:00");
     EXPECT_TRUE(st().instruments.panel().warnLabelVisible);
     EXPECT_EQ(st().instruments.panel().warnLabel, "Simulation");
     EXPECT_TRUE(st().instruments.panel().reconnectVisible);

@@ -1,6 +1,7 @@
 #include "engine/report/report_actions.h"
 #include "engine/results/file_menu.h"
 #include "engine/results/prescan_files.h"
+#include "engine/results/results_writes.h"
 #include "engine/run/prescan.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_writes.h"
@@ -71,10 +72,10 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
     std::map<uint32_t, std::pair<uint16_t, uint8_t>> reported;
     CountingObserver observer;
     observer.onControls = [&] {
-        const uint32_t n = st.results.table.resultNumber;
+        const uint32_t n = own(st.results).table.resultNumber;
         if (st.run.state == RunState::NextPoint && own(st.setup).state.preScanAcquiring && n > 0 &&
-            st.results.table.entries[n].frequency != 0)
-            reported.emplace(st.results.table.resultNumber,
+            own(st.results).table.entries[n].frequency != 0)
+            reported.emplace(own(st.results).table.resultNumber,
                              std::make_pair(st.instruments.replies().driveValue,
                                             st.instruments.replies().rangeByte));
     };
@@ -88,7 +89,7 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
     EXPECT_EQ(own(st.setup).panels.testTypeIndex, 1);
     EXPECT_TRUE(own(st.setup).panels.testTypeEnabled);
     EXPECT_TRUE(own(st.setup).panels.plotPreScanVisible);
-    EXPECT_TRUE(st.results.files.savePreScansEnabled);
+    EXPECT_TRUE(own(st.results).files.savePreScansEnabled);
     EXPECT_EQ(own(st.setup).panels.modeCaption, "Standard"); // no longer "Acquiring Prescan Data"
     EXPECT_EQ(own(st.setup).state.preScanFile, b.acquiredFile().string());
     // Without the EUT's dwell: no dwell command (a closed-loop dwell without modulation) was sent.
@@ -107,12 +108,12 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
         const auto [drive, range] = reported[i];
         EXPECT_GT(drive, 0) << i;
         EXPECT_EQ(lines[kSetupBlockLines + i - 1],
-                  fmt::scientific(st.results.table.entries[i].frequency) + ";" +
+                  fmt::scientific(own(st.results).table.entries[i].frequency) + ";" +
                       std::to_string(drive) + ";" + std::to_string(range))
             << i;
-        EXPECT_EQ(st.results.preScans.entries[i].dacLevel, drive);
-        EXPECT_FLOAT_EQ(st.results.preScans.entries[i].frequency,
-                        st.results.table.entries[i].frequency);
+        EXPECT_EQ(own(st.results).preScans.entries[i].dacLevel, drive);
+        EXPECT_FLOAT_EQ(own(st.results).preScans.entries[i].frequency,
+                        own(st.results).table.entries[i].frequency);
     }
 
     // RUN now runs the pre-scanned test: each point is held at its recorded drive, never levelled,
@@ -155,12 +156,12 @@ TEST(PreScan, AStoppedAcquisitionWritesNothingAndActivatesNothing) {
     b.onState(
         RunState::Measure,
         [&](Station& s) {
-            if (s.results.table.resultNumber >= 3) {
+            if (own(s.results).table.resultNumber >= 3) {
                 EXPECT_EQ(s.run.display.preScanCaption, "STOP");
                 b.preScan(); // STOP
             }
         },
-        [](Station& s) { return s.results.table.resultNumber >= 3; });
+        [](Station& s) { return own(s.results).table.resultNumber >= 3; });
     b.preScan();
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
     EXPECT_FALSE(fs::exists(b.acquiredFile()));
@@ -203,9 +204,9 @@ TEST(PreScan, OpeningAFileMakesItsModePreScannedAndSavingAtOnceKeepsItsDrives) {
 
     ASSERT_TRUE(openPreScanFile(st.results, path));
     EXPECT_EQ(own(st.setup).mode, TestMode::PreScanSingleFrequency);
-    EXPECT_EQ(st.results.table.resultNumber, 2u);
-    EXPECT_FLOAT_EQ(st.results.preScans.entries[2].frequency, 81.608f);
-    EXPECT_EQ(st.results.preScans.entries[2].dacLevel, 1300);
+    EXPECT_EQ(own(st.results).table.resultNumber, 2u);
+    EXPECT_FLOAT_EQ(own(st.results).preScans.entries[2].frequency, 81.608f);
+    EXPECT_EQ(own(st.results).preScans.entries[2].dacLevel, 1300);
     EXPECT_TRUE(own(st.setup).state.preScanActive);
     EXPECT_EQ(own(st.setup).panels.testTypeIndex, 1);
     EXPECT_TRUE(own(st.setup).panels.reportPanelVisible);
@@ -229,12 +230,12 @@ TEST(PreScan, AFileThatDoesNotReadChangesNothing) {
     file.line("  80.000;99999;5");
     const std::string path = (b.dataFolder / "bad.PSC").string();
     spit(path, file.text());
-    st.results.table.entries[1] = {100, 3, 1};
-    st.results.table.resultNumber = 1;
+    own(st.results).table.entries[1] = {100, 3, 1};
+    own(st.results).table.resultNumber = 1;
     EXPECT_FALSE(openPreScanFile(st.results, path));
     EXPECT_NE(b.lastMessage().find("line 82: drive level 99999"), std::string::npos)
         << b.lastMessage();
-    EXPECT_FLOAT_EQ(st.results.table.entries[1].frequency, 100);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[1].frequency, 100);
     EXPECT_FALSE(own(st.setup).state.preScanActive);
     EXPECT_EQ(own(st.setup).mode, TestMode::Standard);
 }
@@ -347,16 +348,16 @@ TEST(PreScan, AnAcquisitionAbandonedOnAFaultIsKeptAsPartialAndNotMadeActive) {
     const size_t points = lines.size() - kSetupBlockLines;
     EXPECT_LT(points, 9u);
     for (size_t i = 1; i <= points; ++i) {
-        const auto& e = st.results.preScans.entries[i];
+        const auto& e = own(st.results).preScans.entries[i];
         EXPECT_GT(e.dacLevel, 0) << i;
         EXPECT_EQ(lines[kSetupBlockLines + i - 1],
-                  fmt::scientific(st.results.table.entries[i].frequency) + ";" +
+                  fmt::scientific(own(st.results).table.entries[i].frequency) + ";" +
                       std::to_string(e.dacLevel) + ";" + std::to_string(e.rangeCode))
             << i;
     }
     const std::string told = "The pre-scan was not completed. Its points 1 to " +
                              std::to_string(points) + " (100.000 to " +
-                             fmt::fixed(st.results.table.entries[points].frequency, 0, 3) +
+                             fmt::fixed(own(st.results).table.entries[points].frequency, 0, 3) +
                              " MHz) were written to \"" + partial.string() +
                              "\"; they are not used for Pre-Scanned tests.";
     EXPECT_EQ(faulty.countShown(told), 1) << ::testing::PrintToString(faulty.op.texts());

@@ -1,5 +1,6 @@
 #include "engine/report/printed_reports.h"
 #include "engine/results/notes.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/formats.h"
@@ -25,13 +26,13 @@ protected:
         s.field = 3;
         s.dwell = 3;
         s.modulation = Modulation::Am1kHz;
-        st.results.identity.title = "EUT radio RX-7";
+        own(st.results).identity.title = "EUT radio RX-7";
         st.lifecycle.window.clock.text = "1 June 2025 10:30";
     }
 
     void fill(uint32_t n) {
         for (uint32_t i = 1; i <= n; ++i)
-            st.results.table.entries[i] = {80.0f * float(std::pow(1.01, i - 1)), 3, 1};
+            own(st.results).table.entries[i] = {80.0f * float(std::pow(1.01, i - 1)), 3, 1};
     }
 
     // Every page of the tabular report, as the printing loop takes them.
@@ -153,7 +154,7 @@ TEST_F(PrintedReports, TabularPageLayoutOnTheVirtualPage) {
         EXPECT_EQ(p.texts[i].text, want[i].text) << i;
     }
     // The target is asked for at each result's frequency.
-    EXPECT_EQ(asked, (std::vector<float>{80, 80.8f, st.results.table.entries[3].frequency}));
+    EXPECT_EQ(asked, (std::vector<float>{80, 80.8f, own(st.results).table.entries[3].frequency}));
 }
 
 TEST_F(PrintedReports, TabularPagesBreakBelow700UnitsAndRepeatTheirHeadings) {
@@ -171,7 +172,7 @@ TEST_F(PrintedReports, TabularPagesBreakBelow700UnitsAndRepeatTheirHeadings) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.h) + " high, " + std::to_string(c.results) + " results");
-        st.results.table.clear();
+        own(st.results).table.clear();
         fill(c.results);
         std::vector<size_t> want = c.rowsPerPage;
         if (c.results == 2000) want.push_back(2); // 54 full pages and results 1999 and 2000
@@ -204,15 +205,15 @@ TEST_F(PrintedReports, TabularReportEndsAtTheFirstResultOfFrequencyZero) {
 
     // Results after a gap are not printed, even on a full page's boundary.
     fill(37);
-    st.results.table.entries[39] = {500, 3, 1};
+    own(st.results).table.entries[39] = {500, 3, 1};
     pages = tabularPages(PageGeometry(2480, 3508));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(rows(pages[0]).size(), 37u);
 }
 
 TEST_F(PrintedReports, PlotReportPageLayout) {
-    st.results.identity.notes[0] = "Cell A, horizontal polarisation";
-    st.results.identity.notes[7] = "Last note";
+    own(st.results).identity.notes[0] = "Cell A, horizontal polarisation";
+    own(st.results).identity.notes[7] = "Last note";
     const PageGeometry g(990, 1500);
     const PrintedPage p = plotReportPage(st.results, g);
     EXPECT_FALSE(p.whiteFill);
@@ -277,12 +278,12 @@ TEST_F(PrintedReports, PlotReportSetupTexts) {
 }
 
 TEST_F(PrintedReports, DateIsTheFilesAfterALoadElseTheClock) {
-    st.results.identity.dateTime = "7 March 2024 09:05";
+    own(st.results).identity.dateTime = "7 March 2024 09:05";
     EXPECT_EQ(printedDate(st.results), "1 June 2025 10:30");
-    st.results.identity.resultsLoaded = true;
+    own(st.results).identity.resultsLoaded = true;
     EXPECT_EQ(printedDate(st.results), "7 March 2024 09:05");
     // Before the clock has ticked, the time now.
-    st.results.identity.resultsLoaded = false;
+    own(st.results).identity.resultsLoaded = false;
     st.lifecycle.window.clock.text.clear();
     EXPECT_EQ(printedDate(st.results), fmt::clockText(time.nowDateTime()));
 }
@@ -291,12 +292,12 @@ TEST(PrintedReportsAfterARun, ARunsResultsCarryTheClockNotTheOpenedFilesDate) {
     test::RunBench b;
     b.standard("100", "120", "10", "5");
     auto& st = b.st();
-    st.results.identity.resultsLoaded = true;
-    st.results.identity.dateTime = "7 March 2024 09:05";
+    own(st.results).identity.resultsLoaded = true;
+    own(st.results).identity.dateTime = "7 March 2024 09:05";
     st.lifecycle.window.clock.text = "1 June 2025 10:30";
     b.run();
     ASSERT_EQ(b.lastMessage(), "The Run has Ended. ");
-    EXPECT_FALSE(st.results.identity.resultsLoaded);
+    EXPECT_FALSE(own(st.results).identity.resultsLoaded);
     EXPECT_EQ(printedDate(st.results), "1 June 2025 10:30");
 }
 
@@ -315,9 +316,10 @@ TEST_F(PrintedReports, NotesTakeTheFirstEightMemoLines) {
          {"Finish line at 3 m", " Finish", "", "", "", "", "", ""}},
     };
     for (const Case& c : cases) {
-        st.results.identity.notes.fill("old");
+        own(st.results).identity.notes.fill("old");
         EXPECT_TRUE(storeNotes(st.results, c.memo));
-        for (size_t n = 0; n < 8; ++n) EXPECT_EQ(st.results.identity.notes[n], c.notes[n]) << n;
+        for (size_t n = 0; n < 8; ++n)
+            EXPECT_EQ(own(st.results).identity.notes[n], c.notes[n]) << n;
         EXPECT_EQ(notesForMemo(st.results), c.notes);
     }
     EXPECT_TRUE(op.texts().empty());
@@ -337,11 +339,11 @@ TEST_F(PrintedReports, NotesTheResultsFileCouldNotCarryAreRefused) {
     };
     for (const Case& c : cases) {
         op.clear();
-        st.results.identity.notes.fill("kept");
+        own(st.results).identity.notes.fill("kept");
         EXPECT_FALSE(storeNotes(st.results, c.memo));
         EXPECT_EQ(op.texts(), std::vector<std::string>{c.warning});
         EXPECT_EQ(op.shown().back().kind, MessageKind::Warning);
-        for (size_t n = 0; n < 8; ++n) EXPECT_EQ(st.results.identity.notes[n], "kept") << n;
+        for (size_t n = 0; n < 8; ++n) EXPECT_EQ(own(st.results).identity.notes[n], "kept") << n;
     }
     // Lines after the eighth are dropped, so they cannot be refused.
     std::vector<std::string> memo(8, "ok");

@@ -5,6 +5,7 @@
 #include "run_fixture.h"
 
 #include "engine/instruments/frequency_control.h"
+#include "engine/results/results_writes.h"
 #include "engine/run/levelling.h"
 #include "engine/setup/setup_writes.h"
 
@@ -116,7 +117,7 @@ TEST(RunTrust, AUnitThatStaysBusyStopsTheRunAndItsDwellPointIsNotAResult) {
     int64_t secondDwell = -1;
     probe.onState(
         RunState::Dwell, [&](Station& st) { secondDwell = st.run.dwellSinceMs; },
-        [](Station& st) { return st.results.table.resultNumber == 2; });
+        [](Station& st) { return own(st.results).table.resultNumber == 2; });
     probe.run();
     ASSERT_GT(secondDwell, 0);
 

@@ -4,6 +4,7 @@
 // the start-up sequence leaves it, ready for RUN.
 
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/results/results_writes.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/setup/setup_writes.h"
@@ -107,8 +108,8 @@ public:
     std::vector<ResultRecord> results() {
         std::vector<ResultRecord> r;
         for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
-            if (st().results.table.entries[i].frequency != 0)
-                r.push_back(st().results.table.entries[i]);
+            if (own(st().results).table.entries[i].frequency != 0)
+                r.push_back(own(st().results).table.entries[i]);
         return r;
     }
 

@@ -1,4 +1,5 @@
 #include "engine/results/file_menu.h"
+#include "engine/results/results_writes.h"
 #include "engine/results/run_journal.h"
 #include "engine/run/prescan.h"
 #include "engine/setup/setup_writes.h"
@@ -21,7 +22,7 @@ struct JournalBench : RunBench {
 
     explicit JournalBench(const fs::path& folder) : dataFolder(folder) {
         own(st().setup).settings.appsDataPath = dataFolder.string();
-        st().results.journal.enabled = true;
+        own(st().results).journal.enabled = true;
     }
     std::string journal() const { return (dataFolder / kRunJournalName).string(); }
 };
@@ -58,8 +59,8 @@ TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesOnceTheResultsAreSaved
             EXPECT_EQ(c.head.title, "EUT 7");
             EXPECT_EQ(c.head.startTime, st.run.startTime);
             EXPECT_EQ(c.head.setup.finishFrequency, 200);
-            for (uint32_t n = 1; n <= st.results.table.resultNumber; ++n)
-                EXPECT_TRUE(sameRecord(c.table.entries[n], st.results.table.entries[n])) << n;
+            for (uint32_t n = 1; n <= own(st.results).table.resultNumber; ++n)
+                EXPECT_TRUE(sameRecord(c.table.entries[n], own(st.results).table.entries[n])) << n;
             ++looked;
             mostPoints = std::max(mostPoints, c.points);
             if (stop && c.points == 4) {
@@ -83,7 +84,7 @@ TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesOnceTheResultsAreSaved
         EXPECT_TRUE(fs::exists(b.journal()));
         ASSERT_TRUE(saveResultsFile(b.st().results, (dir / "r.RF").string()));
         EXPECT_FALSE(fs::exists(b.journal())) << stop;
-        EXPECT_FALSE(b.st().results.journal.writer.holds());
+        EXPECT_FALSE(own(b.st().results).journal.writer.holds());
     }
     fs::remove_all(dir);
 }
@@ -163,8 +164,9 @@ TEST(RunJournalRecording, APreScanJournalsItsDrives) {
             if (!fs::exists(b.journal()) || !readRunJournalFile(b.journal(), c) || c.points < 3)
                 return false;
             EXPECT_TRUE(c.head.preScanAcquisition);
-            for (uint32_t n = 1; n < st.results.table.resultNumber; ++n) {
-                EXPECT_EQ(c.preScans.entries[n].dacLevel, st.results.preScans.entries[n].dacLevel);
+            for (uint32_t n = 1; n < own(st.results).table.resultNumber; ++n) {
+                EXPECT_EQ(c.preScans.entries[n].dacLevel,
+                          own(st.results).preScans.entries[n].dacLevel);
                 EXPECT_GT(c.preScans.entries[n].dacLevel, 0);
             }
             fs::copy_file(b.journal(), copy);
@@ -182,10 +184,10 @@ TEST(RunJournalRecording, APreScanJournalsItsDrives) {
     offerInterruptedRun(b.st().results);
     const Results& r = b.st().results;
     for (uint32_t n = 1; n < seenThen.points; ++n) {
-        EXPECT_EQ(r.preScans.entries[n].dacLevel, seenThen.preScans.entries[n].dacLevel) << n;
-        EXPECT_EQ(r.preScans.entries[n].frequency, r.table.entries[n].frequency) << n;
+        EXPECT_EQ(r.preScans().entries[n].dacLevel, seenThen.preScans.entries[n].dacLevel) << n;
+        EXPECT_EQ(r.preScans().entries[n].frequency, r.table().entries[n].frequency) << n;
     }
-    EXPECT_TRUE(r.files.savePreScansEnabled);
+    EXPECT_TRUE(r.files().savePreScansEnabled);
     fs::remove_all(dir);
 }
 
@@ -227,12 +229,12 @@ TEST(RunJournalRecovery, YesPutsTheResultsBackAsJustMeasured) {
                                    std::to_string(left.points) + " points, started " +
                                    fmt::clockText(left.head.startTime) + "). Recover them?");
     const Results& r = b.st().results;
-    EXPECT_EQ(r.table.resultNumber, left.points);
+    EXPECT_EQ(r.table().resultNumber, left.points);
     for (uint32_t n = 1; n <= left.points; ++n)
-        EXPECT_TRUE(sameRecord(r.table.entries[n], left.table.entries[n])) << n;
-    EXPECT_EQ(r.identity.title, "Died at 3");
-    EXPECT_EQ(r.files.titleCaption, "Died at 3");
-    EXPECT_FALSE(r.identity.resultsLoaded);
+        EXPECT_TRUE(sameRecord(r.table().entries[n], left.table.entries[n])) << n;
+    EXPECT_EQ(r.identity().title, "Died at 3");
+    EXPECT_EQ(r.files().titleCaption, "Died at 3");
+    EXPECT_FALSE(r.identity().resultsLoaded);
     EXPECT_EQ(own(b.st().setup).mode, TestMode::Custom);
     EXPECT_EQ(own(b.st().setup).values.customPoints[1].frequency, 150);
     EXPECT_GT(seen.plots, 0);
@@ -258,7 +260,7 @@ TEST(RunJournalRecovery, NoKeepsTheJournalUnderItsStartTime) {
     b.op.queueAnswer(false);
     offerInterruptedRun(b.st().results);
     EXPECT_EQ(b.op.texts().size(), 1u);
-    EXPECT_EQ(b.st().results.table.entries[1].frequency, 0);
+    EXPECT_EQ(own(b.st().results).table.entries[1].frequency, 0);
     EXPECT_FALSE(fs::exists(b.journal()));
     const fmt::DateTimeParts t = fmt::splitDateTime(left.head.startTime);
     char name[64];

@@ -1,6 +1,7 @@
 #include "engine/station.h"
 #include "run_fixture.h"
 
+#include "engine/results/results_writes.h"
 #include "engine/run/levelling.h"
 #include "engine/run/modulation.h"
 #include "engine/setup/setup_writes.h"
@@ -141,7 +142,7 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
             startOrStopRun(st.run);
             EXPECT_EQ(st.run.display.runCaption, "STOP");
         },
-        [](Station& st) { return st.results.table.resultNumber == 3; });
+        [](Station& st) { return own(st.results).table.resultNumber == 3; });
     b.run();
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has been Stopped by User. "});
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
@@ -165,7 +166,7 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
             b.watch([&](Station& st) {
                 if (b.time.nowMs() < heldAt + 12000) {
                     EXPECT_EQ(st.run.state, RunState::Dwell);
-                    EXPECT_EQ(st.results.table.resultNumber, 2u);
+                    EXPECT_EQ(own(st.results).table.resultNumber, 2u);
                     return false;
                 }
                 secondsShown = st.run.dwellText;
@@ -174,7 +175,7 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
                 return true;
             });
         },
-        [](Station& st) { return st.results.table.resultNumber == 2; });
+        [](Station& st) { return own(st.results).table.resultNumber == 2; });
     b.run();
     EXPECT_GE(std::stoi(secondsShown), 11); // the dwell seconds kept counting
     EXPECT_EQ(b.results().size(), 9u);
@@ -207,7 +208,7 @@ TEST(RunSequencer, OutputOffBeforeEachUpwardBoundaryCrossing) {
     own(st.setup).values.field = 3;
     own(st.setup).values.preScanned = true;
     own(st.setup).state.setupValid = true;
-    for (auto& e : st.results.preScans.entries) e.dacLevel = 2100;
+    for (auto& e : own(st.results).preScans.entries) e.dacLevel = 2100;
     b.run();
     auto r = b.results();
     ASSERT_EQ(r.size(), 5u);
@@ -251,7 +252,7 @@ TEST(RunSequencer, CustomScanFollowsTheLogFrequencyLine) {
     std::string targetAt700;
     b.onState(
         RunState::Dwell, [&](Station& st) { targetAt700 = st.run.display.targetFieldText; },
-        [](Station& st) { return st.results.table.resultNumber == 2; });
+        [](Station& st) { return own(st.results).table.resultNumber == 2; });
     b.run();
     auto r = b.results();
     ASSERT_GE(r.size(), 3u);
@@ -304,7 +305,7 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
             if (in > 3200 && st.run.singleplottimer->enabled()) chartStarted = true;
             if (in < 20000) return false;
             // Held well past the 5 s dwell, the chart sampling it; the operator picks 20 Hz pulse.
-            heldLong = st.run.state == RunState::Dwell && st.results.table.resultNumber > 10;
+            heldLong = st.run.state == RunState::Dwell && own(st.results).table.resultNumber > 10;
             chooseSingleModulation(st.run, 2);
             b.onState(
                 RunState::Dwell, [](Station& st) { startOrStopRun(st.run); },
@@ -332,8 +333,8 @@ TEST(RunSequencer, ResultsLimitEndsTheRunAt1996) {
     RunBench b;
     b.standard("30", "3000", "0.2", "1");
     b.run();
-    EXPECT_EQ(b.st().results.table.entries[1996].frequency != 0, true);
-    EXPECT_EQ(b.st().results.table.entries[1997].frequency, 0);
+    EXPECT_EQ(own(b.st().results).table.entries[1996].frequency != 0, true);
+    EXPECT_EQ(own(b.st().results).table.entries[1997].frequency, 0);
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. (Maximum Results Allowed).");
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
 }
@@ -341,7 +342,7 @@ TEST(RunSequencer, ResultsLimitEndsTheRunAt1996) {
 TEST(RunSequencer, TwoThousandResultsEndTheRunAtTheTopOfAPass) {
     RunBench b;
     b.standard("100", "200", "10", "5");
-    b.onState(RunState::Dwell, [](Station& st) { st.results.table.resultNumber = 2000; });
+    b.onState(RunState::Dwell, [](Station& st) { own(st.results).table.resultNumber = 2000; });
     b.run();
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. (Maximum Results Allowed).");
 }
@@ -384,10 +385,10 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     const auto r = b.results();
     ASSERT_EQ(r.size(), 9u);
     for (uint32_t i = 1; i <= 9; ++i) {
-        EXPECT_GT(st.results.preScans.entries[i].dacLevel, 0) << i;
-        EXPECT_FLOAT_EQ(st.results.preScans.entries[i].frequency, r[i - 1].frequency) << i;
+        EXPECT_GT(own(st.results).preScans.entries[i].dacLevel, 0) << i;
+        EXPECT_FLOAT_EQ(own(st.results).preScans.entries[i].frequency, r[i - 1].frequency) << i;
     }
-    EXPECT_EQ(st.results.preScans.entries[10].dacLevel, 0);
+    EXPECT_EQ(own(st.results).preScans.entries[10].dacLevel, 0);
     for (const auto& p : b.synthPackets()) EXPECT_NE(driveCode(p), "83"); // no dwell
     EXPECT_FALSE(dwellEnabled);
     EXPECT_FALSE(own(st.setup).state.preScanAcquiring);
@@ -403,7 +404,7 @@ TEST(RunSequencer, PreScannedRunSkipsTheStartPositionWait) {
     b.standard("100", "200", "10", "1");
     auto& st = b.st();
     own(st.setup).values.preScanned = true;
-    for (auto& e : st.results.preScans.entries) e.dacLevel = 2100;
+    for (auto& e : own(st.results).preScans.entries) e.dacLevel = 2100;
     int64_t settleAt = -1, runAt = 0;
     b.onState(RunState::Settle, [&](Station&) { settleAt = b.time.nowMs(); });
     runAt = b.time.nowMs();

@@ -2,6 +2,7 @@
 #include "engine/run/single_frequency.h"
 #include "engine/station.h"
 
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
@@ -156,12 +157,12 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     singlePanel(b, "150", "3");
     st.run.sweep.frequency = 150;
     st.run.sweep.level = 3;
-    st.results.table.resultNumber = 1;
+    own(st.results).table.resultNumber = 1;
     std::vector<double> stored(kChartPoints + 2, 0);
     std::vector<std::string> labelAt(kChartPoints + 2);
     const double nine = fmt::makeDateTime(2026, 3, 2, 9, 0, 0);
     for (uint32_t tick = 1; tick <= kChartPoints + 1; ++tick) {
-        const uint32_t n = st.results.table.resultNumber;
+        const uint32_t n = own(st.results).table.resultNumber;
         levelReplyArrives(st.instruments, uint16_t(200 + tick));
         ASSERT_EQ(st.instruments.replies().fieldProbeCount, 200 + tick);
         st.lifecycle.window.clock.time = nine + tick / 86400.0;
@@ -169,18 +170,18 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
         sampleSingleFrequencyChart(st.run);
         if (tick <= kChartPoints) {
             ASSERT_EQ(n, tick);
-            stored[tick] = tick < kChartPoints ? st.results.table.entries[tick].level : 0;
+            stored[tick] = tick < kChartPoints ? own(st.results).table.entries[tick].level : 0;
         }
-        if (tick == kChartPoints) stored[tick] = st.results.table.entries[450].level;
+        if (tick == kChartPoints) stored[tick] = own(st.results).table.entries[450].level;
     }
     // Points 151..600 are now 1..450; the next sample went to 451.
     for (uint32_t i = 1; i <= 450; ++i)
-        ASSERT_DOUBLE_EQ(st.results.table.entries[i].level, stored[i + 150]) << i;
-    EXPECT_NE(st.results.table.entries[451].level, 0);
-    EXPECT_FLOAT_EQ(st.results.table.entries[451].frequency, 150);
+        ASSERT_DOUBLE_EQ(own(st.results).table.entries[i].level, stored[i + 150]) << i;
+    EXPECT_NE(own(st.results).table.entries[451].level, 0);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[451].frequency, 150);
     for (uint32_t i = 452; i <= kChartPoints; ++i)
-        ASSERT_EQ(st.results.table.entries[i].frequency, 0) << i;
-    EXPECT_EQ(st.results.table.resultNumber, 452u);
+        ASSERT_EQ(own(st.results).table.entries[i].frequency, 0) << i;
+    EXPECT_EQ(own(st.results).table.resultNumber, 452u);
     // Labels moved with their points: the one of point 150 is now label 1.
     const auto& l = st.report.state().singleTimeLabels;
     EXPECT_EQ(l[0], labelAt[150]);
@@ -194,7 +195,7 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     EXPECT_EQ(packets[0], "01,03,21,00,04");
     EXPECT_EQ(packets[1], "01,03,22,00,04");
     EXPECT_EQ(st.run.display.actualFieldText,
-              fmt::fixed(st.results.table.entries[451].level, 0, 2));
+              fmt::fixed(own(st.results).table.entries[451].level, 0, 2));
 }
 
 // --- a held point on the virtual installation
@@ -209,8 +210,8 @@ std::shared_ptr<sim::SynthUnit> synthOf(RunBench& b) {
 std::vector<ResultRecord> samplesFrom(RunBench& b, uint32_t firstNumber) {
     std::vector<ResultRecord> r;
     for (uint32_t i = firstNumber;
-         i < b.st().results.table.resultNumber && i < ResultsTable::kEntries; ++i)
-        r.push_back(b.st().results.table.entries[i]);
+         i < own(b.st().results).table.resultNumber && i < ResultsTable::kEntries; ++i)
+        r.push_back(own(b.st().results).table.entries[i]);
     return r;
 }
 
@@ -226,7 +227,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
         b.at(t, [&] {
             hold(b, holdLevelUp, 10);
             hold(b, holdLevelUp, 10);
-            changedAt = st.results.table.resultNumber;
+            changedAt = own(st.results).table.resultNumber;
             b.onState(
                 RunState::Dwell,
                 [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { startOrStopRun(st.run); }); },
@@ -239,7 +240,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
     EXPECT_FLOAT_EQ(own(st.setup).values.singleLevel, 5);
     // Before the change the chart shows 3 V/m, after the re-levelling 5 V/m.
     for (uint32_t i = 2; i < changedAt - 1; ++i)
-        EXPECT_NEAR(st.results.table.entries[i].level, 3, 0.1) << i;
+        EXPECT_NEAR(own(st.results).table.entries[i].level, 3, 0.1) << i;
     const auto after = samplesFrom(b, changedAt + 2);
     ASSERT_GE(after.size(), 5u);
     for (size_t i = 1; i < after.size(); ++i) EXPECT_NEAR(after[i].level, 5, 0.15) << i;
@@ -258,7 +259,7 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
             own(st.setup).panels.singleFrequencyText = "300";
             singleFrequencyEdited(st.run);
             EXPECT_EQ(own(st.setup).panels.singleFrequencyText, "300.000");
-            changedAt = st.results.table.resultNumber;
+            changedAt = own(st.results).table.resultNumber;
             b.onState(
                 RunState::Dwell,
                 [&](Station&) {
@@ -273,7 +274,7 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
     EXPECT_NEAR(unitDuringHold, 300, 0.01);
     // The sample taken as the box changed was measured with the unit still at 150 MHz and says
     // so; every one from the re-tune on is at 300 MHz.
-    EXPECT_FLOAT_EQ(st.results.table.entries[changedAt].frequency, 150);
+    EXPECT_FLOAT_EQ(own(st.results).table.entries[changedAt].frequency, 150);
     const auto after = samplesFrom(b, changedAt + 1);
     ASSERT_GE(after.size(), 3u);
     for (const auto& r : after) EXPECT_FLOAT_EQ(r.frequency, 300);

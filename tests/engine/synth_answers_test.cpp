@@ -1,6 +1,7 @@
 #include "engine/instruments/engineering_access.h"
 #include "engine/lifecycle/engineering_test.h"
 #include "engine/lifecycle/lifecycle_component.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "instruments_fixture.h"
 
@@ -97,29 +98,29 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     fit(SynthModel::KX300);
     levelAt(100, 3);
     st.run.state = RunState::Dwell;
-    st.results.table.resultNumber = 4;
+    own(st.results).table.resultNumber = 4;
 
     time.advanceTo(9000);
     statusPoll(st.instruments);
-    EXPECT_EQ(st.results.table.entries[4].eutStatus, 1);
+    EXPECT_EQ(own(st.results).table.entries[4].eutStatus, 1);
     time.advanceTo(10050);
     statusPoll(st.instruments);
     EXPECT_TRUE(st.run.eutFaultPending);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Off);
     time.advanceTo(11000);
     statusPoll(st.instruments);
-    EXPECT_EQ(st.results.table.entries[4].eutStatus, 1);
+    EXPECT_EQ(own(st.results).table.entries[4].eutStatus, 1);
     EXPECT_FALSE(st.run.eutFaultLatch);
 
     // The next point: the sequencer clears the pre-warning in Record.
-    st.results.table.resultNumber = 5;
+    own(st.results).table.resultNumber = 5;
     st.run.eutFaultPending = false;
     time.advanceTo(20050);
     statusPoll(st.instruments);
-    EXPECT_EQ(st.results.table.entries[5].eutStatus, 0);
+    EXPECT_EQ(own(st.results).table.entries[5].eutStatus, 0);
     time.advanceTo(20500);
     statusPoll(st.instruments);
-    EXPECT_EQ(st.results.table.entries[5].eutStatus, 2);
+    EXPECT_EQ(own(st.results).table.entries[5].eutStatus, 2);
     EXPECT_TRUE(st.run.eutFaultLatch);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Red);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Off);
@@ -127,7 +128,7 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     time.advanceTo(22000);
     statusPoll(st.instruments);
     EXPECT_FALSE(st.run.eutFaultLatch);
-    EXPECT_EQ(st.results.table.entries[5].eutStatus, 2);
+    EXPECT_EQ(own(st.results).table.entries[5].eutStatus, 2);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Green);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/report/report_actions.h"
 #include "engine/report/report_plot.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "platform/adapter_library.h"
@@ -63,8 +64,8 @@ protected:
     void fill(std::initializer_list<PlottedResult> rs) {
         uint32_t i = 0;
         for (const PlottedResult& r : rs)
-            st.results.table.entries[++i] = {r.frequency, r.level, r.eut};
-        st.results.table.resultNumber = i;
+            own(st.results).table.entries[++i] = {r.frequency, r.level, r.eut};
+        own(st.results).table.resultNumber = i;
     }
 
     const QImage& render() { return plot.redraw(st); }

@@ -1,3 +1,4 @@
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "plot_fixture.h"
 
@@ -147,15 +148,15 @@ TEST_F(PlotImage, FaultAtAStepThatDoesNotAdvanceShowsOnTheNextSegment) {
 
 TEST_F(PlotImage, TheFirstPointStartsOnItselfAndDrawingLeavesTheResultsAlone) {
     fill({{123, 4.5, 1}, {200, 5, 1}});
-    st.results.table.entries[0] = {};
+    own(st.results).table.entries[0] = {};
     render();
     const QImage clean = plot.image().copy();
     // Whatever entry 0 holds (a loaded file may put anything there) does not reach the plot.
-    st.results.table.entries[0] = {700, 25, 2};
+    own(st.results).table.entries[0] = {700, 25, 2};
     render();
     EXPECT_EQ(plot.image(), clean);
-    EXPECT_EQ(st.results.table.entries[0].frequency, 700.0f);
-    EXPECT_EQ(st.results.table.entries[0].level, 25.0);
+    EXPECT_EQ(own(st.results).table.entries[0].frequency, 700.0f);
+    EXPECT_EQ(own(st.results).table.entries[0].level, 25.0);
 }
 
 TEST_F(PlotImage, SetPointLineOfStandardScan) {
@@ -209,8 +210,8 @@ TEST_F(PlotImage, SingleFrequencySamplesAndTimeLabels) {
     own(st.setup).mode = TestMode::PreScanSingleFrequency;
     own(st.setup).values.useAutoIncrease = true;
     for (uint32_t i = 1; i <= 200; ++i)
-        st.results.table.entries[i] = {100, i <= 100 ? 5.0 : 10.0, uint16_t(i == 120 ? 2 : 1)};
-    st.results.table.resultNumber = 201; // the sample being made is not drawn
+        own(st.results).table.entries[i] = {100, i <= 100 ? 5.0 : 10.0, uint16_t(i == 120 ? 2 : 1)};
+    own(st.results).table.resultNumber = 201; // the sample being made is not drawn
     labelChartSample(st.report, 1, "9:00:00");
     labelChartSample(st.report, kChartScroll, "9:02:29");
     labelChartSample(st.report, 2 * kChartScroll, "9:04:59");
@@ -233,9 +234,9 @@ TEST_F(PlotImage, SingleFrequencySamplesAndTimeLabels) {
 TEST_F(PlotImage, PreScanCurve) {
     togglePreScanPlot(st.report);
     fill({{100, 0, 0}, {200, 0, 0}, {1000, 0, 0}});
-    st.results.preScans.entries[1] = {100, 0, 31};     // y 140
-    st.results.preScans.entries[2] = {200, 65535, 0};  // y 115
-    st.results.preScans.entries[3] = {1000, 65535, 0}; // y 115
+    own(st.results).preScans.entries[1] = {100, 0, 31};     // y 140
+    own(st.results).preScans.entries[2] = {200, 65535, 0};  // y 115
+    own(st.results).preScans.entries[3] = {1000, 65535, 0}; // y 115
     render();
     const QRgb green = rgb(own(st.setup).settings.colours.preScan);
     const int x200 = frequencyToX(200, 0);
@@ -246,8 +247,9 @@ TEST_F(PlotImage, PreScanCurve) {
 }
 
 TEST_F(PlotImage, ResultNumberBeyondTheTableIsBounded) {
-    for (uint32_t i = 1; i <= 2000; ++i) st.results.table.entries[i] = {float(20 + i * 0.49), 5, 1};
-    st.results.table.resultNumber = 70000;
+    for (uint32_t i = 1; i <= 2000; ++i)
+        own(st.results).table.entries[i] = {float(20 + i * 0.49), 5, 1};
+    own(st.results).table.resultNumber = 70000;
     togglePreScanPlot(st.report);
     render();
     EXPECT_EQ(at(400, 204), achieve());
@@ -265,10 +267,11 @@ TEST_F(PlotImage, FinishedScanWithAnEutFaultBand) {
     uint32_t i = 0;
     for (double f = 80; f < 1000 && i < 2000; f *= 1.01) {
         const double level = f > 700 ? 10 - (f - 700) / 60 : 10 + 0.3 * std::sin(f / 7);
-        st.results.table.entries[++i] = {float(f), level, uint16_t(f >= 180 && f <= 230 ? 2 : 1)};
+        own(st.results).table.entries[++i] = {float(f), level,
+                                              uint16_t(f >= 180 && f <= 230 ? 2 : 1)};
     }
-    st.results.table.entries[++i] = {1000, 5, 1};
-    st.results.table.resultNumber = i;
+    own(st.results).table.entries[++i] = {1000, 5, 1};
+    own(st.results).table.resultNumber = i;
     own(st.setup).settings.colours = Colours{}; // as the program starts without a settings file
     render();
     EXPECT_EQ(at(frequencyToX(200, 0), kStrip), fail());

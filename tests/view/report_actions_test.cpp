@@ -2,6 +2,7 @@
 #include "engine/station.h"
 
 #include "../engine/observer_fixture.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "plot_fixture.h"
 
@@ -69,8 +70,8 @@ TEST_F(ReportActions, RangeButtonsSetThePlotRangeAndTheRangeGroup) {
 }
 
 TEST_F(ReportActions, PlotPreScanTogglesTheCurve) {
-    st.results.preScans.entries[1] = {100, 0, 0};
-    st.results.preScans.entries[2] = {1000, 0, 0};
+    own(st.results).preScans.entries[1] = {100, 0, 0};
+    own(st.results).preScans.entries[2] = {1000, 0, 0};
     fill({{100, 0, 0}, {1000, 0, 0}});
     const QRgb green = rgb(own(st.setup).settings.colours.preScan);
 

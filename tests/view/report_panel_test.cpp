@@ -1,6 +1,7 @@
 #include "../engine/observer_fixture.h"
 #include "view/report_panel.h"
 
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "plot_fixture.h"
 
@@ -79,8 +80,8 @@ TEST_F(ReportPanelWidgetsTest, ControlsReachTheirActions) {
 
     // "Plot Pre-Scan" redraws at once: the curve is in the image before any paint is asked for.
     fill({{100, 0, 0}, {1000, 0, 0}});
-    st.results.preScans.entries[1] = {100, 0, 0};
-    st.results.preScans.entries[2] = {1000, 0, 0};
+    own(st.results).preScans.entries[1] = {100, 0, 0};
+    own(st.results).preScans.entries[2] = {1000, 0, 0};
     plotPreScanButton->click();
     EXPECT_TRUE(st.report.state().showPreScan);
     EXPECT_EQ(panel->plot().image().pixel(500, 243) & 0xFFFFFF,

@@ -3,6 +3,7 @@
 #include "view/report_printing.h"
 
 #include "engine/report/printed_reports.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 #include "platform/qt/image_printer.h"
@@ -66,7 +67,7 @@ protected:
         s.field = 3;
         s.dwell = 3;
         s.modulation = Modulation::Am1kHz;
-        auto& id = st.results.identity;
+        auto& id = own(st.results).identity;
         id.title = "EUT radio RX-7";
         id.dateTime = "7 March 2024 09:05";
         id.resultsLoaded = true;
@@ -80,8 +81,8 @@ protected:
     void results(uint32_t n) {
         float f = 80;
         for (uint32_t i = 1; i <= n; ++i, f *= 1.01f)
-            st.results.table.entries[i] = {f, i == 1 ? 3.05 : 3.0, uint16_t(i == 2 ? 0 : 1)};
-        st.results.table.resultNumber = n;
+            own(st.results).table.entries[i] = {f, i == 1 ? 3.05 : 3.0, uint16_t(i == 2 ? 0 : 1)};
+        own(st.results).table.resultNumber = n;
     }
 
     // The document written to a file the tools can read.
@@ -282,7 +283,7 @@ TEST_F(ReportPrinting, PrinterErrorsEndThePrintWithTheirMessage) {
 
 TEST_F(ReportPrinting, LetterPagesAndTheDateOfANewRun) {
     results(100);
-    st.results.identity.resultsLoaded = false;
+    own(st.results).identity.resultsLoaded = false;
     st.lifecycle.window.clock.text = "1 June 2025 10:30";
     PdfDocumentPrinter printer{QPageSize(QPageSize::Letter)};
     ASSERT_EQ(printTabularReport(st, printer), 3);

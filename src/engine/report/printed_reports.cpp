@@ -53,7 +53,7 @@ int PageGeometry::down(double units) const {
 }
 
 std::string printedDate(const Results& results) {
-    if (results.identity.resultsLoaded) return results.identity.dateTime;
+    if (results.identity().resultsLoaded) return results.identity().dateTime;
     return clockTextNow(results);
 }
 
@@ -70,7 +70,7 @@ PrintedPage plotReportPage(const Results& results, const PageGeometry& g) {
     t.push_back({g.x1, g.yT - g.down(30), heading, kPlotReportHeading});
 
     int y = g.yT + g.down(430);
-    t.push_back({g.x1, y, text, "TEST : " + results.identity.title});
+    t.push_back({g.x1, y, text, "TEST : " + results.identity().title});
     t.push_back({g.x2, y, text, printedDate(results)});
     y += g.down(30);
     y += g.down(20);
@@ -88,7 +88,7 @@ PrintedPage plotReportPage(const Results& results, const PageGeometry& g) {
     t.push_back({g.x1, y, text, "NOTES :"});
     for (int n = 0; n < 8; ++n) {
         y += g.down(20);
-        t.push_back({g.x1, y, text, results.identity.notes[size_t(n)]});
+        t.push_back({g.x1, y, text, results.identity().notes[size_t(n)]});
     }
     return page;
 }
@@ -117,7 +117,7 @@ PrintedPage tabularPageHead(const PageGeometry& g, const std::string& title,
 
 PrintedPage tabularReportPage(const Results& results, const PageGeometry& g, uint32_t& next,
                               const std::function<double(float)>& targetAt) {
-    PrintedPage page = tabularPageHead(g, results.identity.title, printedDate(results),
+    PrintedPage page = tabularPageHead(g, results.identity().title, printedDate(results),
                                        results.setup.settings().colours);
     const PrintFont heading{kTableHeadingFont, 0, g.down(15)};
     const PrintFont row{kTableRowFont, 0, g.down(15)};
@@ -133,7 +133,7 @@ PrintedPage tabularReportPage(const Results& results, const PageGeometry& g, uin
         next = 0;
         return page;
     }
-    const auto& entries = results.table.entries;
+    const auto& entries = results.table().entries;
     bool pageFull = false;
     for (;;) {
         const ResultRecord& r = entries[i];

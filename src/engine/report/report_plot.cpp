@@ -210,7 +210,7 @@ void drawSetPointLine(Report& report, PlotCanvas& c) {
 
 void drawScanResult(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
-    const auto& r = report.results.table.entries;
+    const auto& r = report.results.table().entries;
     const Colours& col = report.setup.settings().colours;
     const int range = report.setup.values().plotRange;
     PlotCursors& k = ReportWrites::of(report).cursors;
@@ -246,7 +246,7 @@ void drawScanResult(Report& report, PlotCanvas& c, uint32_t i) {
 
 void drawPreScanPoint(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= PreScanTable::kEntries) return;
-    const auto& p = report.results.preScans.entries;
+    const auto& p = report.results.preScans().entries;
     const int range = report.setup.values().plotRange;
     PlotCursors& k = ReportWrites::of(report).cursors;
     c.setPen(report.setup.settings().colours.preScan, 2);
@@ -267,11 +267,11 @@ void drawPreScanPoint(Report& report, PlotCanvas& c, uint32_t i) {
 
 void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i) {
     if (i < 1 || i >= ResultsTable::kEntries) return;
-    const auto& r = report.results.table.entries;
+    const auto& r = report.results.table().entries;
     const Colours& col = report.setup.settings().colours;
     PlotCursors& k = ReportWrites::of(report).cursors;
     if (i == 1) {
-        c.moveTo(int(report.results.table.resultNumber) + 32, k.currentY);
+        c.moveTo(int(report.results.table().resultNumber) + 32, k.currentY);
     } else {
         k.previousX = int(i) + 31;
         k.currentX = int(i) + 32;
@@ -297,10 +297,10 @@ void redrawPlot(Report& report, PlotCanvas& c) {
     ReportWrites::of(report).cursors.pendingFault = false;
     drawAxes(report, c);
     drawSetPointLine(report, c);
-    const uint32_t n = boundedCount(report.results.table.resultNumber);
+    const uint32_t n = boundedCount(report.results.table().resultNumber);
     if (isSingleFrequency(report.setup.mode())) {
-        const uint32_t samples = report.results.table.resultNumber > 1
-                                     ? boundedCount(report.results.table.resultNumber - 1)
+        const uint32_t samples = report.results.table().resultNumber > 1
+                                     ? boundedCount(report.results.table().resultNumber - 1)
                                      : 0;
         for (uint32_t i = 1; i <= samples; ++i) drawSingleSample(report, c, i);
     } else {
@@ -308,7 +308,7 @@ void redrawPlot(Report& report, PlotCanvas& c) {
     }
     if (ReportWrites::of(report).showPreScan) {
         ReportWrites::of(report).cursors.preScanPreviousY =
-            preScanY(report.results.preScans.entries[1]);
+            preScanY(report.results.preScans().entries[1]);
         for (uint32_t i = 1; i <= n; ++i) drawPreScanPoint(report, c, i);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/instruments/instruments.h"
 #include "engine/results/results.h"
+#include "engine/results/results_writes.h"
 #include "engine/results/run_journal.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
@@ -49,8 +50,8 @@ std::string clockTextNow(const Results& results) {
 }
 
 void clearResults(Results& results) {
-    results.table.clear();
-    results.elapsedText = "00:00:00";
+    own(results).table.clear();
+    own(results).elapsedText = "00:00:00";
 }
 
 FileDialogSpec openResultsDialog(const Results& results) {
@@ -109,14 +110,15 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
         return false;
     }
     clearResults(results);
-    results.identity.resultsLoaded = true;
+    own(results).identity.resultsLoaded = true;
     TestSetup values = results.setup.values();
     TestMode mode = results.setup.mode();
-    const Result<ResultsReadStatus> read = readResultsFile(
-        in, results.table, results.identity, values, mode, results.setup.settings().fileDelimiter);
+    const Result<ResultsReadStatus> read =
+        readResultsFile(in, own(results).table, own(results).identity, values, mode,
+                        results.setup.settings().fileDelimiter);
     // What was read goes to the setup as the reading left it, complete or not.
     takeLoadedSetup(results.setup, values, mode);
-    results.files.titleCaption = results.identity.title;
+    own(results).files.titleCaption = own(results).identity.title;
     if (!read) {
         repaint(results);
         showLoadError(results, path, read.reason());
@@ -132,7 +134,7 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
         results.sv.op.message(MessageKind::Warning, warning);
 
     takeLoadedMode(results);
-    results.files.resultsFileCaption = "File : " + fileNameOf(path);
+    own(results).files.resultsFileCaption = "File : " + fileNameOf(path);
     displaySetup(results.setup);
     showResultsReport(results.setup);
     repaint(results);
@@ -159,21 +161,21 @@ bool openSetupOnly(Results& results, LineReader& in, const std::string& path) {
     }
     updateModulationCaption(results.setup);
     takeLoadedMode(results);
-    results.files.setupFileCaption = path;
+    own(results).files.setupFileCaption = path;
     displaySetup(results.setup);
     repaint(results);
     return true;
 }
 
 bool saveResultsFile(Results& results, const std::string& path) {
-    TestIdentity identity = results.identity;
+    TestIdentity identity = own(results).identity;
     identity.dateTime = clockTextNow(results);
     TextWriter out;
     const Result<> written =
-        writeResultsFile(out, results.table, identity, results.setup.values(), results.setup.mode(),
-                         results.setup.settings().fileDelimiter);
+        writeResultsFile(out, own(results).table, identity, results.setup.values(),
+                         results.setup.mode(), results.setup.settings().fileDelimiter);
     if (!saveCheckedText(results, path, written.reason(), out)) return false;
-    results.identity.dateTime = identity.dateTime;
+    own(results).identity.dateTime = identity.dateTime;
     resultsWrittenToDisk(results);
     return true;
 }
@@ -211,15 +213,15 @@ void chooseAndSaveResultsAs(Results& results) {
     if (auto path = results.sv.op.saveFileName(saveResultsDialog(results))) {
         // Save Results aims at the last file that was really written.
         if (saveResultsFile(results, *path)) {
-            results.identity.lastResultsFile = *path;
-            results.files.saveResultsEnabled = true;
+            own(results).identity.lastResultsFile = *path;
+            own(results).files.saveResultsEnabled = true;
         }
     }
     repaint(results);
 }
 
 void saveResultsAgain(Results& results) {
-    const std::string& file = results.identity.lastResultsFile;
+    const std::string& file = own(results).identity.lastResultsFile;
     if (file.empty()) return; // reachable only after a Save As
     if (results.sv.op.ask(MessageKind::Warning, "Overwrite " + file + "?"))
         saveResultsFile(results, file);
@@ -240,14 +242,15 @@ void clearAllResults(Results& results) {
 
 bool setTestTitle(Results& results, const std::string& title) {
     if (!testTitleProblem(title).empty()) return false;
-    results.identity.title = title;
-    results.files.titleCaption = title;
+    own(results).identity.title = title;
+    own(results).files.titleCaption = title;
     return true;
 }
 
 void enterTestTitle(Results& results) {
-    if (auto title = results.sv.op.inputBox(results.instruments.link().unitName() + " Test Title",
-                                            "Enter Display Title : ", results.identity.title)) {
+    if (auto title =
+            results.sv.op.inputBox(results.instruments.link().unitName() + " Test Title",
+                                   "Enter Display Title : ", own(results).identity.title)) {
         if (std::string problem = testTitleProblem(*title); !problem.empty()) {
             // The title stays as it was: this one would make the results file unreadable.
             results.sv.op.message(MessageKind::Warning, problem);

@@ -1,13 +1,14 @@
 #include "engine/results/notes.h"
 
 #include "engine/results/results.h"
+#include "engine/results/results_writes.h"
 #include "store/results_file.h"
 
 namespace vx {
 
 std::array<std::string, 8> notesForMemo(const Results& results) {
     std::array<std::string, 8> lines;
-    for (size_t n = 0; n < lines.size(); ++n) lines[n] = results.identity.notes[n];
+    for (size_t n = 0; n < lines.size(); ++n) lines[n] = results.identity().notes[n];
     return lines;
 }
 
@@ -22,7 +23,7 @@ bool storeNotes(Results& results, const std::vector<std::string>& memoLines) {
             return false;
         }
     }
-    for (size_t n = 0; n < notes.size(); ++n) results.identity.notes[n] = notes[n];
+    for (size_t n = 0; n < notes.size(); ++n) own(results).identity.notes[n] = notes[n];
     return true;
 }
 

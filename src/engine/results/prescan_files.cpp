@@ -2,6 +2,7 @@
 
 #include "engine/results/file_menu.h"
 #include "engine/results/results.h"
+#include "engine/results/results_writes.h"
 #include "engine/results/run_journal.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
@@ -21,16 +22,16 @@ bool writeTable(Results& results, const ResultsTable& table, const std::string& 
                 PreScanFrequencyForm form, PathNamedBy namedBy) {
     const Setup& setup = results.setup;
     TextWriter out;
-    const Result<> written = writePreScanFile(out, table, results.preScans, setup.values(),
+    const Result<> written = writePreScanFile(out, table, own(results).preScans, setup.values(),
                                               setup.mode(), setup.settings().fileDelimiter, form);
     return saveCheckedText(results, path, written.reason(), out, namedBy);
 }
 
 bool writePreScan(Results& results, const std::string& path, PreScanFrequencyForm form,
                   PathNamedBy namedBy) {
-    if (!writeTable(results, results.table, path, form, namedBy)) return false;
+    if (!writeTable(results, own(results).table, path, form, namedBy)) return false;
     takePreScanFile(results.setup, path);
-    results.files.savePreScansEnabled = true;
+    own(results).files.savePreScansEnabled = true;
     preScanWrittenToDisk(results);
     return true;
 }
@@ -86,12 +87,12 @@ bool openPreScanFile(Results& results, const std::string& path) {
         return false;
     }
     clearResults(results);
-    results.preScans = table;
-    results.table.resultNumber = read.value().lines;
+    own(results).preScans = table;
+    own(results).table.resultNumber = read.value().lines;
     takeLoadedSetup(setup, values, mode);
     takePreScanFile(setup, path);
     activateOpenedPreScan(setup);
-    results.files.savePreScansEnabled = true;
+    own(results).files.savePreScansEnabled = true;
     results.view().controlsChanged();
     return true;
 }
@@ -123,7 +124,7 @@ std::string saveAcquiredPreScan(Results& results) {
                                   "\". It is kept until the program closes: save it with File, "
                                   "Save As, Pre-Scans.");
         // Save As stays offered for the acquisition in memory.
-        results.files.savePreScansEnabled = true;
+        own(results).files.savePreScansEnabled = true;
         return {};
     }
     return path;
@@ -135,18 +136,18 @@ namespace vx {
 
 bool acquisitionComplete(const Results& results, RunEndCode ended) {
     // A finished sweep has stepped one past its last point.
-    const uint32_t inOrder = results.preScanDrivesInOrder;
-    return ended == RunEndCode::Ended && inOrder > 0 && inOrder + 1 == results.table.resultNumber;
+    const uint32_t inOrder = results.preScanDrivesInOrder();
+    return ended == RunEndCode::Ended && inOrder > 0 && inOrder + 1 == results.table().resultNumber;
 }
 
 std::string saveAbandonedPreScan(Results& results) {
-    const uint32_t points = results.preScanDrivesInOrder;
+    const uint32_t points = own(results).preScanDrivesInOrder;
     if (points == 0) return {};
     // Only the points a pre-scanned test can match by result number: a line past a gap would be
     // read back as the point before it.
     ResultsTable acquired;
     for (uint32_t i = 1; i <= points && i < ResultsTable::kEntries; ++i)
-        acquired.entries[i] = results.table.entries[i];
+        acquired.entries[i] = own(results).table.entries[i];
     const std::string path = acquisitionPath(results, kPartialPreScanName);
     const std::string span = fmt::fixed(acquired.entries[1].frequency, 0, 3) + " to " +
                              fmt::fixed(acquired.entries[points].frequency, 0, 3) + " MHz";

@@ -14,9 +14,23 @@ namespace vx {
 struct Instruments;
 struct Setup;
 
+// What the results hold, written only by their own operations (results_writes.h).
+struct ResultsData {
+    ResultsTable table;
+    TestIdentity identity;
+    PreScanTable preScans;
+    // Points 1..n of the running acquisition whose drives were all recorded, in order: the part
+    // of it a pre-scanned test can replay by result number.
+    uint32_t preScanDrivesInOrder = 0;
+    FileMenuState files;
+    std::string elapsedText; // how long the run of these results has taken
+    RunJournalState journal; // the running run's points on disk as they are recorded
+};
+
 // What a run measured and what names it: the results table, the test identity (title, date,
 // notes), the pre-scan drives, and the File menu's captions. Files are read and written here with
-// the setup they belong to.
+// the setup they belong to. Others read it through the const views below and change it through
+// its operations.
 struct Results : ComponentBase {
     Results(Services services, TickClock& clock, ViewHandle& viewHandle, Setup& setupIn,
             const Instruments& instrumentsIn, const ShownClock& shownClock);
@@ -29,15 +43,17 @@ struct Results : ComponentBase {
     // A saved file carries the date and time the main window shows.
     const ShownClock& clock;
 
-    ResultsTable table;
-    TestIdentity identity;
-    PreScanTable preScans;
-    // Points 1..n of the running acquisition whose drives were all recorded, in order: the part
-    // of it a pre-scanned test can replay by result number.
-    uint32_t preScanDrivesInOrder = 0;
-    FileMenuState files;
-    std::string elapsedText; // Edit10, how long the run of these results has taken
-    RunJournalState journal; // the running run's points on disk as they are recorded
+    const ResultsTable& table() const { return s_.table; }
+    const TestIdentity& identity() const { return s_.identity; }
+    const PreScanTable& preScans() const { return s_.preScans; }
+    uint32_t preScanDrivesInOrder() const { return s_.preScanDrivesInOrder; }
+    const FileMenuState& files() const { return s_.files; }
+    const std::string& elapsedText() const { return s_.elapsedText; }
+    const RunJournalState& journal() const { return s_.journal; }
+
+private:
+    friend struct ResultsWrites;
+    ResultsData s_;
 };
 
 } // namespace vx

@@ -2,6 +2,7 @@
 
 #include "engine/results/file_menu.h"
 #include "engine/results/results.h"
+#include "engine/results/results_writes.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
@@ -68,10 +69,10 @@ std::string keepLeftJournal(Results& results, const std::string& path, std::stri
 // The run goes without its journal: the Diagnostics list says so once, and whoever shows the
 // run is told; the results stay in memory as ever.
 void journalFailed(Results& results, const Result<>& written) {
-    if (written || results.journal.failed) return;
-    results.journal.failed = true;
-    results.journal.problem = written.reason() + "; the run goes on without a journal";
-    results.sv.diag.append("Run journal: " + results.journal.problem);
+    if (written || own(results).journal.failed) return;
+    own(results).journal.failed = true;
+    own(results).journal.problem = written.reason() + "; the run goes on without a journal";
+    results.sv.diag.append("Run journal: " + own(results).journal.problem);
     results.view().runJournalUnavailable();
 }
 
@@ -79,7 +80,7 @@ void journalFailed(Results& results, const Result<>& written) {
 // point. Its place is claimed first, so that no other program creates, keeps aside or removes a
 // journal meanwhile; one that another running program keeps makes this run go without.
 bool journalOpen(Results& results) {
-    RunJournalState& j = results.journal;
+    RunJournalState& j = own(results).journal;
     if (!j.enabled || !j.recording || j.failed) return false;
     if (j.writer.isOpen()) return true;
     const std::string path = runJournalPath(results);
@@ -100,7 +101,7 @@ bool journalOpen(Results& results) {
     if (!told.empty()) results.sv.diag.append("Run journal: " + told);
     RunJournalHead head;
     head.startTime = nowOr(results, j.runStartTime);
-    head.title = results.identity.title;
+    head.title = own(results).identity.title;
     head.setup = results.setup.values();
     head.mode = results.setup.mode();
     head.preScanAcquisition = results.setup.state().preScanAcquiring;
@@ -114,11 +115,15 @@ bool journalOpen(Results& results) {
 }
 
 void removeJournal(Results& results) {
-    if (Result<> removed = results.journal.writer.remove(); !removed)
+    if (Result<> removed = own(results).journal.writer.remove(); !removed)
         results.sv.diag.append("Run journal: " + removed.reason());
 }
 
 } // namespace
+
+void keepRunJournals(Results& results) {
+    own(results).journal.enabled = true;
+}
 
 std::string runJournalPath(const Results& results) {
     const std::string& folder = results.setup.settings().appsDataPath;
@@ -126,11 +131,11 @@ std::string runJournalPath(const Results& results) {
 }
 
 void runStarted(Results& results, double startTime) {
-    results.journal.runStartTime = startTime;
+    own(results).journal.runStartTime = startTime;
 }
 
 void beginRunJournal(Results& results) {
-    RunJournalState& j = results.journal;
+    RunJournalState& j = own(results).journal;
     // The journal of earlier results not saved stays where it is; the first point of this run
     // keeps it aside.
     j.writer.close();
@@ -143,22 +148,23 @@ void beginRunJournal(Results& results) {
 
 void journalResult(Results& results, uint32_t n) {
     if (n >= ResultsTable::kEntries || !journalOpen(results)) return;
-    journalFailed(results, results.journal.writer.appendResult(n, results.table.entries[n]));
+    journalFailed(results,
+                  own(results).journal.writer.appendResult(n, own(results).table.entries[n]));
 }
 
 void journalPreScanDrive(Results& results, uint32_t n) {
     if (n >= PreScanTable::kEntries || !journalOpen(results)) return;
-    const PreScanEntry& e = results.preScans.entries[n];
-    journalFailed(results, results.journal.writer.appendPreScan(n, e.dacLevel, e.rangeCode));
+    const PreScanEntry& e = own(results).preScans.entries[n];
+    journalFailed(results, own(results).journal.writer.appendPreScan(n, e.dacLevel, e.rangeCode));
 }
 
 void journalScroll(Results& results, uint32_t points, uint32_t scroll) {
     if (!journalOpen(results)) return;
-    journalFailed(results, results.journal.writer.appendScroll(points, scroll));
+    journalFailed(results, own(results).journal.writer.appendScroll(points, scroll));
 }
 
 void stopRunJournal(Results& results, uint8_t endCode) {
-    RunJournalState& j = results.journal;
+    RunJournalState& j = own(results).journal;
     if (!j.recording) return;
     j.recording = false;
     if (!j.writer.holds()) return;
@@ -170,13 +176,13 @@ void stopRunJournal(Results& results, uint8_t endCode) {
 }
 
 void resultsWrittenToDisk(Results& results) {
-    RunJournalState& j = results.journal;
+    RunJournalState& j = own(results).journal;
     if (j.recording || !j.writer.holds() || j.preScanAcquisition) return;
     removeJournal(results);
 }
 
 void preScanWrittenToDisk(Results& results) {
-    RunJournalState& j = results.journal;
+    RunJournalState& j = own(results).journal;
     if (!j.writer.holds() || !j.preScanAcquisition) return;
     if (j.recording)
         j.safeOnDisk = true;
@@ -185,7 +191,7 @@ void preScanWrittenToDisk(Results& results) {
 }
 
 bool runJournalHoldsUnsavedResults(const Results& results) {
-    const RunJournalState& j = results.journal;
+    const RunJournalState& j = results.journal();
     return !j.recording && j.writer.holds() && !j.failed;
 }
 
@@ -199,16 +205,16 @@ std::string interruptedRunQuestion(const RunJournalContents& contents) {
 void takeRecoveredRun(Results& results, const RunJournalContents& contents) {
     Setup& setup = results.setup;
     clearResults(results);
-    results.table = contents.table;
+    own(results).table = contents.table;
     // The results of a run, not of an opened file: Save writes them with the clock's date.
-    results.identity.resultsLoaded = false;
-    results.files.resultsFileCaption.clear();
+    own(results).identity.resultsLoaded = false;
+    own(results).files.resultsFileCaption.clear();
     if (!setTestTitle(results, contents.head.title)) setTestTitle(results, "");
     takeLoadedSetup(setup, contents.head.setup, contents.head.mode);
     if (contents.head.preScanAcquisition) {
         // The drives acquired so far, for File, Save As, Pre-Scans.
-        results.preScans = contents.preScans;
-        results.files.savePreScansEnabled = true;
+        own(results).preScans = contents.preScans;
+        own(results).files.savePreScansEnabled = true;
     }
     if (!isPreScanned(setup.mode())) resetTestTypeToNormal(setup);
     updateModulationCaption(setup);
@@ -220,7 +226,7 @@ void takeRecoveredRun(Results& results, const RunJournalContents& contents) {
 }
 
 bool offerInterruptedRun(Results& results) {
-    RunJournalState& j = results.journal;
+    RunJournalState& j = own(results).journal;
     if (!j.enabled || j.recording) return false;
     const std::string path = runJournalPath(results);
     std::error_code ec;

@@ -16,6 +16,8 @@ struct Results;
 
 // The journal's place: kRunJournalName in the settings' application data folder.
 std::string runJournalPath(const Results& results);
+// The program's runs keep a journal; a bench or a test station keeps none unless it asks.
+void keepRunJournals(Results& results);
 
 // The run began at this date-time (its journal, opened at its first point, carries it).
 void runStarted(Results& results, double startTime);

@@ -126,8 +126,8 @@ void applyPoint(Run& run, bool first, bool setFrequencyToo) {
     } else if ((isPreScanned(mode) && !isSingleFrequency(mode))) {
         takeTarget(run);
         // The drive that reached this point's field when it was pre-scanned.
-        const uint32_t n = std::min(run.results.table.resultNumber, PreScanTable::kEntries - 1);
-        const PreScanEntry& p = run.results.preScans.entries[n];
+        const uint32_t n = std::min(run.results.table().resultNumber, PreScanTable::kEntries - 1);
+        const PreScanEntry& p = run.results.preScans().entries[n];
         sendHoldCommand(run, p.dacLevel, p.rangeCode);
     }
     showTarget(run, run.setpoint);

@@ -329,7 +329,7 @@ int64_t measureState(Run& run) {
 
 int64_t recordState(Run& run) {
     run.eutFaultPending = false;
-    const uint32_t n = run.results.table.resultNumber;
+    const uint32_t n = run.results.table().resultNumber;
     if (run.setup.state().preScanAcquiring) {
         recordPreScanDrive(run.results, run.instruments.replies().driveValue,
                            run.instruments.replies().rangeByte);
@@ -346,7 +346,7 @@ int64_t recordState(Run& run) {
         if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::Dwell;
     }
     if (n < ResultsTable::kEntries)
-        run.display.actualFieldText = fmt::fixed(run.results.table.entries[n].level, 0, 2);
+        run.display.actualFieldText = fmt::fixed(run.results.table().entries[n].level, 0, 2);
     if (n > kLastRecordedResult) stopRun(run, RunEndCode::ResultsLimit);
     return run.sv.time.nowMs();
 }
@@ -472,7 +472,7 @@ bool runActive(const Run& run) {
 
 int64_t runPass(Run& run) {
     // Limits and stops decided since the last pass.
-    if (run.results.table.resultNumber >= kResultsLimit) stopRun(run, RunEndCode::ResultsLimit);
+    if (run.results.table().resultNumber >= kResultsLimit) stopRun(run, RunEndCode::ResultsLimit);
     if (eutFaultEndsRun(run)) stopRun(run, RunEndCode::EutFailure);
     if (run.stopRequest) run.state = RunState::End;
     // The units' answers and the operator's clicks since the last pass.

@@ -160,7 +160,7 @@ void sampleSingleFrequencyChart(Run& run) {
     // The sample goes in at the current result number, the chart scrolling once it is full.
     const double field =
         run.setup.cell().probeToField(run.instruments.replies().fieldProbeCount, run.setpoint);
-    const uint32_t n = run.results.table.resultNumber;
+    const uint32_t n = run.results.table().resultNumber;
     if (n >= 1) recordField(run.results, run.sweep.frequency, field);
     labelChartSample(run.report, n, fmt::shortTime(run.clock.time));
     if (n == kChartPoints) scrollChart(run.results, kChartPoints, kChartScroll);
