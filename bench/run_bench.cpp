@@ -21,6 +21,7 @@
 
 #if __has_include(<QCoreApplication>)
 #include "engine/results/results_writes.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/qt/qt_time_source.h"
 #include <QCoreApplication>
@@ -90,7 +91,7 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
         preScan->wall = wallSeconds() - wall0;
         preScan->cpu = cpuSeconds() - cpu0;
         preScan->clockSeconds = double(time.nowMs() - clock0) / 1000.0;
-        preScan->end = st.run.endMessage;
+        preScan->end = own(st.run).endMessage;
     }
 
     Outcome o;
@@ -102,7 +103,7 @@ Outcome runOnce(TimeSource& time, const std::string& cellFile,
     o.clockSeconds = double(time.nowMs() - clock0) / 1000.0;
     for (uint32_t i = 1; i < ResultsTable::kEntries; ++i)
         if (own(st.results).table.entries[i].frequency != 0) ++o.points;
-    o.end = st.run.endMessage;
+    o.end = own(st.run).endMessage;
     return o;
 }
 

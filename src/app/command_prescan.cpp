@@ -40,7 +40,7 @@ int acquirePreScanHeadless(const CommandLine& cl, const CommandContext& context)
     const bool saved = kept && savePreScanFile(st.results, cl.preScanFile);
     closeProgram(st.lifecycle);
     st.setObserver(nullptr);
-    std::fprintf(context.out, "%s\n", st.run.endMessage.c_str());
+    std::fprintf(context.out, "%s\n", st.run.values().endMessage.c_str());
     std::fflush(context.out);
     if (!kept)
         return headless.fail(
@@ -51,7 +51,7 @@ int acquirePreScanHeadless(const CommandLine& cl, const CommandContext& context)
         return headless.fail("pre-scan file not written: " + cl.preScanFile +
                                  whereThePointsAre(st, "--prescan FILE.PSC"),
                              HeadlessResultsNotSaved);
-    return st.run.endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;
+    return st.run.values().endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;
 }
 
 } // namespace vx

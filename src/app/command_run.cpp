@@ -51,7 +51,7 @@ int runSetupHeadless(const CommandLine& cl, const CommandContext& context) {
     }
     closeProgram(st.lifecycle);
     st.setObserver(nullptr);
-    const std::string& end = st.run.endMessage;
+    const std::string& end = st.run.values().endMessage;
     std::fprintf(context.out, "%s\n", end.c_str());
     std::fflush(context.out);
     if (!measured)
@@ -63,7 +63,7 @@ int runSetupHeadless(const CommandLine& cl, const CommandContext& context) {
                              HeadlessResultsNotSaved);
     if (!plotSaved)
         return headless.fail("plot image not written: " + cl.plotFile, HeadlessPlotNotSaved);
-    return st.run.endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;
+    return st.run.values().endCode == RunEndCode::Ended ? HeadlessEnded : HeadlessRunNotEnded;
 }
 
 } // namespace vx

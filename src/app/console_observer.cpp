@@ -31,14 +31,14 @@ int ConsoleObserver::expectedPoints(const Setup& setup) {
 void ConsoleObserver::controlsChanged() {
     if (quiet_) return;
     const Run& run = st_.run;
-    if (run.state == RunState::Idle) return;
+    if (run.state() == RunState::Idle) return;
     if (startedMs_ < 0) {
         startedMs_ = st_.sv.time.nowMs();
         expected_ = expectedPoints(st_.setup);
     }
     // A point is recorded once its dwell (or a pre-scan's record) has passed: the run is then on
     // its way to the next point, or to the end with the point kept.
-    if (run.state != RunState::NextPoint && run.state != RunState::End) return;
+    if (run.state() != RunState::NextPoint && run.state() != RunState::End) return;
     const uint32_t n = st_.results.table().resultNumber;
     if (n == 0 || n <= lastReported_ || n >= ResultsTable::kEntries) return;
     if (st_.results.table().entries[n].frequency == 0) return;

@@ -5,6 +5,7 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/file_menu.h"
 #include "engine/results/run_journal.h"
+#include "engine/run/run_sequencer.h"
 #include "store/results_file.h"
 
 #include <QCommandLineParser>
@@ -220,7 +221,7 @@ std::optional<int> HeadlessSweep::sweep(void (*startOrStop)(Run&)) {
                         " before the run started",
                     HeadlessRunNotEnded);
     }
-    if (cl_.settleLimitSeconds) st.run.settleLimitOverride = cl_.settleLimitSeconds;
+    if (cl_.settleLimitSeconds) overrideSettleLimit(st.run, cl_.settleLimitSeconds);
 
     signalWatch_ = st.sv.time.createTimer("signalwatch", kSignalWatchMs, true);
     signalWatch_->onTimeout([this, &st, startOrStop] {
@@ -229,7 +230,7 @@ std::optional<int> HeadlessSweep::sweep(void (*startOrStop)(Run&)) {
         std::fprintf(err_, "[Signal] %d: stopping the run\n", StopSignals::signal());
         std::fflush(err_);
         // RUN (PRE-SCAN) during a run is STOP.
-        if (!st.run.running && !st.run.loopActive) return;
+        if (!st.run.running() && !st.run.values().loopActive) return;
         startOrStop(st.run);
     });
 

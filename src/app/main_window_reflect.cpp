@@ -80,9 +80,9 @@ void MainWindow::refreshFromState() {
     if (reportPanelControls_) reportPanelControls_->repaint();
 
     // The run as the monitor shows it.
-    const RunDisplay& run = st_.run.display;
+    const RunDisplay& run = st_.run.display();
     setText(monitorFrequencyEdit, run.frequencyText);
-    setText(dwellElapsedEdit, st_.run.dwellText);
+    setText(dwellElapsedEdit, st_.run.values().dwellText);
     setText(actualFieldEdit, run.actualFieldText);
     setText(targetFieldEdit, run.targetFieldText);
     runButton->setText(QString::fromStdString(run.runCaption));

@@ -17,12 +17,12 @@ Station::Station(Services services)
       report(services, ticks, viewHandle_, results, setup),
       run(services, ticks, viewHandle_, instruments, setup, results, report,
           lifecycle.window.clock) {
-    setup.watchRun(run.state.address());
+    setup.watchRun(run.state().address());
 
     attachInstruments(instruments, &unitEvents_, [this] { view().controlsChanged(); });
     // The status poll runs while no test is going.
     onStatusTimer(instruments, [this] {
-        statusTimerTick(instruments, run.state != RunState::Idle && run.state != RunState::End);
+        statusTimerTick(instruments, run.state() != RunState::Idle && run.state() != RunState::End);
     });
     attachRunTimers(run);
     attachSingleFrequency(run);
@@ -34,7 +34,7 @@ void Station::UnitEventRouter::synthAnswer(const FramedPacket& packet) {
 
 void Station::UnitEventRouter::orvidAnswer(const FramedPacket& packet) {
     handleOrvidAnswer(st_.instruments, packet.bytes.data(), packet.last,
-                      st_.run.state != RunState::Idle);
+                      st_.run.state() != RunState::Idle);
 }
 
 void Station::UnitEventRouter::synthBlockRead(const std::array<uint8_t, 64>& block) {

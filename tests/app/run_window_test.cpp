@@ -2,6 +2,7 @@
 // boxes and lamps follow the run, the plot shows its results, and STOP ends it.
 #include "../engine/run_fixture.h"
 #include "engine/results/results_writes.h"
+#include "engine/run/run_writes.h"
 #include "window_fixture.h"
 
 #include <QLineEdit>
@@ -32,7 +33,7 @@ protected:
 
 TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
     bench.standard("100", "121", "10", "3", "3");
-    bench.st().run.display.runEnabled = true;
+    own(bench.st().run).display.runEnabled = true;
     screen->show();
     screen->refreshFromState();
     std::vector<QString> frequencies;
@@ -70,7 +71,7 @@ TEST_F(RunWindow, RunShowsEachPointAndTheEndOfTheRun) {
 
 TEST_F(RunWindow, StopDuringTheDwellEndsTheRunByTheUser) {
     bench.standard("100", "200", "10", "3", "30");
-    bench.st().run.display.runEnabled = true;
+    own(bench.st().run).display.runEnabled = true;
     screen->show();
     screen->refreshFromState();
     // The operator presses STOP 20 s into the run, while the first point dwells.

@@ -3,6 +3,7 @@
 #include "../engine/run_fixture.h"
 #include "app/about_box.h"
 #include "app/splash_window.h"
+#include "engine/run/run_writes.h"
 #include "service/cell_characteristics_window.h"
 #include "service/screen_colours_window.h"
 #include "window_fixture.h"
@@ -51,7 +52,7 @@ void menuEntries(const QList<QAction*>& actions, std::vector<QAction*>& out) {
 TEST_F(ServiceWindows, EveryMenuEntryAndButtonActs) {
     screen->show();
     // The enabling the core asks for a running installation, as the start-up sequence leaves it.
-    RunDisplay& d = station.run.display;
+    RunDisplay& d = own(station.run).display;
     d.runEnabled = d.preScanEnabled = d.customScanEnabled = d.singlePointEnabled = true;
     d.standardScanEnabled = d.reportResultsEnabled = d.dwellEnabled = true;
     d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = true;

@@ -1,5 +1,6 @@
 // The setup panels driven as an operator drives them: typing into the edit boxes and leaving them,
 // clicking the selections, the mode buttons, the Mode menu's presets and the Configure menu.
+#include "engine/run/run_writes.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup_writes.h"
 #include "window_fixture.h"
@@ -20,7 +21,7 @@ protected:
         screen->show();
         activate(screen.get());
         // As after the start-up sequence: Standard mode, the mode buttons enabled.
-        RunDisplay& w = station.run.display;
+        RunDisplay& w = own(station.run).display;
         w.customScanEnabled = w.singlePointEnabled = w.standardScanEnabled = true;
         selectMode(station.setup, TestMode::Standard);
         screen->refreshFromState();

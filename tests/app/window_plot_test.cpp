@@ -7,6 +7,7 @@
 
 #include "engine/report/report_plot.h"
 #include "engine/results/results_writes.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "view/plot_canvas.h"
 #include "view/plot_view.h"
@@ -31,7 +32,8 @@ protected:
     void SetUp() override {
         bench.st().lifecycle.startupTimer->setEnabled(false);
         bench.standard("100", "400", "20", "3", "3");
-        bench.st().run.display.runEnabled = bench.st().run.display.reportResultsEnabled = true;
+        own(bench.st().run).display.runEnabled = own(bench.st().run).display.reportResultsEnabled =
+            true;
         screen->show();
         screen->refreshFromState();
         screen->reportResultsButton->click(); // REPORT RESULTS: the plot in view

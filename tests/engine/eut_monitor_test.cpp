@@ -2,6 +2,7 @@
 #include "run_fixture.h"
 
 #include "engine/run/eut_monitor.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 
 namespace vx::test {
@@ -65,7 +66,7 @@ TEST(RunFaults, PaFaultStopsTheRun) {
         EXPECT_EQ(b.lastMessageKind(), MessageKind::Warning);
         EXPECT_EQ(b.st().instruments.panel().lamps[LampPA], LampColour::Red);
         EXPECT_LE(b.results().size(), 4u);
-        EXPECT_EQ(b.st().run.state, RunState::Idle);
+        EXPECT_EQ(own(b.st().run).state, RunState::Idle);
     }
 }
 
@@ -87,7 +88,7 @@ TEST(RunFaults, UnreachableSetPointAnsweredYesStopsTheRun) {
     EXPECT_EQ(b.op.texts(),
               (std::vector<std::string>{"Veltrix3 Cannot Reach Set Point. Abandon Test ?",
                                         "The Run has been Stopped by User. "}));
-    EXPECT_TRUE(b.st().run.autoIncreaseEnabled);
+    EXPECT_TRUE(own(b.st().run).autoIncreaseEnabled);
 }
 
 TEST(RunFaults, UnreachableSetPointAnsweredNoMovesOn) {
@@ -163,7 +164,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
             given = true;
         }
         if (b.time.nowMs() < 40000) return false;
-        stopEnabled = st.run.display.runEnabled;
+        stopEnabled = own(st.run).display.runEnabled;
         startOrStopRun(st.run);
         return true;
     });
@@ -171,7 +172,7 @@ TEST(RunFaults, ALostUnitLeavesTheRunStoppable) {
     EXPECT_FALSE(b.st().instruments.link().synthPresent());
     EXPECT_TRUE(stopEnabled);
     EXPECT_EQ(b.lastMessage(), "The Run has been Stopped by User. ");
-    EXPECT_FALSE(b.st().run.display.runEnabled); // no new run without the unit
+    EXPECT_FALSE(own(b.st().run).display.runEnabled); // no new run without the unit
 }
 
 TEST(Lamps, NoSynthesiserShowsHardwareFault) {
@@ -179,8 +180,8 @@ TEST(Lamps, NoSynthesiserShowsHardwareFault) {
     updateLampsAndPrompt(b.st().run);
     EXPECT_EQ(b.st().instruments.panel().lamps[LampHardware], LampColour::Red);
     updateRunButtons(b.st().run);
-    EXPECT_FALSE(b.st().run.display.runEnabled);
-    EXPECT_FALSE(b.st().run.display.preScanEnabled);
+    EXPECT_FALSE(own(b.st().run).display.runEnabled);
+    EXPECT_FALSE(own(b.st().run).display.preScanEnabled);
 }
 
 } // namespace

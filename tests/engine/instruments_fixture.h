@@ -6,6 +6,7 @@
 #include "engine//instruments/frequency_control.h"
 #include "engine/instruments/orvid.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/station.h"
 #include "link/packet_string.h"
@@ -108,7 +109,7 @@ struct Instruments {
     // Amplifier, frequency and level command, as a run's first point does it.
     void levelAt(double f, double field) {
         selectAmplifier(st.instruments, f < 1000 ? Amplifier::First : Amplifier::Second);
-        st.run.sweep.frequency = float(f);
+        own(st.run).sweep.frequency = float(f);
         setFrequency(st.instruments, f, frequencyPlan(st.setup));
         sendDriveCommand(st.instruments, DriveCommand::level(targetFor(field, f), true));
         // The run loop reads the unit's answers on every pass.

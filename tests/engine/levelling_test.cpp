@@ -2,6 +2,7 @@
 
 #include "engine/results/results_writes.h"
 #include "engine/run/levelling.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 
 #include <array>
@@ -85,22 +86,22 @@ TEST(Levelling, ApplyPointKeepsThePreviousTargetOutsideTheList) {
     RunBench b;
     auto& st = b.st();
     own(st.setup).mode = TestMode::Custom;
-    st.run.sweep.breakpoints = {};
-    st.run.sweep.breakpoints[0] = {500, 5};
-    st.run.sweep.breakpoints[1] = {1000, 10};
-    st.run.sweep.frequency = 700;
+    own(st.run).sweep.breakpoints = {};
+    own(st.run).sweep.breakpoints[0] = {500, 5};
+    own(st.run).sweep.breakpoints[1] = {1000, 10};
+    own(st.run).sweep.frequency = 700;
     applyPoint(st.run, true, false);
-    EXPECT_EQ(st.run.display.targetFieldText, "7.43");
-    const uint16_t target = st.run.probeTarget;
+    EXPECT_EQ(own(st.run).display.targetFieldText, "7.43");
+    const uint16_t target = own(st.run).probeTarget;
     EXPECT_GT(target, 0);
     auto packets = b.synthPackets();
     ASSERT_FALSE(packets.empty());
     EXPECT_EQ(driveCode(packets.back()), "80");
 
-    st.run.sweep.frequency = 1200; // beyond the last point: no target there
+    own(st.run).sweep.frequency = 1200; // beyond the last point: no target there
     applyPoint(st.run, false, false);
-    EXPECT_EQ(st.run.probeTarget, target);
-    EXPECT_NEAR(st.run.setpoint, 7.427, 0.001);
+    EXPECT_EQ(own(st.run).probeTarget, target);
+    EXPECT_NEAR(own(st.run).setpoint, 7.427, 0.001);
     EXPECT_EQ(driveCode(b.synthPackets().back()), "82");
 }
 
@@ -108,7 +109,7 @@ TEST(Levelling, ReadLevelGivesUpAfter51RetriesAndRecordsNothing) {
     RunBench b("synth.silent=0");
     auto& st = b.st();
     own(st.results).table.resultNumber = 4;
-    st.run.sweep.frequency = 150;
+    own(st.run).sweep.frequency = 150;
     const int64_t before = b.time.nowMs();
     const LevelReading reading = readLevel(st.run);
     EXPECT_FALSE(reading.arrived);

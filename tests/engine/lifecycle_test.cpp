@@ -1,6 +1,7 @@
 #include "../store/settings_test_env.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/results_writes.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "observer_fixture.h"
@@ -70,9 +71,9 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     EXPECT_TRUE(st().instruments.panel().warnLabelVisible);
     EXPECT_EQ(st().instruments.panel().warnLabel, "Simulation");
     EXPECT_TRUE(st().instruments.panel().reconnectVisible);
-    EXPECT_FALSE(st().run.display.runEnabled);         // RUN
-    EXPECT_FALSE(st().run.display.preScanEnabled);     // PRE-SCAN
-    EXPECT_TRUE(st().run.display.standardScanEnabled); // STANDARD SCAN
+    EXPECT_FALSE(own(st().run).display.runEnabled);         // RUN
+    EXPECT_FALSE(own(st().run).display.preScanEnabled);     // PRE-SCAN
+    EXPECT_TRUE(own(st().run).display.standardScanEnabled); // STANDARD SCAN
     EXPECT_FALSE(st().instruments.statusPollEnabled());
     EXPECT_FALSE(st().lifecycle.startupTimer->enabled());
     EXPECT_FALSE(st().lifecycle.window.splashVisible);
@@ -174,15 +175,15 @@ TEST_F(LifecycleFixture, ClosingDuringARunEndsItWithCodeOne) {
         auto t = op.texts();
         return std::count(t.begin(), t.end(), stopped);
     };
-    st().run.state = RunState::Dwell;
+    own(st().run).state = RunState::Dwell;
     op.queueAnswer(false);
     mayCloseProgram(st().lifecycle);
     EXPECT_EQ(shownStopped(), 0);
-    EXPECT_EQ(st().run.state, RunState::Dwell);
+    EXPECT_EQ(own(st().run).state, RunState::Dwell);
     op.queueAnswer(true);
     mayCloseProgram(st().lifecycle);
     EXPECT_EQ(shownStopped(), 1);
-    EXPECT_EQ(st().run.state, RunState::Idle);
+    EXPECT_EQ(own(st().run).state, RunState::Idle);
 }
 
 TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheTimers) {

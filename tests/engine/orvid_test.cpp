@@ -1,3 +1,4 @@
+#include "engine/run/run_writes.h"
 #include "instruments_fixture.h"
 
 using vx::sim::SynthModel;
@@ -37,7 +38,7 @@ TEST_F(Orvid, ManualModeRaisesBothFaults) {
 
     // During a run the operator is also told what to do.
     clearRecords();
-    st.run.state = RunState::Dwell;
+    own(st.run).state = RunState::Dwell;
     selectAmplifier(st.instruments, Amplifier::Second);
     EXPECT_EQ(op.texts(), (std::vector<std::string>{"Orvid Fault : Orvid Set to Manual Mode.",
                                                     "Stop Test and switch Orvid to Auto",

@@ -3,6 +3,7 @@
 #include "engine/results/prescan_files.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/prescan.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
@@ -73,8 +74,8 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
     CountingObserver observer;
     observer.onControls = [&] {
         const uint32_t n = own(st.results).table.resultNumber;
-        if (st.run.state == RunState::NextPoint && own(st.setup).state.preScanAcquiring && n > 0 &&
-            own(st.results).table.entries[n].frequency != 0)
+        if (own(st.run).state == RunState::NextPoint && own(st.setup).state.preScanAcquiring &&
+            n > 0 && own(st.results).table.entries[n].frequency != 0)
             reported.emplace(own(st.results).table.resultNumber,
                              std::make_pair(st.instruments.replies().driveValue,
                                             st.instruments.replies().rangeByte));
@@ -122,8 +123,9 @@ TEST(PreScan, AnAcquisitionIsWrittenAndItsPreScannedTestReplaysTheDrives) {
     b.op.clear();
     int64_t settleSeen = 0;
     b.watch([&](Station& s) {
-        if (s.run.state == RunState::Settle || s.run.state == RunState::Relevel) ++settleSeen;
-        return s.run.state == RunState::Idle && !s.run.running;
+        if (own(s.run).state == RunState::Settle || own(s.run).state == RunState::Relevel)
+            ++settleSeen;
+        return own(s.run).state == RunState::Idle && !own(s.run).running;
     });
     b.run();
     EXPECT_EQ(own(st.setup).mode, TestMode::PreScanStandard);
@@ -157,7 +159,7 @@ TEST(PreScan, AStoppedAcquisitionWritesNothingAndActivatesNothing) {
         RunState::Measure,
         [&](Station& s) {
             if (own(s.results).table.resultNumber >= 3) {
-                EXPECT_EQ(s.run.display.preScanCaption, "STOP");
+                EXPECT_EQ(own(s.run).display.preScanCaption, "STOP");
                 b.preScan(); // STOP
             }
         },
@@ -169,7 +171,7 @@ TEST(PreScan, AStoppedAcquisitionWritesNothingAndActivatesNothing) {
     EXPECT_FALSE(own(st.setup).state.preScanAcquiring);
     EXPECT_FALSE(own(st.setup).panels.plotPreScanVisible);
     EXPECT_EQ(own(st.setup).state.preScanFile, "");
-    EXPECT_EQ(st.run.display.preScanCaption, "PRE-SCAN");
+    EXPECT_EQ(own(st.run).display.preScanCaption, "PRE-SCAN");
 }
 
 TEST(PreScan, OverwriteAnsweredNoChangesNothing) {
@@ -313,7 +315,7 @@ TEST(PreScan, APreScannedTestStopsOnTheFaultsThatStopANormalTest) {
         EXPECT_EQ(faulty.countShown("Veltrix3 Cannot Reach Set Point. Abandon Test ?"), 1)
             << ::testing::PrintToString(faulty.op.texts());
         EXPECT_EQ(faulty.lastMessage(), "The Run has been Stopped by User. ");
-        EXPECT_EQ(st.run.endCode, RunEndCode::StoppedByUser);
+        EXPECT_EQ(own(st.run).endCode, RunEndCode::StoppedByUser);
         const auto r = faulty.results();
         EXPECT_LT(r.size(), 9u);
         // Every point kept was measured at its field; none stands for a reply that never came.
@@ -384,7 +386,7 @@ TEST(PreScan, DwellPressedDuringSettleHoldsWhenThePointReachesDwell) {
             dwellFrom = b.time.nowMs();
             b.watch([&](Station& s2) {
                 if (b.time.nowMs() < dwellFrom + 10000) {
-                    EXPECT_EQ(s2.run.state, RunState::Dwell);
+                    EXPECT_EQ(own(s2.run).state, RunState::Dwell);
                     return false;
                 }
                 startOrStopRun(s2.run);

@@ -2,6 +2,7 @@
 // asked anything and before any file is written; a failure on the way out does not leave it on.
 #include "engine/results/file_menu.h"
 #include "engine/run/prescan.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
 #include "run_fixture.h"
@@ -29,7 +30,7 @@ struct FieldAtEachBox {
     int shown = 0;
     void watch(RunBench& b) {
         b.op.setEcho([this, &b](const ShownItem& item) {
-            if (b.st().run.state != RunState::End) return;
+            if (own(b.st().run).state != RunState::End) return;
             ++shown;
             if (!fieldIsOff(b)) shownWithFieldOn.push_back(item.text);
         });
@@ -64,7 +65,7 @@ TEST(RunEnd, ThePreScanFileErrorsComeAfterTheFieldIsOff) {
     startOrStopPreScan(b.st().run);
     EXPECT_GE(boxes.shown, 2); // the write's error, the warning, the end message
     EXPECT_TRUE(boxes.shownWithFieldOn.empty()) << boxes.shownWithFieldOn.front();
-    EXPECT_EQ(b.st().run.state, RunState::Idle);
+    EXPECT_EQ(own(b.st().run).state, RunState::Idle);
     fs::remove_all(dir);
 }
 
@@ -77,13 +78,13 @@ TEST(RunEnd, AFailureOnTheWayOutStillSwitchesTheFieldOff) {
         CountingObserver observer;
         bool thrown = false;
         observer.onPlot = [&] {
-            if (thrown || b.st().run.state != failIn) return;
+            if (thrown || own(b.st().run).state != failIn) return;
             thrown = true;
             throw std::runtime_error("drawing failed");
         };
         if (failIn == RunState::Dwell)
             observer.onControls = [&] {
-                if (thrown || b.st().run.state != RunState::Dwell) return;
+                if (thrown || own(b.st().run).state != RunState::Dwell) return;
                 thrown = true;
                 throw std::runtime_error("display failed");
             };
@@ -95,9 +96,9 @@ TEST(RunEnd, AFailureOnTheWayOutStillSwitchesTheFieldOff) {
         EXPECT_TRUE(thrown);
         EXPECT_TRUE(fieldIsOff(b)) << int(failIn);
         EXPECT_TRUE(boxes.shownWithFieldOn.empty()) << boxes.shownWithFieldOn.front();
-        EXPECT_EQ(b.st().run.state, RunState::Idle);
-        EXPECT_FALSE(b.st().run.running);
-        EXPECT_EQ(b.st().run.display.runCaption, "RUN");
+        EXPECT_EQ(own(b.st().run).state, RunState::Idle);
+        EXPECT_FALSE(own(b.st().run).running);
+        EXPECT_EQ(own(b.st().run).display.runCaption, "RUN");
         EXPECT_TRUE(b.diag.contains("Error here")) << int(failIn);
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/instruments/frequency_control.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/levelling.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 
 namespace vx::test {
@@ -96,7 +97,7 @@ TEST(RunTrust, ABusyDwellCommandIsSentAgainAndThePointDweltAsSetUp) {
     RunBench probe;
     probe.standard("100", "110", "10", "5");
     int64_t firstDwell = -1;
-    probe.onState(RunState::Dwell, [&](Station& st) { firstDwell = st.run.dwellSinceMs; });
+    probe.onState(RunState::Dwell, [&](Station& st) { firstDwell = own(st.run).dwellSinceMs; });
     probe.run();
     ASSERT_GT(firstDwell, 0);
 
@@ -116,7 +117,7 @@ TEST(RunTrust, AUnitThatStaysBusyStopsTheRunAndItsDwellPointIsNotAResult) {
     probe.standard("100", "200", "10", "5");
     int64_t secondDwell = -1;
     probe.onState(
-        RunState::Dwell, [&](Station& st) { secondDwell = st.run.dwellSinceMs; },
+        RunState::Dwell, [&](Station& st) { secondDwell = own(st.run).dwellSinceMs; },
         [](Station& st) { return own(st.results).table.resultNumber == 2; });
     probe.run();
     ASSERT_GT(secondDwell, 0);
@@ -158,12 +159,12 @@ TEST(RunTrust, AFrequencyTheUnitRefusesDuringARunIsNotRecorded) {
     auto& st = b.st();
     ASSERT_EQ(st.instruments.link().synthModel(), 3);
     // Beyond the synthesiser: the run ends instead of measuring at the old frequency.
-    st.run.state = RunState::Settle;
-    st.run.sweep.frequency = 3400;
+    own(st.run).state = RunState::Settle;
+    own(st.run).sweep.frequency = 3400;
     b.inst->adapters.clearWireLog();
     applyPoint(st.run, false, true);
-    EXPECT_EQ(st.run.state, RunState::End);
-    EXPECT_EQ(st.run.pendingEndCode, RunEndCode::InvalidConditions);
+    EXPECT_EQ(own(st.run).state, RunState::End);
+    EXPECT_EQ(own(st.run).pendingEndCode, RunEndCode::InvalidConditions);
     EXPECT_TRUE(b.synthPackets().empty()) << "neither frequency nor level sent";
     EXPECT_EQ(b.countShown("Frequency too High"), 1);
 }

@@ -6,6 +6,7 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
@@ -96,7 +97,7 @@ public:
     void onState(RunState s, std::function<void(Station&)> action,
                  std::function<bool(Station&)> when = nullptr) {
         watch([s, action, when](Station& st) {
-            if (st.run.state != s || (when && !when(st))) return false;
+            if (own(st.run).state != s || (when && !when(st))) return false;
             action(st);
             return true;
         });

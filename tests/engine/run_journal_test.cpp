@@ -2,6 +2,7 @@
 #include "engine/results/results_writes.h"
 #include "engine/results/run_journal.h"
 #include "engine/run/prescan.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
@@ -52,12 +53,12 @@ TEST(RunJournalRecording, TheJournalFollowsTheTableAndGoesOnceTheResultsAreSaved
         setTestTitle(b.st().results, "EUT 7");
         uint32_t looked = 0, mostPoints = 0;
         b.watch([&](Station& st) {
-            if (st.run.state == RunState::Idle) return looked > 0;
+            if (own(st.run).state == RunState::Idle) return looked > 0;
             RunJournalContents c;
             if (!fs::exists(b.journal())) return false;
             EXPECT_EQ(readRunJournalFile(b.journal(), c).reason(), "");
             EXPECT_EQ(c.head.title, "EUT 7");
-            EXPECT_EQ(c.head.startTime, st.run.startTime);
+            EXPECT_EQ(c.head.startTime, own(st.run).startTime);
             EXPECT_EQ(c.head.setup.finishFrequency, 200);
             for (uint32_t n = 1; n <= own(st.results).table.resultNumber; ++n)
                 EXPECT_TRUE(sameRecord(c.table.entries[n], own(st.results).table.entries[n])) << n;

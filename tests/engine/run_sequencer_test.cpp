@@ -4,6 +4,7 @@
 #include "engine/results/results_writes.h"
 #include "engine/run/levelling.h"
 #include "engine/run/modulation.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 
 #include <cmath>
@@ -53,13 +54,13 @@ TEST(RunSequencer, StandardScanRecordsEveryStepAndEnds) {
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
     auto& st = b.st();
-    EXPECT_EQ(st.run.state, RunState::Idle);
-    EXPECT_FALSE(st.run.running);
-    EXPECT_EQ(st.run.display.runCaption, "RUN");
-    EXPECT_TRUE(st.run.display.runEnabled);
-    EXPECT_FALSE(st.run.display.dwellEnabled);
-    EXPECT_EQ(st.run.dwellText, "0.0");
-    EXPECT_EQ(st.run.display.actualFieldText, "0.0");
+    EXPECT_EQ(own(st.run).state, RunState::Idle);
+    EXPECT_FALSE(own(st.run).running);
+    EXPECT_EQ(own(st.run).display.runCaption, "RUN");
+    EXPECT_TRUE(own(st.run).display.runEnabled);
+    EXPECT_FALSE(own(st.run).display.dwellEnabled);
+    EXPECT_EQ(own(st.run).dwellText, "0.0");
+    EXPECT_EQ(own(st.run).display.actualFieldText, "0.0");
     EXPECT_EQ(st.instruments.panel().lamps[LampReady], LampColour::Green);
     // Amplifier enable line set again, amplifiers disconnected, RF off last.
     EXPECT_TRUE(st.instruments.link().transport().outputShadow() & (1u << 8));
@@ -118,17 +119,17 @@ TEST(RunSequencer, StartPositionWaitShowsItsPanelAndProgress) {
     bool panelShown = false;
     int progress = -1;
     b.watch([&](Station& st) {
-        if (st.run.state == RunState::Start && st.run.firstPointSent) {
-            panelShown = panelShown || st.run.display.findingStartVisible;
-            progress = st.run.display.startProgress;
+        if (own(st.run).state == RunState::Start && own(st.run).firstPointSent) {
+            panelShown = panelShown || own(st.run).display.findingStartVisible;
+            progress = own(st.run).display.startProgress;
             return false;
         }
-        return st.run.state == RunState::Settle;
+        return own(st.run).state == RunState::Settle;
     });
     b.run();
     EXPECT_TRUE(panelShown);
     EXPECT_GE(progress, 9); // 9.9 s in whole seconds
-    EXPECT_FALSE(b.st().run.display.findingStartVisible);
+    EXPECT_FALSE(own(b.st().run).display.findingStartVisible);
 }
 
 TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
@@ -140,7 +141,7 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
         [&](Station& st) {
             clicked = b.time.nowMs();
             startOrStopRun(st.run);
-            EXPECT_EQ(st.run.display.runCaption, "STOP");
+            EXPECT_EQ(own(st.run).display.runCaption, "STOP");
         },
         [](Station& st) { return own(st.results).table.resultNumber == 3; });
     b.run();
@@ -148,8 +149,8 @@ TEST(RunSequencer, StopDuringDwellEndsAtTheNextPass) {
     EXPECT_EQ(b.lastMessageKind(), MessageKind::Information);
     EXPECT_EQ(b.results().size(), 3u);
     EXPECT_LT(b.time.nowMs() - clicked, 3000); // the amplifier switch at the end takes 2.5 s
-    EXPECT_EQ(b.st().run.state, RunState::Idle);
-    EXPECT_EQ(b.st().run.display.runCaption, "RUN");
+    EXPECT_EQ(own(b.st().run).state, RunState::Idle);
+    EXPECT_EQ(own(b.st().run).display.runCaption, "RUN");
 }
 
 TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
@@ -161,17 +162,17 @@ TEST(RunSequencer, DwellHeldPastItsTimeUntilReleased) {
         RunState::Dwell,
         [&](Station& st) {
             toggleDwellHold(st.run);
-            EXPECT_EQ(st.run.display.dwellCaption, "RELEASE");
+            EXPECT_EQ(own(st.run).display.dwellCaption, "RELEASE");
             heldAt = b.time.nowMs();
             b.watch([&](Station& st) {
                 if (b.time.nowMs() < heldAt + 12000) {
-                    EXPECT_EQ(st.run.state, RunState::Dwell);
+                    EXPECT_EQ(own(st.run).state, RunState::Dwell);
                     EXPECT_EQ(own(st.results).table.resultNumber, 2u);
                     return false;
                 }
-                secondsShown = st.run.dwellText;
+                secondsShown = own(st.run).dwellText;
                 toggleDwellHold(st.run);
-                EXPECT_EQ(st.run.display.dwellCaption, "DWELL");
+                EXPECT_EQ(own(st.run).display.dwellCaption, "DWELL");
                 return true;
             });
         },
@@ -251,7 +252,7 @@ TEST(RunSequencer, CustomScanFollowsTheLogFrequencyLine) {
     b.custom({{"560", "5.8175"}, {"1000", "10"}}, "25");
     std::string targetAt700;
     b.onState(
-        RunState::Dwell, [&](Station& st) { targetAt700 = st.run.display.targetFieldText; },
+        RunState::Dwell, [&](Station& st) { targetAt700 = own(st.run).display.targetFieldText; },
         [](Station& st) { return own(st.results).table.resultNumber == 2; });
     b.run();
     auto r = b.results();
@@ -278,7 +279,8 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     p.autoLevelStepText = "1";
     p.autoDwellText = "3";
     bool dwellEnabled = false;
-    b.onState(RunState::Dwell, [&](Station& st) { dwellEnabled = st.run.display.dwellEnabled; });
+    b.onState(RunState::Dwell,
+              [&](Station& st) { dwellEnabled = own(st.run).display.dwellEnabled; });
     b.run();
     auto r = b.results();
     ASSERT_EQ(r.size(), 3u);
@@ -302,14 +304,15 @@ TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
         dwellFrom = b.time.nowMs();
         b.watch([&](Station& st) {
             const int64_t in = b.time.nowMs() - dwellFrom;
-            if (in > 3200 && st.run.singleplottimer->enabled()) chartStarted = true;
+            if (in > 3200 && own(st.run).singlePlotTimer->enabled()) chartStarted = true;
             if (in < 20000) return false;
             // Held well past the 5 s dwell, the chart sampling it; the operator picks 20 Hz pulse.
-            heldLong = st.run.state == RunState::Dwell && own(st.results).table.resultNumber > 10;
+            heldLong =
+                own(st.run).state == RunState::Dwell && own(st.results).table.resultNumber > 10;
             chooseSingleModulation(st.run, 2);
             b.onState(
                 RunState::Dwell, [](Station& st) { startOrStopRun(st.run); },
-                [](Station& st) { return !st.run.single.settingsChanged; });
+                [](Station& st) { return !own(st.run).single.settingsChanged; });
             return true;
         });
     });
@@ -353,9 +356,9 @@ TEST(RunSequencer, EngineeringButtonsDriveThePhase) {
     b.onState(RunState::Settle, [](Station& st) { engineeringEndRun(st.run); });
     engineeringStartRun(b.st().run);
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. ");
-    EXPECT_EQ(b.st().run.state, RunState::Idle);
+    EXPECT_EQ(own(b.st().run).state, RunState::Idle);
     engineeringNextPhase(b.st().run);
-    EXPECT_EQ(b.st().run.state, RunState::Start);
+    EXPECT_EQ(own(b.st().run).state, RunState::Start);
 }
 
 TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
@@ -369,8 +372,8 @@ TEST(RunSequencer, ClosingTheWindowDuringARunEndsItOnce) {
     b.run();
     EXPECT_TRUE(mayClose);
     EXPECT_EQ(b.countShown("The Run has been Stopped by User. "), 1);
-    EXPECT_EQ(b.st().run.state, RunState::Idle);
-    EXPECT_FALSE(b.st().run.running);
+    EXPECT_EQ(own(b.st().run).state, RunState::Idle);
+    EXPECT_FALSE(own(b.st().run).running);
 }
 
 TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
@@ -379,7 +382,8 @@ TEST(RunSequencer, AcquisitionStoresEachDriveWithoutDwelling) {
     auto& st = b.st();
     own(st.setup).state.preScanAcquiring = true;
     bool dwellEnabled = true;
-    b.onState(RunState::Settle, [&](Station& st) { dwellEnabled = st.run.display.dwellEnabled; });
+    b.onState(RunState::Settle,
+              [&](Station& st) { dwellEnabled = own(st.run).display.dwellEnabled; });
     b.run();
     // Each point's drive and the frequency it was reached at, in the pre-scan table.
     const auto r = b.results();

@@ -4,6 +4,7 @@
 #include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_display.h"
 
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "setup_fixture.h"
 
@@ -129,14 +130,14 @@ TEST_F(PanelsTest, ModeSelection) {
     EXPECT_EQ(p.customGridCells[0][3], "2500.000");
     EXPECT_EQ(p.customGridCells[0][5], "") << "refill clears the other rows";
     EXPECT_EQ(p.customGridCells[1][0], "V/m");
-    EXPECT_TRUE(st.run.display.preScanEnabled) << "PRE-SCAN offered for a custom scan";
+    EXPECT_TRUE(own(st.run).display.preScanEnabled) << "PRE-SCAN offered for a custom scan";
 
     showSingleFrequency(st.run);
     EXPECT_TRUE(p.singlePanelVisible);
     EXPECT_FALSE(p.setupPanelVisible || p.customPanelVisible || p.reportPanelVisible);
     EXPECT_EQ(p.panelTitle, "SINGLE FREQUENCY CONTROL");
     EXPECT_EQ(p.modeCaption, "Single Frequency");
-    EXPECT_FALSE(st.run.display.preScanEnabled) << "no pre-scan of a single frequency";
+    EXPECT_FALSE(own(st.run).display.preScanEnabled) << "no pre-scan of a single frequency";
     EXPECT_EQ(shown(), Texts{});
 }
 
@@ -177,12 +178,12 @@ TEST_F(PanelsTest, ControlActions) {
     EXPECT_EQ(p.monitorModulationText, "20 Hz Pulse");
     EXPECT_EQ(p.singleModulationIndex, 2);
 
-    st.run.eutFaultLatch = true;
+    own(st.run).eutFaultLatch = true;
     chooseEutStatus(st.run, 1);
     chooseEutPrompt(st.setup, 2);
     choosePlotRange(st.setup, 2);
     setPaType(st.setup, 2);
-    EXPECT_FALSE(st.run.eutFaultLatch) << "a new EUT status choice forgets the latched fault";
+    EXPECT_FALSE(own(st.run).eutFaultLatch) << "a new EUT status choice forgets the latched fault";
     EXPECT_EQ(int(s.eutStatus), 1);
     EXPECT_EQ(int(s.eutPrompt), 2);
     EXPECT_EQ(s.plotRange, 2);

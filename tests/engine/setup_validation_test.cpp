@@ -1,5 +1,6 @@
 #include "engine/setup/setup_validation.h"
 
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "setup_fixture.h"
 
@@ -288,10 +289,10 @@ TEST_F(ValidationTest, PreScanGuard) {
     EXPECT_EQ(s.step, 1) << "declined: nothing taken from the panel";
     EXPECT_TRUE(own(st.setup).state.preScanActive);
 
-    st.run.state = RunState::Dwell;
+    own(st.run).state = RunState::Dwell;
     EXPECT_TRUE(preScanGuard(st.setup)) << "during a run the guard passes silently";
     EXPECT_EQ(shown(), Texts{});
-    st.run.state = RunState::Idle;
+    own(st.run).state = RunState::Idle;
 
     op.queueAnswer(true);
     standardValidation(st.setup);

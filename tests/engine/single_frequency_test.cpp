@@ -3,6 +3,7 @@
 #include "engine/station.h"
 
 #include "engine/results/results_writes.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "observer_fixture.h"
 #include "platform/formats.h"
@@ -66,15 +67,15 @@ TEST(SingleFrequencyArrows, HoldingLevelDownStopsAtTheFloor) {
     RunBench b;
     singlePanel(b, "100", "0.3");
     // A release left from an earlier click does not cut this hold short.
-    b.st().run.single.settingsChanged = true;
+    own(b.st().run).single.settingsChanged = true;
     const Hold h = hold(b, holdLevelDown, 1000); // about five steps of 5 delay units
     ASSERT_GE(h.levels.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(h.levels.begin(), h.levels.begin() + 3),
               (std::vector<std::string>{"0.20", "0.10", "0.01"}));
     EXPECT_EQ(own(b.st().setup).panels.singleLevelText, "0.01");
-    EXPECT_EQ(b.st().run.display.targetFieldText, "0.01");
+    EXPECT_EQ(own(b.st().run).display.targetFieldText, "0.01");
     EXPECT_FLOAT_EQ(own(b.st().setup).values.singleLevel, 0.01f);
-    EXPECT_TRUE(b.st().run.single.settingsChanged);
+    EXPECT_TRUE(own(b.st().run).single.settingsChanged);
     EXPECT_TRUE(b.op.texts().empty());
     // Held at the floor it stays there, and the level up raises it again.
     hold(b, holdLevelDown, 10);
@@ -142,11 +143,11 @@ TEST(SingleFrequencyEdits, Edit16ExitTakesOnlyLevelsTheCellCanGive) {
     own(b.st().setup).panels.singleLevelText = "4.5";
     singleLevelEdited(b.st().run);
     EXPECT_EQ(own(b.st().setup).panels.singleLevelText, "4.50");
-    EXPECT_EQ(b.st().run.display.targetFieldText, "4.50");
+    EXPECT_EQ(own(b.st().run).display.targetFieldText, "4.50");
     EXPECT_TRUE(b.op.texts().empty());
     // Outside a held point an exit restarts nothing.
-    EXPECT_EQ(b.st().run.state, RunState::Idle);
-    EXPECT_FALSE(b.st().run.single.settingsChanged);
+    EXPECT_EQ(own(b.st().run).state, RunState::Idle);
+    EXPECT_FALSE(own(b.st().run).single.settingsChanged);
 }
 
 // --- the strip chart
@@ -155,8 +156,8 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     RunBench b;
     Station& st = b.st();
     singlePanel(b, "150", "3");
-    st.run.sweep.frequency = 150;
-    st.run.sweep.level = 3;
+    own(st.run).sweep.frequency = 150;
+    own(st.run).sweep.level = 3;
     own(st.results).table.resultNumber = 1;
     std::vector<double> stored(kChartPoints + 2, 0);
     std::vector<std::string> labelAt(kChartPoints + 2);
@@ -194,7 +195,7 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     ASSERT_GE(packets.size(), 2u);
     EXPECT_EQ(packets[0], "01,03,21,00,04");
     EXPECT_EQ(packets[1], "01,03,22,00,04");
-    EXPECT_EQ(st.run.display.actualFieldText,
+    EXPECT_EQ(own(st.run).display.actualFieldText,
               fmt::fixed(own(st.results).table.entries[451].level, 0, 2));
 }
 
@@ -231,7 +232,7 @@ TEST(SingleFrequencyRun, ALevelChangedByAnArrowIsRelevelled) {
             b.onState(
                 RunState::Dwell,
                 [&](Station&) { b.at(b.time.nowMs() + 12000, [&] { startOrStopRun(st.run); }); },
-                [](Station& st) { return !st.run.single.settingsChanged; });
+                [](Station& st) { return !own(st.run).single.settingsChanged; });
         });
     });
     b.run();
@@ -266,7 +267,7 @@ TEST(SingleFrequencyRun, AFrequencyTypedDuringTheHoldIsAppliedAndRecorded) {
                     unitDuringHold = synth->frequencyMHz();
                     b.at(b.time.nowMs() + 6000, [&] { startOrStopRun(st.run); });
                 },
-                [](Station& st) { return !st.run.single.settingsChanged; });
+                [](Station& st) { return !own(st.run).single.settingsChanged; });
         });
     });
     b.run();

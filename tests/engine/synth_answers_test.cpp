@@ -2,6 +2,7 @@
 #include "engine/lifecycle/engineering_test.h"
 #include "engine/lifecycle/lifecycle_component.h"
 #include "engine/results/results_writes.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "instruments_fixture.h"
 
@@ -79,17 +80,17 @@ TEST_F(SynthAnswers, EutLampsWhileIdle) {
     key("eut.fault", "at:10-11");
     fit(SynthModel::KX300);
     setFrequency(st.instruments, 100, frequencyPlan(st.setup));
-    st.run.sweep.frequency = 100;
+    own(st.run).sweep.frequency = 100;
     time.advanceTo(10100);
     statusPoll(st.instruments); // 0x41 and settled bits: fault lamp, and the range check passes
     EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Red);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Off);
-    EXPECT_FALSE(st.run.rangeMismatchPending);
+    EXPECT_FALSE(own(st.run).rangeMismatchPending);
     time.advanceTo(12000);
     statusPoll(st.instruments);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Off);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Green);
-    EXPECT_FALSE(st.run.eutFaultLatch);
+    EXPECT_FALSE(own(st.run).eutFaultLatch);
 }
 
 TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
@@ -97,7 +98,7 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     key("eut.fault", "at:10-10.2, at:20-21");
     fit(SynthModel::KX300);
     levelAt(100, 3);
-    st.run.state = RunState::Dwell;
+    own(st.run).state = RunState::Dwell;
     own(st.results).table.resultNumber = 4;
 
     time.advanceTo(9000);
@@ -105,29 +106,29 @@ TEST_F(SynthAnswers, EutFaultDuringADwellNeedsTwoReadings) {
     EXPECT_EQ(own(st.results).table.entries[4].eutStatus, 1);
     time.advanceTo(10050);
     statusPoll(st.instruments);
-    EXPECT_TRUE(st.run.eutFaultPending);
+    EXPECT_TRUE(own(st.run).eutFaultPending);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Off);
     time.advanceTo(11000);
     statusPoll(st.instruments);
     EXPECT_EQ(own(st.results).table.entries[4].eutStatus, 1);
-    EXPECT_FALSE(st.run.eutFaultLatch);
+    EXPECT_FALSE(own(st.run).eutFaultLatch);
 
     // The next point: the sequencer clears the pre-warning in Record.
     own(st.results).table.resultNumber = 5;
-    st.run.eutFaultPending = false;
+    own(st.run).eutFaultPending = false;
     time.advanceTo(20050);
     statusPoll(st.instruments);
     EXPECT_EQ(own(st.results).table.entries[5].eutStatus, 0);
     time.advanceTo(20500);
     statusPoll(st.instruments);
     EXPECT_EQ(own(st.results).table.entries[5].eutStatus, 2);
-    EXPECT_TRUE(st.run.eutFaultLatch);
+    EXPECT_TRUE(own(st.run).eutFaultLatch);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutFault], LampColour::Red);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Off);
     // A later good reading clears the latch but keeps the fault recorded.
     time.advanceTo(22000);
     statusPoll(st.instruments);
-    EXPECT_FALSE(st.run.eutFaultLatch);
+    EXPECT_FALSE(own(st.run).eutFaultLatch);
     EXPECT_EQ(own(st.results).table.entries[5].eutStatus, 2);
     EXPECT_EQ(st.instruments.panel().lamps[LampEutOk], LampColour::Green);
 }
@@ -148,18 +149,18 @@ TEST_F(SynthAnswers, PaFaultByPaConfiguration) {
         in.fit(SynthModel::KX300);
         own(in.st.setup).values.paType = c.pastatus;
         in.levelAt(100, 3);
-        in.st.run.state = c.state;
-        in.st.run.dwellText = "12";
+        own(in.st.run).state = c.state;
+        own(in.st.run).dwellText = "12";
         statusPoll(in.st.instruments);
         EXPECT_EQ(in.st.instruments.panel().lamps[LampPA], c.lamp) << int(c.pastatus);
-        EXPECT_EQ(in.st.run.stopRequest, c.stops);
-        EXPECT_EQ(in.st.run.state, c.stops ? RunState::End : c.state);
-        EXPECT_EQ(in.st.run.pendingEndCode,
+        EXPECT_EQ(own(in.st.run).stopRequest, c.stops);
+        EXPECT_EQ(own(in.st.run).state, c.stops ? RunState::End : c.state);
+        EXPECT_EQ(own(in.st.run).pendingEndCode,
                   c.stops ? RunEndCode::PaStatusError : RunEndCode::Ended);
-        EXPECT_EQ(in.st.run.dwellText, c.stops ? "0.0" : "12");
+        EXPECT_EQ(own(in.st.run).dwellText, c.stops ? "0.0" : "12");
 
         // Away from the faulty band the lamp goes out.
-        in.st.run.state = RunState::Idle;
+        own(in.st.run).state = RunState::Idle;
         in.levelAt(300, 3);
         statusPoll(in.st.instruments);
         EXPECT_EQ(in.st.instruments.panel().lamps[LampPA], LampColour::Off);
@@ -171,63 +172,63 @@ struct RangeCheck : SynthAnswers {
         fit(SynthModel::KX300);
         levelAt(100, 3);
         own(st.setup).mode = TestMode::Standard;
-        st.run.state = RunState::Settle;
-        st.run.rangeCheckArmed = true;
-        st.run.singleplottimer->setEnabled(true);
+        own(st.run).state = RunState::Settle;
+        own(st.run).rangeCheckArmed = true;
+        own(st.run).singlePlotTimer->setEnabled(true);
         clearRecords();
     }
     // The unit reports the low range at 100 MHz; the program believes it is at f.
     void pollAt(float f) {
-        st.run.sweep.frequency = f;
+        own(st.run).sweep.frequency = f;
         statusPoll(st.instruments);
     }
 };
 
 TEST_F(RangeCheck, MismatchStopsOnTheSecondReadingOnly) {
     pollAt(300);
-    EXPECT_TRUE(st.run.rangeMismatchPending);
-    EXPECT_EQ(st.run.state, RunState::Settle);
+    EXPECT_TRUE(own(st.run).rangeMismatchPending);
+    EXPECT_EQ(own(st.run).state, RunState::Settle);
     pollAt(100); // a good reading in between starts the count again
-    EXPECT_FALSE(st.run.rangeMismatchPending);
+    EXPECT_FALSE(own(st.run).rangeMismatchPending);
     pollAt(300);
-    EXPECT_EQ(st.run.state, RunState::Settle);
-    EXPECT_FALSE(st.run.stopRequest);
+    EXPECT_EQ(own(st.run).state, RunState::Settle);
+    EXPECT_FALSE(own(st.run).stopRequest);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 0);
 
     pollAt(300);
-    EXPECT_EQ(st.run.state, RunState::End);
-    EXPECT_TRUE(st.run.stopRequest);
-    EXPECT_EQ(st.run.pendingEndCode, RunEndCode::RangeChange);
-    EXPECT_TRUE(st.run.rangeFaultHandled);
-    EXPECT_FALSE(st.run.singleplottimer->enabled());
+    EXPECT_EQ(own(st.run).state, RunState::End);
+    EXPECT_TRUE(own(st.run).stopRequest);
+    EXPECT_EQ(own(st.run).pendingEndCode, RunEndCode::RangeChange);
+    EXPECT_TRUE(own(st.run).rangeFaultHandled);
+    EXPECT_FALSE(own(st.run).singlePlotTimer->enabled());
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
     EXPECT_EQ(synth->levelMode(), sim::SynthUnit::LevelMode::Off);
 
     // Handled once per run.
-    st.run.state = RunState::Dwell;
+    own(st.run).state = RunState::Dwell;
     pollAt(300);
     pollAt(300);
-    EXPECT_EQ(st.run.state, RunState::Dwell);
+    EXPECT_EQ(own(st.run).state, RunState::Dwell);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 1);
 }
 
 TEST_F(RangeCheck, NothingHappensWhileDisarmedOrIdle) {
-    st.run.rangeCheckArmed = false;
+    own(st.run).rangeCheckArmed = false;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.run.state, RunState::Settle);
+    EXPECT_EQ(own(st.run).state, RunState::Settle);
     // Armed but no run: a check left armed by the last run must not act.
-    st.run.rangeCheckArmed = true;
-    st.run.state = RunState::Idle;
+    own(st.run).rangeCheckArmed = true;
+    own(st.run).state = RunState::Idle;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.run.state, RunState::Idle);
-    EXPECT_FALSE(st.run.stopRequest);
+    EXPECT_EQ(own(st.run).state, RunState::Idle);
+    EXPECT_FALSE(own(st.run).stopRequest);
     EXPECT_EQ(count(synthPackets(), kOutputOffKx300), 0);
 }
 
 TEST_F(RangeCheck, SingleFrequencyPreScanChecksOnlyThatOneRangeBitIsSet) {
     own(st.setup).mode = TestMode::PreScanSingleFrequency;
     for (int i = 0; i < 3; ++i) pollAt(300);
-    EXPECT_EQ(st.run.state, RunState::Settle);
+    EXPECT_EQ(own(st.run).state, RunState::Settle);
 }
 
 TEST(RangeBits, BothOrNeitherFailInEveryMode) {
@@ -240,12 +241,12 @@ TEST(RangeBits, BothOrNeitherFailInEveryMode) {
             in.fit(SynthModel::KX300);
             in.levelAt(100, 3);
             own(in.st.setup).mode = mode;
-            in.st.run.state = RunState::Measure;
-            in.st.run.rangeCheckArmed = true;
+            own(in.st.run).state = RunState::Measure;
+            own(in.st.run).rangeCheckArmed = true;
             statusPoll(in.st.instruments);
-            EXPECT_EQ(in.st.run.state, RunState::Measure);
+            EXPECT_EQ(own(in.st.run).state, RunState::Measure);
             statusPoll(in.st.instruments);
-            EXPECT_EQ(in.st.run.pendingEndCode, RunEndCode::RangeChange) << bits << int(mode);
+            EXPECT_EQ(own(in.st.run).pendingEndCode, RunEndCode::RangeChange) << bits << int(mode);
         }
     }
 }
@@ -266,7 +267,7 @@ struct DriveLimit : SynthAnswers {
     void SetUp() override {
         key("amp1.maxfield", "2");
         fit(SynthModel::KX300);
-        st.run.state = RunState::Settle;
+        own(st.run).state = RunState::Settle;
     }
     void unreachablePoint() {
         sendDriveCommand(st.instruments, DriveCommand::level(targetFor(10, 100), false));
@@ -280,17 +281,17 @@ struct DriveLimit : SynthAnswers {
 
 TEST_F(DriveLimit, YesAbandonsTheRun) {
     levelAt(100, 10);
-    st.run.autoIncreaseEnabled = false;
+    own(st.run).autoIncreaseEnabled = false;
     op.queueAnswer(true);
     time.advanceTo(time.nowMs() + 5000);
     statusPoll(st.instruments);
     EXPECT_EQ(questions(), 1);
     EXPECT_TRUE(diag.contains("Unable to set DAC level"));
-    EXPECT_EQ(st.run.state, RunState::End);
-    EXPECT_TRUE(st.run.stopRequest);
-    EXPECT_EQ(st.run.pendingEndCode, RunEndCode::StoppedByUser);
-    EXPECT_EQ(st.run.dwellText, "0.0");
-    EXPECT_TRUE(st.run.autoIncreaseEnabled);
+    EXPECT_EQ(own(st.run).state, RunState::End);
+    EXPECT_TRUE(own(st.run).stopRequest);
+    EXPECT_EQ(own(st.run).pendingEndCode, RunEndCode::StoppedByUser);
+    EXPECT_EQ(own(st.run).dwellText, "0.0");
+    EXPECT_TRUE(own(st.run).autoIncreaseEnabled);
 }
 
 TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
@@ -299,12 +300,12 @@ TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
     time.advanceTo(time.nowMs() + 5000);
     statusPoll(st.instruments);
     EXPECT_EQ(questions(), 1);
-    EXPECT_EQ(st.run.state, RunState::NextPoint);
-    EXPECT_FALSE(st.run.stopRequest);
+    EXPECT_EQ(own(st.run).state, RunState::NextPoint);
+    EXPECT_FALSE(own(st.run).stopRequest);
 
     // The next point's level command is answered, then the unit gives up again.
     op.queueAnswer(false);
-    st.run.state = RunState::Settle;
+    own(st.run).state = RunState::Settle;
     unreachablePoint();
     EXPECT_EQ(questions(), 2);
 }
@@ -320,11 +321,11 @@ TEST_F(DriveLimit, TwoAnswersInARowAskOnce) {
     EXPECT_EQ(count(std::vector<std::string>(diag.lines().begin(), diag.lines().end()),
                     "Unable to set DAC level"),
               2);
-    EXPECT_EQ(st.run.state, RunState::NextPoint);
+    EXPECT_EQ(own(st.run).state, RunState::NextPoint);
 }
 
 TEST_F(DriveLimit, OutsideARunOnlyLogged) {
-    st.run.state = RunState::Idle;
+    own(st.run).state = RunState::Idle;
     levelAt(100, 10);
     time.advanceTo(time.nowMs() + 5000);
     statusPoll(st.instruments);
@@ -343,7 +344,7 @@ TEST_F(SynthAnswers, StatusTimerPollsOnlyWhileIdleOrEndAndTheTestWindowIsClosed)
     for (auto c : {Case{RunState::Idle, false, true}, Case{RunState::End, false, true},
                    Case{RunState::Dwell, false, false}, Case{RunState::Settle, false, false},
                    Case{RunState::Idle, true, false}}) {
-        st.run.state = c.state;
+        own(st.run).state = c.state;
         setTestWindowOpen(st.instruments, c.testWindow);
         clearRecords();
         time.advanceTo(time.nowMs() + 5100);

@@ -4,6 +4,7 @@
 
 #include "engine/report/printed_reports.h"
 #include "engine/results/results_writes.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/formats.h"
 #include "platform/qt/image_printer.h"
@@ -151,7 +152,7 @@ TEST_F(ReportPrinting, TabularReportOf100ResultsOnThreePages) {
     EXPECT_TRUE(fonts.contains("LiberationSerif")) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains("LiberationMono")) << fonts.toStdString();
     // Each row asked for its target, which the Monitor's Target box shows.
-    EXPECT_EQ(st.run.display.targetFieldText, "3.00");
+    EXPECT_EQ(own(st.run).display.targetFieldText, "3.00");
 }
 
 TEST_F(ReportPrinting, EmptyTablePrintsOnePageWithOneRow) {

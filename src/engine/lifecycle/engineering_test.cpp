@@ -52,7 +52,7 @@ EngineeringLamps engineeringLamps(const Lifecycle& life) {
             lit(OutputLine::AmSelect),
             lit(OutputLine::EutPrompt),
             life.bench.amplifierLamp,
-            life.run.eutFaultLatch,
+            life.run.values().eutFaultLatch,
             life.bench.inputLines[kPaStatusLine] != 0};
 }
 

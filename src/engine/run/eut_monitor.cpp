@@ -5,6 +5,7 @@
 #include "engine/report/report.h"
 #include "engine/results/results.h"
 #include "engine/run/run.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup.h"
 
 namespace vx {
@@ -27,7 +28,7 @@ void statusLamps(Run& run, bool ready, bool running, bool settling, bool standby
 } // namespace
 
 bool eutFaultEndsRun(const Run& run) {
-    return run.eutFaultLatch &&
+    return run.values().eutFaultLatch &&
            (run.setup.values().eutStatus == EutStatus::Halt || run.setup.panels().stopOnEutFault ||
             run.setup.values().stopOnEutFault);
 }
@@ -40,7 +41,7 @@ void updateLampsAndPrompt(Run& run) {
     }
     setLamp(run.instruments, LampHardware, LampColour::Off);
     const bool acquiring = run.setup.state().preScanAcquiring;
-    switch (run.state) {
+    switch (own(run).state) {
     case RunState::Idle:
     case RunState::End:
         statusLamps(run, true, false, false, true);
@@ -53,7 +54,7 @@ void updateLampsAndPrompt(Run& run) {
     case RunState::Settle:
     case RunState::Relevel:
     case RunState::Measure:
-        run.pulseGiven = false;
+        own(run).pulseGiven = false;
         statusLamps(run, false, false, true, false);
         setLamp(run.instruments, LampModulation, LampColour::Off);
         setLamp(run.instruments, LampPrompt, LampColour::Off);
@@ -69,10 +70,10 @@ void updateLampsAndPrompt(Run& run) {
         setLamp(run.instruments, LampModulation, modulated ? LampColour::Green : LampColour::Off);
         switch (run.setup.values().eutPrompt) {
         case EutPrompt::Pulse:
-            if (!acquiring && !run.pulseGiven) {
-                run.pulseGiven = true;
+            if (!acquiring && !own(run).pulseGiven) {
+                own(run).pulseGiven = true;
                 promptLine(run, true);
-                run.eutpulse->setEnabled(true);
+                own(run).eutPulseTimer->setEnabled(true);
             }
             setLamp(run.instruments, LampPrompt, acquiring ? LampColour::Off : LampColour::Green);
             break;
@@ -95,7 +96,7 @@ void updateLampsAndPrompt(Run& run) {
 
 void endEutPulse(Run& run) {
     setOutputLine(run.instruments, OutputLine::EutPrompt, false);
-    run.eutpulse->setEnabled(false);
+    own(run).eutPulseTimer->setEnabled(false);
 }
 
 } // namespace vx

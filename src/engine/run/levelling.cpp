@@ -8,6 +8,7 @@
 #include "engine/results/results.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/run/run_writes.h"
 #include "engine/run/unit_answers.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
@@ -31,23 +32,23 @@ bool standardOrCustom(TestMode mode) {
 }
 
 void showTarget(Run& run, double t) {
-    run.display.targetFieldText = fmt::fixed(t, 0, 2);
+    own(run).display.targetFieldText = fmt::fixed(t, 0, 2);
 }
 
 } // namespace
 
 void moveSweepTo(Run& run, float f) {
-    run.sweep.frequency = f;
+    own(run).sweep.frequency = f;
     noteRunFrequency(run.setup, f);
 }
 
 void takeSinglePoint(Run& run) {
-    run.sweep.frequency = run.setup.values().currentFrequency;
-    run.sweep.level = run.setup.values().singleLevel;
+    own(run).sweep.frequency = run.setup.values().currentFrequency;
+    own(run).sweep.level = run.setup.values().singleLevel;
 }
 
 void takeBreakpoints(Run& run) {
-    run.sweep.breakpoints = sweepBreakpoints(run.setup);
+    own(run).sweep.breakpoints = sweepBreakpoints(run.setup);
 }
 
 bool tuneTo(Run& run, double f) {
@@ -55,11 +56,11 @@ bool tuneTo(Run& run, double f) {
 }
 
 void takeTarget(Run& run) {
-    const float f = run.sweep.frequency;
+    const float f = own(run).sweep.frequency;
     const double t = targetLevel(run, f);
     if (t > 0 && t < kLevelCeiling) {
-        run.probeTarget = cellLookup(run.setup, float(t), f);
-        run.setpoint = float(t);
+        own(run).probeTarget = cellLookup(run.setup, float(t), f);
+        own(run).setpoint = float(t);
     }
 }
 
@@ -77,7 +78,7 @@ double targetLevelIn(const FrequencyLevel* list, int entries, float x) {
 }
 
 double targetLevel(Run& run, float x) {
-    const double t = targetLevelIn(run.sweep.breakpoints.data(), kListWalk, x);
+    const double t = targetLevelIn(own(run).sweep.breakpoints.data(), kListWalk, x);
     showTarget(run, t);
     return t;
 }
@@ -95,16 +96,16 @@ std::string levelRequestPacket(const Run& run) {
 }
 
 void sendLevelCommand(Run& run, bool first) {
-    sendDriveCommand(run.instruments, DriveCommand::level(run.probeTarget, first));
+    sendDriveCommand(run.instruments, DriveCommand::level(own(run).probeTarget, first));
 }
 
 void sendHoldCommand(Run& run, uint16_t drive, uint8_t range) {
-    sendDriveCommand(run.instruments, DriveCommand::hold(drive, run.probeTarget, range));
+    sendDriveCommand(run.instruments, DriveCommand::hold(drive, own(run).probeTarget, range));
 }
 
 void applyPoint(Run& run, bool first, bool setFrequencyToo) {
     auto& s = run.setup.values();
-    if (setFrequencyToo && !tuneTo(run, run.sweep.frequency) && runInProgress(run)) {
+    if (setFrequencyToo && !tuneTo(run, own(run).sweep.frequency) && runInProgress(run)) {
         // The unit stays on its previous frequency: levelling and measuring now would record
         // the field there under this frequency.
         stopRun(run, RunEndCode::InvalidConditions);
@@ -115,13 +116,14 @@ void applyPoint(Run& run, bool first, bool setFrequencyToo) {
         takeTarget(run);
         sendLevelCommand(run, first);
     } else if (isSingleFrequency(mode)) {
-        if (s.useAutoIncrease && run.sweep.level > s.autoEndLevel * 1.0001f) {
+        if (s.useAutoIncrease && own(run).sweep.level > s.autoEndLevel * 1.0001f) {
             // The auto increase has passed its end level: the run is over, as it ends.
-            stopRun(run, run.pendingEndCode);
+            stopRun(run, own(run).pendingEndCode);
             return;
         }
-        run.probeTarget = cellLookup(run.setup, run.sweep.level, run.sweep.frequency);
-        run.setpoint = run.sweep.level;
+        own(run).probeTarget =
+            cellLookup(run.setup, own(run).sweep.level, own(run).sweep.frequency);
+        own(run).setpoint = own(run).sweep.level;
         sendLevelCommand(run, first);
     } else if ((isPreScanned(mode) && !isSingleFrequency(mode))) {
         takeTarget(run);
@@ -130,12 +132,12 @@ void applyPoint(Run& run, bool first, bool setFrequencyToo) {
         const PreScanEntry& p = run.results.preScans().entries[n];
         sendHoldCommand(run, p.dacLevel, p.rangeCode);
     }
-    showTarget(run, run.setpoint);
+    showTarget(run, own(run).setpoint);
 }
 
 float bandCrossingGuard(Run& run, float f, bool snap) {
     if (snap) f = snapNear1000(run.setup, f);
-    const float previous = run.previousFrequency;
+    const float previous = own(run).previousFrequency;
     // The amplifiers must not see RF while the unit changes band or amplifier.
     if (previous < 999.9f && f > 1000.1f) {
         sendOutputOff(run.instruments);
@@ -164,10 +166,10 @@ LevelReading readLevel(Run& run) {
     if (r.levelReplyArrived) {
         reading.arrived = true;
         reading.driven = r.driveValue > 0;
-        reading.field = run.setup.cell().probeToField(r.fieldProbeCount, run.setpoint);
+        reading.field = run.setup.cell().probeToField(r.fieldProbeCount, own(run).setpoint);
     }
     run.sv.diag.setValue("DAC Value", std::to_string(r.driveValue));
-    if (reading.arrived) recordField(run.results, run.sweep.frequency, reading.field);
+    if (reading.arrived) recordField(run.results, own(run).sweep.frequency, reading.field);
     return reading;
 }
 
@@ -177,7 +179,7 @@ void sendDwellCommand(Run& run) {
     const bool closedLoop = !isPreScanned(run.setup.mode());
     sendDriveCommand(run.instruments,
                      DriveCommand::dwell(uint8_t(run.setup.values().modulation), closedLoop,
-                                         run.instruments.replies().driveValue, run.probeTarget,
+                                         run.instruments.replies().driveValue, own(run).probeTarget,
                                          run.instruments.replies().rangeByte));
 }
 

@@ -4,20 +4,21 @@
 #include "engine/report/report.h"
 #include "engine/results/results.h"
 #include "engine/run/run.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
 
 namespace vx {
 
 void modulationSettled(Run& run) {
-    run.modtimer->setEnabled(false);
-    run.singleplottimer->setEnabled(true);
+    own(run).modulationTimer->setEnabled(false);
+    own(run).singlePlotTimer->setEnabled(true);
 }
 
 void chooseSingleModulation(Run& run, int index) {
-    run.singleplottimer->setEnabled(false);
+    own(run).singlePlotTimer->setEnabled(false);
     takeSingleModulation(run.setup, index);
-    run.single.settingsChanged = true;
+    own(run).single.settingsChanged = true;
 }
 
 } // namespace vx

@@ -8,6 +8,7 @@
 #include "engine/results/results.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
@@ -18,23 +19,23 @@ namespace vx {
 namespace {
 
 void acquire(Run& run) {
-    auto& d = run.display;
+    auto& d = own(run).display;
     selectAmplifier(run.instruments, startAmplifier(run));
     beginPreScanAcquisition(run.setup);
-    run.rangeFaultHandled = run.rangeMismatchPending = run.rangeCheckArmed = false;
-    run.dwellHold = false;
+    own(run).rangeFaultHandled = own(run).rangeMismatchPending = own(run).rangeCheckArmed = false;
+    own(run).dwellHold = false;
     loadCellFile(run.setup);
-    run.eutFaultLatch = run.eutFaultPending = false;
-    run.running = true;
-    run.endReported = false;
-    run.endMessage.clear();
+    own(run).eutFaultLatch = own(run).eutFaultPending = false;
+    own(run).running = true;
+    own(run).endReported = false;
+    own(run).endMessage.clear();
     clearPreScanPlot(run.report);
     startRecording(run.results);
     // The button that started the acquisition is its STOP.
     d.preScanCaption = "STOP";
-    run.stopRequest = false;
+    own(run).stopRequest = false;
     run.view().controlsChanged();
-    run.state = RunState::Start;
+    own(run).state = RunState::Start;
     updateModeCaption(run.setup);
     runLoop(run);
 }
@@ -42,17 +43,17 @@ void acquire(Run& run) {
 } // namespace
 
 void startOrStopPreScan(Run& run) {
-    auto& d = run.display;
+    auto& d = own(run).display;
     // The analogue views stay closed while the acquisition owns the results.
     d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = false;
-    run.rangeFaultHandled = false;
+    own(run).rangeFaultHandled = false;
     takeBaseMode(run.setup);
     if (run.setup.state().preScanAcquiring) {
         // Stopped: the acquiring flag is cleared first, so the End state neither writes nor
         // activates anything.
         endPreScanAcquisition(run.setup);
-        run.running = false;
-        run.dwellHold = false;
+        own(run).running = false;
+        own(run).dwellHold = false;
         stopRun(run, RunEndCode::StoppedByUser);
     } else if (!run.setup.state().preScanActive ||
                run.sv.op.ask(MessageKind::Confirmation, "Overwrite Existing Pre-Scan Data ?")) {

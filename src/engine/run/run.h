@@ -33,11 +33,29 @@ private:
     RunState value_ = RunState::Idle;
 };
 
+// What a run holds, written only by its own operations (run_writes.h).
+struct RunData : RunValues {
+    RunData(Services services, Instruments& instruments);
+
+    RunStateValue state;
+    double startTime = 0; // date-time the current run began; 0 before the first run
+    bool stopRequest = false;
+    RunEndCode pendingEndCode = RunEndCode::Ended; // how the End state will end the run
+    std::string dwellText = "0.0";                 // the monitor's Dwell box
+    bool autoIncreaseEnabled = true;               // "Use Auto Increase" may be ticked
+    SingleFrequencyState single;
+
+    std::unique_ptr<WindowTimer> singlePlotTimer; // 1000 ms
+    std::unique_ptr<WindowTimer> eutPulseTimer;   // 1000 ms
+    std::unique_ptr<WindowTimer> modulationTimer; // 3000 ms
+};
+
 // A run as it goes: the sequencer's state and values, how it is to end, the levelling values and
 // timer slots, what the monitor shows of it, the single-frequency control and the run's timers.
 // It drives the units through the instruments, takes its points from the setup and records into
-// the results.
-struct Run : ComponentBase, RunValues {
+// the results. Others read it through the const views below and change it through its
+// operations.
+struct Run : ComponentBase {
     Run(Services services, TickClock& clock, ViewHandle& viewHandle, Instruments& instrumentsIn,
         Setup& setupIn, Results& resultsIn, Report& reportIn, const ShownClock& shownClock);
 
@@ -48,17 +66,15 @@ struct Run : ComponentBase, RunValues {
     // The strip chart's time labels carry the clock the main window shows.
     const ShownClock& clock;
 
-    RunStateValue state;
-    double startTime = 0; // date-time the current run began; 0 before the first run
-    bool stopRequest = false;
-    RunEndCode pendingEndCode = RunEndCode::Ended; // how the End state will end the run
-    std::string dwellText = "0.0";                 // Edit9, the monitor's Dwell box
-    bool autoIncreaseEnabled = true;               // useAutoIncrease "Use Auto Increase"
-    SingleFrequencyState single;
+    const RunStateValue& state() const { return s_.state; }
+    const RunDisplay& display() const { return s_.display; }
+    bool running() const { return s_.running; }
+    // Everything else the run holds, read-only.
+    const RunData& values() const { return s_; }
 
-    std::unique_ptr<WindowTimer> singleplottimer; // 1000 ms
-    std::unique_ptr<WindowTimer> eutpulse;        // 1000 ms
-    std::unique_ptr<WindowTimer> modtimer;        // 3000 ms
+private:
+    friend struct RunWrites;
+    RunData s_;
 };
 
 } // namespace vx

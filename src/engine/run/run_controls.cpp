@@ -6,6 +6,7 @@
 #include "engine/run/modulation.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
@@ -13,12 +14,12 @@
 namespace vx {
 
 void updateRunButtons(Run& run) {
-    auto& d = run.display;
+    auto& d = own(run).display;
     const auto& state = run.setup.state();
     const TestMode mode = run.setup.mode();
     const bool single =
         mode == TestMode::SingleFrequency || mode == TestMode::PreScanSingleFrequency;
-    if (run.running) {
+    if (own(run).running) {
         const bool fieldsOn = !state.preScanActive;
         d.fieldEnabled = d.startFrequencyEnabled = d.finishFrequencyEnabled = fieldsOn;
         d.stepEnabled = d.customGridEnabled = fieldsOn;
@@ -53,7 +54,7 @@ void updateRunButtons(Run& run) {
     }
     // Without the unit no run can start; a run already going keeps its STOP, or a unit lost
     // mid-run would leave it unstoppable.
-    if (!run.instruments.link().synthPresent() && !run.running)
+    if (!run.instruments.link().synthPresent() && !own(run).running)
         d.runEnabled = d.preScanEnabled = false;
     run.view().controlsChanged();
 }
@@ -76,29 +77,29 @@ void showSingleFrequency(Run& run) {
 void chooseEutStatus(Run& run, int index) {
     if (index < 0) return;
     takeEutStatus(run.setup, index);
-    run.eutFaultLatch = false;
+    own(run).eutFaultLatch = false;
 }
 
 void attachRunTimers(Run& run) {
-    run.eutpulse->onTimeout([&run] { endEutPulse(run); });
-    run.modtimer->onTimeout([&run] { modulationSettled(run); });
+    own(run).eutPulseTimer->onTimeout([&run] { endEutPulse(run); });
+    own(run).modulationTimer->onTimeout([&run] { modulationSettled(run); });
 }
 
 void enableRunButtons(Run& run) {
-    auto& d = run.display;
+    auto& d = own(run).display;
     d.runEnabled = d.preScanEnabled = d.customScanEnabled = d.singlePointEnabled = true;
     d.dwellEnabled = d.standardScanEnabled = d.reportResultsEnabled = true;
 }
 
 void endRunForClose(Run& run) {
     if (runActive(run)) endOfRun(run, RunEndCode::StoppedByUser);
-    run.state = RunState::Idle;
+    own(run).state = RunState::Idle;
 }
 
 void stopRunTimers(Run& run) {
-    for (auto* t : {&run.singleplottimer, &run.eutpulse, &run.modtimer})
+    for (auto* t : {&own(run).singlePlotTimer, &own(run).eutPulseTimer, &own(run).modulationTimer})
         if (*t) (*t)->setEnabled(false);
-    run.state = RunState::Idle;
+    own(run).state = RunState::Idle;
 }
 
 } // namespace vx

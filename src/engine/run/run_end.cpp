@@ -8,6 +8,7 @@
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
@@ -21,8 +22,8 @@ namespace {
 
 // Once per end, before anything is shown, written or asked, and on every path out of a run.
 void switchOutputOffForEnd(Run& run) {
-    if (run.endOutputOffSent) return;
-    run.endOutputOffSent = true;
+    if (own(run).endOutputOffSent) return;
+    own(run).endOutputOffSent = true;
     sendOutputOff(run.instruments);
 }
 
@@ -42,7 +43,7 @@ void switchOutputOffAfterFailure(Run& run) noexcept {
     try {
         switchOutputOffForEnd(run);
     } catch (...) {
-        run.endOutputOffSent = false;
+        own(run).endOutputOffSent = false;
         run.sv.diag.append("Output off failed");
     }
 }
@@ -50,14 +51,14 @@ void switchOutputOffAfterFailure(Run& run) noexcept {
 void windUp(Run& run) {
     makeUnitsSafe(run);
     run.view().plotChanged();
-    run.modtimer->setEnabled(false);
-    run.singleplottimer->setEnabled(false);
+    own(run).modulationTimer->setEnabled(false);
+    own(run).singlePlotTimer->setEnabled(false);
 
     // An acquisition that was not stopped is kept: written, and its settings made active. One that
     // a fault ended short of its sweep is no pre-scan of the setup: it is only kept aside, and the
     // drives in memory, partly overwritten, are no one pre-scan's any more.
     if (run.setup.state().preScanAcquiring) {
-        if (acquisitionComplete(run.results, run.pendingEndCode)) {
+        if (acquisitionComplete(run.results, own(run).pendingEndCode)) {
             saveAcquiredPreScan(run.results);
             takeAcquiredPreScan(run.setup);
         } else {
@@ -96,12 +97,12 @@ const char* endOfRunMessage(RunEndCode code, bool& warning) {
 }
 
 void endOfRun(Run& run, RunEndCode code) {
-    if (run.endReported) return;
-    run.endReported = true;
+    if (own(run).endReported) return;
+    own(run).endReported = true;
     // RF off first, whatever else fails.
     switchOutputOffForEnd(run);
-    run.stopRequest = true;
-    run.running = false;
+    own(run).stopRequest = true;
+    own(run).running = false;
     run.sv.op.beep();
     if (run.setup.state().preScanAcquiring) {
         // The acquired drives belong to the frequencies they were recorded at.
@@ -110,7 +111,7 @@ void endOfRun(Run& run, RunEndCode code) {
         updateModeCaption(run.setup);
     }
     // The controls as before the run, the lamps idle and the amplifiers disconnected.
-    auto& d = run.display;
+    auto& d = own(run).display;
     d.preScanCaption = "PRE-SCAN";
     d.dwellCaption = "DWELL";
     d.runCaption = "RUN";
@@ -123,15 +124,15 @@ void endOfRun(Run& run, RunEndCode code) {
     // The operator is told how the run ended.
     bool warning = true;
     const char* text = endOfRunMessage(code, warning);
-    run.endMessage = text;
-    run.endCode = code;
+    own(run).endMessage = text;
+    own(run).endCode = code;
     // No more points: the journal says how the run ended, and stays until its results are on
     // disk. Before the message, which may wait long for its OK.
     stopRunJournal(run.results, uint8_t(code));
     run.view().controlsChanged();
     run.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
     run.view().controlsChanged();
-    run.loopExit = true;
+    own(run).loopExit = true;
 }
 
 namespace {
@@ -142,13 +143,13 @@ void endFailed(Run& run, const char* what) {
     switchOutputOffAfterFailure(run);
     run.sv.diag.append("Error here");
     run.sv.diag.append(what);
-    run.running = false;
-    run.stopRequest = true;
-    run.display.runCaption = "RUN";
-    run.display.preScanCaption = "PRE-SCAN";
+    own(run).running = false;
+    own(run).stopRequest = true;
+    own(run).display.runCaption = "RUN";
+    own(run).display.preScanCaption = "PRE-SCAN";
     try {
         updateRunButtons(run);
-        stopRunJournal(run.results, uint8_t(run.pendingEndCode));
+        stopRunJournal(run.results, uint8_t(own(run).pendingEndCode));
         run.sv.op.message(MessageKind::Plain, "Some sort of error here");
     } catch (...) {
         run.sv.diag.append("Error here");
@@ -158,19 +159,19 @@ void endFailed(Run& run, const char* what) {
 } // namespace
 
 void failRunPass(Run& run, const char* what, bool again) {
-    if (again && !run.endReported) {
+    if (again && !own(run).endReported) {
         // The way to the End state fails too: the run ends here, the field off first.
         endFailed(run, what);
-        run.state = RunState::Idle;
-        run.loopExit = true;
+        own(run).state = RunState::Idle;
+        own(run).loopExit = true;
         return;
     }
     // The field off before anything else.
     switchOutputOffAfterFailure(run);
     run.sv.diag.append("Error here");
     run.sv.diag.append(what);
-    if (run.endReported) {
-        run.loopExit = true;
+    if (own(run).endReported) {
+        own(run).loopExit = true;
         return;
     }
     // To the End state, as a fault would take it.
@@ -180,9 +181,9 @@ void failRunPass(Run& run, const char* what, bool again) {
 void endState(Run& run) {
     try {
         windUp(run);
-        endOfRun(run, run.pendingEndCode);
+        endOfRun(run, own(run).pendingEndCode);
         run.sv.diag.append("endrun");
-        run.autoIncreaseEnabled = true;
+        own(run).autoIncreaseEnabled = true;
         allowAutoIncrease(run.setup, true);
         run.view().controlsChanged();
     } catch (const std::exception& e) {
@@ -190,9 +191,9 @@ void endState(Run& run) {
     } catch (...) {
         endFailed(run, "unknown error");
     }
-    run.state = RunState::Idle;
-    run.dwellText = "0.0";
-    run.loopExit = true;
+    own(run).state = RunState::Idle;
+    own(run).dwellText = "0.0";
+    own(run).loopExit = true;
 }
 
 } // namespace vx

@@ -14,6 +14,7 @@
 #include "engine/run/eut_monitor.h"
 #include "engine/run/levelling.h"
 #include "engine/run/run.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_display.h"
@@ -43,7 +44,7 @@ std::string frequencyText(float f) {
 }
 
 void setAutoIncreaseEnabled(Run& run, bool on) {
-    run.autoIncreaseEnabled = on;
+    own(run).autoIncreaseEnabled = on;
     allowAutoIncrease(run.setup, on);
 }
 
@@ -61,8 +62,8 @@ int64_t expiryMoment(const Run& run, const TimerSlot& slot) {
 }
 
 void beginSettling(Run& run) {
-    startSlot(run.ticks, run.settle, kSettleTicks);
-    run.settleSinceMs = run.sv.time.nowMs();
+    startSlot(run.ticks, own(run).settle, kSettleTicks);
+    own(run).settleSinceMs = run.sv.time.nowMs();
 }
 
 // A pre-scanned point held at its recorded drive must bring at least half its set point (6 dB):
@@ -71,8 +72,8 @@ void beginSettling(Run& run) {
 constexpr double kHeldFieldFloor = 0.5;
 
 int64_t settleLimitMs(const Run& run) {
-    const uint32_t s =
-        run.settleLimitOverride ? run.settleLimitOverride : run.setup.settings().settleLimitSeconds;
+    const uint32_t s = run.values().settleLimitOverride ? run.values().settleLimitOverride
+                                                        : run.setup.settings().settleLimitSeconds;
     return int64_t(std::max<uint32_t>(s, 1)) * 1000;
 }
 
@@ -83,17 +84,17 @@ void presetUnsettled(Run& run) {
 // The unit answered busy and did not obey the last drive command: send it again a few times,
 // then stop rather than go on with a point that is not levelled or not modulated.
 void answerBusy(Run& run) {
-    if (!runInProgress(run) || run.stopRequest) return;
+    if (!runInProgress(run) || own(run).stopRequest) return;
     if (run.instruments.frequency().busyResends >= kBusyResends) {
         // A point under dwell was measured but never exposed as set up: it is not a result.
-        if (run.state == RunState::Dwell) forgetCurrentResult(run.results);
+        if (own(run).state == RunState::Dwell) forgetCurrentResult(run.results);
         stopRun(run, RunEndCode::RfBusy);
         return;
     }
     delayUnits(run.instruments, 1, true);
     resendDriveCommand(run.instruments);
     // The dwell's modulation only begins once the unit takes the command.
-    if (run.state == RunState::Dwell) run.dwellSinceMs = run.sv.time.nowMs();
+    if (own(run).state == RunState::Dwell) own(run).dwellSinceMs = run.sv.time.nowMs();
 }
 
 // --- the states
@@ -101,8 +102,8 @@ void answerBusy(Run& run) {
 void startFirstPass(Run& run) {
     auto& s = run.setup.values();
     setOutputLine(run.instruments, OutputLine::AmplifierEnable, false);
-    run.rangeCheckArmed = true;
-    run.pendingEndCode = RunEndCode::Ended;
+    own(run).rangeCheckArmed = true;
+    own(run).pendingEndCode = RunEndCode::Ended;
     statusPoll(run.instruments);
     applyNoAmState(run.instruments);
     presetUnsettled(run);
@@ -112,26 +113,27 @@ void startFirstPass(Run& run) {
     case TestMode::Standard:
         standardValidation(run.setup);
         takeBreakpoints(run);
-        run.display.frequencyText = frequencyText(s.startFrequency);
+        own(run).display.frequencyText = frequencyText(s.startFrequency);
         moveSweepTo(run, snapNear1000(run.setup, s.startFrequency));
         takeTarget(run);
         break;
     case TestMode::SingleFrequency:
         singleFrequencyValidation(run.setup);
-        run.display.frequencyText = frequencyText(s.currentFrequency);
+        own(run).display.frequencyText = frequencyText(s.currentFrequency);
         if (!s.useAutoIncrease)
             setAutoIncreaseEnabled(run, false);
         else
             // Auto increase climbs from its start level, whatever level was held before.
             noteRunLevel(run.setup, s.autoStartLevel);
         takeSinglePoint(run);
-        run.probeTarget = cellLookup(run.setup, run.sweep.level, run.sweep.frequency);
-        run.setpoint = run.sweep.level;
+        own(run).probeTarget =
+            cellLookup(run.setup, own(run).sweep.level, own(run).sweep.frequency);
+        own(run).setpoint = own(run).sweep.level;
         break;
     case TestMode::Custom:
         customValidation(run.setup);
         takeBreakpoints(run);
-        run.display.frequencyText = frequencyText(s.customStartFrequency);
+        own(run).display.frequencyText = frequencyText(s.customStartFrequency);
         moveSweepTo(run, snapNear1000(run.setup, s.customStartFrequency));
         takeTarget(run);
         break;
@@ -152,29 +154,29 @@ void startFirstPass(Run& run) {
         stopRun(run, RunEndCode::InvalidConditions);
         return;
     }
-    startSweepAt(run.setup, run.sweep.frequency);
-    startSlot(run.ticks, run.total, kTotalTicks);
+    startSweepAt(run.setup, own(run).sweep.frequency);
+    startSlot(run.ticks, own(run).total, kTotalTicks);
     applyPoint(run, true, true);
-    startSlot(run.ticks, run.startPosition, kStartPositionTicks);
-    run.firstPointSent = true;
+    startSlot(run.ticks, own(run).startPosition, kStartPositionTicks);
+    own(run).firstPointSent = true;
 }
 
 int64_t startState(Run& run) {
-    if (!run.firstPointSent) {
+    if (!own(run).firstPointSent) {
         startFirstPass(run);
         return run.sv.time.nowMs();
     }
-    run.display.startProgress =
-        int(std::min<uint32_t>(slotElapsedSeconds(run.ticks, run.startPosition), 1000000));
+    own(run).display.startProgress =
+        int(std::min<uint32_t>(slotElapsedSeconds(run.ticks, own(run).startPosition), 1000000));
     const bool normal = !isPreScanned(run.setup.mode());
-    if (normal) run.display.findingStartVisible = true;
-    if (slotExpired(run.ticks, run.startPosition) || !normal) {
+    if (normal) own(run).display.findingStartVisible = true;
+    if (slotExpired(run.ticks, own(run).startPosition) || !normal) {
         beginSettling(run);
-        run.state = RunState::Settle;
-        run.display.findingStartVisible = false;
+        own(run).state = RunState::Settle;
+        own(run).display.findingStartVisible = false;
         return run.sv.time.nowMs();
     }
-    return expiryMoment(run, run.startPosition);
+    return expiryMoment(run, own(run).startPosition);
 }
 
 // Next frequency of a sweep to limit; false when the sweep is complete.
@@ -184,12 +186,12 @@ bool stepSweep(Run& run, float limit) {
     // would carry it past the finish (onto the other amplifier), and a raw end of 1000 MHz would
     // be stepped towards for ever.
     const float end = snapNear1000(limit, limit);
-    const float f = run.sweep.frequency;
-    if (!(f < end && run.running)) return false;
+    const float f = own(run).sweep.frequency;
+    if (!(f < end && own(run).running)) return false;
     const float next = float(double(f) + double(f) * s.step / 100.0);
     moveSweepTo(run,
                 next >= end ? bandCrossingGuard(run, end, false) : bandCrossingGuard(run, next));
-    run.display.frequencyText = frequencyText(run.sweep.frequency);
+    own(run).display.frequencyText = frequencyText(own(run).sweep.frequency);
     return true;
 }
 
@@ -197,15 +199,15 @@ bool nextSingleLevel(Run& run) {
     const auto& s = run.setup.values();
     // The operator may have changed the point while it was held.
     takeSinglePoint(run);
-    run.display.frequencyText = frequencyText(run.sweep.frequency);
+    own(run).display.frequencyText = frequencyText(own(run).sweep.frequency);
     if (s.useAutoIncrease) {
-        if ((s.autoEndLevel - s.autoStepLevel) * 1.0001f < run.sweep.level) return false;
-        run.sweep.level = float(run.autoStep) * s.autoStepLevel + s.autoStartLevel;
-        noteRunLevel(run.setup, run.sweep.level);
-        ++run.autoStep;
+        if ((s.autoEndLevel - s.autoStepLevel) * 1.0001f < own(run).sweep.level) return false;
+        own(run).sweep.level = float(own(run).autoStep) * s.autoStepLevel + s.autoStartLevel;
+        noteRunLevel(run.setup, own(run).sweep.level);
+        ++own(run).autoStep;
     }
-    run.probeTarget = cellLookup(run.setup, run.sweep.level, run.sweep.frequency);
-    run.setpoint = run.sweep.level;
+    own(run).probeTarget = cellLookup(run.setup, own(run).sweep.level, own(run).sweep.frequency);
+    own(run).setpoint = own(run).sweep.level;
     return true;
 }
 
@@ -213,16 +215,17 @@ int64_t nextPointState(Run& run) {
     run.view().plotChanged();
     advanceResult(run.results);
     applyNoAmState(run.instruments);
-    run.previousFrequency = run.sweep.frequency;
-    run.rangeCheckArmed = false;
+    own(run).previousFrequency = own(run).sweep.frequency;
+    own(run).rangeCheckArmed = false;
     if (!run.setup.state().setupValid) {
         stopRun(run, RunEndCode::InvalidConditions);
         return run.sv.time.nowMs();
     }
     statusPoll(run.instruments);
     forgetSettled(run.instruments);
-    run.dwellText = "0.0";
-    if (run.state != RunState::NextPoint) return run.sv.time.nowMs(); // a fault during the poll
+    own(run).dwellText = "0.0";
+    if (own(run).state != RunState::NextPoint)
+        return run.sv.time.nowMs(); // a fault during the poll
 
     const TestMode mode = run.setup.mode();
     bool more = false;
@@ -233,45 +236,46 @@ int64_t nextPointState(Run& run) {
     else if (isSingleFrequency(mode))
         more = nextSingleLevel(run);
     if (!more) {
-        run.state = RunState::End; // the end code stays 0: the run has ended normally
+        own(run).state = RunState::End; // the end code stays 0: the run has ended normally
         return run.sv.time.nowMs();
     }
     if (isPreScanned(mode)) {
         // No settle wait here, but the settle limit still counts from the point's start.
-        run.settleSinceMs = run.sv.time.nowMs();
+        own(run).settleSinceMs = run.sv.time.nowMs();
         applyPoint(run, false, true);
-        if (run.state == RunState::NextPoint) run.state = RunState::Measure;
+        if (own(run).state == RunState::NextPoint) own(run).state = RunState::Measure;
     } else {
         beginSettling(run);
-        run.state = RunState::Settle;
+        own(run).state = RunState::Settle;
         applyPoint(run, false, true);
     }
     return run.sv.time.nowMs();
 }
 
 int64_t settleState(Run& run) {
-    if (!slotExpired(run.ticks, run.settle)) return expiryMoment(run, run.settle);
+    if (!slotExpired(run.ticks, own(run).settle)) return expiryMoment(run, own(run).settle);
     statusPoll(run.instruments);
-    run.rangeCheckArmed = true;
-    if (run.state != RunState::Settle) return run.sv.time.nowMs();
-    if (!run.stopRequest && run.instruments.replies().settled()) {
-        run.state = RunState::Relevel;
-    } else if (!run.stopRequest && run.sv.time.nowMs() - run.settleSinceMs >= settleLimitMs(run)) {
+    own(run).rangeCheckArmed = true;
+    if (own(run).state != RunState::Settle) return run.sv.time.nowMs();
+    if (!own(run).stopRequest && run.instruments.replies().settled()) {
+        own(run).state = RunState::Relevel;
+    } else if (!own(run).stopRequest &&
+               run.sv.time.nowMs() - own(run).settleSinceMs >= settleLimitMs(run)) {
         // A silent or busy unit, or a target it cannot find, would keep the run here for ever.
         run.sv.diag.append("Settle limit reached");
         askAbandonSetPoint(run);
-        if (run.state != RunState::Settle) return run.sv.time.nowMs();
+        if (own(run).state != RunState::Settle) return run.sv.time.nowMs();
     }
-    startSlot(run.ticks, run.relevel, kRelevelTicks);
+    startSlot(run.ticks, own(run).relevel, kRelevelTicks);
     presetUnsettled(run);
     return run.sv.time.nowMs();
 }
 
 int64_t relevelState(Run& run) {
-    if (!slotExpired(run.ticks, run.relevel)) return expiryMoment(run, run.relevel);
+    if (!slotExpired(run.ticks, own(run).relevel)) return expiryMoment(run, own(run).relevel);
     applyPoint(run, false, false);
     delayUnits(run.instruments, 5, true);
-    if (run.state == RunState::Relevel) run.state = RunState::Measure;
+    if (own(run).state == RunState::Relevel) own(run).state = RunState::Measure;
     return run.sv.time.nowMs();
 }
 
@@ -280,14 +284,14 @@ int64_t relevelState(Run& run) {
 bool heldFieldShort(const Run& run, const LevelReading& reading) {
     const TestMode mode = run.setup.mode();
     if (!isPreScanned(mode) || isSingleFrequency(mode)) return false;
-    return reading.field < run.setpoint * kHeldFieldFloor;
+    return reading.field < run.values().setpoint * kHeldFieldFloor;
 }
 
 // The point has no measurement the run may record: asked about once the settle limit is reached
 // (or at once when the unit holds steady at a field short of the set point), as a point that does
 // not settle is.
 void pointNotMeasured(Run& run, bool reachedAndShort) {
-    const bool limit = run.sv.time.nowMs() - run.settleSinceMs >= settleLimitMs(run);
+    const bool limit = run.sv.time.nowMs() - own(run).settleSinceMs >= settleLimitMs(run);
     if (!limit && !reachedAndShort) return; // tried again on the next pass
     run.sv.diag.append(reachedAndShort ? "Held drive short of set point" : "Settle limit reached");
     // Whatever an earlier reading of this point left is not a result: the point was never dwelt on.
@@ -297,18 +301,18 @@ void pointNotMeasured(Run& run, bool reachedAndShort) {
 
 int64_t measureState(Run& run) {
     statusPoll(run.instruments);
-    if (run.state != RunState::Measure) return run.sv.time.nowMs();
+    if (own(run).state != RunState::Measure) return run.sv.time.nowMs();
     const bool settled = run.instruments.replies().settled();
     std::optional<LevelReading> reading;
-    if (!run.stopRequest && settled) reading = readLevel(run);
-    if (run.state != RunState::Measure || run.stopRequest) return run.sv.time.nowMs();
-    const bool expired = slotExpired(run.ticks, run.relevel);
+    if (!own(run).stopRequest && settled) reading = readLevel(run);
+    if (own(run).state != RunState::Measure || own(run).stopRequest) return run.sv.time.nowMs();
+    const bool expired = slotExpired(run.ticks, own(run).relevel);
     // Only a reading made for this point may be recorded: a drive value left from the level
     // command's own reply says nothing about the field reached.
     if (!reading) {
         if (!expired) return run.sv.time.nowMs();
         reading = readLevel(run);
-        if (run.state != RunState::Measure) return run.sv.time.nowMs();
+        if (own(run).state != RunState::Measure) return run.sv.time.nowMs();
     } else if (reading->arrived && !reading->driven && !expired) {
         return run.sv.time.nowMs(); // a drive of 0 is read again until the re-level slot ends
     }
@@ -319,34 +323,36 @@ int64_t measureState(Run& run) {
     } else if (heldFieldShort(run, *reading)) {
         // The probe may still be catching up with the held drive: read again once the unit holds
         // steady or a re-level wait has passed.
-        if (!settled) startSlot(run.ticks, run.relevel, kRelevelTicks);
+        if (!settled) startSlot(run.ticks, own(run).relevel, kRelevelTicks);
         pointNotMeasured(run, settled);
     } else {
-        run.state = RunState::Record;
+        own(run).state = RunState::Record;
     }
     return run.sv.time.nowMs();
 }
 
 int64_t recordState(Run& run) {
-    run.eutFaultPending = false;
+    own(run).eutFaultPending = false;
     const uint32_t n = run.results.table().resultNumber;
     if (run.setup.state().preScanAcquiring) {
         recordPreScanDrive(run.results, run.instruments.replies().driveValue,
                            run.instruments.replies().rangeByte);
         run.sv.diag.setValue("DAC Value", std::to_string(run.instruments.replies().driveValue));
         run.sv.diag.setValue("Pre Scan", std::to_string(n));
-        if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::NextPoint;
+        if (!own(run).stopRequest && own(run).state == RunState::Record)
+            own(run).state = RunState::NextPoint;
     } else {
         sendDwellCommand(run);
         if (isSingleFrequency(run.setup.mode())) {
-            run.modtimer->setEnabled(true);
-            run.single.settingsChanged = false;
+            own(run).modulationTimer->setEnabled(true);
+            own(run).single.settingsChanged = false;
         }
-        run.dwellSinceMs = run.sv.time.nowMs();
-        if (!run.stopRequest && run.state == RunState::Record) run.state = RunState::Dwell;
+        own(run).dwellSinceMs = run.sv.time.nowMs();
+        if (!own(run).stopRequest && own(run).state == RunState::Record)
+            own(run).state = RunState::Dwell;
     }
     if (n < ResultsTable::kEntries)
-        run.display.actualFieldText = fmt::fixed(run.results.table().entries[n].level, 0, 2);
+        own(run).display.actualFieldText = fmt::fixed(run.results.table().entries[n].level, 0, 2);
     if (n > kLastRecordedResult) stopRun(run, RunEndCode::ResultsLimit);
     return run.sv.time.nowMs();
 }
@@ -354,82 +360,82 @@ int64_t recordState(Run& run) {
 int64_t dwellState(Run& run) {
     auto& s = run.setup.values();
     // Counted in seconds of the clock: the operator's dwell is a minimum exposure time.
-    const int64_t elapsedMs = run.sv.time.nowMs() - run.dwellSinceMs;
+    const int64_t elapsedMs = run.sv.time.nowMs() - own(run).dwellSinceMs;
     const int64_t dwellMs =
         int64_t(isSingleFrequency(run.setup.mode()) ? s.autoDwell : s.dwell) * kMsPerSecond;
-    run.dwellText = fmt::fixed(double(elapsedMs / kMsPerSecond), 0, 0);
+    own(run).dwellText = fmt::fixed(double(elapsedMs / kMsPerSecond), 0, 0);
     const bool polling = elapsedMs > kMsPerSecond;
     // The EUT is watched through these polls.
     if (polling) statusPoll(run.instruments);
-    if (run.state != RunState::Dwell) return run.sv.time.nowMs();
+    if (own(run).state != RunState::Dwell) return run.sv.time.nowMs();
 
-    const bool over = elapsedMs >= dwellMs && !run.dwellHold && !run.stopRequest;
+    const bool over = elapsedMs >= dwellMs && !own(run).dwellHold && !own(run).stopRequest;
     const TestMode mode = run.setup.mode();
     if (mode == TestMode::Standard || mode == TestMode::Custom) {
         if (over) {
             delayUnits(run.instruments, 1, true);
             sendLevelCommand(run, false);
-            if (run.state == RunState::Dwell) run.state = RunState::NextPoint;
+            if (own(run).state == RunState::Dwell) own(run).state = RunState::NextPoint;
         }
     } else if (isPreScanned(mode) && !isSingleFrequency(mode)) {
         if (over) {
             delayUnits(run.instruments, 1, true);
             sendHoldCommand(run, run.instruments.replies().driveValue,
                             run.instruments.replies().rangeByte);
-            if (run.state == RunState::Dwell) run.state = RunState::NextPoint;
+            if (own(run).state == RunState::Dwell) own(run).state = RunState::NextPoint;
         }
     } else if (isSingleFrequency(mode)) {
         if (s.useAutoIncrease && over) {
             sendDriveCommand(run.instruments,
-                             DriveCommand::levelFrom(run.probeTarget,
+                             DriveCommand::levelFrom(own(run).probeTarget,
                                                      run.instruments.replies().driveValue,
                                                      run.instruments.replies().rangeByte));
-            run.singleplottimer->setEnabled(false);
-            run.state = RunState::NextPoint;
+            own(run).singlePlotTimer->setEnabled(false);
+            own(run).state = RunState::NextPoint;
         }
-        if (run.single.settingsChanged && run.state == RunState::Dwell) {
+        if (own(run).single.settingsChanged && own(run).state == RunState::Dwell) {
             sendDriveCommand(run.instruments,
-                             DriveCommand::levelFrom(run.probeTarget,
+                             DriveCommand::levelFrom(own(run).probeTarget,
                                                      run.instruments.replies().driveValue,
                                                      run.instruments.replies().rangeByte));
-            run.state = RunState::NextPoint;
+            own(run).state = RunState::NextPoint;
             singleFrequencyValidation(run.setup);
-            run.single.settingsChanged = false;
+            own(run).single.settingsChanged = false;
             // The coming NextPoint re-does this point at the new settings.
             stepBackResult(run.results);
         }
     }
-    if (run.state != RunState::Dwell || polling) return run.sv.time.nowMs();
+    if (own(run).state != RunState::Dwell || polling) return run.sv.time.nowMs();
     // Nothing to do until polling begins or the dwell is over.
     const int64_t now = run.sv.time.nowMs();
-    int64_t next = run.dwellSinceMs + kMsPerSecond + 1; // polling begins
-    const int64_t end = run.dwellSinceMs + dwellMs;
+    int64_t next = own(run).dwellSinceMs + kMsPerSecond + 1; // polling begins
+    const int64_t end = own(run).dwellSinceMs + dwellMs;
     if (end > now) next = std::min(next, end);
     return std::max(next, now + 1);
 }
 
 // Single-frequency controls are usable while the point is held or no run goes on.
 void singleFrequencyControls(Run& run) {
-    const bool on =
-        run.state == RunState::Idle || run.state == RunState::Dwell || run.state == RunState::End;
-    run.display.singleModulationEnabled = on;
+    const bool on = own(run).state == RunState::Idle || own(run).state == RunState::Dwell ||
+                    own(run).state == RunState::End;
+    own(run).display.singleModulationEnabled = on;
     enableSingleFrequencyEdits(run.setup, on);
 }
 
 void prepareLoop(Run& run) {
     auto& s = run.setup.values();
-    run.endOutputOffSent = false;
-    run.running = true;
-    run.startTime = run.sv.time.nowDateTime();
-    setTrafficRunStart(run.instruments, run.startTime);
-    runStarted(run.results, run.startTime);
-    run.loopExit = false;
-    run.autoStep = 1;
+    own(run).endOutputOffSent = false;
+    own(run).running = true;
+    own(run).startTime = run.sv.time.nowDateTime();
+    setTrafficRunStart(run.instruments, own(run).startTime);
+    runStarted(run.results, own(run).startTime);
+    own(run).loopExit = false;
+    own(run).autoStep = 1;
     updateRunButtons(run);
-    run.rangeCheckArmed = true;
+    own(run).rangeCheckArmed = true;
     if (isSingleFrequency(run.setup.mode())) {
         takeSinglePoint(run);
-        tuneTo(run, run.sweep.frequency);
+        tuneTo(run, own(run).sweep.frequency);
     } else {
         // A custom sweep begins at its first point; the standard start would leave the unit,
         // and the amplifier it chose, on a frequency the sweep never visits.
@@ -437,14 +443,14 @@ void prepareLoop(Run& run) {
                                 ? s.customStartFrequency
                                 : s.startFrequency;
         moveSweepTo(run, snapNear1000(run.setup, start));
-        tuneTo(run, run.sweep.frequency);
+        tuneTo(run, own(run).sweep.frequency);
     }
     // A stop that came in while the unit was being set up still goes through End, so the run
     // is wound up and the operator is told.
-    if (run.state == RunState::End)
+    if (own(run).state == RunState::End)
         setOutputLine(run.instruments, OutputLine::AmplifierEnable, false);
-    run.firstPointSent = false;
-    run.display.startProgressMax = 10;
+    own(run).firstPointSent = false;
+    own(run).display.startProgressMax = 10;
 }
 
 } // namespace
@@ -460,31 +466,31 @@ Amplifier startAmplifier(Run& run) {
 }
 
 void stopRun(Run& run, RunEndCode code) {
-    run.stopRequest = true;
-    run.pendingEndCode = code;
-    run.state = RunState::End;
-    run.dwellText = "0.0";
+    own(run).stopRequest = true;
+    own(run).pendingEndCode = code;
+    own(run).state = RunState::End;
+    own(run).dwellText = "0.0";
 }
 
 bool runActive(const Run& run) {
-    return run.running || run.state != RunState::Idle;
+    return run.running() || run.state() != RunState::Idle;
 }
 
 int64_t runPass(Run& run) {
     // Limits and stops decided since the last pass.
     if (run.results.table().resultNumber >= kResultsLimit) stopRun(run, RunEndCode::ResultsLimit);
     if (eutFaultEndsRun(run)) stopRun(run, RunEndCode::EutFailure);
-    if (run.stopRequest) run.state = RunState::End;
+    if (own(run).stopRequest) own(run).state = RunState::End;
     // The units' answers and the operator's clicks since the last pass.
     pollSynthAnswers(run.instruments);
     run.sv.time.pumpEvents();
     if (takeBusyAnswer(run.instruments)) answerBusy(run);
-    run.sv.diag.setValue("Phase", std::to_string(int(RunState(run.state))));
+    run.sv.diag.setValue("Phase", std::to_string(int(RunState(own(run).state))));
     // The band-crossing guard compares each next frequency with the sweep's start.
-    run.previousFrequency = run.setup.values().startFrequency;
+    own(run).previousFrequency = run.setup.values().startFrequency;
     // One step of the state.
     int64_t due = run.sv.time.nowMs() + kRunPassMaxWaitMs;
-    switch (run.state) {
+    switch (own(run).state) {
     case RunState::Start:
         due = startState(run);
         break;
@@ -515,8 +521,8 @@ int64_t runPass(Run& run) {
     }
     // What the window shows after the step: controls, elapsed time, lamps and EUT prompt.
     if (run.setup.mode() == TestMode::SingleFrequency) singleFrequencyControls(run);
-    if (run.state != RunState::Idle)
-        showElapsed(run.results, slotElapsedSeconds(run.ticks, run.total));
+    if (own(run).state != RunState::Idle)
+        showElapsed(run.results, slotElapsedSeconds(run.ticks, own(run).total));
     updateLampsAndPrompt(run);
     run.view().controlsChanged();
     return due;
@@ -524,9 +530,9 @@ int64_t runPass(Run& run) {
 
 void runLoop(Run& run) {
     prepareLoop(run);
-    run.loopActive = true;
+    own(run).loopActive = true;
     int failedPasses = 0;
-    while (!run.loopExit) {
+    while (!own(run).loopExit) {
         int64_t due = 0;
         try {
             due = runPass(run);
@@ -539,23 +545,23 @@ void runLoop(Run& run) {
             due = run.sv.time.nowMs();
         }
         // Closed during the run: endOfRun has run and the state is Idle.
-        if (run.loopExit || (run.state == RunState::Idle && !run.running)) break;
+        if (own(run).loopExit || (own(run).state == RunState::Idle && !own(run).running)) break;
         // Wait for the next thing due, letting clicks and timers run meanwhile; never longer than
         // a short interval, so a STOP is acted on promptly.
         const int64_t now = run.sv.time.nowMs();
         const int64_t wake = std::min(due, now + kRunPassMaxWaitMs);
         if (wake > now) run.sv.time.waitUntil(wake, true);
     }
-    run.loopActive = false;
+    own(run).loopActive = false;
 }
 
 void startOrStopRun(Run& run) {
-    if (run.running || run.loopActive) {
+    if (own(run).running || own(run).loopActive) {
         stopRun(run, RunEndCode::StoppedByUser);
         setAutoIncreaseEnabled(run, true);
         return;
     }
-    auto& d = run.display;
+    auto& d = own(run).display;
     // The results views stay closed while the run owns the results.
     d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = false;
     // A link fault of an earlier exchange (a short write, a manual Orvid since put right) must
@@ -565,20 +571,20 @@ void startOrStopRun(Run& run) {
     selectAmplifier(run.instruments, startAmplifier(run));
     takeTestType(run.setup);
     // Nothing seen in an earlier run counts in this one.
-    run.rangeFaultHandled = run.rangeMismatchPending = run.rangeCheckArmed = false;
-    run.dwellHold = false;
+    own(run).rangeFaultHandled = own(run).rangeMismatchPending = own(run).rangeCheckArmed = false;
+    own(run).dwellHold = false;
     loadCellFile(run.setup);
-    run.stopRequest = false;
-    run.eutFaultLatch = run.eutFaultPending = false;
+    own(run).stopRequest = false;
+    own(run).eutFaultLatch = own(run).eutFaultPending = false;
     // The button that started the run is its STOP.
     d.runCaption = "STOP";
-    run.running = true;
-    run.endReported = false;
-    run.endOutputOffSent = false;
-    run.endMessage.clear();
+    own(run).running = true;
+    own(run).endReported = false;
+    own(run).endOutputOffSent = false;
+    own(run).endMessage.clear();
     startRecording(run.results);
     run.view().controlsChanged();
-    run.state = RunState::Start;
+    own(run).state = RunState::Start;
     updateModeCaption(run.setup);
     // The whole run happens inside this click.
     runLoop(run);
@@ -586,23 +592,27 @@ void startOrStopRun(Run& run) {
     run.view().controlsChanged();
 }
 
+void overrideSettleLimit(Run& run, uint32_t seconds) {
+    own(run).settleLimitOverride = seconds;
+}
+
 void toggleDwellHold(Run& run) {
-    run.dwellHold = !run.dwellHold;
-    run.display.dwellCaption = run.dwellHold ? "RELEASE" : "DWELL";
+    own(run).dwellHold = !own(run).dwellHold;
+    own(run).display.dwellCaption = own(run).dwellHold ? "RELEASE" : "DWELL";
     run.view().controlsChanged();
 }
 
 void engineeringStartRun(Run& run) {
-    run.state = RunState::Start;
+    own(run).state = RunState::Start;
     startOrStopRun(run);
 }
 
 void engineeringNextPhase(Run& run) {
-    run.state = RunState(uint8_t(RunState(run.state)) + 1);
+    own(run).state = RunState(uint8_t(RunState(own(run).state)) + 1);
 }
 
 void engineeringEndRun(Run& run) {
-    run.state = RunState::End;
+    own(run).state = RunState::End;
 }
 
 } // namespace vx

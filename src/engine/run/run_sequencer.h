@@ -16,6 +16,9 @@ struct Run;
 void startOrStopRun(Run& run);
 // DWELL / RELEASE.
 void toggleDwellHold(Run& run);
+// How long a point may take to settle before the operator is asked, in place of the settings'
+// value (0 keeps it).
+void overrideSettleLimit(Run& run, uint32_t seconds);
 // Hidden engineering buttons: "Start run", "Inc Phase", "end run".
 void engineeringStartRun(Run& run);
 void engineeringNextPhase(Run& run);

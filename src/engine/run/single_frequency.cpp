@@ -7,6 +7,7 @@
 #include "engine/results/results.h"
 #include "engine/run/levelling.h"
 #include "engine/run/run.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_validation.h"
@@ -31,29 +32,29 @@ std::string levelText(double v) {
 // The level the control holds, in the single-frequency panel and the monitor's target box.
 void holdLevel(Run& run, double level) {
     setSingleLevel(run.setup, level);
-    run.display.targetFieldText = levelText(level);
+    own(run).display.targetFieldText = levelText(level);
 }
 
 // Steps once, then every 5 delay units while the button is held. The mouse up (or a modulation
 // change) sets settingsChanged, which ends the repeat; a short click so makes exactly one
 // step.
 template <typename Step> void repeatWhileHeld(Run& run, Step step) {
-    auto& single = run.single;
+    auto& single = own(run).single;
     if (single.arrowRepeating) return; // a second press while one repeat runs: the first goes on
     // Each press starts its own repeat: a change left from an earlier release must not cut the hold
     // short. The release sets the flag again, so the held point still sees the change.
-    run.single.settingsChanged = false;
+    own(run).single.settingsChanged = false;
     single.arrowRepeating = true;
     do {
         step();
         run.view().controlsChanged();
         delayUnits(run.instruments, kRepeatDelayUnits, true);
-    } while (!run.single.settingsChanged && single.arrowRepeating);
+    } while (!own(run).single.settingsChanged && single.arrowRepeating);
     single.arrowRepeating = false;
 }
 
 void stepFrequency(Run& run, float sign) {
-    run.singleplottimer->setEnabled(false);
+    own(run).singlePlotTimer->setEnabled(false);
     auto& p = run.setup.panels();
     float f = parseNumber(p.singleFrequencyText, run.sv.op);
     const float increment = parseNumber(p.frequencyStepText, run.sv.op);
@@ -65,7 +66,7 @@ void stepFrequency(Run& run, float sign) {
 }
 
 bool inDwellOfRun(const Run& run) {
-    return run.loopActive && run.state == RunState::Dwell;
+    return run.values().loopActive && run.state() == RunState::Dwell;
 }
 
 } // namespace
@@ -79,7 +80,7 @@ void holdFrequencyDown(Run& run) {
 }
 
 void holdLevelUp(Run& run) {
-    run.singleplottimer->setEnabled(false);
+    own(run).singlePlotTimer->setEnabled(false);
     auto& p = run.setup.panels();
     const double maxField = run.setup.cell().maxField;
     const float typed = parseNumber(p.singleLevelText, run.sv.op);
@@ -106,7 +107,7 @@ void holdLevelUp(Run& run) {
 }
 
 void holdLevelDown(Run& run) {
-    run.singleplottimer->setEnabled(false);
+    own(run).singlePlotTimer->setEnabled(false);
     auto& p = run.setup.panels();
     const float typed = parseNumber(p.singleLevelText, run.sv.op);
     if (typed <= kLevelDownFrom) return;
@@ -121,8 +122,8 @@ void holdLevelDown(Run& run) {
 }
 
 void releaseArrow(Run& run) {
-    run.single.settingsChanged = true;
-    run.single.arrowRepeating = false;
+    own(run).single.settingsChanged = true;
+    own(run).single.arrowRepeating = false;
 }
 
 void singleFrequencyEdited(Run& run) {
@@ -130,7 +131,7 @@ void singleFrequencyEdited(Run& run) {
     setSingleFrequency(run.setup, parseNumber(p.singleFrequencyText, run.sv.op));
     // A held point is re-done at the new frequency the way an arrow button's change is: the unit
     // is set to it and the field re-levelled before anything more is recorded.
-    if (inDwellOfRun(run)) run.single.settingsChanged = true;
+    if (inDwellOfRun(run)) own(run).single.settingsChanged = true;
     run.view().controlsChanged();
 }
 
@@ -143,39 +144,39 @@ void singleLevelEdited(Run& run) {
     } else {
         // Shown only: the held point takes it through Single-frequency validation.
         showSingleLevel(run.setup, v);
-        run.display.targetFieldText = levelText(v);
-        if (inDwellOfRun(run)) run.single.settingsChanged = true;
+        own(run).display.targetFieldText = levelText(v);
+        if (inDwellOfRun(run)) own(run).single.settingsChanged = true;
     }
     run.view().controlsChanged();
 }
 
 void sampleSingleFrequencyChart(Run& run) {
     // Refreshes the probe table for the level held.
-    cellLookup(run.setup, run.sweep.level, run.sweep.frequency);
+    cellLookup(run.setup, own(run).sweep.level, own(run).sweep.frequency);
     // The run loop reads the replies; this sample uses the probe count of an earlier one.
-    sendSynthPacket(run.instruments, run.single.levelRequestNext
+    sendSynthPacket(run.instruments, own(run).single.levelRequestNext
                                          ? levelRequestPacket(run)
                                          : run.instruments.link().synthCommands().statusRequest());
-    run.single.levelRequestNext = !run.single.levelRequestNext;
+    own(run).single.levelRequestNext = !own(run).single.levelRequestNext;
     // The sample goes in at the current result number, the chart scrolling once it is full.
     const double field =
-        run.setup.cell().probeToField(run.instruments.replies().fieldProbeCount, run.setpoint);
+        run.setup.cell().probeToField(run.instruments.replies().fieldProbeCount, own(run).setpoint);
     const uint32_t n = run.results.table().resultNumber;
-    if (n >= 1) recordField(run.results, run.sweep.frequency, field);
+    if (n >= 1) recordField(run.results, own(run).sweep.frequency, field);
     labelChartSample(run.report, n, fmt::shortTime(run.clock.time));
     if (n == kChartPoints) scrollChart(run.results, kChartPoints, kChartScroll);
     run.view().plotChanged();
     run.view().controlsChanged();
-    run.display.actualFieldText = levelText(field);
+    own(run).display.actualFieldText = levelText(field);
     advanceResult(run.results);
     // The chart stops with the hold.
-    if (run.state == RunState::Idle || run.state == RunState::End)
-        run.singleplottimer->setEnabled(false);
+    if (own(run).state == RunState::Idle || own(run).state == RunState::End)
+        own(run).singlePlotTimer->setEnabled(false);
     run.view().controlsChanged();
 }
 
 void attachSingleFrequency(Run& run) {
-    run.singleplottimer->onTimeout([&run] { sampleSingleFrequencyChart(run); });
+    own(run).singlePlotTimer->onTimeout([&run] { sampleSingleFrequencyChart(run); });
 }
 
 } // namespace vx

@@ -8,6 +8,7 @@
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/run/run_writes.h"
 #include "engine/setup/setup.h"
 
 #include <string>
@@ -17,28 +18,28 @@ namespace vx {
 namespace {
 
 void driveLimitAnswer(Run& run) {
-    if (!runInProgress(run) || run.setPointQuestion) return;
+    if (!runInProgress(run) || own(run).setPointQuestion) return;
     askAbandonSetPoint(run);
 }
 
 void eutReading(Run& run, bool fault) {
-    if (run.state == RunState::Idle || run.state == RunState::End) {
+    if (own(run).state == RunState::Idle || own(run).state == RunState::End) {
         showEutLamps(run.instruments, fault);
         return;
     }
-    if (run.state != RunState::Dwell) return;
+    if (own(run).state != RunState::Dwell) return;
     if (fault) {
         // One fault reading may be a glitch on the line: a fault needs two in one dwell.
-        if (run.eutFaultPending) {
+        if (own(run).eutFaultPending) {
             recordEutReading(run.results, true);
-            run.eutFaultLatch = true;
+            own(run).eutFaultLatch = true;
             showEutLamps(run.instruments, true);
         } else {
-            run.eutFaultPending = true;
+            own(run).eutFaultPending = true;
         }
     } else {
         recordEutReading(run.results, false);
-        run.eutFaultLatch = false;
+        own(run).eutFaultLatch = false;
         showEutLamps(run.instruments, false);
     }
 }
@@ -62,7 +63,7 @@ bool rangeBitsAgree(const Run& run, const SynthStatus& status) {
     default:
         return true;
     }
-    const double f = run.sweep.frequency, split = run.setup.cell().bandSplitFrequency;
+    const double f = run.values().sweep.frequency, split = run.setup.cell().bandSplitFrequency;
     if (f < split && high) return false;
     if (f > split && low) return false;
     return true;
@@ -70,18 +71,18 @@ bool rangeBitsAgree(const Run& run, const SynthStatus& status) {
 
 void rangeCheck(Run& run, const SynthStatus& status) {
     if (rangeBitsAgree(run, status)) {
-        run.rangeMismatchPending = false;
+        own(run).rangeMismatchPending = false;
         return;
     }
     // Only a run can be stopped; an armed check left over from the last run must not act while
     // idle.
-    if (run.rangeFaultHandled || !run.rangeCheckArmed || !runInProgress(run)) return;
-    if (!run.rangeMismatchPending) {
-        run.rangeMismatchPending = true;
+    if (own(run).rangeFaultHandled || !own(run).rangeCheckArmed || !runInProgress(run)) return;
+    if (!own(run).rangeMismatchPending) {
+        own(run).rangeMismatchPending = true;
         return;
     }
-    run.singleplottimer->setEnabled(false);
-    run.rangeFaultHandled = true;
+    own(run).singlePlotTimer->setEnabled(false);
+    own(run).rangeFaultHandled = true;
     sendOutputOff(run.instruments);
     stopRun(run, RunEndCode::RangeChange);
 }
@@ -98,7 +99,7 @@ void statusAnswer(Run& run, const SynthStatus& status) {
 void handleSynthAnswer(Run& run, const uint8_t* p, int last) {
     const SynthAnswer answer = takeSynthAnswer(run.instruments, p, last);
     if (std::holds_alternative<LevelReply>(answer))
-        run.setPointQuestion = false;
+        own(run).setPointQuestion = false;
     else if (auto* status = std::get_if<SynthStatus>(&answer))
         statusAnswer(run, *status);
     else if (std::holds_alternative<DriveLimitAnswer>(answer))
@@ -111,20 +112,20 @@ void synthStartupDone(Run& run) {
 }
 
 bool runInProgress(const Run& run) {
-    return run.state >= RunState::Start && run.state <= RunState::Dwell;
+    return run.state() >= RunState::Start && run.state() <= RunState::Dwell;
 }
 
 void askAbandonSetPoint(Run& run) {
     // Set before asking: the question is modal and more answers may arrive while it is open. The
     // flag stays set until the next level reply, so further answers about the same point do not
     // ask again.
-    run.setPointQuestion = true;
+    own(run).setPointQuestion = true;
     if (run.sv.op.ask(MessageKind::Confirmation,
                       "Veltrix3 Cannot Reach Set Point. Abandon Test ?")) {
         stopRun(run, RunEndCode::StoppedByUser);
-        run.autoIncreaseEnabled = true;
+        own(run).autoIncreaseEnabled = true;
     } else {
-        run.state = RunState::NextPoint;
+        own(run).state = RunState::NextPoint;
     }
 }
 
