@@ -69,8 +69,7 @@ MainWindow::~MainWindow() {
     // The station outlives the window: leave it no calls into a window that is gone.
     st_.setObserver(nullptr);
     st_.sv.diag.onChange(nullptr);
-    if (st_.lifecycle.startupTimer) st_.lifecycle.startupTimer->onTimeout(nullptr);
-    if (st_.lifecycle.clockTimer) st_.lifecycle.clockTimer->onTimeout(nullptr);
+    attachLifecycleTimers(st_.lifecycle, nullptr, nullptr);
 }
 
 void MainWindow::plotChanged() {

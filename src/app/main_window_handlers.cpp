@@ -17,8 +17,8 @@ namespace vx {
 void MainWindow::connectHandlers() {
     // The lifecycle timers belong to the station; the window runs their handlers so it can show
     // what they changed.
-    st_.lifecycle.startupTimer->onTimeout([this] { runStartup(); });
-    st_.lifecycle.clockTimer->onTimeout([this] { updateClock(); });
+    attachLifecycleTimers(
+        st_.lifecycle, [this] { runStartup(); }, [this] { updateClock(); });
 
     connect(reconnectButton, &QPushButton::clicked, this, [this] { reconnect(); });
     connect(passwordGoButton, &QPushButton::clicked, this, [this] { enterPassword(); });

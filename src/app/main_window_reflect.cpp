@@ -42,7 +42,7 @@ QString fromLocal8Bit(const std::string& s) {
 
 void MainWindow::refreshFromState() {
     const FrontPanel& fp = st_.instruments.panel();
-    const MainWindowState& w = st_.lifecycle.window;
+    const MainWindowState& w = st_.lifecycle.window();
 
     // Fault panel and lamps.
     for (int i = 0; i < LampCount; ++i) lamps[size_t(i)]->setColour(fp.lamps[size_t(i)]);

@@ -2,6 +2,7 @@
 
 #include "engine/instruments/orvid.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/lifecycle/engineering_test.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/run/single_frequency.h"
 #include "engine/run/unit_answers.h"
@@ -13,10 +14,10 @@ Station::Station(Services services)
     : sv(services), ticks(services.time, services.diag),
       lifecycle(services, ticks, viewHandle_, instruments, setup, results, run),
       instruments(services, ticks, viewHandle_), setup(services, ticks, viewHandle_, instruments),
-      results(services, ticks, viewHandle_, setup, instruments, lifecycle.window.clock),
+      results(services, ticks, viewHandle_, setup, instruments, lifecycle.window().clock),
       report(services, ticks, viewHandle_, results, setup),
       run(services, ticks, viewHandle_, instruments, setup, results, report,
-          lifecycle.window.clock) {
+          lifecycle.window().clock) {
     setup.watchRun(run.state().address());
 
     attachInstruments(instruments, &unitEvents_, [this] { view().controlsChanged(); });
@@ -40,10 +41,7 @@ void Station::UnitEventRouter::orvidAnswer(const FramedPacket& packet) {
 void Station::UnitEventRouter::synthBlockRead(const std::array<uint8_t, 64>& block) {
     // While the engineering test window is open it shows every raw block, two lines each.
     if (!st_.instruments.testWindowOpen()) return;
-    st_.lifecycle.bench.addMemoLine(formatRawBytes(block.data(), 32));
-    st_.view().controlsChanged();
-    st_.lifecycle.bench.addMemoLine(formatRawBytes(block.data() + 32, 32));
-    st_.view().controlsChanged();
+    showRawBlock(st_.lifecycle, block);
 }
 
 void Station::UnitEventRouter::orvidFound() {

@@ -216,7 +216,7 @@ EngineeringTestWindow::EngineeringTestWindow(Station& station, QWidget* parent)
 }
 
 void EngineeringTestWindow::refreshFromState() {
-    const EngineeringBench& b = st_.lifecycle.bench;
+    const EngineeringBench& b = st_.lifecycle.bench();
     setText(slaveAddressLabel, b.slaveAddressText);
     setText(handleLabel, b.handleText.empty() ? "USBHandle " : b.handleText);
     setText(bytesReadLabel, b.bytesReadText);
@@ -253,7 +253,7 @@ void EngineeringTestWindow::refreshFromState() {
 }
 
 void EngineeringTestWindow::showMemo() {
-    const EngineeringBench& b = st_.lifecycle.bench;
+    const EngineeringBench& b = st_.lifecycle.bench();
     const uint64_t fresh = b.memoAdded - memoShown_;
     if (fresh == 0) return;
     if (fresh > b.memo.size()) {
@@ -270,7 +270,7 @@ void EngineeringTestWindow::showMemo() {
 
 void EngineeringTestWindow::openBench() {
     openEngineeringTest(st_.lifecycle);
-    probeRangeEdit->setText(fromLatin1(st_.lifecycle.bench.probeRangeText));
+    probeRangeEdit->setText(fromLatin1(st_.lifecycle.bench().probeRangeText));
     refreshFromState();
 }
 

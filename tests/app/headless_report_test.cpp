@@ -1,6 +1,7 @@
 // `veltrix3 report`: a results file's reports written as PDF files without a window.
 #include "app/command_line.h"
 #include "app/headless.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/results/file_menu.h"
 #include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
@@ -65,7 +66,7 @@ protected:
         own(st.setup).values.field = 3;
         own(st.results).identity.title = "EUT radio RX-7";
         own(st.results).identity.notes[0] = "Cell A, horizontal polarisation";
-        st.lifecycle.window.clock.text = "7 March 2024 09:05";
+        own(st.lifecycle).window.clock.text = "7 March 2024 09:05";
         float f = 80;
         for (uint32_t i = 1; i <= 100; ++i, f *= 1.01f)
             own(st.results).table.entries[i] = {f, i == 1 ? 3.05 : 3.0, 1};

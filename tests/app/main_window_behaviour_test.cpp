@@ -4,6 +4,7 @@
 #include "app/splash_window.h"
 #include "engine/instruments/synth_answers.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/results/results_writes.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup_writes.h"
@@ -95,7 +96,7 @@ TEST_F(MainWindowBehaviour, ClockShowsTheDateOneSecondAfterStartThenEveryHalfMin
     processEvents();
     const QString first = QString::fromStdString(fmt::clockText(time.nowDateTime()));
     EXPECT_EQ(clock->text(), first);
-    EXPECT_EQ(station.lifecycle.clockTimer->interval(), 30000);
+    EXPECT_EQ(own(station.lifecycle).clockTimer->interval(), 30000);
     time.advanceTo(1000 + 30000 * 4);
     processEvents();
     EXPECT_EQ(clock->text(), QString::fromStdString(fmt::clockText(time.nowDateTime())));
@@ -334,7 +335,7 @@ TEST_F(MainWindowBehaviour, DialogsOpenInFrontOfTheSplash) {
         });
         boxes.message(MessageKind::Warning, "inner");
         splashUp = splashUp || splash.isVisible();
-        station.lifecycle.window.splashVisible = false;
+        own(station.lifecycle).window.splashVisible = false;
         screen->refreshFromState();
         QApplication::activeModalWidget()->close();
     });

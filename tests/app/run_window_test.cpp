@@ -1,6 +1,7 @@
 // The main window's run controls on the virtual installation: RUN runs the setup shown, the monitor
 // boxes and lamps follow the run, the plot shows its results, and STOP ends it.
 #include "../engine/run_fixture.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_writes.h"
 #include "window_fixture.h"
@@ -21,7 +22,7 @@ protected:
 
     void SetUp() override {
         // The bench has identified the units itself; no start-up sequence in the middle of a run.
-        bench.st().lifecycle.startupTimer->setEnabled(false);
+        own(bench.st().lifecycle).startupTimer->setEnabled(false);
     }
 
     template <class T> T* find(const char* name) {

@@ -3,6 +3,7 @@
 #include "../engine/run_fixture.h"
 #include "app/about_box.h"
 #include "app/splash_window.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/run/run_writes.h"
 #include "service/cell_characteristics_window.h"
 #include "service/screen_colours_window.h"
@@ -105,7 +106,7 @@ TEST(AboutBoxOnTheInstallation, AsksTheSynthesiserForItsVersionOnlyWhenOneIsPres
     for (const char* scenario : {"", "adapter=1:8:ORV000001"}) {
         test::RunBench bench(scenario);
         MainWindow screen(bench.st());
-        bench.st().lifecycle.startupTimer->setEnabled(false);
+        own(bench.st().lifecycle).startupTimer->setEnabled(false);
         const bool synth = bench.st().instruments.link().synthPresent();
         ASSERT_EQ(synth, *scenario == 0) << scenario;
         bench.inst->adapters.clearWireLog();

@@ -5,6 +5,7 @@
 #include "engine/station.h"
 #include "window_fixture.h"
 
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/report/report_plot.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_writes.h"
@@ -30,7 +31,7 @@ protected:
     std::unique_ptr<MainWindow> screen = std::make_unique<MainWindow>(bench.st());
 
     void SetUp() override {
-        bench.st().lifecycle.startupTimer->setEnabled(false);
+        own(bench.st().lifecycle).startupTimer->setEnabled(false);
         bench.standard("100", "400", "20", "3", "3");
         own(bench.st().run).display.runEnabled = own(bench.st().run).display.reportResultsEnabled =
             true;

@@ -1,5 +1,6 @@
 #include "../store/settings_test_env.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
@@ -55,7 +56,7 @@ struct LifecycleFixture : SettingsEnv {
 TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulation) {
     time.advanceTo(2499);
     EXPECT_EQ(own(st().setup).mode, TestMode::None);
-    EXPECT_TRUE(st().lifecycle.window.splashVisible);
+    EXPECT_TRUE(own(st().lifecycle).window.splashVisible);
     time.advanceTo(6000);
 
     EXPECT_EQ(own(st().setup).mode, TestMode::Standard);
@@ -75,9 +76,9 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     EXPECT_FALSE(own(st().run).display.preScanEnabled);     // PRE-SCAN
     EXPECT_TRUE(own(st().run).display.standardScanEnabled); // STANDARD SCAN
     EXPECT_FALSE(st().instruments.statusPollEnabled());
-    EXPECT_FALSE(st().lifecycle.startupTimer->enabled());
-    EXPECT_FALSE(st().lifecycle.window.splashVisible);
-    EXPECT_TRUE(st().lifecycle.window.splashPending);
+    EXPECT_FALSE(st().lifecycle.startupPending());
+    EXPECT_FALSE(own(st().lifecycle).window.splashVisible);
+    EXPECT_TRUE(own(st().lifecycle).window.splashPending);
     EXPECT_TRUE(diag.contains("Time Factor: 1000"));
     EXPECT_EQ(diag.lines()[1].rfind("OS : Linux ", 0), 0u);
     // No settings file: the defaults, both folders made, and the cell file of serial 0.
@@ -102,8 +103,8 @@ TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     time.advanceTo(6000);
     op.clear();
     reconnectUnits(st().lifecycle);
-    EXPECT_TRUE(st().lifecycle.window.splashVisible);
-    EXPECT_FALSE(st().lifecycle.window.splashPending);
+    EXPECT_TRUE(own(st().lifecycle).window.splashVisible);
+    EXPECT_FALSE(own(st().lifecycle).window.splashPending);
     time.advanceTo(6000 + 2499);
     EXPECT_TRUE(op.texts().empty());
     // The settings are read again: a serial changed in the file meanwhile is taken.
@@ -111,21 +112,21 @@ TEST_F(LifecycleFixture, ReConnectShowsTheSplashAndRunsTheWholeSequenceAgain) {
     time.advanceTo(12000);
     EXPECT_EQ(own(st().setup).settings.cellFileName, "cell0007.csv");
     EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
-    EXPECT_FALSE(st().lifecycle.window.splashVisible);
+    EXPECT_FALSE(own(st().lifecycle).window.splashVisible);
     EXPECT_TRUE(st().instruments.panel().reconnectVisible);
 }
 
 TEST_F(LifecycleFixture, TheClockShowsAfterOneSecondThenEveryThirtySeconds) {
     time.advanceTo(999);
-    EXPECT_EQ(st().lifecycle.window.clock.text, "");
+    EXPECT_EQ(own(st().lifecycle).window.clock.text, "");
     time.advanceTo(1000);
-    EXPECT_EQ(st().lifecycle.window.clock.text, "7 March 2024 09:05");
-    EXPECT_EQ(st().lifecycle.clockTimer->interval(), 30000);
+    EXPECT_EQ(own(st().lifecycle).window.clock.text, "7 March 2024 09:05");
+    EXPECT_EQ(own(st().lifecycle).clockTimer->interval(), 30000);
     time.advanceTo(60999);
-    EXPECT_EQ(st().lifecycle.window.clock.text, "7 March 2024 09:05");
+    EXPECT_EQ(own(st().lifecycle).window.clock.text, "7 March 2024 09:05");
     time.advanceTo(61000); // 1 s + 2 x 30 s
-    EXPECT_EQ(st().lifecycle.window.clock.text, "7 March 2024 09:06");
-    EXPECT_DOUBLE_EQ(st().lifecycle.window.clock.time, time.nowDateTime());
+    EXPECT_EQ(own(st().lifecycle).window.clock.text, "7 March 2024 09:06");
+    EXPECT_DOUBLE_EQ(own(st().lifecycle).window.clock.time, time.nowDateTime());
 }
 
 TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
@@ -148,12 +149,12 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
     EXPECT_EQ(op.shown()[0].type, ShownItem::Type::Question);
     EXPECT_EQ(op.shown()[0].text, "Close Veltrix3 ?");
     // No leaves everything running.
-    EXPECT_TRUE(st().lifecycle.clockTimer->enabled());
-    EXPECT_FALSE(st().lifecycle.window.mayClose);
+    EXPECT_TRUE(st().lifecycle.clockRunning());
+    EXPECT_FALSE(own(st().lifecycle).window.mayClose);
 
     op.queueAnswer(true);
     EXPECT_TRUE(mayCloseProgram(st().lifecycle));
-    EXPECT_TRUE(st().lifecycle.window.mayClose);
+    EXPECT_TRUE(own(st().lifecycle).window.mayClose);
 }
 
 TEST_F(LifecycleFixture, ASettingsFileThatCannotBeWrittenIsToldBeforeTheQuestion) {
@@ -191,9 +192,9 @@ TEST_F(LifecycleFixture, CloseWithoutAnOrvidUnitAsksForTheAmplifiersAndStopsTheT
     op.clear();
     closeProgram(st().lifecycle);
     EXPECT_EQ(op.texts(), std::vector<std::string>{"Disconnect Power Amplifiers"});
-    EXPECT_FALSE(st().lifecycle.clockTimer->enabled());
+    EXPECT_FALSE(st().lifecycle.clockRunning());
     EXPECT_FALSE(st().instruments.statusPollEnabled());
-    EXPECT_FALSE(st().lifecycle.startupTimer->enabled());
+    EXPECT_FALSE(st().lifecycle.startupPending());
 }
 
 TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
@@ -203,7 +204,7 @@ TEST_F(LifecycleFixture, CloseStillClosesTheAdaptersWhenAStepFails) {
     });
     closeProgram(st().lifecycle);
     op.setEcho(nullptr);
-    EXPECT_FALSE(st().lifecycle.clockTimer->enabled());
+    EXPECT_FALSE(st().lifecycle.clockRunning());
     EXPECT_TRUE(diag.contains("Close failed: switch failed"));
 }
 
@@ -222,11 +223,11 @@ TEST_F(LifecycleFixture, GoHidesThePanelAndOpensTheTestWindowOnlyForThePassword)
     st().setObserver(&observer);
     const int& opened = observer.engineeringTests;
     engineeringAccessClick(st().lifecycle, false);
-    EXPECT_FALSE(st().lifecycle.window.engineeringAccessVisible);
+    EXPECT_FALSE(own(st().lifecycle).window.engineeringAccessVisible);
     engineeringAccessClick(st().lifecycle, true);
-    EXPECT_TRUE(st().lifecycle.window.engineeringAccessVisible);
+    EXPECT_TRUE(own(st().lifecycle).window.engineeringAccessVisible);
     EXPECT_FALSE(enterEngineeringPassword(st().lifecycle, "tolqa"));
-    EXPECT_FALSE(st().lifecycle.window.engineeringAccessVisible);
+    EXPECT_FALSE(own(st().lifecycle).window.engineeringAccessVisible);
     EXPECT_EQ(opened, 0);
     engineeringAccessClick(st().lifecycle, true);
     EXPECT_TRUE(enterEngineeringPassword(st().lifecycle, "tOlQaN"));

@@ -1,3 +1,4 @@
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/report/printed_reports.h"
 #include "engine/results/notes.h"
 #include "engine/results/results_writes.h"
@@ -27,7 +28,7 @@ protected:
         s.dwell = 3;
         s.modulation = Modulation::Am1kHz;
         own(st.results).identity.title = "EUT radio RX-7";
-        st.lifecycle.window.clock.text = "1 June 2025 10:30";
+        own(st.lifecycle).window.clock.text = "1 June 2025 10:30";
     }
 
     void fill(uint32_t n) {
@@ -284,7 +285,7 @@ TEST_F(PrintedReports, DateIsTheFilesAfterALoadElseTheClock) {
     EXPECT_EQ(printedDate(st.results), "7 March 2024 09:05");
     // Before the clock has ticked, the time now.
     own(st.results).identity.resultsLoaded = false;
-    st.lifecycle.window.clock.text.clear();
+    own(st.lifecycle).window.clock.text.clear();
     EXPECT_EQ(printedDate(st.results), fmt::clockText(time.nowDateTime()));
 }
 
@@ -294,7 +295,7 @@ TEST(PrintedReportsAfterARun, ARunsResultsCarryTheClockNotTheOpenedFilesDate) {
     auto& st = b.st();
     own(st.results).identity.resultsLoaded = true;
     own(st.results).identity.dateTime = "7 March 2024 09:05";
-    st.lifecycle.window.clock.text = "1 June 2025 10:30";
+    own(st.lifecycle).window.clock.text = "1 June 2025 10:30";
     b.run();
     ASSERT_EQ(b.lastMessage(), "The Run has Ended. ");
     EXPECT_FALSE(own(st.results).identity.resultsLoaded);

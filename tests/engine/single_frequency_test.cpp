@@ -2,6 +2,7 @@
 #include "engine/run/single_frequency.h"
 #include "engine/station.h"
 
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
@@ -166,8 +167,8 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
         const uint32_t n = own(st.results).table.resultNumber;
         levelReplyArrives(st.instruments, uint16_t(200 + tick));
         ASSERT_EQ(st.instruments.replies().fieldProbeCount, 200 + tick);
-        st.lifecycle.window.clock.time = nine + tick / 86400.0;
-        labelAt[tick] = fmt::shortTime(st.lifecycle.window.clock.time);
+        own(st.lifecycle).window.clock.time = nine + tick / 86400.0;
+        labelAt[tick] = fmt::shortTime(own(st.lifecycle).window.clock.time);
         sampleSingleFrequencyChart(st.run);
         if (tick <= kChartPoints) {
             ASSERT_EQ(n, tick);

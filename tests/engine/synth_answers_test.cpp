@@ -1,6 +1,7 @@
 #include "engine/instruments/engineering_access.h"
 #include "engine/lifecycle/engineering_test.h"
 #include "engine/lifecycle/lifecycle_component.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
@@ -381,7 +382,7 @@ TEST_F(SynthAnswers, ShortAnswersAreLoggedNotRead) {
 // bytes a line; while it is closed none does.
 TEST_F(SynthAnswers, RawBlocksReachTheTestWindowMemoOnlyWhileItIsOpen) {
     fit(SynthModel::KX300);
-    const EngineeringBench& bench = st.lifecycle.bench;
+    const EngineeringBench& bench = own(st.lifecycle).bench;
     const auto askStatus = [&] {
         sendSynthPacket(st.instruments, st.instruments.link().synthCommands().statusRequest());
         delayUnits(st.instruments, 5, true);

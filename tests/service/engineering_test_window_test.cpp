@@ -2,6 +2,7 @@
 // reads, the output lines and their lamps, the input lines, the wider adapter search, the status
 // poll kept off the bus while the window is open, and the probe scale written on "Back".
 #include "../engine/run_fixture.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "service/details_window.h"
 #include "service/engineering_test_window.h"
@@ -222,8 +223,8 @@ TEST_F(PaStatusInput, ForceReadWithInputLine17HighLightsPaStatusLime) {
     EXPECT_EQ(form.lamps[6]->fill(), form.palette().button().color());
     form.forceReadButton->click();
     EXPECT_EQ(form.lamps[6]->fill(), kLime);
-    EXPECT_EQ(st.lifecycle.bench.inputLines[17], 1);
-    EXPECT_EQ(st.lifecycle.bench.inputLines[16], 0);
+    EXPECT_EQ(own(st.lifecycle).bench.inputLines[17], 1);
+    EXPECT_EQ(own(st.lifecycle).bench.inputLines[16], 0);
 }
 
 // A Fieldwright adapter at 5 is all the start-up search sees; the units sit beyond instance 20.

@@ -2,6 +2,7 @@
 // poppler tools, and pages drawn into images looked at pixel by pixel.
 #include "view/report_printing.h"
 
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/report/printed_reports.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_writes.h"
@@ -285,7 +286,7 @@ TEST_F(ReportPrinting, PrinterErrorsEndThePrintWithTheirMessage) {
 TEST_F(ReportPrinting, LetterPagesAndTheDateOfANewRun) {
     results(100);
     own(st.results).identity.resultsLoaded = false;
-    st.lifecycle.window.clock.text = "1 June 2025 10:30";
+    own(st.lifecycle).window.clock.text = "1 June 2025 10:30";
     PdfDocumentPrinter printer{QPageSize(QPageSize::Letter)};
     ASSERT_EQ(printTabularReport(st, printer), 3);
     const QString pdf = save(printer, "letter.pdf");

@@ -5,6 +5,7 @@
 #include "engine/instruments/instruments.h"
 #include "engine/instruments/synth_answers.h"
 #include "engine/lifecycle/lifecycle_component.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
@@ -22,12 +23,12 @@ constexpr int kLastDelayTicks = 255;
 
 int32_t targetHandle(const Lifecycle& life) {
     const AdapterTransport& transport = life.instruments.link().transport();
-    return life.bench.orvidTarget ? transport.orvidHandle() : transport.synthHandle();
+    return life.bench().orvidTarget ? transport.orvidHandle() : transport.synthHandle();
 }
 
 // The unit number link faults and messages go by: 0 the synthesiser, 1 the Orvid unit.
 int targetUnit(const Lifecycle& life) {
-    return life.bench.orvidTarget ? 1 : 0;
+    return life.bench().orvidTarget ? 1 : 0;
 }
 
 // A whole number typed in a box, within lowest..highest.
@@ -51,9 +52,9 @@ EngineeringLamps engineeringLamps(const Lifecycle& life) {
             lit(OutputLine::Range1),
             lit(OutputLine::AmSelect),
             lit(OutputLine::EutPrompt),
-            life.bench.amplifierLamp,
+            life.bench().amplifierLamp,
             life.run.values().eutFaultLatch,
-            life.bench.inputLines[kPaStatusLine] != 0};
+            life.bench().inputLines[kPaStatusLine] != 0};
 }
 
 void addToPacketHistory(std::vector<std::string>& history, const std::string& text) {
@@ -66,7 +67,7 @@ void addToPacketHistory(std::vector<std::string>& history, const std::string& te
 
 void openEngineeringTest(Lifecycle& life) {
     setTestWindowOpen(life.instruments, true);
-    EngineeringBench& b = life.bench;
+    EngineeringBench& b = own(life).bench;
     b.slaveAddressText = "I2C Slave Address = " + std::to_string(kUnitSlaveAddress);
     b.probeRangeText = std::to_string(life.setup.settings().probeScale);
     b.orvidTarget = false;
@@ -79,12 +80,19 @@ void closeEngineeringTest(Lifecycle& life) {
 }
 
 void chooseEngineeringTarget(Lifecycle& life, bool orvid) {
-    life.bench.orvidTarget = orvid;
+    own(life).bench.orvidTarget = orvid;
+    life.view().controlsChanged();
+}
+
+void showRawBlock(Lifecycle& life, const std::array<uint8_t, 64>& block) {
+    own(life).bench.addMemoLine(formatRawBytes(block.data(), 32));
+    life.view().controlsChanged();
+    own(life).bench.addMemoLine(formatRawBytes(block.data() + 32, 32));
     life.view().controlsChanged();
 }
 
 void readRawBlockOnce(Lifecycle& life) {
-    EngineeringBench& b = life.bench;
+    EngineeringBench& b = own(life).bench;
     const int32_t handle = targetHandle(life);
     b.handleText = "USBHandle " + std::to_string(handle);
     uint8_t data[64];
@@ -96,7 +104,7 @@ void readRawBlockOnce(Lifecycle& life) {
 }
 
 bool sendTypedPacket(Lifecycle& life, const std::string& text) {
-    EngineeringBench& b = life.bench;
+    EngineeringBench& b = own(life).bench;
     b.responseText = "Response : ";
     const Result<> sent =
         writeRawPacket(life.instruments, targetHandle(life), text, targetUnit(life));
@@ -131,12 +139,12 @@ void switchAmplifierEnable(Lifecycle& life, bool on) {
     // The lamp shows the line as it now stands: a write that failed changes nothing.
     const auto& lines = life.instruments.link().transport().outputLines();
     if (bool(lines[size_t(OutputLine::AmplifierEnable)]) == on)
-        life.bench.amplifierLamp = on ? LampColour::Green : LampColour::Red;
+        own(life).bench.amplifierLamp = on ? LampColour::Green : LampColour::Red;
     life.view().controlsChanged();
 }
 
 void forceReadInputs(Lifecycle& life) {
-    EngineeringBench& b = life.bench;
+    EngineeringBench& b = own(life).bench;
     const Result<uint32_t> lines = readInputLines(life.instruments, targetHandle(life));
     const bool read = lines.ok();
     const uint32_t levels = lines.valueOr(0);
@@ -159,7 +167,7 @@ bool searchAllAdapters(Lifecycle& life, const std::string& delayTicksText) {
         return false;
     }
     searchAllAdapters(life.instruments, int(delayTicks), [&life](int instance) {
-        life.bench.instanceText = std::to_string(instance);
+        own(life).bench.instanceText = std::to_string(instance);
         life.view().controlsChanged();
     });
     updateLampsAndPrompt(life.run);

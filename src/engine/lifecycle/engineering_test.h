@@ -60,6 +60,8 @@ void closeEngineeringTest(Lifecycle& life);
 void chooseEngineeringTarget(Lifecycle& life, bool orvid);
 // "I2C Read": one 64-byte block from the target into the memo.
 void readRawBlockOnce(Lifecycle& life);
+// A raw 64-byte block a poll read, shown in the memo as two lines of 32 bytes.
+void showRawBlock(Lifecycle& life, const std::array<uint8_t, 64>& block);
 // "Send I2C String": the typed packet string to the target. Text the packet-string parser refuses
 // is not sent and the reason shows in the response line. False when nothing was sent.
 bool sendTypedPacket(Lifecycle& life, const std::string& text);

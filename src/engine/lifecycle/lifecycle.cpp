@@ -2,6 +2,7 @@
 
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/synth_answers.h"
+#include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/results/recording.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run_sequencer.h"
@@ -41,22 +42,28 @@ template <class F> void guarded(Lifecycle& life, const char* step, F&& f) {
 
 void programLoad(Lifecycle& life) {
     startValues(life.instruments);
-    life.window.splashPending = false;
-    life.window.splashVisible = true;
+    own(life).window.splashPending = false;
+    own(life).window.splashVisible = true;
     std::string failure;
     if (!life.ticks.start(failure)) life.sv.op.message(MessageKind::Plain, failure);
 }
 
 void attachLifecycleTimers(Lifecycle& life) {
-    life.startupTimer->onTimeout([&life] { runStartupSequence(life); });
-    life.clockTimer->onTimeout([&life] { updateClock(life); });
+    own(life).startupTimer->onTimeout([&life] { runStartupSequence(life); });
+    own(life).clockTimer->onTimeout([&life] { updateClock(life); });
+}
+
+void attachLifecycleTimers(Lifecycle& life, std::function<void()> startup,
+                           std::function<void()> clock) {
+    own(life).startupTimer->onTimeout(std::move(startup));
+    own(life).clockTimer->onTimeout(std::move(clock));
 }
 
 void runStartupSequence(Lifecycle& life) {
     const UnitSession& link = life.instruments.link();
-    auto& w = life.window;
+    auto& w = own(life).window;
     // One shot; "Re Connect" stays hidden while the search runs.
-    life.startupTimer->setEnabled(false);
+    own(life).startupTimer->setEnabled(false);
     hideReconnect(life.instruments);
     life.view().controlsChanged();
 
@@ -71,7 +78,7 @@ void runStartupSequence(Lifecycle& life) {
 
     // Events run during the reading (the recovery question); a "Re Connect" may have re-armed the
     // timer.
-    life.startupTimer->setEnabled(false);
+    own(life).startupTimer->setEnabled(false);
 
     identifyUnits(life.instruments);
     life.view().unitsIdentified();
@@ -107,17 +114,17 @@ void runStartupSequence(Lifecycle& life) {
 }
 
 void reconnectUnits(Lifecycle& life) {
-    life.window.splashPending = false;
-    life.window.splashVisible = true;
-    life.startupTimer->setEnabled(true);
+    own(life).window.splashPending = false;
+    own(life).window.splashVisible = true;
+    own(life).startupTimer->setEnabled(true);
     life.view().controlsChanged();
 }
 
 void updateClock(Lifecycle& life) {
     double now = life.sv.time.nowDateTime();
-    life.window.clock.time = now;
-    life.window.clock.text = fmt::clockText(now);
-    life.clockTimer->setInterval(kClockIntervalMs);
+    own(life).window.clock.time = now;
+    own(life).window.clock.text = fmt::clockText(now);
+    own(life).clockTimer->setInterval(kClockIntervalMs);
     life.view().controlsChanged();
 }
 
@@ -132,7 +139,7 @@ bool mayCloseProgram(Lifecycle& life) {
     bool yes = life.sv.op.ask(MessageKind::Confirmation,
                               "Close " + life.instruments.link().unitName() + " ?");
     if (yes) endRunForClose(life.run);
-    life.window.mayClose = yes;
+    own(life).window.mayClose = yes;
     return yes;
 }
 
@@ -144,8 +151,8 @@ void closeProgram(Lifecycle& life) {
         });
     guarded(life, "Close", [&] { disconnectAmplifiers(life); });
     // Every timer stops, so nothing talks to the units once their handles are closed.
-    life.startupTimer->setEnabled(false);
-    life.clockTimer->setEnabled(false);
+    own(life).startupTimer->setEnabled(false);
+    own(life).clockTimer->setEnabled(false);
     enableStatusPoll(life.instruments, false);
     stopRunTimers(life.run);
     guarded(life, "Close", [&] { closeAdapters(life.instruments); });
@@ -153,7 +160,7 @@ void closeProgram(Lifecycle& life) {
 
 void engineeringAccessClick(Lifecycle& life, bool rightButton) {
     if (!rightButton) return;
-    life.window.engineeringAccessVisible = true;
+    own(life).window.engineeringAccessVisible = true;
     life.view().controlsChanged();
 }
 
@@ -164,7 +171,7 @@ bool engineeringPasswordMatches(const std::string& typed) {
 }
 
 bool enterEngineeringPassword(Lifecycle& life, const std::string& typed) {
-    life.window.engineeringAccessVisible = false;
+    own(life).window.engineeringAccessVisible = false;
     life.view().controlsChanged();
     if (!engineeringPasswordMatches(typed)) return false;
     life.view().engineeringTestRequested();

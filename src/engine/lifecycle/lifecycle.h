@@ -6,6 +6,7 @@
 #include "engine/run/run.h"
 #include "engine/setup/setup.h"
 
+#include <functional>
 #include <string>
 
 // The main window's lifecycle as core operations on the station: program load, the one-shot
@@ -19,8 +20,11 @@ constexpr const char* kEngineeringPassword = "TOLQAN";
 // Start values before any window exists; the millisecond clock is taken into use (a message when
 // it cannot be).
 void programLoad(Lifecycle& life);
-// Connects startupTimer and clockTimer to their handlers.
+// Connects the start-up and clock timers to their handlers.
 void attachLifecycleTimers(Lifecycle& life);
+// A window that shows what they change runs them instead (empty functions: nothing runs).
+void attachLifecycleTimers(Lifecycle& life, std::function<void()> startup,
+                           std::function<void()> clock);
 
 void runStartupSequence(Lifecycle& life);
 void reconnectUnits(Lifecycle& life); // "Re Connect"
