@@ -2,15 +2,10 @@
 
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/instruments.h"
+#include "engine/instruments/instruments_writes.h"
 #include "link/orvid_commands.h"
 
 namespace vx {
-
-namespace {
-InstrumentsState& own(Instruments& in) {
-    return instruments_internal::state(in);
-}
-} // namespace
 
 int readRawBlock(Instruments& in, int32_t handle, uint8_t (&data)[64]) {
     return own(in).link.readRawBlock(handle, data);

@@ -1,4 +1,5 @@
 #include "engine/instruments/instruments.h"
+#include "engine/instruments/instruments_writes.h"
 
 namespace vx {
 
@@ -9,16 +10,6 @@ InstrumentsState::InstrumentsState(Services services)
 
 Instruments::Instruments(Services services, TickClock& clock, ViewHandle& viewHandle)
     : ComponentBase(services, clock, viewHandle), s_(services) {}
-
-InstrumentsState& instruments_internal::state(Instruments& in) {
-    return in.s_;
-}
-
-namespace {
-InstrumentsState& own(Instruments& in) {
-    return instruments_internal::state(in);
-}
-} // namespace
 
 void attachInstruments(Instruments& in, UnitSessionEvents* events,
                        std::function<void()> panelChanged) {

@@ -25,13 +25,6 @@ struct InstrumentsState {
     bool testWindowOpen = false;
 };
 
-struct Instruments;
-namespace instruments_internal {
-// The instruments' own operations reach the state through this; nothing outside instruments/
-// calls it.
-InstrumentsState& state(Instruments& in);
-} // namespace instruments_internal
-
 // The synthesiser and Orvid units as the program sees them: the session with both, what their
 // answers left, the frequency control's memory, the front panel lamps and the status poll's timer.
 // Others read it through the const views below and change it through its operations.
@@ -47,7 +40,7 @@ public:
     bool statusPollEnabled() const { return s_.statusPollTimer->enabled(); }
 
 private:
-    friend InstrumentsState& instruments_internal::state(Instruments& in);
+    friend struct InstrumentsWrites;
     InstrumentsState s_;
 };
 

@@ -2,18 +2,13 @@
 
 #include "engine/instruments/frequency_control.h"
 #include "engine/instruments/instruments.h"
+#include "engine/instruments/instruments_writes.h"
 #include "link/orvid_commands.h"
 #include "link/packet_string.h"
 
 #include <string>
 
 namespace vx {
-
-namespace {
-InstrumentsState& own(Instruments& in) {
-    return instruments_internal::state(in);
-}
-} // namespace
 
 namespace {
 

@@ -1,17 +1,12 @@
 #include "engine/instruments/synth_answers.h"
 
 #include "engine/instruments/instruments.h"
+#include "engine/instruments/instruments_writes.h"
 #include "link/packet_string.h"
 
 #include <string>
 
 namespace vx {
-
-namespace {
-InstrumentsState& own(Instruments& in) {
-    return instruments_internal::state(in);
-}
-} // namespace
 
 namespace {
 
