@@ -16,9 +16,9 @@ ProgramSetup::ProgramSetup(const CommandLine& cl) : cl_(cl) {}
 ProgramSetup::~ProgramSetup() = default;
 
 std::string ProgramSetup::openLog() {
-    std::string error;
-    if (!cl_.logFile.empty() && !diag_.openLogFile(cl_.logFile, error))
-        return "cannot open log file " + cl_.logFile + ": " + error;
+    if (cl_.logFile.empty()) return {};
+    if (Result<> opened = diag_.openLogFile(cl_.logFile); !opened)
+        return "cannot open log file " + cl_.logFile + ": " + opened.reason();
     return {};
 }
 
@@ -39,10 +39,12 @@ std::string ProgramSetup::makeSeams(SimulatedClock clock, MissingDefaultLibrary 
     case CommandLine::Adapters::None:
         adapters_ = std::make_unique<NoAdapters>();
         break;
-    case CommandLine::Adapters::Library:
-        adapters_ = loadAdapterLibrary(cl_.libraryPath, error);
-        if (!adapters_) return "cannot load " + cl_.libraryPath + ": " + error;
+    case CommandLine::Adapters::Library: {
+        auto loaded = loadAdapterLibrary(cl_.libraryPath);
+        if (!loaded) return "cannot load " + cl_.libraryPath + ": " + loaded.reason();
+        adapters_ = std::move(loaded).value();
         break;
+    }
     case CommandLine::Adapters::Virtual: {
         // In process, on the program's own clock, so simulated time drives the units too.
         TimeSource* time = time_.get();
@@ -51,15 +53,19 @@ std::string ProgramSetup::makeSeams(SimulatedClock clock, MissingDefaultLibrary 
         if (!installation_) return "virtual installation: " + error;
         break;
     }
-    case CommandLine::Adapters::Default:
-        adapters_ = loadAdapterLibrary(kDefaultAdapterLibrary, error);
-        if (adapters_) break;
+    case CommandLine::Adapters::Default: {
+        auto loaded = loadAdapterLibrary(kDefaultAdapterLibrary);
+        if (loaded) {
+            adapters_ = std::move(loaded).value();
+            break;
+        }
         if (missing == MissingDefaultLibrary::Refuse)
-            return std::string("cannot load ") + kDefaultAdapterLibrary + ": " + error;
+            return std::string("cannot load ") + kDefaultAdapterLibrary + ": " + loaded.reason();
         adapters_ = std::make_unique<NoAdapters>();
         diag_.append(std::string("Adapter library ") + kDefaultAdapterLibrary +
-                     " not loaded: " + error);
+                     " not loaded: " + loaded.reason());
         break;
+    }
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -56,8 +58,8 @@ public:
 };
 
 // Loads a shared library exporting the adapter functions (DAPI_OpenDeviceInstance, ...) through the
-// dynamic loader. Returns nullptr and sets error (the loader's reason) when the library or one of
-// its functions cannot be found.
-std::unique_ptr<AdapterLibrary> loadAdapterLibrary(const std::string& path, std::string& error);
+// dynamic loader. Fails with the loader's reason when the library or one of its functions cannot be
+// found.
+Result<std::unique_ptr<AdapterLibrary>> loadAdapterLibrary(const std::string& path);
 
 } // namespace vx

@@ -15,14 +15,18 @@ public:
     LoadedAdapterLibrary(const LoadedAdapterLibrary&) = delete;
     LoadedAdapterLibrary& operator=(const LoadedAdapterLibrary&) = delete;
 
-    bool resolve(std::string& error) {
-        return find(open_, "DAPI_OpenDeviceInstance", error) &&
-               find(serial_, "DAPI_GetSerialId", error) &&
-               find(config_, "DAPI_ConfigIoPorts", error) &&
-               find(readIo_, "DAPI_ReadIoPorts", error) &&
-               find(writeIo_, "DAPI_WriteIoPorts", error) &&
-               find(readI2c_, "DAPI_ReadI2c", error) && find(writeI2c_, "DAPI_WriteI2c", error) &&
-               find(close_, "DAPI_CloseDeviceInstance", error);
+    Result<> resolve() {
+        std::string error;
+        const bool all = find(open_, "DAPI_OpenDeviceInstance", error) &&
+                         find(serial_, "DAPI_GetSerialId", error) &&
+                         find(config_, "DAPI_ConfigIoPorts", error) &&
+                         find(readIo_, "DAPI_ReadIoPorts", error) &&
+                         find(writeIo_, "DAPI_WriteIoPorts", error) &&
+                         find(readI2c_, "DAPI_ReadI2c", error) &&
+                         find(writeI2c_, "DAPI_WriteI2c", error) &&
+                         find(close_, "DAPI_CloseDeviceInstance", error);
+        if (!all) return failure(error);
+        return {};
     }
 
     void checkVirtual() {
@@ -77,18 +81,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<AdapterLibrary> loadAdapterLibrary(const std::string& path, std::string& error) {
+Result<std::unique_ptr<AdapterLibrary>> loadAdapterLibrary(const std::string& path) {
     dlerror();
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {
         const char* why = dlerror();
-        error = why ? why : path + ": cannot be loaded";
-        return nullptr;
+        return failure(why ? why : path + ": cannot be loaded");
     }
     auto lib = std::make_unique<LoadedAdapterLibrary>(module);
-    if (!lib->resolve(error)) return nullptr;
+    if (Result<> resolved = lib->resolve(); !resolved) return Failure{resolved.reason()};
     lib->checkVirtual();
-    return lib;
+    return std::unique_ptr<AdapterLibrary>(std::move(lib));
 }
 
 } // namespace vx

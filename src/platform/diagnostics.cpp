@@ -45,16 +45,13 @@ std::string Diagnostics::value(const std::string& name) const {
     return it == values_.end() ? std::string() : it->second;
 }
 
-bool Diagnostics::openLogFile(const std::string& path, std::string& error) {
+Result<> Diagnostics::openLogFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
+    if (!f) return failure(std::strerror(errno), errno);
     if (log_) std::fclose(log_);
     log_ = f;
     logPath_ = path;
-    return true;
+    return {};
 }
 
 } // namespace vx

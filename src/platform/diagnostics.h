@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -28,9 +30,9 @@ public:
     std::string value(const std::string& name) const;
     const std::map<std::string, std::string>& values() const { return values_; }
 
-    // Appends every later line to path. False (and error set) when it cannot be opened. A write
-    // that fails later (disk full) is told once on stderr and ends the file's logging.
-    bool openLogFile(const std::string& path, std::string& error);
+    // Appends every later line to path; fails with the system's reason when it cannot be opened.
+    // A write that fails later (disk full) is told once on stderr and ends the file's logging.
+    Result<> openLogFile(const std::string& path);
 
     // Notified after each change, so an open window can show it.
     void onChange(std::function<void()> f) { onChange_ = std::move(f); }

@@ -29,10 +29,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    static bool defaultLibraryLoads() {
-        std::string error;
-        return loadAdapterLibrary(kDefaultAdapterLibrary, error) != nullptr;
-    }
+    static bool defaultLibraryLoads() { return loadAdapterLibrary(kDefaultAdapterLibrary).ok(); }
 
     int argc = 1;
     char name[9] = "veltrix3";

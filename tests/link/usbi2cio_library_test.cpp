@@ -15,9 +15,9 @@ TEST(UsbI2cIoLibrary, IdentifiesTheUnitsThroughTheDynamicLoader) {
     // The library builds its installation on first use, from this scenario.
     ::setenv("VELTRIX_SCENARIO",
              "adapter=0:36:LIBSYN01 ; adapter=1:8:LIBORV01\nadapter=2:16 # auxiliary", 1);
-    std::string error;
-    auto lib = loadAdapterLibrary(kLibrary, error);
-    ASSERT_TRUE(lib) << error;
+    auto loaded = loadAdapterLibrary(kLibrary);
+    ASSERT_TRUE(loaded) << loaded.reason();
+    std::unique_ptr<AdapterLibrary> lib = std::move(loaded).value();
     // Whoever loads it can tell that its adapters are simulated.
     EXPECT_TRUE(lib->virtualInstallation());
 
@@ -48,14 +48,16 @@ TEST(UsbI2cIoLibrary, IdentifiesTheUnitsThroughTheDynamicLoader) {
 }
 
 TEST(UsbI2cIoLibrary, LoaderReportsWhyALibraryCannotBeUsed) {
-    std::string error;
-    EXPECT_FALSE(loadAdapterLibrary("/nonexistent/libUsbI2cIo.so", error));
-    EXPECT_NE(error.find("/nonexistent/libUsbI2cIo.so"), std::string::npos) << error;
+    const auto missing = loadAdapterLibrary("/nonexistent/libUsbI2cIo.so");
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.reason().find("/nonexistent/libUsbI2cIo.so"), std::string::npos)
+        << missing.reason();
 
     // A library without the adapter functions names the one missing.
-    error.clear();
-    EXPECT_FALSE(loadAdapterLibrary("libm.so.6", error));
-    EXPECT_NE(error.find("DAPI_OpenDeviceInstance"), std::string::npos) << error;
+    const auto foreign = loadAdapterLibrary("libm.so.6");
+    EXPECT_FALSE(foreign);
+    EXPECT_NE(foreign.reason().find("DAPI_OpenDeviceInstance"), std::string::npos)
+        << foreign.reason();
 }
 
 } // namespace

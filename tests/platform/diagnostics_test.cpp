@@ -7,8 +7,8 @@ namespace {
 
 TEST(DiagnosticsLog, AFullDiskIsToldOnceAndTheListGoesOn) {
     Diagnostics diag;
-    std::string error;
-    ASSERT_TRUE(diag.openLogFile("/dev/full", error)) << error;
+    const Result<> opened = diag.openLogFile("/dev/full");
+    ASSERT_TRUE(opened) << opened.reason();
     ::testing::internal::CaptureStderr();
     diag.append("first");
     diag.append("second");
