@@ -8,7 +8,7 @@
 namespace vx::testing {
 namespace {
 
-using THkeepingTest = ServiceTest;
+using DetailsWindowTest = ServiceTest;
 namespace fs = std::filesystem;
 
 // A folder of its own for each test, holding the virtual cell's file as cell 0042.
@@ -20,7 +20,7 @@ std::string cellFolder(const char* name) {
     return folder.string();
 }
 
-TEST_F(THkeepingTest, AcceptTakesTheFieldsAndLoadsTheCellFromTheFolderAccepted) {
+TEST_F(DetailsWindowTest, AcceptTakesTheFieldsAndLoadsTheCellFromTheFolderAccepted) {
     const std::string folder = cellFolder("hkeep_accept");
     DetailsWindow form(station);
     form.delimiterEdit->setText(",");
@@ -44,7 +44,7 @@ TEST_F(THkeepingTest, AcceptTakesTheFieldsAndLoadsTheCellFromTheFolderAccepted) 
     EXPECT_EQ(own(station.setup).settings.resultsPath, "/data/results/");
 }
 
-TEST_F(THkeepingTest, ABlankDelimiterIsRefusedAndTheRestStillApplies) {
+TEST_F(DetailsWindowTest, ABlankDelimiterIsRefusedAndTheRestStillApplies) {
     own(station.setup).settings.resultsPath = "/r/";
     DetailsWindow form(station);
     form.delimiterEdit->setText(" ");
@@ -60,7 +60,7 @@ TEST_F(THkeepingTest, ABlankDelimiterIsRefusedAndTheRestStillApplies) {
     EXPECT_EQ(own(station.setup).settings.appsDataPath, "/new/apps/");
 }
 
-TEST_F(THkeepingTest, EmptyFieldsKeepTheirValuesAndSaySo) {
+TEST_F(DetailsWindowTest, EmptyFieldsKeepTheirValuesAndSaySo) {
     const std::string folder = cellFolder("hkeep_empty");
     own(station.setup).settings.fileDelimiter = '#';
     own(station.setup).settings.resultsPath = "/r/";
@@ -82,7 +82,7 @@ TEST_F(THkeepingTest, EmptyFieldsKeepTheirValuesAndSaySo) {
     EXPECT_EQ(own(station.setup).settings.appsDataPath, folder + "/");
 }
 
-TEST_F(THkeepingTest, TextGoesToTheCoreAsEightBitLatin1) {
+TEST_F(DetailsWindowTest, TextGoesToTheCoreAsEightBitLatin1) {
     DetailsWindow form(station);
     form.delimiterEdit->setText(QString::fromUtf8("\u00a7")); // section sign
     form.cellNumberEdit->setText(QString::fromUtf8("7\u00e9"));
@@ -107,7 +107,7 @@ TEST_F(THkeepingTest, TextGoesToTheCoreAsEightBitLatin1) {
     form.done(2);
 }
 
-TEST_F(THkeepingTest, BrowseOffersTheFolderAndACancelEmptiesTheBox) {
+TEST_F(DetailsWindowTest, BrowseOffersTheFolderAndACancelEmptiesTheBox) {
     DetailsWindow form(station);
     own(station.setup).settings.resultsPath = "/r/";
     op.queueFolder("/chosen");

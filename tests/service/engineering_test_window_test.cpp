@@ -20,9 +20,9 @@ using test::RunBench;
 
 const QColor kLime(0, 255, 0), kGreen(0, 128, 0), kRed(255, 0, 0);
 
-class TTestformTest : public ::testing::Test {
+class EngineeringTestWindowTest : public ::testing::Test {
 protected:
-    explicit TTestformTest(const std::string& scenario = "") : bench(scenario) {}
+    explicit EngineeringTestWindowTest(const std::string& scenario = "") : bench(scenario) {}
 
     struct AppFirst {
         AppFirst() { qtApp(); }
@@ -50,7 +50,8 @@ protected:
     }
 };
 
-TEST_F(TTestformTest, SentPacketsGoToTheTargetAndTheHistoryKeepsTwentyDroppingTheSecond) {
+TEST_F(EngineeringTestWindowTest,
+       SentPacketsGoToTheTargetAndTheHistoryKeepsTwentyDroppingTheSecond) {
     form.show();
     const auto packet = [](int i) {
         char b[32];
@@ -80,7 +81,7 @@ TEST_F(TTestformTest, SentPacketsGoToTheTargetAndTheHistoryKeepsTwentyDroppingTh
     EXPECT_EQ(countTo(0, "01,03,21,00,04"), 0);
 }
 
-TEST_F(TTestformTest, TextThePacketParserRefusesIsNotSentAndTheReasonShows) {
+TEST_F(EngineeringTestWindowTest, TextThePacketParserRefusesIsNotSentAndTheReasonShows) {
     form.show();
     const std::string tooLong = [] {
         std::string s = "01";
@@ -104,7 +105,7 @@ TEST_F(TTestformTest, TextThePacketParserRefusesIsNotSentAndTheReasonShows) {
     EXPECT_TRUE(history().isEmpty()) << "refused text is not kept";
 }
 
-TEST_F(TTestformTest, RawReadShowsTheHandleTheCountAndTwoLinesOfTheBlock) {
+TEST_F(EngineeringTestWindowTest, RawReadShowsTheHandleTheCountAndTwoLinesOfTheBlock) {
     form.show();
     form.i2cReadButton->click();
     EXPECT_EQ(form.handleLabel->text().toStdString(),
@@ -118,7 +119,7 @@ TEST_F(TTestformTest, RawReadShowsTheHandleTheCountAndTwoLinesOfTheBlock) {
     }
 }
 
-TEST_F(TTestformTest, OpenWindowStopsTheStatusPollAndEchoesSynthesiserReads) {
+TEST_F(EngineeringTestWindowTest, OpenWindowStopsTheStatusPollAndEchoesSynthesiserReads) {
     const std::string status = st.instruments.link().synthCommands().statusRequest();
     enableStatusPoll(st.instruments, true);
     const auto polls = [&] { return countTo(0, status); };
@@ -144,7 +145,7 @@ TEST_F(TTestformTest, OpenWindowStopsTheStatusPollAndEchoesSynthesiserReads) {
     EXPECT_GE(polls(), closedBefore + 1 + 3) << "closing resumes the polls";
 }
 
-TEST_F(TTestformTest, OutputLinesToggleAndTheirLampsFollow) {
+TEST_F(EngineeringTestWindowTest, OutputLinesToggleAndTheirLampsFollow) {
     form.show();
     const auto line = [&](int k) { return bench.inst->adapters.outputLines(0) >> k & 1u; };
     const bool amBefore = line(11);
@@ -168,7 +169,7 @@ TEST_F(TTestformTest, OutputLinesToggleAndTheirLampsFollow) {
     EXPECT_EQ(form.lamps[7]->fill(), kRed);
 }
 
-TEST_F(TTestformTest, SetAmplitudeSendsTheLevelCommandForACountOnly) {
+TEST_F(EngineeringTestWindowTest, SetAmplitudeSendsTheLevelCommandForACountOnly) {
     form.show();
     DriveCommand level;
     level.code = DriveCommand::kLevel;
@@ -188,7 +189,7 @@ TEST_F(TTestformTest, SetAmplitudeSendsTheLevelCommandForACountOnly) {
     EXPECT_TRUE(packetsTo(0).empty()) << "nothing is sent for anything but a count 0..65535";
 }
 
-TEST_F(TTestformTest, BackTakesTheProbeRangeAndWritesTheSettingsOrRefusesAndStays) {
+TEST_F(EngineeringTestWindowTest, BackTakesTheProbeRangeAndWritesTheSettingsOrRefusesAndStays) {
     form.show();
     EXPECT_EQ(form.probeRangeEdit->text(), QString::number(own(st.setup).settings.probeScale));
     EXPECT_EQ(form.slaveAddressLabel->text(), "I2C Slave Address = 154");
@@ -213,9 +214,9 @@ TEST_F(TTestformTest, BackTakesTheProbeRangeAndWritesTheSettingsOrRefusesAndStay
     EXPECT_NE(ini.str().find("proberange=30000"), std::string::npos) << ini.str();
 }
 
-class PaStatusInput : public TTestformTest {
+class PaStatusInput : public EngineeringTestWindowTest {
 protected:
-    PaStatusInput() : TTestformTest("inputs=0:0x20000") {}
+    PaStatusInput() : EngineeringTestWindowTest("inputs=0:0x20000") {}
 };
 
 TEST_F(PaStatusInput, ForceReadWithInputLine17HighLightsPaStatusLime) {
@@ -228,10 +229,11 @@ TEST_F(PaStatusInput, ForceReadWithInputLine17HighLightsPaStatusLime) {
 }
 
 // A Fieldwright adapter at 5 is all the start-up search sees; the units sit beyond instance 20.
-class WideSearch : public TTestformTest {
+class WideSearch : public EngineeringTestWindowTest {
 protected:
     WideSearch()
-        : TTestformTest("adapter=5:16:FW000005; adapter=40:36:SYN000040; adapter=99:8:ORV000099") {}
+        : EngineeringTestWindowTest(
+              "adapter=5:16:FW000005; adapter=40:36:SYN000040; adapter=99:8:ORV000099") {}
 };
 
 TEST_F(WideSearch, EnumerateFindsTheUnitsAtTheirInstancesAndFillsTheDetailsGrid) {
