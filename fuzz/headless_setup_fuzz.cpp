@@ -87,14 +87,14 @@ bool inside(float f, float low, float high) {
 // the cell has figures for, every field one the cell can give.
 void checkAccepted(vx::Station& st) {
     const vx::Setup& setup = st.setup;
-    const vx::TestSetup& s = own(setup).values;
+    const vx::TestSetup& s = setup.values();
     const float minF = st.instruments.link().minFrequency();
-    const float maxF = own(setup).cell.maxFrequency;
-    const float maxField = own(setup).cell.maxField;
+    const float maxF = setup.cell().maxFrequency;
+    const float maxField = setup.cell().maxField;
     auto frequencyOk = [&](float f) {
         return inside(f, minF, maxF) && vx::synthesiserCovers(st.instruments, f);
     };
-    switch (vx::baseMode(own(setup).mode)) {
+    switch (vx::baseMode(setup.mode())) {
     case vx::TestMode::Standard:
         require(frequencyOk(s.startFrequency) && frequencyOk(s.finishFrequency),
                 "a valid sweep starts and finishes where the unit and the cell reach");
