@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/run_progress.h"
 #include "engine/station.h"
 
 #include <cstdint>
@@ -22,20 +23,13 @@ public:
     // memory until the results file is written.
     void runJournalUnavailable() override;
 
-    // Points the setup's mode gives (standard and custom sweeps by the estimate's count, single
-    // frequency by its levels), at least 1.
-    static int expectedPoints(const Setup& setup);
-
 private:
     void report(uint32_t n);
 
     Station& st_;
     std::FILE* console_;
     bool quiet_;
-    uint32_t lastReported_ = 0;
-    int reported_ = 0;
-    int expected_ = 1;
-    int64_t startedMs_ = -1;
+    RunProgress progress_;
 };
 
 } // namespace vx

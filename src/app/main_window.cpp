@@ -31,6 +31,7 @@ MainWindow::MainWindow(Station& station, QWidget* parent) : QMainWindow(parent),
 
     buildLayout();
     buildMenus();
+    buildStatusBar();
     bindControlNames();
     // A fixed window: the panels sit at fixed places.
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -4,6 +4,7 @@
 
 #include "analogue/analogue_store.h"
 #include "app/main_window_widgets.h"
+#include "engine/run_progress.h"
 #include "engine/station.h"
 #include "engine/station_observer.h"
 
@@ -64,7 +65,11 @@ public:
     void requestRefresh();
 
     // What the core tells the window.
-    void controlsChanged() override { requestRefresh(); }
+    void controlsChanged() override {
+        // Every notice counts for the progress: a point's moment may pass before a refresh.
+        progress_.follow(st_);
+        requestRefresh();
+    }
     void plotChanged() override;
     void engineeringTestRequested() override;
 
@@ -159,6 +164,13 @@ public:
     QPushButton *standardScanButton, *customScanButton, *singlePointButton, *exitButton;
     QProgressBar* startProgressBar;
 
+    // Status bar: the run's progress or outcome, and the results, pre-scan and cell data in use.
+    ElidingLabel *runProgressLabel, *resultsFileStatus, *preScanFileStatus;
+    QLabel *timeLeftLabel, *cellFileStatus, *installationStatus;
+    QProgressBar* runProgressBar;
+    // The figures the status bar shows, as the console's progress lines give them.
+    const RunProgress& runProgress() const { return progress_; }
+
     // Engineering access.
     QLineEdit* passwordEdit;
     QPushButton* passwordGoButton;
@@ -194,6 +206,8 @@ private:
     void buildMonitor();
     void buildButtons();
     void buildMenus();
+    void buildStatusBar();
+    void refreshStatusBar();
     void createTimers();
     void connectHandlers();
     void connectSetupMirror();
@@ -236,6 +250,7 @@ private:
     std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
     // A tabular report lets events run between its pages; another print waits for its end.
     bool printing_ = false;
+    RunProgress progress_;
     bool refreshQueued_ = false;
     bool closing_ = false;
     // Watches the setup edits for the focus leaving them. A member, not a child, so that it is gone

@@ -56,7 +56,8 @@ void MainWindow::refreshFromState() {
                           : QString::fromStdString(st_.instruments.link().appTitle());
     // Results measured on a simulation must never pass for a test's: the caption says so.
     if (st_.sv.adapters.virtualInstallation()) caption += kVirtualInstallationCaption;
-    setWindowTitle(caption);
+    // "[*]": the asterisk shown while the results in memory are unsaved.
+    setWindowTitle(caption + "[*]");
     setText(clockLabel, w.clock.text);
     // Titles are 8-bit text; file names come from the file dialogs in the system's encoding.
     const FileMenuState& files = st_.results.files();
@@ -70,6 +71,7 @@ void MainWindow::refreshFromState() {
     fieldWarningsAction->setChecked(st_.report.state().showFieldWarnings);
     if (reportPanelControls_) reportPanelControls_->reflect();
     setText(totalElapsedEdit, st_.results.elapsedText());
+    refreshStatusBar();
 
     // One central panel at a time (the custom grid lies over the setup panel), their controls, and
     // the mode and modulation shown in the monitor.

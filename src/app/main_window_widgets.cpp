@@ -107,4 +107,27 @@ void nameAfter(QObject* named, QObject* follower, const QString& suffix) {
         [follower, suffix](const QString& name) { follower->setObjectName(name + suffix); });
 }
 
+ElidingLabel::ElidingLabel(QWidget* parent, Qt::TextElideMode mode) : QLabel(parent), mode_(mode) {
+    // Never wider than its place: the text gives way, not the window.
+    setMinimumWidth(1);
+}
+
+void ElidingLabel::setWholeText(const QString& text) {
+    if (text == whole_) return;
+    whole_ = text;
+    setToolTip(text);
+    elide();
+}
+
+void ElidingLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidingLabel::elide() {
+    const QString shown =
+        fontMetrics().elidedText(whole_, mode_, std::max(1, contentsRect().width()));
+    if (text() != shown) setText(shown);
+}
+
 } // namespace vx

@@ -50,6 +50,24 @@ private:
     QButtonGroup group_;
 };
 
+// A label that shows as much of its text as fits, cut with "…", and the whole text as its
+// tooltip; it cuts again whenever its width changes.
+class ElidingLabel : public QLabel {
+    Q_OBJECT
+public:
+    ElidingLabel(QWidget* parent, Qt::TextElideMode mode);
+    void setWholeText(const QString& text);
+    const QString& wholeText() const { return whole_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void elide();
+    QString whole_;
+    Qt::TextElideMode mode_;
+};
+
 // A raised panel with an optional caption drawn at its top edge; the caption is also kept as the
 // panel's window title so it can be read back, and its label is named "<panel>_caption" once the
 // panel is named.

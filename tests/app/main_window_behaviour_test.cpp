@@ -221,10 +221,10 @@ TEST_F(MainWindowBehaviour, ClosingAsksAndNoKeepsTheWindowOpen) {
 }
 
 TEST_F(MainWindowBehaviour, WindowCaptionIsTheApplicationTitle) {
-    EXPECT_EQ(screen->windowTitle().toStdString(), station.instruments.link().appTitle());
+    EXPECT_EQ(shownCaption(*screen).toStdString(), station.instruments.link().appTitle());
     adapters.identifyAs(station.instruments, 0);
     processEvents();
-    EXPECT_EQ(screen->windowTitle(), "Halvorn Vuvezeriziv Ltd - KX200 v2.80g");
+    EXPECT_EQ(shownCaption(*screen), "Halvorn Vuvezeriziv Ltd - KX200 v2.80g");
 }
 
 // Results measured on a simulation must never pass for a test's: on a virtual installation the
@@ -241,7 +241,7 @@ TEST(MainWindowCaption, SaysWhenTheUnitsAreAVirtualInstallation) {
     Station station{Services{time, op, installation->adapters, diag}};
     MainWindow screen(station);
     screen.refreshFromState();
-    EXPECT_EQ(screen.windowTitle(),
+    EXPECT_EQ(shownCaption(screen),
               "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g - Virtual Installation");
 }
 

@@ -64,7 +64,7 @@ TEST_F(WindowCaptions, AreTheProgramsOwn) {
     SplashWindow splash;
     EXPECT_EQ(captionShown(splash.windowTitle()), "Halvorn Vuvezeriziv Ltd");
     screen->refreshFromState();
-    EXPECT_EQ(captionShown(screen->windowTitle()), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
+    EXPECT_EQ(captionShown(shownCaption(*screen)), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
     EXPECT_EQ(modalCaption([&] { screen->aboutBox()->exec(); }),
               "About Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g");
 }

@@ -23,6 +23,13 @@ QT_END_NAMESPACE
 
 namespace vx::testing {
 
+// A window's caption as the window manager shows it: "[*]" is where the unsaved marker goes.
+inline QString shownCaption(const QWidget& window) {
+    QString caption = window.windowTitle();
+    caption.replace("[*]", window.isWindowModified() ? "*" : "");
+    return caption;
+}
+
 // One QApplication for the whole test program (offscreen platform).
 inline QApplication& qtApp() {
     static int argc = 1;

@@ -240,10 +240,13 @@ TEST(RunJournalRecovery, YesPutsTheResultsBackAsJustMeasured) {
     EXPECT_EQ(own(b.st().setup).values.customPoints[1].frequency, 150);
     EXPECT_GT(seen.plots, 0);
     b.st().setObserver(nullptr);
-    // Taken back, but in memory only: the journal stays until they are saved.
+    // Taken back, but in memory only: the journal stays until they are saved, and the window
+    // marks them unsaved.
     EXPECT_TRUE(fs::exists(b.journal()));
+    EXPECT_TRUE(r.files().resultsUnsaved);
     ASSERT_TRUE(saveResultsFile(b.st().results, (dir / "recovered.RF").string()));
     EXPECT_FALSE(fs::exists(b.journal()));
+    EXPECT_FALSE(r.files().resultsUnsaved);
 
     // Nothing left: the next start asks nothing.
     offerInterruptedRun(b.st().results);

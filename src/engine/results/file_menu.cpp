@@ -15,6 +15,8 @@
 #include "store/setup_block.h"
 #include "store/text_file.h"
 
+#include <algorithm>
+
 namespace vx {
 
 namespace {
@@ -52,6 +54,14 @@ std::string clockTextNow(const Results& results) {
 void clearResults(Results& results) {
     own(results).table.clear();
     own(results).elapsedText = "00:00:00";
+    own(results).files.resultsFile.clear();
+    own(results).files.resultsUnsaved = false;
+}
+
+bool holdsResults(const Results& results) {
+    const auto& e = results.table().entries;
+    return std::any_of(e.begin() + 1, e.end(),
+                       [](const ResultRecord& r) { return r.frequency != 0; });
 }
 
 FileDialogSpec openResultsDialog(const Results& results) {
@@ -135,6 +145,7 @@ bool openResultsAndSetup(Results& results, const std::string& path) {
 
     takeLoadedMode(results);
     own(results).files.resultsFileCaption = "File : " + fileNameOf(path);
+    own(results).files.resultsFile = path;
     displaySetup(results.setup);
     showResultsReport(results.setup);
     repaint(results);
@@ -176,6 +187,8 @@ bool saveResultsFile(Results& results, const std::string& path) {
                          results.setup.mode(), results.setup.settings().fileDelimiter);
     if (!saveCheckedText(results, path, written.reason(), out)) return false;
     own(results).identity.dateTime = identity.dateTime;
+    own(results).files.resultsFile = path;
+    own(results).files.resultsUnsaved = false;
     resultsWrittenToDisk(results);
     return true;
 }
@@ -242,6 +255,9 @@ void clearAllResults(Results& results) {
 
 bool setTestTitle(Results& results, const std::string& title) {
     if (!testTitleProblem(title).empty()) return false;
+    // A new title is part of what Save would write.
+    if (title != own(results).identity.title && holdsResults(results))
+        own(results).files.resultsUnsaved = true;
     own(results).identity.title = title;
     own(results).files.titleCaption = title;
     return true;

@@ -12,8 +12,10 @@ namespace vx {
 struct Results;
 
 // Every entry 0..2000 to (0, 0, 0) and the zero time in the Monitor's total box; resultNumber
-// stays as it is.
+// stays as it is. What is left is no file's results, with nothing unsaved.
 void clearResults(Results& results);
+// Any point is in the results table.
+bool holdsResults(const Results& results);
 // The clock text the main window shows (now, before the clock first ticks): the date and time a
 // saved file carries.
 std::string clockTextNow(const Results& results);

@@ -11,6 +11,12 @@ struct FileMenuState {
     std::string setupFileCaption;   // setup panel caption: path of the loaded setup-only file
     bool saveResultsEnabled = false;
     bool savePreScansEnabled = false; // Save As, "&Pre-Scans...": pre-scan data present
+    // The file the results in memory were read from or last written to; empty while they are no
+    // file's (a run's new results, or none).
+    std::string resultsFile;
+    // Results measured, recovered or retitled since they were last read or written: closing or
+    // clearing now would lose them.
+    bool resultsUnsaved = false;
 };
 
 } // namespace vx

@@ -1,5 +1,6 @@
 #include "engine/results/notes.h"
 
+#include "engine/results/file_menu.h"
 #include "engine/results/results.h"
 #include "engine/results/results_writes.h"
 #include "store/results_file.h"
@@ -23,7 +24,12 @@ bool storeNotes(Results& results, const std::vector<std::string>& memoLines) {
             return false;
         }
     }
-    for (size_t n = 0; n < notes.size(); ++n) own(results).identity.notes[n] = notes[n];
+    for (size_t n = 0; n < notes.size(); ++n) {
+        if (own(results).identity.notes[n] == notes[n]) continue;
+        own(results).identity.notes[n] = notes[n];
+        // Changed notes are part of what Save would write.
+        if (holdsResults(results)) own(results).files.resultsUnsaved = true;
+    }
     return true;
 }
 

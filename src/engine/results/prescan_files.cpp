@@ -30,6 +30,8 @@ bool writeTable(Results& results, const ResultsTable& table, const std::string& 
 bool writePreScan(Results& results, const std::string& path, PreScanFrequencyForm form,
                   PathNamedBy namedBy) {
     if (!writeTable(results, own(results).table, path, form, namedBy)) return false;
+    // An acquisition is kept once its drives are on disk, as its journal is then let go.
+    if (own(results).preScanDrivesInOrder > 0) own(results).files.resultsUnsaved = false;
     takePreScanFile(results.setup, path);
     own(results).files.savePreScansEnabled = true;
     preScanWrittenToDisk(results);

@@ -43,6 +43,7 @@ bool recordField(Results& results, float frequency, double field) {
     if (!record) return false;
     record->frequency = frequency;
     record->level = field;
+    own(results).files.resultsUnsaved = true;
     journalResult(results, own(results).table.resultNumber);
     return true;
 }
