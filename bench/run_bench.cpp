@@ -13,6 +13,7 @@
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/run/prescan.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/setup/cell_file.h"
 #include "engine/setup/presets.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/station.h"

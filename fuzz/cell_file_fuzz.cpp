@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     diag.clearLines();
     uint16_t probeScale = 26214;
     vx::CellCharacteristics cell(probeScale, op, diag);
-    cell.load(in, "cell0010.csv", 100);
+    ignoreFailure(cell.load(in, "cell0010.csv", 100));
     require(cell.rowCount >= 0 && cell.rowCount <= vx::CellCharacteristics::kMaxRows,
             "row count inside the table");
     require(cell.fieldRange >= 1 && cell.fieldRange <= 4, "field range one of the four");

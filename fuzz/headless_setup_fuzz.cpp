@@ -6,6 +6,7 @@
 #include "engine/instruments/frequency_control.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/file_menu.h"
+#include "engine/setup/cell_file.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"

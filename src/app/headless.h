@@ -12,7 +12,8 @@ namespace vx {
 enum HeadlessExit {
     HeadlessEnded = 0,         // "The Run has Ended. "
     HeadlessRunNotEnded = 1,   // stopped, a fault, invalid conditions, results limit
-    HeadlessCannotStart = 2,   // bad option, adapters or log file unavailable, setup unreadable
+    HeadlessCannotStart = 2,   // bad option, adapters or log file unavailable, setup unreadable,
+                               // no cell data
     HeadlessNoSynthesiser = 3, // no synthesiser unit answered: RUN is not possible
     HeadlessResultsNotSaved = 4,
     HeadlessPlotNotSaved = 5,

@@ -137,7 +137,11 @@ std::string whereThePointsAre(const Station& st, const std::string& recoverOptio
 void echoShown(std::FILE* err, const ShownItem& item) {
     switch (item.type) {
     case ShownItem::Type::Message:
-        std::fprintf(err, "[%s] %s\n", kindName(item), item.text.c_str());
+        if (item.detail.empty())
+            std::fprintf(err, "[%s] %s\n", kindName(item), item.text.c_str());
+        else
+            std::fprintf(err, "[%s] %s %s\n", kindName(item), item.text.c_str(),
+                         item.detail.c_str());
         break;
     case ShownItem::Type::Question:
         std::fprintf(err, "[Question] %s -> Yes\n", item.text.c_str());
@@ -236,6 +240,10 @@ std::optional<int> HeadlessSweep::sweep(void (*startOrStop)(Run&)) {
 
     startOrStop(st.run);
     signalWatch_->setEnabled(false);
+    if (const std::string& refusal = st.run.values().startRefusal; !refusal.empty()) {
+        closeProgram(st.lifecycle);
+        return fail(refusal + "; the run cannot start", HeadlessCannotStart);
+    }
     return std::nullopt;
 }
 

@@ -46,6 +46,10 @@ public:
 
     // A box with one OK button.
     virtual void message(MessageKind kind, const std::string& text) = 0;
+    // The same box with what the operator needs to put it right beneath the text; the text stays
+    // the system's own.
+    virtual void messageWithDetail(MessageKind kind, const std::string& text,
+                                   const std::string& detail) = 0;
     // A box with Yes and No; true for Yes.
     virtual bool ask(MessageKind kind, const std::string& text) = 0;
     // An input box; std::nullopt when cancelled.
@@ -84,7 +88,8 @@ struct ShownItem {
     };
     Type type;
     MessageKind kind = MessageKind::Plain;
-    std::string text; // message or question text, input caption + "|" + prompt, dialog title
+    std::string text;        // message or question text, input caption + "|" + prompt, dialog title
+    std::string detail = {}; // beneath a message's text
 };
 
 // Answers from a queue; records every text shown. A question with no scripted answer is answered
@@ -120,6 +125,8 @@ public:
     const std::vector<FileDialogSpec>& dialogs() const { return dialogs_; }
 
     void message(MessageKind kind, const std::string& text) override;
+    void messageWithDetail(MessageKind kind, const std::string& text,
+                           const std::string& detail) override;
     bool ask(MessageKind kind, const std::string& text) override;
     std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;

@@ -28,6 +28,11 @@ void ScriptedOperator::message(MessageKind kind, const std::string& text) {
     record({ShownItem::Type::Message, kind, text});
 }
 
+void ScriptedOperator::messageWithDetail(MessageKind kind, const std::string& text,
+                                         const std::string& detail) {
+    record({ShownItem::Type::Message, kind, text, detail});
+}
+
 bool ScriptedOperator::ask(MessageKind kind, const std::string& text) {
     record({ShownItem::Type::Question, kind, text});
     auto a = takeFront(answers_);

@@ -6,15 +6,16 @@
 #include "store/text_file.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 namespace vx {
 
 namespace {
 
-const char* const kMissing = "Cell File is Missing or Corrupt! Please Re-Load.";
 const char* const kLookupError = "Cell Characteristic File Error";
 const char* const kTooManyRows =
     "Cell File has more than 1000 Calibration Rows. Rows after 1000 Ignored.";
@@ -40,8 +41,9 @@ bool calibrationFrequency(std::string_view line, const std::array<std::string, 6
 }
 
 // Why a calibration row cannot describe a probe in a cell; empty when it can. The voltages must
-// rise from 0 V at 0 V/m through F1..F4, and the rows must not go down in frequency (two rows at
-// one frequency are the two sides of an amplifier change).
+// start above 0 V at F1 and never fall through F2..F4 (a saturated probe reads the same at two
+// breakpoints), and the rows must not go down in frequency (two rows at one frequency are the two
+// sides of an amplifier change).
 std::string rowProblem(const std::array<std::string, 6>& fields, double frequency,
                        float previousFrequency) {
     const std::string shownFrequency = shortenedForMessage(fields[1]);
@@ -55,7 +57,9 @@ std::string rowProblem(const std::array<std::string, 6>& fields, double frequenc
         if (!CellCharacteristics::fieldNumber(fields[k + 1], v))
             return "probe voltage at F" + std::to_string(k) + " " +
                    quotedForMessage(fields[k + 1]) + " is not a number";
-        if (!(float(v) > below))
+        // 0 V at F1 would read every field below F1 as no field at all.
+        const bool rises = k == 1 ? float(v) > 0 : float(v) >= below;
+        if (!rises)
             return "probe voltages do not rise from 0 V through F1 to F4 (" +
                    shortenedForMessage(fields[2]) + ", " + shortenedForMessage(fields[3]) + ", " +
                    shortenedForMessage(fields[4]) + ", " + shortenedForMessage(fields[5]) + ")";
@@ -95,6 +99,12 @@ std::string probeVolts(double v) {
 }
 
 } // namespace
+
+std::string CellCharacteristics::namedWithFolder(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
+    return "Cell file \"" + p.filename().string() + "\" in the folder \"" + folder + "\"";
+}
 
 std::string CellCharacteristics::fileNameFor(const std::string& serialNumber) {
     std::string s = serialNumber;
@@ -196,24 +206,26 @@ void CellCharacteristics::readParameterLine(const std::array<std::string, 6>& f,
     applyFieldCeiling(currentFrequency);
 }
 
-void CellCharacteristics::load(const std::string& path, float currentFrequency) {
+Result<> CellCharacteristics::load(const std::string& path, float currentFrequency) {
     LineReader in;
     if (Result<> opened = in.open(path); !opened) {
         diag_.append(opened.reason());
-        op_.message(MessageKind::Warning, kMissing);
-        return;
+        const std::string why = opened.systemError() == ENOENT
+                                    ? std::string("does not exist")
+                                    : "cannot be read (" + opened.reason() + ")";
+        return failure(namedWithFolder(path) + " " + why, opened.systemError());
     }
-    load(in, path, currentFrequency);
+    return load(in, path, currentFrequency);
 }
 
-void CellCharacteristics::load(LineReader& in, const std::string& name, float currentFrequency) {
+Result<> CellCharacteristics::load(LineReader& in, const std::string& name,
+                                   float currentFrequency) {
     // The whole file is checked before any of it is taken, so a refused file leaves the
     // characteristics in memory as they were.
     nextLine(in); // heading
     if (std::string problem = firstImpossibleRow(in); !problem.empty()) {
         diag_.append("Cell file \"" + name + "\" " + problem);
-        op_.message(MessageKind::Warning, kMissing);
-        return;
+        return failure(namedWithFolder(name) + " is refused at " + problem);
     }
     int i = 1;
     bool tooMany = false;
@@ -243,6 +255,7 @@ void CellCharacteristics::load(LineReader& in, const std::string& name, float cu
     }
     if (tooMany) op_.message(MessageKind::Warning, kTooManyRows);
     applyFieldCeiling(currentFrequency);
+    return {};
 }
 
 uint16_t CellCharacteristics::cellLookup(float field, float frequency,
@@ -327,7 +340,9 @@ double CellCharacteristics::probeToField(uint16_t count, double targetShown) con
             i = k;
             break;
         }
-    if (targetShown > 20) {
+    // A probe that reads the same at F3 and F4 gives a flat curve above F4, which no field can be
+    // read back from; the table below gives the lowest field of that reading instead.
+    if (targetShown > 20 && slope > 0) {
         for (int k = 5000; k > 0; --k) {
             const double E = k / 100.0;
             const double d = E - F[4];

@@ -39,16 +39,20 @@ public:
     CellCharacteristics(const CellCharacteristics&) = delete;
     CellCharacteristics& operator=(const CellCharacteristics&) = delete;
 
-    // Reads the cell file. A missing file warns and keeps what is in memory.
-    void load(const std::string& path, float currentFrequency);
+    // Reads the cell file. A missing, unreadable or refused file keeps what is in memory; the
+    // failure names the file, the folder it was looked for in and what was wrong.
+    Result<> load(const std::string& path, float currentFrequency);
     // The same for a cell file's text already in memory, in at its heading line; name is the file
-    // the messages name.
-    void load(LineReader& in, const std::string& name, float currentFrequency);
+    // the failure names.
+    Result<> load(LineReader& in, const std::string& name, float currentFrequency);
+    // Whether any calibration rows are in memory: without them every lookup gives the count 1.
+    bool hasCalibration() const { return rowCount > 0; }
 
     // Field (V/m) at frequency (MHz) -> probe target count 1..65535. Leaves probeTable and slope.
     uint16_t cellLookup(float field, float frequency, const CellLookupContext& ctx);
     // Probe count -> field (V/m), with the probe table of the latest lookup. targetShown is the
-    // target field shown in the Monitor panel; above 20 V/m the saturating curve is searched.
+    // target field shown in the Monitor panel; above 20 V/m the saturating curve is searched
+    // unless it is flat. Equal neighbouring voltages read back as the lower breakpoint.
     double probeToField(uint16_t count, double targetShown) const;
 
     // Field ceiling: maxField, breakpoints and plot top from the field range index.
@@ -58,6 +62,8 @@ public:
     // operator is told either way; the failure's reason is the file's own problem.
     static Result<> install(const std::string& source, const std::string& destination,
                             const std::string& serialNumber, Operator& op);
+    // "Cell file \"cell0001.csv\" in the folder \"/data\"": the file as the operator looks for it.
+    static std::string namedWithFolder(const std::string& path);
     // "cell" + serial number padded with "0" to at least 4 characters + ".csv".
     static std::string fileNameFor(const std::string& serialNumber);
 

@@ -41,11 +41,14 @@ Result<> LineReader::open(const std::string& path) {
     pos_ = 0;
     line_ = 1;
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return failure(systemError("Cannot open file", path, errno));
+    if (!f) {
+        const int err = errno;
+        return failure(systemError("Cannot open file", path, err), err);
+    }
     struct stat info {};
     if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kMaxFileBytes) {
         std::fclose(f);
-        return failure(systemError("Cannot read file", path, EFBIG));
+        return failure(systemError("Cannot read file", path, EFBIG), EFBIG);
     }
     char buffer[65536];
     int err = 0;
@@ -64,7 +67,7 @@ Result<> LineReader::open(const std::string& path) {
     std::fclose(f);
     if (err) {
         text_.clear();
-        return failure(systemError("Cannot read file", path, err));
+        return failure(systemError("Cannot read file", path, err), err);
     }
     return {};
 }

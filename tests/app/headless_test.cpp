@@ -289,6 +289,51 @@ TEST_F(HeadlessRun, AnUnwritableResultsPlaceStopsBeforeAnyFrequencyIsSet) {
     EXPECT_EQ(o.status, HeadlessResultsNotSaved);
 }
 
+// No cell data, no run: a RUN or PRE-SCAN that would level every point to the count 1 does not
+// start, and says which file it looked for where.
+TEST_F(HeadlessRun, NoCellFileCannotStartAndSendsNoLevelCommand) {
+    writeSetup("scan.STP", 100, 200, 10, 5);
+    fs::remove(dir / "cell0001.csv");
+    const std::string why =
+        "Cell file \"cell0001.csv\" in the folder \"" + dir.string() + "\" does not exist";
+    struct Case {
+        const char* command;
+        std::string output;
+    } cases[] = {
+        {"run", "--results"},
+        {"prescan", "--prescan"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const fs::path log = dir / (std::string(c.command) + ".log");
+        const fs::path output = dir / (std::string(c.command) + ".out");
+        std::vector<std::string> args{"--setup",    (dir / "scan.STP").string(),
+                                      c.output,     output.string(),
+                                      "--log",      log.string(),
+                                      "--adapters", "virtual",
+                                      "--time",     "simulated"};
+        if (std::string(c.command) == "prescan") args.insert(args.begin(), "prescan");
+        auto o = run(args);
+        EXPECT_EQ(o.status, HeadlessCannotStart) << o.err;
+        EXPECT_NE(o.err.find("[Warning] Cell File is Missing or Corrupt! Please Re-Load. " + why +
+                             ". Install the cell's characteristics with Configure, Cell "
+                             "Characteristics...\n"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_NE(o.err.find("veltrix3 " + std::string(c.command) + ": " + why +
+                             "; the run cannot start\n"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_TRUE(o.out.empty()) << o.out;
+        EXPECT_FALSE(fs::exists(output));
+        // The units were found and identified, and then nothing was asked of them.
+        const std::string traffic = fileText(log);
+        EXPECT_NE(traffic.find("01,03,20,00,04"), std::string::npos) << "identification";
+        for (const char* command : {",41,80,", ",41,82,", "01,0D,43"})
+            EXPECT_EQ(traffic.find(command), std::string::npos) << command;
+    }
+}
+
 TEST_F(HeadlessRun, ATitleOfTwoLinesIsRefusedBeforeTheRun) {
     writeSetup("scan.STP", 100, 200, 10, 5);
     auto o = run({"--setup", (dir / "scan.STP").string(), "--results", (dir / "t.RF").string(),

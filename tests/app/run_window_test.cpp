@@ -87,5 +87,40 @@ TEST_F(RunWindow, StopDuringTheDwellEndsTheRunByTheUser) {
     EXPECT_EQ(find<QPushButton>("Button1")->text(), "RUN");
 }
 
+// No cell data was ever loaded: RUN and PRE-SCAN show the warning with the file, its folder and
+// where to install one, and the window stays as it was, nothing sent to the units.
+TEST(RunWindowWithoutCellData, RunAndPreScanShowTheWarningAndNothingRuns) {
+    qtApp();
+    const std::string folder = ::testing::TempDir() + "window_no_cell";
+    vx::test::RunBench bench("", folder + "/cell0001.csv");
+    MainWindow screen(bench.st());
+    own(bench.st().lifecycle).startupTimer->setEnabled(false);
+    bench.standard("100", "200", "10", "3");
+    own(bench.st().run).display.runEnabled = true;
+    own(bench.st().run).display.preScanEnabled = true;
+    screen.show();
+    screen.refreshFromState();
+    for (const char* button : {"Button1", "Button2"}) {
+        SCOPED_TRACE(button);
+        bench.op.clear();
+        auto* pressed = screen.findChild<QPushButton*>(button);
+        ASSERT_NE(pressed, nullptr);
+        const QString caption = pressed->text();
+        pressed->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(bench.op.shown().size(), 1u);
+        EXPECT_EQ(bench.op.shown()[0].kind, MessageKind::Warning);
+        EXPECT_EQ(bench.op.shown()[0].text, "Cell File is Missing or Corrupt! Please Re-Load.");
+        EXPECT_EQ(bench.op.shown()[0].detail,
+                  "Cell file \"cell0001.csv\" in the folder \"" + folder +
+                      "\" does not exist. Install the cell's characteristics with Configure, "
+                      "Cell Characteristics...");
+        EXPECT_EQ(pressed->text(), caption) << "not turned into STOP";
+        EXPECT_TRUE(pressed->isEnabled()) << "the operator can try again once a cell is installed";
+        EXPECT_TRUE(bench.synthPackets().empty());
+        EXPECT_TRUE(bench.results().empty());
+    }
+}
+
 } // namespace
 } // namespace vx::testing

@@ -86,6 +86,11 @@ TEST_F(LifecycleFixture, WithoutAdaptersTheWindowComesUpInStandardModeInSimulati
     EXPECT_TRUE(std::filesystem::is_directory(resultsDefault));
     EXPECT_TRUE(std::filesystem::is_directory(appDataDefault));
     EXPECT_EQ(op.texts(), std::vector<std::string>{kNoCellFile});
+    // With the warning, the file and the folder it was looked for in, and where to install one.
+    EXPECT_EQ(op.shown().back().detail,
+              "Cell file \"cell0000.csv\" in the folder \"" + appDataDefault +
+                  "\" does not exist. Install the cell's characteristics with Configure, Cell "
+                  "Characteristics...");
 }
 
 TEST_F(LifecycleFixture, AFailedSettingsReadLoadsTheRecoveryValues) {

@@ -7,6 +7,7 @@
 #include "engine/results/results_writes.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/run/run_writes.h"
+#include "engine/setup/cell_file.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
@@ -33,7 +34,9 @@ public:
     std::unique_ptr<sim::Installation> inst;
     std::unique_ptr<Station> station;
 
-    explicit RunBench(const std::string& scenario = "") {
+    // cellFile: the cell file the start-up sequence loads.
+    explicit RunBench(const std::string& scenario = "",
+                      const std::string& cellFile = kVirtualCell) {
         std::string error;
         inst = sim::makeInstallation(
             scenario, [this] { return time.nowMs(); }, error);
@@ -44,7 +47,7 @@ public:
         station = std::make_unique<Station>(Services{time, op, inst->adapters, diag});
         Station& st = *station;
         programLoad(st.lifecycle);
-        own(st.setup).settings.cellFilePath = kVirtualCell;
+        own(st.setup).settings.cellFilePath = cellFile;
         // The close question writes the settings first: never the user's own file.
         own(st.setup).settings.path = ::testing::TempDir() + "run_test_Veltrix.INI";
         identifyUnits(st.instruments);

@@ -4,10 +4,14 @@
 #include "engine/results/results_writes.h"
 #include "engine/run/levelling.h"
 #include "engine/run/modulation.h"
+#include "engine/run/prescan.h"
 #include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 namespace vx::test {
 namespace {
@@ -195,6 +199,102 @@ TEST(RunSequencer, InvalidSetupAtStartEndsWithoutLevelling) {
         EXPECT_NE(driveCode(p), "80");
         EXPECT_NE(driveCode(p), "82");
     }
+}
+
+// With no calibration in memory every lookup would give the count 1 and the run would end unable
+// to reach its set point. RUN and PRE-SCAN refuse before anything is sent: the defined warning,
+// with the file, its folder and where to install one.
+TEST(RunSequencer, NoCellDataInMemoryRefusesRunAndPreScanBeforeAnythingIsSent) {
+    const std::string folder = ::testing::TempDir() + "no_cell_data";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string cellFile = folder + "/cell0001.csv";
+    const std::string named = "Cell file \"cell0001.csv\" in the folder \"" + folder + "\"";
+    const std::string install =
+        ". Install the cell's characteristics with Configure, Cell Characteristics...";
+    struct Case {
+        const char* what;
+        std::optional<std::string> fileText; // none: no file at all
+        void (*start)(vx::Run&);
+        std::string why;
+    } cases[] = {
+        {"RUN, no file", std::nullopt, startOrStopRun, named + " does not exist"},
+        {"PRE-SCAN, no file", std::nullopt, startOrStopPreScan, named + " does not exist"},
+        {"RUN, a refused file", "h\n100,0.5,0.4,1.2,2.0\n", startOrStopRun,
+         named + " is refused at line 2: probe voltages do not rise from 0 V through F1 to F4 " +
+             "(0.5, 0.4, 1.2, 2.0)"},
+        {"PRE-SCAN, only a heading", "heading\n", startOrStopPreScan,
+         named + " holds no calibration rows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(cellFile);
+        if (c.fileText) std::ofstream(cellFile, std::ios::binary) << *c.fileText;
+        RunBench b("", cellFile);
+        b.standard("100", "200", "10", "5");
+        c.start(b.st().run);
+
+        ASSERT_EQ(b.op.shown().size(), 1u);
+        const ShownItem& shown = b.op.shown()[0];
+        EXPECT_EQ(shown.kind, MessageKind::Warning);
+        EXPECT_EQ(shown.text, "Cell File is Missing or Corrupt! Please Re-Load.");
+        EXPECT_EQ(shown.detail, c.why + install);
+        EXPECT_EQ(b.st().run.values().startRefusal, c.why);
+        for (const sim::WireEvent& e : b.inst->adapters.wireLog())
+            EXPECT_TRUE(e.kind != sim::WireEvent::Kind::I2cWrite &&
+                        e.kind != sim::WireEvent::Kind::WriteIo)
+                << e.text();
+        EXPECT_EQ(own(b.st().run).state, RunState::Idle);
+        EXPECT_FALSE(own(b.st().run).running);
+        EXPECT_EQ(own(b.st().run).display.runCaption, "RUN");
+        EXPECT_EQ(own(b.st().run).display.preScanCaption, "PRE-SCAN");
+        EXPECT_FALSE(b.st().setup.state().preScanAcquiring);
+        EXPECT_TRUE(b.results().empty());
+    }
+
+    // A cell file put in place since is read at the next RUN, and the run goes ahead.
+    std::filesystem::remove(cellFile);
+    RunBench b("", cellFile);
+    std::filesystem::copy_file(kVirtualCell, cellFile);
+    b.standard("100", "200", "10", "5");
+    b.run();
+    EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
+    EXPECT_TRUE(b.st().run.values().startRefusal.empty());
+    EXPECT_EQ(b.results().size(), 9u);
+    std::filesystem::remove_all(folder);
+}
+
+// Cell data from an earlier load goes on serving when the file is later missing or refused: the
+// run warns and measures with what is in memory.
+TEST(RunSequencer, CellDataInMemoryServesARunWhoseReloadFails) {
+    const std::string folder = ::testing::TempDir() + "cell_reload_fails";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string cellFile = folder + "/cell0001.csv";
+    struct Case {
+        const char* what;
+        std::optional<std::string> laterText; // none: the file is gone
+    } cases[] = {
+        {"the file is gone", std::nullopt},
+        {"the file is refused", "h\n100,0,0,0,0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(cellFile);
+        std::filesystem::copy_file(kVirtualCell, cellFile);
+        RunBench b("", cellFile);
+        std::filesystem::remove(cellFile);
+        if (c.laterText) std::ofstream(cellFile, std::ios::binary) << *c.laterText;
+        b.standard("100", "200", "10", "5");
+        b.run();
+        EXPECT_EQ(b.op.texts(),
+                  (std::vector<std::string>{"Cell File is Missing or Corrupt! Please Re-Load.",
+                                            "The Run has Ended. "}));
+        const auto r = b.results();
+        ASSERT_EQ(r.size(), 9u);
+        for (const auto& point : r) EXPECT_NEAR(point.level, 5.0, 5.0 * 0.015) << point.frequency;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(RunSequencer, OutputOffBeforeEachUpwardBoundaryCrossing) {

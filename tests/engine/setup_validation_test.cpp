@@ -1,3 +1,4 @@
+#include "engine/setup/cell_file.h"
 #include "engine/setup/setup_validation.h"
 
 #include "engine/run/run_writes.h"

@@ -97,7 +97,7 @@ TEST_F(TcellloadformTest, AnUnreadableSourceInstallsNothingAndLeavesTheCellFileA
     setCellSerial("0007");
     fs::copy_file(source, folder / "cell0007.csv");
     const std::string before = readFile(folder / "cell0007.csv");
-    own(station.setup).cell.load(own(station.setup).settings.cellFilePath, 100);
+    ASSERT_TRUE(own(station.setup).cell.load(own(station.setup).settings.cellFilePath, 100));
     const int rows = own(station.setup).cell.rowCount;
 
     op.queueInput("7");
@@ -144,7 +144,7 @@ TEST(CellGraph, FirstRowThenEveryTenthWithVoltsUpAndFrequencyAcross) {
 }
 
 TEST_F(TcellloadformTest, TheGraphDrawsTheLoadedCurvesInTheirColours) {
-    own(station.setup).cell.load(test::kVirtualCell, 100);
+    ASSERT_TRUE(own(station.setup).cell.load(test::kVirtualCell, 100));
     form.resize(form.size());
     const QImage graph = form.graphBox->grab().toImage();
     EXPECT_EQ(graph.size(), QSize(300, 120));

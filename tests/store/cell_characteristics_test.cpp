@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -41,8 +42,13 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    // A file the test means to be taken.
     void load(const std::string& text, float currentFrequency = 100) {
-        cell.load(write("cell0000.csv", text), currentFrequency);
+        const Result<> loaded = tryLoad(text, currentFrequency);
+        EXPECT_TRUE(loaded) << loaded.reason();
+    }
+    Result<> tryLoad(const std::string& text, float currentFrequency = 100) {
+        return cell.load(write("cell0000.csv", text), currentFrequency);
     }
     uint16_t lookup(float field, float frequency) { return cell.cellLookup(field, frequency, ctx); }
 
@@ -200,18 +206,19 @@ TEST_F(CellTest, FieldSplittingAndIgnoredLines) {
     EXPECT_TRUE(op.texts().empty());
 }
 
-// Voltages that do not rise from 0 V through the four breakpoints, or rows out of frequency order,
-// would turn fields into negative or absurd probe counts and readings: the whole file is refused
-// and the characteristics in memory stay.
+// Voltages that fall, or start at 0 V at F1, or rows out of frequency order, would turn fields
+// into negative or absurd probe counts and readings: the whole file is refused, the reason names
+// the file, its folder and the row, and the characteristics in memory stay.
 TEST_F(CellTest, ImpossibleRowsRefuseTheFile) {
     struct Case {
         const char* what;
         const char* row;
     } cases[] = {
         {"falling", "150,0.5,0.4,1.2,2.0"},
-        {"equal", "150,0.5,0.8,0.8,2.0"},
+        {"falling at the top", "150,0.5,0.8,1.2,1.1"},
         {"negative", "150,-0.5,0.8,1.2,2.0"},
         {"zero at F1", "150,0,0.8,1.2,2.0"},
+        {"zero at F1 and F2", "150,0,0,1.2,2.0"},
         {"not finite", "150,0.5,0.8,1.2,inf"},
         {"not a number", "150,0.5,nan,1.2,2.0"},
         {"beyond a 32-bit float", "150,0.5,0.8,1.2,1e39"},
@@ -226,8 +233,15 @@ TEST_F(CellTest, ImpossibleRowsRefuseTheFile) {
         load(kCell);
         op.clear();
         diag.clearLines();
-        load(std::string("heading\nDATA,300,2,5000,0.2\n100,1,2,3,4\n") + c.row + "\n");
-        EXPECT_EQ(op.texts(), Texts{"Cell File is Missing or Corrupt! Please Re-Load."});
+        const Result<> loaded =
+            tryLoad(std::string("heading\nDATA,300,2,5000,0.2\n100,1,2,3,4\n") + c.row + "\n");
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.reason().rfind("Cell file \"cell0000.csv\" in the folder \"" +
+                                            dir.string() + "\" is refused at line 4: ",
+                                        0),
+                  0u)
+            << loaded.reason();
+        EXPECT_TRUE(op.texts().empty()) << "the caller tells the operator";
         ASSERT_EQ(diag.lines().size(), 1u);
         EXPECT_NE(diag.lines()[0].find("line 4"), std::string::npos) << diag.lines()[0];
         // Nothing of the refused file is taken, its parameter line included.
@@ -246,13 +260,67 @@ TEST_F(CellTest, ImpossibleRowsRefuseTheFile) {
     EXPECT_EQ(cell.rowCount, 3);
 }
 
+// A probe that saturates reads the same at two neighbouring breakpoints. Such a calibration loads,
+// and both conversions stay finite and sound: the level target never falls as the field rises,
+// and a reading on or beyond a flat part reads back as its lower breakpoint, whatever the target.
+TEST_F(CellTest, EqualNeighbouringVoltagesLoadAndConvertBothWays) {
+    // Field range 2: breakpoints 0, 3, 7, 12, 20 V/m; probe scale 10000.
+    const std::string head = "heading\nDATA,200,2,10000,0.1\n";
+    struct Case {
+        const char* what;
+        std::string rows;
+        float frequency, field;
+        uint16_t count;  // the level target for field at frequency
+        double readBack; // the field that count reads back as
+        bool flatTop;    // T3 = T4 at this frequency
+    } cases[] = {
+        {"saturated top, a field below the flat part",
+         "100,0.1,0.2,0.3,0.4\n3000.0,0.152693,0.348077,0.580005,0.580005\n", 3000, 5, 2504, 5,
+         true},
+        {"saturated top, F4 itself", "3000.0,0.152693,0.348077,0.580005,0.580005\n", 3000, 20, 5800,
+         12, true},
+        {"saturated top, above F4", "3000,0.15,0.35,0.58,0.58\n", 3000, 25, 5800, 12, true},
+        {"equal at F2 and F3", "100,0.5,0.8,0.8,2.0\n", 100, 10, 8000, 7, false},
+        {"equal from F1 on", "100,0.5,0.5,0.5,0.5\n", 100, 10, 5000, 3, true},
+        {"a flat row after a rising one", "100,0.1,0.2,0.3,0.4\n200,0.2,0.4,0.6,0.6\n", 200, 15,
+         6000, 12, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CellCharacteristics fresh{probeScale, op, diag};
+        const Result<> loaded = fresh.load(write("cell0000.csv", head + c.rows), 100);
+        ASSERT_TRUE(loaded) << loaded.reason();
+        ASSERT_TRUE(fresh.hasCalibration());
+        const uint16_t count = fresh.cellLookup(c.field, c.frequency, ctx);
+        EXPECT_EQ(count, c.count);
+        const double back = fresh.probeToField(count, 5);
+        EXPECT_TRUE(std::isfinite(back));
+        EXPECT_NEAR(back, c.readBack, 0.01);
+        if (c.flatTop) {
+            // The curve above F4 is flat: no field can be read from it, not 0 V/m, not 50 V/m.
+            EXPECT_NEAR(fresh.probeToField(count, 25), c.readBack, 0.01);
+            EXPECT_NEAR(fresh.probeToField(65535, 25), 12, 0.01) << "beyond the top: F3";
+            EXPECT_NEAR(fresh.probeToField(65535, 5), 12, 0.01);
+        }
+        // The level target never falls as the field rises.
+        uint16_t previous = 0;
+        for (float e = 0; e <= 40; e += 0.5f) {
+            const uint16_t at = fresh.cellLookup(e, c.frequency, ctx);
+            EXPECT_GE(at, previous) << e << " V/m";
+            previous = at;
+        }
+        EXPECT_TRUE(op.texts().empty()) << "neither refused nor a lookup error";
+    }
+}
+
 // A file far larger than any cell file is refused before it is read whole.
 TEST_F(CellTest, OversizedFileIsRefusedUnread) {
     load(kCell);
     const std::string path = write("cell0000.csv", "");
     fs::resize_file(path, 300LL * 1024 * 1024); // sparse: costs no disk
-    cell.load(path, 100);
-    EXPECT_EQ(op.texts(), Texts{"Cell File is Missing or Corrupt! Please Re-Load."});
+    const Result<> loaded = cell.load(path, 100);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.reason().find("File too large"), std::string::npos) << loaded.reason();
     ASSERT_EQ(diag.lines().size(), 1u);
     EXPECT_NE(diag.lines()[0].find("File too large"), std::string::npos) << diag.lines()[0];
     EXPECT_EQ(cell.rowCount, 3);
@@ -266,11 +334,15 @@ TEST_F(CellTest, OversizedFileIsRefusedUnread) {
     EXPECT_EQ(read(dst), "previous\r\n");
 }
 
-TEST_F(CellTest, MissingFileWarnsAndKeepsData) {
+TEST_F(CellTest, MissingFileIsNamedWithItsFolderAndKeepsData) {
     load(kCell);
-    cell.load((dir / "nothere.csv").string(), 100);
-    EXPECT_EQ(op.texts(), Texts{"Cell File is Missing or Corrupt! Please Re-Load."});
+    const Result<> loaded = cell.load((dir / "nothere.csv").string(), 100);
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.reason(),
+              "Cell file \"nothere.csv\" in the folder \"" + dir.string() + "\" does not exist");
+    EXPECT_TRUE(op.texts().empty()) << "the caller tells the operator";
     EXPECT_EQ(cell.rowCount, 3);
+    EXPECT_EQ(lookup(4, 200), 13000);
 }
 
 TEST_F(CellTest, ProbeToFieldBothBranches) {
@@ -365,7 +437,7 @@ TEST_F(CellTest, LongFieldsAreCutInTheMessages) {
     for (const auto& c : cases) {
         diag.clearLines();
         const std::string path = write("cell0000.csv", "heading\n100,1,2,3,4\n" + c.row + "\n");
-        cell.load(path, 100);
+        EXPECT_FALSE(cell.load(path, 100));
         ASSERT_EQ(diag.lines().size(), 1u);
         EXPECT_EQ(diag.lines()[0], "Cell file \"" + path + "\" " + c.message);
     }
@@ -406,7 +478,7 @@ namespace {
 TEST_F(CellTest, ShippedVirtualCellRoundTrips) {
     std::string root = VELTRIX_TEST_DATA;
     root = root.substr(0, root.rfind("/tests/data"));
-    cell.load(root + "/data/virtual-cell.csv", 100);
+    ASSERT_TRUE(cell.load(root + "/data/virtual-cell.csv", 100));
     ASSERT_TRUE(op.texts().empty());
     EXPECT_GT(cell.rowCount, 400);
     EXPECT_FLOAT_EQ(cell.maxFrequency, 3000.1f);

@@ -6,6 +6,7 @@
 #include "engine/results/recording.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/setup/cell_file.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"

@@ -1,6 +1,7 @@
 #include "engine/lifecycle/offline_start.h"
 
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/setup/cell_file.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/setup/setup_validation.h"
 #include "store/settings_file.h"

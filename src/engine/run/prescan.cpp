@@ -9,6 +9,7 @@
 #include "engine/run/run.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/run/run_writes.h"
+#include "engine/setup/cell_file.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_display.h"
@@ -55,6 +56,8 @@ void startOrStopPreScan(Run& run) {
         own(run).running = false;
         own(run).dwellHold = false;
         stopRun(run, RunEndCode::StoppedByUser);
+    } else if (startRefused(run)) {
+        // Told already; nothing was sent.
     } else if (!run.setup.state().preScanActive ||
                run.sv.op.ask(MessageKind::Confirmation, "Overwrite Existing Pre-Scan Data ?")) {
         // A link fault of an earlier exchange must not zero every level command of this sweep.

@@ -1,5 +1,6 @@
 #include "engine/run/run_sequencer.h"
 #include "engine/run/unit_answers.h"
+#include "engine/setup/cell_file.h"
 #include "engine/setup/modes.h"
 
 #include "engine/instruments/frequency_control.h"
@@ -555,12 +556,21 @@ void runLoop(Run& run) {
     own(run).loopActive = false;
 }
 
+bool startRefused(Run& run) {
+    // Without calibration rows every lookup gives the count 1 and the run ends unable to reach
+    // its first set point.
+    Result<> cell = cellDataForRun(run.setup);
+    own(run).startRefusal = cell ? std::string() : cell.reason();
+    return !cell;
+}
+
 void startOrStopRun(Run& run) {
     if (own(run).running || own(run).loopActive) {
         stopRun(run, RunEndCode::StoppedByUser);
         setAutoIncreaseEnabled(run, true);
         return;
     }
+    if (startRefused(run)) return;
     auto& d = own(run).display;
     // The results views stay closed while the run owns the results.
     d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = false;
@@ -605,6 +615,7 @@ void toggleDwellHold(Run& run) {
 void engineeringStartRun(Run& run) {
     own(run).state = RunState::Start;
     startOrStopRun(run);
+    if (!own(run).startRefusal.empty()) own(run).state = RunState::Idle;
 }
 
 void engineeringNextPhase(Run& run) {

@@ -14,6 +14,9 @@ struct Run;
 // RUN / STOP: starts a run when idle and returns when it has ended; during a run it asks the
 // running loop to stop.
 void startOrStopRun(Run& run);
+// What a RUN or PRE-SCAN needs before anything is sent to the units: cell data in memory. When it
+// is missing the operator has been told why and the run's startRefusal says it; true then.
+bool startRefused(Run& run);
 // DWELL / RELEASE.
 void toggleDwellHold(Run& run);
 // How long a point may take to settle before the operator is asked, in place of the settings'

@@ -64,6 +64,7 @@ struct RunValues {
     bool endReported = false;      // endOfRun has run for this run
     bool endOutputOffSent = false; // the end of this run has switched the RF output off
     std::string endMessage;        // what endOfRun told the operator
+    std::string startRefusal;      // why the latest RUN or PRE-SCAN did not start; empty if it did
     RunEndCode endCode = RunEndCode::Ended;
     SweepPosition sweep;
     uint16_t autoStep = 1; // n of the auto increase

@@ -1,5 +1,6 @@
 #include "engine/setup/details.h"
 
+#include "engine/setup/cell_file.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_validation.h"
 #include "engine/setup/setup_writes.h"

@@ -151,10 +151,6 @@ void validateForMode(Setup& setup) {
     }
 }
 
-void loadCellFile(Setup& setup) {
-    own(setup).cell.load(own(setup).settings.cellFilePath, own(setup).values.currentFrequency);
-}
-
 void dwellValidation(Setup& setup) {
     const float v = parseNumber(own(setup).panels.dwellText, setup.sv.op);
     if (v > 0 && v < kMaxSeconds) {

@@ -32,9 +32,6 @@ FrequencyPlan frequencyPlan(const Setup& setup);
 // The validation of the current mode, as a change of mode or an edit leaves the fields.
 void validateForMode(Setup& setup);
 
-// Loads the current cell's characteristics file.
-void loadCellFile(Setup& setup);
-
 // The validations: read the panels, store accepted values, show one message per rejected field and
 // keep setupValid.
 void standardValidation(Setup& setup);

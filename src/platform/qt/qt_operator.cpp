@@ -98,6 +98,14 @@ void QtOperator::message(MessageKind kind, const std::string& text) {
     box.exec();
 }
 
+void QtOperator::messageWithDetail(MessageKind kind, const std::string& text,
+                                   const std::string& detail) {
+    QMessageBox box(iconOf(kind), title(), q(text), QMessageBox::Ok, parent_);
+    box.setInformativeText(q(detail));
+    fitCaption(box);
+    box.exec();
+}
+
 bool QtOperator::ask(MessageKind kind, const std::string& text) {
     QMessageBox box(kind == MessageKind::Plain ? QMessageBox::Question : iconOf(kind), title(),
                     q(text), QMessageBox::Yes | QMessageBox::No, parent_);

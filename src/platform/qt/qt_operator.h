@@ -18,6 +18,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void message(MessageKind kind, const std::string& text) override;
+    void messageWithDetail(MessageKind kind, const std::string& text,
+                           const std::string& detail) override;
     bool ask(MessageKind kind, const std::string& text) override;
     std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;

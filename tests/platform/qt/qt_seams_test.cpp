@@ -107,7 +107,7 @@ TEST_F(QtSeams, TheDateTimeIsLocalDaysSince1899) {
 TEST_F(QtSeams, MessageBoxesCarryTheApplicationTitleIconAndButtons) {
     QtOperator op(nullptr, "Halvorn Vuvezeriziv Ltd Veltrix3");
     struct Seen {
-        QString title, text;
+        QString title, text, detail;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
     } seen;
@@ -115,7 +115,8 @@ TEST_F(QtSeams, MessageBoxesCarryTheApplicationTitleIconAndButtons) {
         QTimer::singleShot(0, [&seen, press] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(box, nullptr);
-            seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+            seen = {box->windowTitle(), box->text(), box->informativeText(), box->icon(),
+                    box->standardButtons()};
             box->button(press)->click();
         });
     };
@@ -125,6 +126,15 @@ TEST_F(QtSeams, MessageBoxesCarryTheApplicationTitleIconAndButtons) {
     EXPECT_EQ(seen.text, "Disconnect Power Amplifiers");
     EXPECT_EQ(seen.icon, QMessageBox::Warning);
     EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_TRUE(seen.detail.isEmpty());
+
+    // The detail goes beneath the text, which stays as it is.
+    answer(QMessageBox::Ok);
+    op.messageWithDetail(MessageKind::Warning, "Cell File is Missing or Corrupt! Please Re-Load.",
+                         "Cell file \"cell0001.csv\" in the folder \"/data\" does not exist.");
+    EXPECT_EQ(seen.text, "Cell File is Missing or Corrupt! Please Re-Load.");
+    EXPECT_EQ(seen.detail, "Cell file \"cell0001.csv\" in the folder \"/data\" does not exist.");
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
 
     answer(QMessageBox::No);
     EXPECT_FALSE(op.ask(MessageKind::Confirmation, "Close Veltrix3 ?"));
