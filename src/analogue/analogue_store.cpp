@@ -3,6 +3,7 @@
 #include "store/atomic_file.h"
 #include "store/text_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vx {
@@ -24,6 +25,32 @@ std::string saveAnalogueValues(const AnalogueStore& store, const std::string& pa
     TextWriter out;
     writeAnalogueValues(out, store.data, clockText);
     return writeFileAtomically(path, out.text()).reason();
+}
+
+ChannelScale channelScale(const AnalogueChannels& data, int channel) {
+    const AnalogueChannel& ch = data.channels[size_t(channel)];
+    if (ch.scaleMax != ch.scaleMin) return {ch.scaleMin, ch.scaleMax, false};
+    const int n = std::min<int>(data.count, AnalogueChannels::kMaxPoints);
+    double low = 0, high = 0;
+    bool any = false;
+    for (int i = 1; i <= n; ++i) {
+        const double v = data.reading(channel, i);
+        if (!std::isfinite(v)) continue;
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+    double margin = (high - low) / 20;
+    if (!(margin > 0)) margin = std::abs(low) > 0 ? std::abs(low) / 10 : 1.0;
+    const auto bottom = float(low - margin), top = float(high + margin);
+    // Readings so close that a float cannot part them still get a band to be drawn in.
+    if (!(top > bottom)) return {float(low) - 1, float(high) + 1, true};
+    return {bottom, top, true};
+}
+
+std::string channelName(const AnalogueChannels& data, int channel) {
+    const std::string& name = data.channels[size_t(channel)].name;
+    return name.empty() ? "chan " + std::to_string(channel) : name;
 }
 
 void takeIdentifiedStart(AnalogueStore& store, float minFrequency) {

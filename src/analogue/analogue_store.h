@@ -18,6 +18,21 @@ struct AnalogueStore {
     float auxEndFrequency = 3000; // MHz
 };
 
+// The scale a channel's graph is drawn on: the one set for it or, when none is (top and bottom
+// equal, as every channel starts), one from the readings held, so a file read shows its traces.
+struct ChannelScale {
+    float bottom = 0;
+    float top = 0;
+    bool fromReadings = false; // no scale was set: this one comes from the data
+    friend bool operator==(const ChannelScale&, const ChannelScale&) = default;
+};
+// The readings' range with a twentieth of it either side; a constant reading gets a band of a
+// tenth of its size (or 1.0 about 0) either side. With no points held, the band about 0.
+ChannelScale channelScale(const AnalogueChannels& data, int channel);
+// The name shown for a channel: the one set for it, else "chan j" as the single trace's channel
+// group lists it.
+std::string channelName(const AnalogueChannels& data, int channel);
+
 // Reads an analogue values file into the store: its points replace the store's, and the file
 // becomes the caption. The reason it could not be read, or empty; a failed read changes nothing.
 std::string openAnalogueValues(AnalogueStore& store, const std::string& path, char delimiter);

@@ -65,7 +65,7 @@ void drawArchiveTrace(AnalogueCanvas& c, const AnalogueStore& store, const Archi
     c.setPen(kBlack, 2);
     c.setBrush(colours.screen);
     c.setFont(10, kBlack);
-    c.text(70, 20, ch.name);
+    c.text(70, 20, channelName(store.data, channel));
 
     const int n = std::min<int>(store.data.count, AnalogueChannels::kMaxPoints);
     if (n >= 2) {

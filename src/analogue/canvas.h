@@ -31,6 +31,8 @@ public:
     virtual void polyline(std::span<const CanvasPoint> points) = 0;
     // Text with the top left of its cell at (x, y).
     virtual void text(int x, int y, const std::string& s) = 0;
+    // How wide text would be in the present font, so a label can be kept inside the picture.
+    virtual int textWidth(const std::string& s) const = 0;
 };
 
 } // namespace vx

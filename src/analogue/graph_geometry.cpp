@@ -18,13 +18,13 @@ constexpr int kTopRow = 4, kBottomRow = 452;
 constexpr int kTopLabelRow = 416, kBottomLabelRow = 864;
 } // namespace
 
-int graphX(float frequency, float start, float end, int plotWidth) {
+int graphX(float frequency, float start, float end, int plotWidth, int plotLeft) {
     if (!(end - start > 0) || !(start > 0)) return 0;
     const float s = float(plotWidth / lg(double(end) / double(start)));
     const float startAt = float(lg(start) * s);
     double e = s * lg(std::max(double(frequency), 10.0)) - startAt;
     e = std::clamp(e, 0.0, double(plotWidth));
-    return int(fmt::roundEven(e)) + kGraphPlotLeft;
+    return int(fmt::roundEven(e)) + plotLeft;
 }
 
 int graphY(float value, float range, float bottom) {

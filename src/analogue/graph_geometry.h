@@ -26,7 +26,9 @@ struct GraphGeometry {
 // Frequency (MHz) to x on a logarithmic axis from start to end: the plot's left edge plus 0 ..
 // plotWidth. Frequencies below 10 MHz count as 10 MHz. An empty or reversed window, or a start
 // that is not above 0, puts every frequency at x 0.
-int graphX(float frequency, float start, float end, int plotWidth);
+// A picture whose scale labels need more room than kGraphPlotLeft gives starts its plot further
+// right (plotLeft).
+int graphX(float frequency, float start, float end, int plotWidth, int plotLeft = kGraphPlotLeft);
 // A value to y on a scale of range above bottom, clamped to the plot area; with no range (or a
 // negative one) every value lies on the plot's top edge.
 int graphY(float value, float range, float bottom);

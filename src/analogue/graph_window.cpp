@@ -8,8 +8,11 @@
 #include "platform/formats.h"
 #include "store/text_file.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,10 +24,22 @@
 namespace vx {
 
 namespace {
-// The window's outer size 1270 x 980 less its frame.
+// The window's outer size 1270 x 980 less its frame, where the screen has room for it.
 constexpr QSize kClientSize(1254, 942);
+// The frame a window manager puts round a window, until the window's own is known.
+constexpr QMargins kFrameGuess(8, 40, 8, 8);
+// The graphs' place on the design: paint boxes from 12 to 1248 across (the fixed grid's last
+// column), labels down to 884.
+constexpr double kDesignWidth = 1260, kDesignHeight = 884;
+constexpr int kLabelHeight = 20;
 const QColor kNavy(0x00, 0x00, 0x80);
 } // namespace
+
+QSize graphWindowSize(const QRect& available, const QMargins& frame) {
+    const int width = available.width() - frame.left() - frame.right();
+    const int height = available.height() - frame.top() - frame.bottom();
+    return QSize(std::min(kClientSize.width(), width), std::min(kClientSize.height(), height));
+}
 
 void GraphPaintBox::paintEvent(QPaintEvent*) {
     if (!painter) return;
@@ -50,62 +65,88 @@ GraphWindow::GraphWindow(Station& station, AnalogueStore& store, QWidget* parent
     setFont(ImageCanvas::pictureFont(9));
     resize(kClientSize);
 
-    // The paint boxes first, so every control lies above the graphs they overlap.
+    // The graphs have an area of their own above the controls, so no graph is ever drawn over a
+    // control; they are placed on it by the design's proportions (layOut).
+    graphArea = new QWidget(this);
+    graphArea->setMinimumSize(400, 240);
+    graphArea->installEventFilter(this);
     for (int j = 0; j < kGraphChannels; ++j) {
-        auto* box = new GraphPaintBox(this);
+        auto* box = new GraphPaintBox(graphArea);
         const GraphLayout::Box at = gridBox(j);
-        box->setGeometry(at.left, j < 4 ? -49 : 399, 300, kGraphHeight);
+        designBoxes_[size_t(j)] = QRect(at.left, j < 4 ? -49 : 399, 300, kGraphHeight);
         box->painter = [this, j](QPainter& p) { paintGraph(j, p); };
         box->clicked = [this] { openArchive(); };
         graphBoxes[size_t(j)] = box;
     }
     QFont nameFont = ImageCanvas::pictureFont(11, true);
     for (int j = 0; j < kGraphChannels; ++j) {
-        auto* label = new QLabel("Name", this);
+        auto* label = new QLabel("Name", graphArea);
         label->setFont(nameFont);
         QPalette navy = label->palette();
         navy.setColor(QPalette::WindowText, kNavy);
         label->setPalette(navy);
         const GraphLayout::Place at = gridLabel(j);
-        label->setGeometry(at.left, at.top, 300, 20);
+        designLabels_[size_t(j)] = QPoint(at.left, at.top);
         nameLabels[size_t(j)] = label;
     }
 
-    const auto label = [this](const QString& text, QRect at) {
-        auto* l = new QLabel(text, this);
-        l->setGeometry(at);
-        return l;
-    };
-    activeCaption = label("Active", QRect(120, 808, 60, 16));
+    const auto label = [this](const QString& text) { return new QLabel(text, this); };
+    activeCaption = label("Active");
     for (int j = 0; j < kGraphChannels; ++j) {
         auto* box = new QCheckBox(QString::number(j), this);
         box->setLayoutDirection(Qt::RightToLeft); // the caption left of the box
-        box->setGeometry(120 + 44 * (j % 4), j < 4 ? 827 : 859, 36, 21);
         connect(box, &QCheckBox::toggled, this, [this, j] { toggleChannel(j); });
         channelBoxes[size_t(j)] = box;
     }
-    const auto button = [this](const QString& text, QRect at) {
+    const auto button = [this](const QString& text) {
         auto* b = new QPushButton(text, this);
-        b->setGeometry(at);
         b->setAutoDefault(false);
         return b;
     };
-    allButton = button("All", QRect(68, 827, 45, 25));
-    noneButton = button("None", QRect(68, 859, 45, 25));
-    startFrequencyCaption = label("Start Frequency", QRect(330, 831, 100, 16));
-    endFrequencyCaption = label("End Frequency", QRect(330, 863, 100, 16));
+    allButton = button("All");
+    noneButton = button("None");
+    startFrequencyCaption = label("Start Frequency");
+    endFrequencyCaption = label("End Frequency");
     startFrequencyEdit = new QLineEdit("80.000", this);
-    startFrequencyEdit->setGeometry(430, 827, 80, 21);
     endFrequencyEdit = new QLineEdit("150.000", this);
-    endFrequencyEdit->setGeometry(430, 859, 80, 21);
-    startUnitLabel = label("MHz", QRect(516, 831, 40, 16));
-    endUnitLabel = label("MHz", QRect(516, 863, 40, 16));
-    fileNameLabel = label("", QRect(570, 829, 660, 20));
+    for (QLineEdit* edit : {startFrequencyEdit, endFrequencyEdit})
+        edit->setFixedWidth(QFontMetrics(edit->font()).horizontalAdvance("0000.0000") + 12);
+    startUnitLabel = label("MHz");
+    endUnitLabel = label("MHz");
+    fileNameLabel = label("");
     fileNameLabel->setFont(ImageCanvas::pictureFont(11));
+    // A long path is cut at the label's end rather than widen the window.
+    fileNameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette navy = fileNameLabel->palette();
     navy.setColor(QPalette::WindowText, kNavy);
     fileNameLabel->setPalette(navy);
-    exitButton = button("Exit", QRect(1150, 900, 75, 25));
+    exitButton = button("Exit");
+
+    auto* choice = new QGridLayout;
+    choice->addWidget(allButton, 1, 0);
+    choice->addWidget(noneButton, 2, 0);
+    choice->addWidget(activeCaption, 0, 1, 1, 4);
+    for (int j = 0; j < kGraphChannels; ++j)
+        choice->addWidget(channelBoxes[size_t(j)], 1 + j / 4, 1 + j % 4);
+    auto* frequencies = new QGridLayout;
+    frequencies->addWidget(startFrequencyCaption, 1, 0);
+    frequencies->addWidget(startFrequencyEdit, 1, 1);
+    frequencies->addWidget(startUnitLabel, 1, 2);
+    frequencies->addWidget(endFrequencyCaption, 2, 0);
+    frequencies->addWidget(endFrequencyEdit, 2, 1);
+    frequencies->addWidget(endUnitLabel, 2, 2);
+    frequencies->setRowStretch(0, 1);
+    auto* controls = new QHBoxLayout;
+    controls->addLayout(choice);
+    controls->addSpacing(16);
+    controls->addLayout(frequencies);
+    controls->addSpacing(16);
+    controls->addWidget(fileNameLabel, 1);
+    controls->addWidget(exitButton, 0, Qt::AlignBottom);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 8, 8);
+    whole->addWidget(graphArea, 1);
+    whole->addLayout(controls);
 
     // The names the lab and the tests know the controls by.
     bindObjectNames({
@@ -156,6 +197,7 @@ GraphWindow::GraphWindow(Station& station, AnalogueStore& store, QWidget* parent
 }
 
 bool GraphWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == graphArea && event->type() == QEvent::Resize) placeGraphs();
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
@@ -167,10 +209,27 @@ bool GraphWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void GraphWindow::showEvent(QShowEvent* event) {
-    if (QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
-    QWidget::showEvent(event);
     showSettings();
+    QWidget::showEvent(event);
+}
+
+void GraphWindow::fitToScreen() {
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return resize(kClientSize);
+    const QRect available = screen->availableGeometry();
+    // The frame is known once the window manager has framed the window.
+    const QRect frame = frameGeometry(), inner = QWidget::geometry();
+    const QMargins margins =
+        frame.size() != inner.size()
+            ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                       frame.right() - inner.right(), frame.bottom() - inner.bottom())
+            : kFrameGuess;
+    const QSize size = graphWindowSize(available, margins);
+    resize(size);
+    // Centred, frame and all.
+    const QSize outer = size.grownBy(margins);
+    move(available.left() + std::max(0, (available.width() - outer.width()) / 2),
+         available.top() + std::max(0, (available.height() - outer.height()) / 2));
 }
 
 void GraphWindow::changeEvent(QEvent* event) {
@@ -180,7 +239,7 @@ void GraphWindow::changeEvent(QEvent* event) {
 }
 
 void GraphWindow::showSettings() {
-    resize(kClientSize);
+    fitToScreen();
     startFrequencyEdit->setText(QString::fromStdString(fmt::fixed(store_.auxStartFrequency, 8, 3)));
     endFrequencyEdit->setText(QString::fromStdString(fmt::fixed(store_.auxEndFrequency, 8, 3)));
     const uint8_t mask = store_.graphMask;
@@ -245,12 +304,41 @@ void GraphWindow::layOut() {
     geometry_ = layout.geometry;
     for (size_t j = 0; j < size_t(kGraphChannels); ++j) {
         if (const auto& box = layout.box[j])
-            graphBoxes[j]->setGeometry(box->left, box->top, box->width, kGraphHeight);
-        if (const auto& at = layout.label[j]) nameLabels[j]->move(at->left, at->top);
+            designBoxes_[j] = QRect(box->left, box->top, box->width, kGraphHeight);
+        if (const auto& at = layout.label[j]) designLabels_[j] = QPoint(at->left, at->top);
         graphBoxes[j]->setVisible(layout.shown[j]);
         nameLabels[j]->setVisible(layout.shown[j]);
+    }
+    placeGraphs();
+}
+
+void GraphWindow::placeGraphs() {
+    // The design's places scaled to the area the window has for its graphs.
+    const double sx = graphArea->width() / kDesignWidth;
+    const double sy = graphArea->height() / kDesignHeight;
+    const auto across = [sx](int v) { return int(std::lround(v * sx)); };
+    const auto down = [sy](int v) { return int(std::lround(v * sy)); };
+    for (size_t j = 0; j < size_t(kGraphChannels); ++j) {
+        const QRect& box = designBoxes_[j];
+        graphBoxes[j]->setGeometry(across(box.left()), down(box.top()),
+                                   across(box.right() + 1) - across(box.left()),
+                                   down(box.bottom() + 1) - down(box.top()));
+        const QPoint at = designLabels_[j];
+        nameLabels[j]->setGeometry(across(at.x()), down(at.y()), across(box.width()), kLabelHeight);
+        showName(int(j));
         graphBoxes[j]->update();
     }
+}
+
+void GraphWindow::showName(int channel) {
+    QLabel* label = nameLabels[size_t(channel)];
+    const std::string name = channelName(store_.data, channel);
+    const QString whole = QString::fromLatin1(name.data(), qsizetype(name.size()));
+    // A name too long for its graph is cut with an ellipsis; the whole of it is the tooltip.
+    const QString shown =
+        QFontMetrics(label->font()).elidedText(whole, Qt::ElideRight, label->width());
+    if (label->text() != shown) label->setText(shown);
+    label->setToolTip(shown == whole ? QString() : whole);
 }
 
 const QImage& GraphWindow::drawGraph(int channel) {
@@ -259,16 +347,18 @@ const QImage& GraphWindow::drawGraph(int channel) {
         ImageCanvas canvas(work_);
         vx::drawGraph(canvas, store_, channel, geometry_, st_.setup.settings().colours);
     }
-    const std::string& name = store_.data.channels[size_t(channel)].name;
-    const QString caption = QString::fromLatin1(name.data(), qsizetype(name.size()));
-    if (nameLabels[size_t(channel)]->text() != caption)
-        nameLabels[size_t(channel)]->setText(caption);
+    showName(channel);
     return work_;
 }
 
 void GraphWindow::paintGraph(int channel, QPainter& p) {
     drawGraph(channel);
-    // The picture is stretched into (1, 1) .. (right, 400) of its box.
+    // The picture is stretched into (1, 1) .. (right, 400) of its box on the design, the box
+    // itself scaled to the window.
+    const QRect& design = designBoxes_[size_t(channel)];
+    const QWidget* box = graphBoxes[size_t(channel)];
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(box->width() / double(design.width()), box->height() / double(design.height()));
     p.drawImage(QRect(1, 1, geometry_.rectRight - 1, kGraphHeight - 1), work_);
 }
 

@@ -28,6 +28,10 @@ struct PrintPlacement {
     QRect image;      // the graph's rectangle on the page
 };
 
+// The window's size on a screen's available area with the frame the window manager puts round
+// it: 1254 x 942 inside its frame where there is room, else as much as the screen leaves.
+QSize graphWindowSize(const QRect& available, const QMargins& frame);
+
 // A paint box of the graph window: it shows what its painter draws, and tells a left click.
 class GraphPaintBox : public QWidget {
     Q_OBJECT
@@ -65,6 +69,10 @@ public:
     const QImage& drawGraph(int channel);
     const QImage& workImage() const { return work_; }
     const GraphGeometry& geometry() const { return geometry_; }
+    // Where channel j's paint box and name label stand on the design; the window scales the
+    // design to the room it has.
+    QRect designBox(int channel) const { return designBoxes_[size_t(channel)]; }
+    QPoint designLabel(int channel) const { return designLabels_[size_t(channel)]; }
 
     // Handlers.
     void showSettings(); // the window shown or activated
@@ -76,8 +84,9 @@ public:
     void keepMaskAndClose();   // "Exit"
     void openArchive();        // a click on a graph
 
+    QWidget* graphArea; // the graphs' part of the window, above the controls
     std::array<GraphPaintBox*, kGraphChannels> graphBoxes{};
-    std::array<QLabel*, kGraphChannels> nameLabels{}; // each channel's name over its graph
+    std::array<QLabel*, kGraphChannels> nameLabels{}; // each channel's name under its graph
     std::array<QCheckBox*, kGraphChannels> channelBoxes{};
     QLabel *startFrequencyCaption, *startUnitLabel, *endFrequencyCaption, *endUnitLabel,
         *fileNameLabel, *activeCaption;
@@ -92,6 +101,9 @@ protected:
 
 private:
     void layOut();
+    void placeGraphs();
+    void showName(int channel);
+    void fitToScreen();
     void paintGraph(int channel, QPainter& p);
     void editExit(QLineEdit* edit, float& setting);
 
@@ -99,6 +111,9 @@ private:
     AnalogueStore& store_;
     ArchiveViewer* archive_ = nullptr;
     GraphGeometry geometry_;
+    // Where each paint box and name label stands on the design (1224 x 884 for the graphs).
+    std::array<QRect, kGraphChannels> designBoxes_;
+    std::array<QPoint, kGraphChannels> designLabels_;
     QImage work_;
 };
 

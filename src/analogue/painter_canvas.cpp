@@ -149,4 +149,9 @@ void ImageCanvas::text(int x, int y, const std::string& s) {
     applyPen();
 }
 
+int ImageCanvas::textWidth(const std::string& s) const {
+    return QFontMetrics(font_).horizontalAdvance(
+        QString::fromLatin1(s.data(), qsizetype(s.size())));
+}
+
 } // namespace vx

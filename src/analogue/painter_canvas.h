@@ -32,6 +32,7 @@ public:
     void line(int x1, int y1, int x2, int y2) override;
     void polyline(std::span<const CanvasPoint> points) override;
     void text(int x, int y, const std::string& s) override;
+    int textWidth(const std::string& s) const override;
 
     // Arial of a size in points as the pictures are laid out for (96 pixels to the inch).
     static QFont pictureFont(int pointSize, bool bold = false);

@@ -70,6 +70,13 @@ public:
     void text(int x, int y, const std::string& s) override {
         texts.push_back({x, y, s, font, brush});
     }
+    // About what the 8 point font takes: 6 pixels a digit or letter, 4 a minus sign, 3 a blank
+    // or a point.
+    int textWidth(const std::string& s) const override {
+        int w = 0;
+        for (char ch : s) w += ch == ' ' || ch == '.' ? 3 : ch == '-' ? 4 : 6;
+        return w;
+    }
 
     std::vector<std::string> textsAt(int x) const {
         std::vector<std::string> out;

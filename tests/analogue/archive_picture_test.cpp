@@ -122,7 +122,10 @@ TEST_F(ArchivePicture, BelowTwoPointsOnlyTheLimitLinesAreBlack) {
     const QImage image = render(0);
     // Both limits at 0: y 315.
     EXPECT_GT(count(image, kBlack, 52, 315, 1047, 315), 900);
-    EXPECT_EQ(count(image, kBlack, 0, 0, 1099, 312), 0);
+    // Besides them only the channel's name, "chan 0" where none is set, at (70, 20).
+    const int name = count(image, kBlack, 70, 20, 200, 40);
+    EXPECT_GT(name, 20);
+    EXPECT_EQ(count(image, kBlack, 0, 0, 1099, 312) - name, 0);
     EXPECT_EQ(count(image, kBlack, 0, 318, 1099, 649), 0);
 }
 

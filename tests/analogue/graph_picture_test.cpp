@@ -28,28 +28,6 @@ protected:
     static constexpr GraphGeometry kFull{1198, 1120, 1200};
 };
 
-// Nothing gives a channel a scale: every label reads 0.0 and the limit lines and the trace lie
-// on the plot's top edge.
-TEST_F(GraphPicture, WithoutAScaleEverythingLiesOnTheTop) {
-    fill(50, [](int j, int i) { return float(j * 10 + i); });
-    const RecordingCanvas c = record(3);
-    std::vector<std::string> yLabels;
-    for (const auto& t : c.texts)
-        if (t.x == 5 && t.y != 373) yLabels.push_back(t.text);
-    EXPECT_EQ(yLabels, std::vector<std::string>(11, "  0.0"));
-    int limits = 0;
-    for (const auto& l : c.lines)
-        if (l.width == 2) {
-            ++limits;
-            EXPECT_EQ(l.y1, 8);
-            EXPECT_EQ(l.y2, 8);
-        }
-    EXPECT_EQ(limits, 2);
-    ASSERT_EQ(c.polylines.size(), 1u);
-    EXPECT_EQ(c.polylines[0].size(), 50u);
-    for (const CanvasPoint& p : c.polylines[0]) EXPECT_EQ(p.y, 8);
-}
-
 TEST_F(GraphPicture, TicksAndLabelsOfAnEightyToOneFiftyWindow) {
     store.auxStartFrequency = 80;
     store.auxEndFrequency = 150;
@@ -62,10 +40,11 @@ TEST_F(GraphPicture, TicksAndLabelsOfAnEightyToOneFiftyWindow) {
     std::vector<std::pair<int, std::string>> bottom;
     for (const auto& t : c.texts)
         if (t.y == 373) bottom.emplace_back(t.x, t.text);
+    // The labels of the ticks on the right edge are kept inside the picture's frame.
     EXPECT_EQ(bottom, (std::vector<std::pair<int, std::string>>{{112, "  100"},
-                                                                {280, "  200"},
-                                                                {280, "  500"},
-                                                                {280, " 1000"},
+                                                                {271, "  200"},
+                                                                {271, "  500"},
+                                                                {268, " 1000"},
                                                                 {5, "   80   MHz"},
                                                                 {265, "  150"}}));
     const auto* number = c.find("0");

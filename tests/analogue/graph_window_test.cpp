@@ -5,6 +5,8 @@
 #include "engine/setup/setup_writes.h"
 #include "platform/qt/image_printer.h"
 
+#include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -33,8 +35,12 @@ protected:
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
-    QRect box(int j) const { return form.graphBoxes[size_t(j)]->geometry(); }
-    QPoint label(int j) const { return form.nameLabels[size_t(j)]->pos(); }
+    QRect box(int j) const { return form.designBox(j); }
+    QPoint label(int j) const { return form.designLabel(j); }
+    // A widget's place in the window.
+    QRect inWindow(const QWidget* w) const {
+        return QRect(w->mapTo(&form, QPoint(0, 0)), w->size());
+    }
     std::vector<int> shown() const {
         std::vector<int> out;
         for (int j = 0; j < 8; ++j)
@@ -80,6 +86,78 @@ TEST_F(GraphWindowTest, ThirdChannelSwitchesToTwoByTwoAndFifthToTheGrid) {
     EXPECT_EQ(store.graphMask, 0);
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(form.geometry().graphWidth, 1198);
+}
+
+TEST(GraphWindowSize, TheWholeFrameFitsTheScreen) {
+    struct Case {
+        QRect available;
+        QMargins frame;
+        QSize size;
+    };
+    const Case cases[] = {
+        // A 1024 x 768 screen with a title bar of 20 and borders of 1 and 5.
+        {QRect(0, 0, 1024, 768), QMargins(1, 20, 1, 5), QSize(1022, 743)},
+        {QRect(0, 0, 1024, 768), QMargins(4, 30, 4, 4), QSize(1016, 734)},
+        // A panel takes the top of the screen.
+        {QRect(0, 40, 1024, 728), QMargins(1, 20, 1, 5), QSize(1022, 703)},
+        // Room enough: the window's own size.
+        {QRect(0, 0, 1920, 1080), QMargins(1, 20, 1, 5), QSize(1254, 942)},
+    };
+    for (const Case& c : cases) {
+        const QSize size = graphWindowSize(c.available, c.frame);
+        EXPECT_EQ(size, c.size);
+        EXPECT_TRUE(c.available.contains(QRect(c.available.topLeft(), size.grownBy(c.frame))));
+    }
+}
+
+TEST_F(GraphWindowTest, ItsFrameLiesOnTheScreenAndNoGraphCoversAControl) {
+    open();
+    const QRect screen = form.screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()))
+        << form.frameGeometry().width() << "x" << form.frameGeometry().height();
+    const QWidget* controls[] = {form.allButton,
+                                 form.noneButton,
+                                 form.exitButton,
+                                 form.activeCaption,
+                                 form.startFrequencyEdit,
+                                 form.endFrequencyEdit,
+                                 form.startFrequencyCaption,
+                                 form.endFrequencyCaption,
+                                 form.startUnitLabel,
+                                 form.endUnitLabel,
+                                 form.fileNameLabel};
+    for (uint8_t mask : {0b1, 0b1001, 0b111, 0b1111, 0b11111, 0xFF}) {
+        store.graphMask = mask;
+        form.showSettings();
+        QApplication::processEvents();
+        for (int j = 0; j < 8; ++j) {
+            const QWidget* graph = form.graphBoxes[size_t(j)];
+            const QWidget* name = form.nameLabels[size_t(j)];
+            if (!graph->isVisible()) continue;
+            EXPECT_TRUE(form.rect().contains(inWindow(graph))) << int(mask) << " " << j;
+            for (const QWidget* c : controls) {
+                EXPECT_FALSE(inWindow(graph).intersects(inWindow(c)))
+                    << int(mask) << " graph " << j << " " << c->objectName().toStdString();
+                EXPECT_FALSE(inWindow(name).intersects(inWindow(c)))
+                    << int(mask) << " name " << j << " " << c->objectName().toStdString();
+            }
+            for (const QCheckBox* c : form.channelBoxes)
+                EXPECT_FALSE(inWindow(graph).intersects(inWindow(c))) << int(mask) << " " << j;
+        }
+    }
+}
+
+TEST_F(GraphWindowTest, NamesDefaultToChanAndALongOneIsCutWithItsWholeAsTooltip) {
+    store.data.channels[1].name = std::string("Forward power at the amplifier output, ") +
+                                  "coupler port two, after the attenuator";
+    store.graphMask = 0xFF;
+    open();
+    EXPECT_EQ(form.nameLabels[0]->text(), "chan 0");
+    EXPECT_TRUE(form.nameLabels[0]->toolTip().isEmpty());
+    const QLabel* longName = form.nameLabels[1];
+    EXPECT_TRUE(longName->text().endsWith(QChar(0x2026)));
+    EXPECT_LE(longName->fontMetrics().horizontalAdvance(longName->text()), longName->width());
+    EXPECT_EQ(longName->toolTip().toStdString(), store.data.channels[1].name);
 }
 
 TEST_F(GraphWindowTest, ActivationShowsTheMaskAndTheFrequencyWindow) {
@@ -137,9 +215,12 @@ TEST_F(GraphWindowTest, ExitRebuildsTheMaskFromTheBoxes) {
 TEST_F(GraphWindowTest, TheBoxesShowTheGraphs) {
     open();
     const QImage shot = form.graphBoxes[0]->grab().toImage();
-    EXPECT_EQ(at(shot, 15, 200), border());
-    EXPECT_GT(count(shot, kRed, 30, 8, 1150, 368), 500);
-    EXPECT_EQ(count(shot, kRed, 0, 0, 29, 399), 0);
+    // The picture is scaled with its box to the room the window has.
+    const auto x = [&](int v) { return v * shot.width() / 1200; };
+    const auto y = [&](int v) { return v * shot.height() / 400; };
+    EXPECT_EQ(at(shot, x(15), y(200)), border());
+    EXPECT_GT(count(shot, kRed, x(30), y(8), x(1150), y(368)), 300);
+    EXPECT_EQ(count(shot, kRed, 0, 0, x(29) - 1, shot.height() - 1), 0);
 }
 
 TEST_F(GraphWindowTest, PrintGraphPlacesTheWorkImageAtFiftyFifty) {

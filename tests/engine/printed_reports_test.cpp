@@ -87,6 +87,35 @@ TEST(PageGeometry, EachDistanceRoundedOnItsOwnHalvesToEven) {
     }
 }
 
+// The plot is printed in the shape it has on the screen, 660 x 284, as large as the 600 x 300
+// unit band under the heading allows: full width on a portrait page, full height on a landscape
+// one, centred across the page.
+TEST(PlotImageRect, KeepsThePlotsProportionsOnPortraitAndLandscapePages) {
+    struct Case {
+        const char* page;
+        int w, h;
+        PrintedRect rect;
+    };
+    const Case cases[] = {
+        {"A4 portrait at 300 dpi", 2480, 3508, {112, 351, 2255, 970}},
+        {"A4 landscape at 300 dpi", 3508, 2480, {889, 248, 1729, 744}},
+        {"letter landscape at 600 dpi", 6600, 5100, {1522, 510, 3556, 1530}},
+        {"1.5 pixels a unit", 990, 1500, {45, 150, 900, 387}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const PageGeometry g(c.w, c.h);
+        const PrintedRect r = plotImageRect(g);
+        EXPECT_EQ(r, c.rect);
+        EXPECT_NEAR(double(r.width) / r.height, 660.0 / 284.0, 0.005);
+        // Inside the band, centred across the page.
+        EXPECT_GE(r.x, g.xL);
+        EXPECT_LE(r.x + r.width, g.xL + g.across(600));
+        EXPECT_LE(r.height, g.down(300));
+        EXPECT_LE(std::abs((r.x + r.width / 2) - c.w / 2), 1);
+    }
+}
+
 TEST(TabularRow, ColumnsAsPrinted) {
     struct Case {
         uint32_t number;
@@ -219,7 +248,7 @@ TEST_F(PrintedReports, PlotReportPageLayout) {
     const PrintedPage p = plotReportPage(st.results, g);
     EXPECT_FALSE(p.whiteFill);
     ASSERT_TRUE(p.plotImage);
-    EXPECT_EQ(*p.plotImage, (PrintedRect{45, 150, 900, 450}));
+    EXPECT_EQ(*p.plotImage, (PrintedRect{45, 150, 900, 387})); // 660 x 284 to 900 across
     EXPECT_TRUE(p.lines.empty());
 
     const PrintFont heading{"Arial", 14, 0}, text{"Arial", 10, 0};

@@ -3,6 +3,7 @@
 #include "engine/station.h"
 
 #include "engine/lifecycle/lifecycle_writes.h"
+#include "engine/report/report_plot.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
@@ -198,6 +199,34 @@ TEST(SingleFrequencyChart, AfterSixHundredPointsTheChartScrollsByOneHundredAndFi
     EXPECT_EQ(packets[1], "01,03,22,00,04");
     EXPECT_EQ(own(st.run).display.actualFieldText,
               fmt::fixed(own(st.results).table.entries[451].level, 0, 2));
+}
+
+// The time labels that stand under the samples drawn so far, left to right, each the time of
+// its sample: over several scrolls of the chart they run oldest to newest with none missing.
+TEST(SingleFrequencyChart, TimeLabelsRunOldestToNewestAcrossScrolls) {
+    RunBench b;
+    Report& report = b.st().report;
+    // A stale time from an earlier chart must not show on this one.
+    labelChartSample(report, kChartPoints, "0:00:01");
+    uint32_t n = 1;
+    for (uint32_t second = 1; second <= 1600; ++second) {
+        const std::string now = fmt::hhmmss(32400 + second);
+        labelChartSample(report, n, now);
+        if (n == kChartPoints) n -= kChartScroll; // the results scroll with the labels
+        const auto& labels = report.state().singleTimeLabels;
+        std::vector<std::string> drawn;
+        for (size_t k = 0; k < kChartLabelSamples.size(); ++k)
+            if (kChartLabelSamples[k] <= n) {
+                drawn.push_back(labels[k]);
+            }
+        for (size_t k = 0; k < drawn.size(); ++k) {
+            ASSERT_FALSE(drawn[k].empty()) << "second " << second << " label " << k;
+            if (k > 0) {
+                ASSERT_LT(drawn[k - 1], drawn[k]) << "second " << second << " label " << k;
+            }
+        }
+        ++n;
+    }
 }
 
 // --- a held point on the virtual installation

@@ -231,6 +231,34 @@ TEST_F(PlotImage, SingleFrequencySamplesAndTimeLabels) {
     EXPECT_EQ(count(grid, 300, 261, 360, 275), 0); // label 3 waits for sample 300
 }
 
+// Between two levels of an auto increase the chart has an entry that was never filled (no
+// frequency, no field): the trace leaves it out instead of dropping to 0 V/m and back.
+TEST_F(PlotImage, SingleFrequencyTraceLeavesOutSamplesWithoutAReading) {
+    own(st.setup).mode = TestMode::SingleFrequency;
+    own(st.setup).values.useAutoIncrease = true;
+    struct Sample {
+        float frequency;
+        double level;
+    };
+    // 5 V/m (y 204), the entry skipped at the step, 10 V/m (y 154); a measured 0 V/m stays.
+    const Sample samples[] = {{100, 5},  {100, 5},  {100, 5}, {0, 0},   {100, 10},
+                              {100, 10}, {100, 10}, {100, 0}, {100, 0}, {100, 10}};
+    uint32_t i = 0;
+    for (const Sample& s : samples) own(st.results).table.entries[++i] = {s.frequency, s.level, 1};
+    own(st.results).table.resultNumber = i + 1;
+    render();
+    // Sample i is drawn from x i+31 to i+32.
+    EXPECT_EQ(at(33, 204), achieve());
+    EXPECT_EQ(at(34, 204), achieve());
+    EXPECT_EQ(at(37, 154), achieve());
+    // Nothing near 0 V/m around the empty entry at 4 (x 35..36) ...
+    EXPECT_EQ(count(achieve(), 35, 205, 36, 254), 0);
+    // ... and nothing joins the two levels across it.
+    EXPECT_EQ(count(achieve(), 35, 155, 36, 203), 0);
+    // The measured 0 V/m of samples 8 and 9 is drawn.
+    EXPECT_GT(count(achieve(), 39, 250, 40, 254), 0);
+}
+
 TEST_F(PlotImage, PreScanCurve) {
     togglePreScanPlot(st.report);
     fill({{100, 0, 0}, {200, 0, 0}, {1000, 0, 0}});

@@ -200,41 +200,66 @@ QRect areaOf(const QImage& image, QRgb colour) {
     return box;
 }
 
-TEST_F(ReportPrinting, PlotImageFillsThe600By300UnitRectangle) {
+// A PDF printer left in landscape by the printer set-up.
+class LandscapePdfPrinter : public PdfDocumentPrinter {
+public:
+    bool beginAsSetUp(const QString& documentName) override { return begin(documentName, true); }
+};
+
+TEST_F(ReportPrinting, PlotImageKeepsItsShapeOnPortraitAndLandscapePages) {
     results(20);
     // Blue text: no edge of a letter blends to the plot's grey border.
     own(st.setup).settings.colours.printText = 0xFF0000;
-    // A4 at 300 dots per inch: 2255 x 1052 pixels from (112, 351).
-    const QRect expected(112, 351, 2255, 1052);
     const QImage& image = plot.redraw(st);
     ASSERT_EQ(image.size(), QSize(660, 284));
     ASSERT_EQ(image.pixel(0, 0) & 0xFFFFFF, border());
     ASSERT_EQ(image.pixel(659, 283) & 0xFFFFFF, border());
 
-    ImagePrinter pages(QSize(2480, 3508));
-    ASSERT_TRUE(printPlotReport(st, image, pages));
-    ASSERT_EQ(pages.pages().size(), 1u);
-    const QImage& page = pages.pages()[0];
-    EXPECT_EQ(areaOf(page, border()), expected);
-    EXPECT_EQ(page.pixel(expected.left() - 1, expected.top()) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_EQ(page.pixel(expected.left(), expected.top() - 1) & 0xFFFFFF, 0xFFFFFFu);
+    struct Case {
+        const char* page;
+        QSize size;
+        QRect expected;
+    };
+    // A4 at 300 dots per inch: full width of the 600-unit band upright, full height of the
+    // 300-unit band on its side; 660 x 284 either way.
+    const Case cases[] = {{"portrait", QSize(2480, 3508), QRect(112, 351, 2255, 970)},
+                          {"landscape", QSize(3508, 2480), QRect(889, 248, 1729, 744)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        ImagePrinter pages(c.size);
+        ASSERT_TRUE(printPlotReport(st, image, pages));
+        ASSERT_EQ(pages.pages().size(), 1u);
+        const QImage& page = pages.pages()[0];
+        EXPECT_EQ(areaOf(page, border()), c.expected);
+        EXPECT_EQ(page.pixel(c.expected.left() - 1, c.expected.top()) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_EQ(page.pixel(c.expected.left(), c.expected.top() - 1) & 0xFFFFFF, 0xFFFFFFu);
+    }
 
-    // The same rectangle on the PDF page (A4 of 595 x 842 points, 2479 x 3508 pixels), rendered
-    // at the resolution it was laid out in. The image is kept lossless: its colours stay exact.
-    PdfDocumentPrinter printer;
-    ASSERT_TRUE(printPlotReport(st, image, printer));
-    const QString pdf = save(printer, "plot.pdf");
-    tool("pdftoppm", {"-png", "-r", "300", "-singlefile", pdf, dir.filePath("plot")});
-    const QImage rendered(dir.filePath("plot.png"));
-    ASSERT_FALSE(rendered.isNull());
-    const PageGeometry g(printer.pageSize().width(), printer.pageSize().height());
-    const QRect expectedOnPdf(g.xL, g.yT, g.across(600), g.down(300));
-    const QRect onPdf = areaOf(rendered, border());
-    // The renderer may place an image edge half a pixel either way.
-    EXPECT_LE(std::abs(onPdf.left() - expectedOnPdf.left()), 1) << onPdf.left();
-    EXPECT_LE(std::abs(onPdf.top() - expectedOnPdf.top()), 1) << onPdf.top();
-    EXPECT_LE(std::abs(onPdf.right() - expectedOnPdf.right()), 1) << onPdf.right();
-    EXPECT_LE(std::abs(onPdf.bottom() - expectedOnPdf.bottom()), 1) << onPdf.bottom();
+    // The same on PDF pages (A4 of 595 x 842 points), rendered at the resolution they were laid
+    // out in. The image is kept lossless: its colours stay exact.
+    PdfDocumentPrinter portrait;
+    LandscapePdfPrinter landscape;
+    for (PdfDocumentPrinter* printer :
+         std::initializer_list<PdfDocumentPrinter*>{&portrait, &landscape}) {
+        const bool wide = printer == &landscape;
+        SCOPED_TRACE(wide ? "landscape PDF" : "portrait PDF");
+        ASSERT_TRUE(printPlotReport(st, image, *printer));
+        const QString name = wide ? "plot-landscape" : "plot-portrait";
+        const QString pdf = save(*printer, name + ".pdf");
+        tool("pdftoppm", {"-png", "-r", "300", "-singlefile", pdf, dir.filePath(name)});
+        const QImage rendered(dir.filePath(name + ".png"));
+        ASSERT_FALSE(rendered.isNull());
+        EXPECT_EQ(rendered.width() > rendered.height(), wide);
+        const PageGeometry g(printer->pageSize().width(), printer->pageSize().height());
+        const PrintedRect r = plotImageRect(g);
+        const QRect onPdf = areaOf(rendered, border());
+        // The renderer may place an image edge half a pixel either way.
+        EXPECT_LE(std::abs(onPdf.left() - r.x), 1) << onPdf.left();
+        EXPECT_LE(std::abs(onPdf.top() - r.y), 1) << onPdf.top();
+        EXPECT_LE(std::abs(onPdf.width() - r.width), 1) << onPdf.width();
+        EXPECT_LE(std::abs(onPdf.height() - r.height), 1) << onPdf.height();
+        EXPECT_NEAR(double(onPdf.width()) / onPdf.height(), 660.0 / 284, 0.01);
+    }
 }
 
 TEST_F(ReportPrinting, TextInPtextcolorRuleInPgridcolor) {

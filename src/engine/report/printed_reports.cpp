@@ -1,9 +1,13 @@
 #include "engine/report/printed_reports.h"
 
+#include "engine/report/report_plot.h"
 #include "engine/results/file_menu.h"
 #include "engine/results/results.h"
 #include "engine/setup/setup.h"
 #include "platform/formats.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace vx {
 
@@ -52,6 +56,15 @@ int PageGeometry::down(double units) const {
     return int(fmt::roundEven(units * sy));
 }
 
+PrintedRect plotImageRect(const PageGeometry& g) {
+    const int bandWidth = g.across(600), bandHeight = g.down(300);
+    // The plot keeps the shape it has on the screen: as large as the band allows either way.
+    const double scale = std::min(double(bandWidth) / kPlotWidth, double(bandHeight) / kPlotHeight);
+    const int width = std::min(bandWidth, int(std::lround(kPlotWidth * scale)));
+    const int height = std::min(bandHeight, int(std::lround(kPlotHeight * scale)));
+    return {g.xL + (bandWidth - width) / 2, g.yT, width, height};
+}
+
 std::string printedDate(const Results& results) {
     if (results.identity().resultsLoaded) return results.identity().dateTime;
     return clockTextNow(results);
@@ -62,7 +75,7 @@ PrintedPage plotReportPage(const Results& results, const PageGeometry& g) {
     PrintedPage page;
     page.textColour = results.setup.settings().colours.printText;
     page.lineColour = results.setup.settings().colours.printGrid;
-    page.plotImage = PrintedRect{g.xL, g.yT, g.across(600), g.down(300)};
+    page.plotImage = plotImageRect(g);
 
     const PrintFont heading{kPlotReportFont, 14, 0};
     const PrintFont text{kPlotReportFont, 10, 0};

@@ -76,6 +76,11 @@ inline constexpr const char* kTableRowFont = "Courier New";
 // the clock the main window shows.
 std::string printedDate(const Results& results);
 
+// Where the plot report puts the results plot: in the 600 x 300 unit band under the heading,
+// centred across it, at the plot's own proportions (660 x 284), so a landscape page does not
+// stretch it.
+PrintedRect plotImageRect(const PageGeometry& page);
+
 // The plot report's one page: the plot image, heading, title and date, the setup and the notes.
 PrintedPage plotReportPage(const Results& results, const PageGeometry& page);
 

@@ -276,8 +276,13 @@ void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i) {
         k.previousX = int(i) + 31;
         k.currentX = int(i) + 32;
         c.setPen(col.achieve, 1);
-        c.moveTo(k.previousX, fieldToY(report, r[i - 1].level));
-        c.lineTo(k.currentX, fieldToY(report, r[i].level));
+        // An entry the chart never filled (the step between two levels of an auto increase,
+        // while the new level was being set) holds no reading: the trace leaves a gap there
+        // rather than show a field of 0 V/m that was never measured.
+        if (r[i - 1].frequency > 0 && r[i].frequency > 0) {
+            c.moveTo(k.previousX, fieldToY(report, r[i - 1].level));
+            c.lineTo(k.currentX, fieldToY(report, r[i].level));
+        }
         const uint32_t strip = r[i].eutStatus == 1   ? col.eutOk
                                : r[i].eutStatus == 2 ? col.eutFail
                                                      : col.border;
@@ -286,11 +291,10 @@ void drawSingleSample(Report& report, PlotCanvas& c, uint32_t i) {
         c.rectangle(k.previousX, 276, k.currentX, 280);
     }
     c.setFill(col.border);
-    constexpr std::array<std::pair<uint32_t, int>, 5> labels = {
-        {{1, 32}, {150, 150}, {300, 300}, {450, 450}, {590, 600}}};
-    for (size_t n = 0; n < labels.size(); ++n)
-        if (labels[n].first == i)
-            c.text(labels[n].second, 260, ReportWrites::of(report).singleTimeLabels[n], col.grid);
+    constexpr std::array<int, 5> labelX = {32, 150, 300, 450, 600};
+    for (size_t n = 0; n < labelX.size(); ++n)
+        if (kChartLabelSamples[n] == i)
+            c.text(labelX[n], 260, ReportWrites::of(report).singleTimeLabels[n], col.grid);
 }
 
 void redrawPlot(Report& report, PlotCanvas& c) {
@@ -315,13 +319,19 @@ void redrawPlot(Report& report, PlotCanvas& c) {
 
 void labelChartSample(Report& report, uint32_t n, const std::string& now) {
     auto& labels = ReportWrites::of(report).singleTimeLabels;
+    // Label k stands under sample kChartLabelSamples[k] and carries the time that sample was
+    // taken, so left to right they run oldest to newest. A new chart starts with no old times.
+    if (n == 1)
+        for (std::string& l : labels) l.clear();
     if (n >= 1 && n <= 3) labels[0] = now;
-    if (n == kChartScroll) labels[1] = now;
-    if (n == 2 * kChartScroll) labels[2] = now;
-    if (n == 3 * kChartScroll) labels[3] = now;
+    for (size_t k = 1; k < kChartLabelSamples.size(); ++k)
+        if (n == kChartLabelSamples[k]) labels[k] = now;
     if (n == kChartPoints) {
-        labels[4] = now;
-        for (size_t k = 0; k + 1 < labels.size(); ++k) labels[k] = labels[k + 1];
+        // The chart moves left by kChartScroll samples and every time moves with its sample;
+        // the last label waits for the sample that will stand under it.
+        for (size_t k = 0; k < 3; ++k) labels[k] = labels[k + 1];
+        labels[3] = now;
+        labels[4].clear();
         labels[5] = now;
     }
 }

@@ -10,6 +10,8 @@ namespace vx {
 // The single-frequency chart shows this many samples; then the oldest quarter scrolls away.
 constexpr uint32_t kChartPoints = 600;
 constexpr uint32_t kChartScroll = 150;
+// The samples the chart's five time labels stand under.
+constexpr std::array<uint32_t, 5> kChartLabelSamples = {1, 150, 300, 450, 590};
 
 // Where the plot's pen was left; the plot rules read these across calls, and the first point of
 // every curve resets them.
