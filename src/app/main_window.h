@@ -194,6 +194,10 @@ private:
     void buildMonitor();
     void buildButtons();
     void buildMenus();
+    // Ctrl+O, Ctrl+S and Ctrl+P on the File menu's entries.
+    void addUsualShortcuts();
+    // Esc does what the STOP button does during a run; it never starts one.
+    void stopRunFromKeyboard();
     void createTimers();
     void connectHandlers();
     void connectSetupMirror();
