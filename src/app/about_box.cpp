@@ -1,5 +1,6 @@
 #include "app/about_box.h"
 #include "engine/station.h"
+#include "platform/qt/caption_room.h"
 #include "platform/qt/object_names.h"
 
 #include "engine/instruments/synth_answers.h"
@@ -9,6 +10,8 @@
 namespace vx {
 
 namespace {
+
+constexpr int kDesignWidth = 353;
 
 // A small picture of a field probe in front of a radiating antenna, drawn rather than shipped.
 QPixmap aboutPicture() {
@@ -42,7 +45,7 @@ AboutBox::AboutBox(Station& station, QWidget* parent) : QDialog(parent), st_(sta
     QFont f("Arial");
     f.setPixelSize(13); // 10 pt at 96 dots per inch
     setFont(f);
-    setFixedSize(353, 348);
+    setFixedSize(kDesignWidth, 348);
 
     aboutPanel = new QFrame(this);
     aboutPanel->setFrameShape(QFrame::Panel);
@@ -106,6 +109,7 @@ void AboutBox::refreshFromState() {
 
 void AboutBox::showVersions() {
     setWindowTitle("About " + QString::fromStdString(st_.instruments.link().appTitle()));
+    fitFixedWidthToCaption(*this, kDesignWidth);
     softwareVersionLabel->setText("Software Version 2.80g 8th April 2016");
     requestSynthVersion(st_.instruments);
     refreshFromState();

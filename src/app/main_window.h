@@ -208,6 +208,10 @@ private:
     void buildMenus();
     void buildStatusBar();
     void refreshStatusBar();
+    // Ctrl+O, Ctrl+S and Ctrl+P on the File menu's entries.
+    void addUsualShortcuts();
+    // Esc does what the STOP button does during a run; it never starts one.
+    void stopRunFromKeyboard();
     void createTimers();
     void connectHandlers();
     void connectSetupMirror();

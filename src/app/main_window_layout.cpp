@@ -31,6 +31,8 @@ QLineEdit* makeEdit(QWidget* parent, const QString& text, const QRect& g, bool r
     auto* e = new QLineEdit(text, parent);
     e->setGeometry(g);
     e->setReadOnly(readOnly);
+    // Tab goes only to boxes that take typing; a shown value can still be selected with the mouse.
+    if (readOnly) e->setFocusPolicy(Qt::ClickFocus);
     return e;
 }
 

@@ -1,6 +1,7 @@
 // The main window's menus: every entry with its caption and name, in the menu that holds it.
 #include "app/main_window.h"
 
+#include <QKeySequence>
 #include <QMenuBar>
 
 namespace vx {
@@ -33,7 +34,8 @@ void MainWindow::buildMenus() {
     openSetupOnlyAction = addEntry(this, openMenu, "&Setup Only...");
     openPreScansAction = addEntry(this, openMenu, "&Pre-Scans...");
     openAnalogueValuesAction = addEntry(this, openMenu, "Analogue Values...");
-    saveResultsAction = addEntry(this, fileMenu, "Save &Results...");
+    // Every letter is used once in its menu: a letter two entries share only moves the highlight.
+    saveResultsAction = addEntry(this, fileMenu, "Sa&ve Results...");
     saveResultsAction->setEnabled(false);
     saveAsMenu = addMenu(this, bar, fileMenu, "&Save As");
     saveAsResultsAction = addEntry(this, saveAsMenu, "&Results + Setup...");
@@ -46,7 +48,7 @@ void MainWindow::buildMenus() {
     notesAction = addEntry(this, fileMenu, "&Notes...");
     fileMenu->addSeparator();
     printMenu = addMenu(this, bar, fileMenu, "P&rint");
-    printPlotAction = addEntry(this, printMenu, "Plo&t...");
+    printPlotAction = addEntry(this, printMenu, "&Plot...");
     printResultsAction = addEntry(this, printMenu, "&Tabular...");
     printerSetupAction = addEntry(this, fileMenu, "Printer Set&up...");
     fileMenu->addSeparator();
@@ -55,7 +57,7 @@ void MainWindow::buildMenus() {
     displayMenu = addMenu(this, bar, nullptr, "&Display");
     clearAction = addEntry(this, displayMenu, "&Clear");
     screenColoursAction = addEntry(this, displayMenu, "&Settings...");
-    fieldWarningsAction = addEntry(this, displayMenu, "&Show Field Warning Messages", true);
+    fieldWarningsAction = addEntry(this, displayMenu, "Show &Field Warning Messages", true);
 
     modeMenu = addMenu(this, bar, nullptr, "&Mode");
     standardModeAction = addEntry(this, modeMenu, "&Standard Mode");
@@ -90,6 +92,22 @@ void MainWindow::buildMenus() {
     analogueMenu->menuAction()->setVisible(false);
     openAnalogueValuesAction->setVisible(false);
     saveAsAnalogueValuesAction->setVisible(false);
+
+    addUsualShortcuts();
+}
+
+void MainWindow::addUsualShortcuts() {
+    openResultsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    printPlotAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    saveResultsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    // Until the results have a file, Ctrl+S asks for one: the key never silently does nothing.
+    const auto followSaveResults = [this] {
+        QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
+        if (!saveResultsAction->isEnabled()) keys << QKeySequence(Qt::CTRL | Qt::Key_S);
+        saveAsResultsAction->setShortcuts(keys);
+    };
+    followSaveResults();
+    connect(saveResultsAction, &QAction::enabledChanged, this, followSaveResults);
 }
 
 } // namespace vx

@@ -1,4 +1,4 @@
-// The File menu's notes and printing: "&Notes...", "P&rint" with "Plo&t..." and "&Tabular...",
+// The File menu's notes and printing: "&Notes...", "P&rint" with "&Plot..." and "&Tabular...",
 // and "Printer Set&up...".
 #include "app/main_window.h"
 #include "platform/qt/qt_printer.h"

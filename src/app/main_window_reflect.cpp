@@ -30,6 +30,16 @@ void setText(QLabel* l, const QString& q) {
     if (l->text() != q) l->setText(q);
 }
 
+// A text longer than its label ends in an ellipsis, the whole of it in the tooltip, rather than
+// cut off in the middle of a letter.
+void setElidedText(QLabel* l, const QString& whole) {
+    const QString shown =
+        l->fontMetrics().elidedText(whole, Qt::ElideRight, l->contentsRect().width());
+    setText(l, shown);
+    const QString tip = shown == whole ? QString() : whole;
+    if (l->toolTip() != tip) l->setToolTip(tip);
+}
+
 QString fromLatin1(const std::string& s) {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
@@ -61,7 +71,7 @@ void MainWindow::refreshFromState() {
     setText(clockLabel, w.clock.text);
     // Titles are 8-bit text; file names come from the file dialogs in the system's encoding.
     const FileMenuState& files = st_.results.files();
-    setText(titleLabel, fromLatin1(files.titleCaption));
+    setElidedText(titleLabel, fromLatin1(files.titleCaption));
     setText(resultsFileLabel, files.resultsFileCaption.empty()
                                   ? QString("File : ")
                                   : fromLocal8Bit(files.resultsFileCaption));

@@ -1,5 +1,6 @@
 #include "service/screen_colours_window.h"
 #include "engine/station.h"
+#include "platform/qt/caption_room.h"
 #include "platform/qt/object_names.h"
 
 #include "engine/setup/screen_colours.h"
@@ -10,6 +11,8 @@
 namespace vx {
 
 namespace {
+
+constexpr int kDesignWidth = 436;
 
 struct ColourButton {
     const char* caption;
@@ -64,7 +67,7 @@ ScreenColoursWindow::ScreenColoursWindow(Station& station, QWidget* parent)
     QFont f("Arial");
     f.setPixelSize(12); // 9 pt at 96 dots per inch
     setFont(f);
-    setFixedSize(436, 143);
+    setFixedSize(kDesignWidth, 143);
 
     // Two rows of colour buttons, the display's own above and the set point's with the actions.
     int i = 0;
@@ -104,6 +107,7 @@ void ScreenColoursWindow::refreshFromState() {
 
 void ScreenColoursWindow::showColours() {
     setWindowTitle(QString::fromStdString(st_.instruments.link().appTitle()) + " Screen Colours");
+    fitFixedWidthToCaption(*this, kDesignWidth);
     refreshFromState();
 }
 

@@ -94,6 +94,35 @@ TEST_F(FileMenuWidgets, TitleIsEightBitTextShownInTheTitleStrip) {
     EXPECT_EQ(label("Label15"), QString::fromUtf8("Essai \u00e9t\u00e9")) << "cancel keeps it";
 }
 
+TEST_F(FileMenuWidgets, LongTitleEndsInAnEllipsisBeforeTheClockWithTheWholeTitleAsTip) {
+    const QString longTitle = "Radiated immunity of the door controller cabinet, door open, "
+                              "mains and signal cables at 1 m, second sample";
+    const struct {
+        QString title;
+        bool whole; // fits the strip as it is
+    } titles[] = {{"Cabinet A", true}, {longTitle, false}, {QString(120, 'W'), false}};
+    const QLabel* title = find<QLabel>("Label15");
+    const QLabel* clock = find<QLabel>("Label14");
+    ASSERT_EQ(title->parentWidget(), clock->parentWidget());
+    for (const auto& t : titles) {
+        op.queueInput(t.title.toStdString());
+        trigger("Title1");
+        const QString shown = title->text();
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width())
+            << t.title.toStdString();
+        EXPECT_LT(title->geometry().right(), clock->geometry().left());
+        if (t.whole) {
+            EXPECT_EQ(shown, t.title);
+            EXPECT_EQ(title->toolTip(), "");
+        } else {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(t.title.startsWith(shown.chopped(1))) << shown.toStdString();
+            EXPECT_EQ(title->toolTip(), t.title);
+        }
+        EXPECT_EQ(own(station.results).identity.title, t.title.toStdString()) << "kept whole";
+    }
+}
+
 TEST_F(FileMenuWidgets, OpenResultsShowsTheReportPanelTitleAndFileName) {
     own(station.results).identity.title = "Cabinet A";
     own(station.setup).values.startFrequency = 150;

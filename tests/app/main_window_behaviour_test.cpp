@@ -174,7 +174,9 @@ TEST_F(MainWindowBehaviour, AboutBoxShowsVersionsAndSendsNothingWithoutASynthesi
         EXPECT_EQ(about->softwareVersionLabel->text(), "Software Version 2.80g 8th April 2016");
         EXPECT_EQ(about->hardwareVersionLabel->text(), "Hardware Version 3.1");
         EXPECT_EQ(about->productNameLabel->text(), "Halvorn Vuvezeriziv Ltd ");
-        EXPECT_EQ(about->size(), QSize(353, 348));
+        // Its own size, wider only as its whole caption needs.
+        EXPECT_EQ(about->height(), 348);
+        EXPECT_GE(about->width(), 353);
     });
     const size_t before = diag.lines().size();
     find<QAction>("About1")->trigger();

@@ -3,11 +3,13 @@
 #include "../engine/run_fixture.h"
 #include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/results/results_writes.h"
+#include "engine/run/run_sequencer.h"
 #include "engine/run/run_writes.h"
 #include "window_fixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace vx::testing {
 namespace {
@@ -119,6 +121,53 @@ TEST(RunWindowWithoutCellData, RunAndPreScanShowTheWarningAndNothingRuns) {
         EXPECT_TRUE(pressed->isEnabled()) << "the operator can try again once a cell is installed";
         EXPECT_TRUE(bench.synthPackets().empty());
         EXPECT_TRUE(bench.results().empty());
+    }
+}
+
+TEST_F(RunWindow, EscStopsARunAsStopDoesAndTypingInABoxDoesNot) {
+    screen->show();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    const struct {
+        const char* button; // the one that starts it and is then its STOP
+        const char* caption;
+    } runs[] = {{"Button1", "RUN"}, {"Button2", "PRE-SCAN"}};
+    for (const auto& r : runs) {
+        bench.standard("100", "200", "10", "3", "30");
+        RunDisplay& d = own(bench.st().run).display;
+        d.runEnabled = d.preScanEnabled = true;
+        screen->refreshFromState();
+        auto* box = find<QLineEdit>("Edit7");
+        const QString boxText = box->text();
+
+        // Idle, the key starts nothing.
+        box->setFocus();
+        bench.op.clear();
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(runActive(bench.st().run)) << r.button;
+        EXPECT_TRUE(bench.op.texts().empty()) << r.button;
+
+        // 20 s in, while the first point dwells, the operator types into a box of the panel and
+        // then presses Esc.
+        bool runningAfterTyping = false;
+        QString stopCaption;
+        bench.time.at(bench.time.nowMs() + 20000, [&] {
+            screen->refreshFromState();
+            stopCaption = find<QPushButton>(r.button)->text();
+            box->setFocus();
+            QTest::keyClicks(box, "stop the run qx");
+            for (int i = 0; i < 15; ++i) QTest::keyClick(box, Qt::Key_Backspace);
+            runningAfterTyping = runActive(bench.st().run);
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        find<QPushButton>(r.button)->click();
+        EXPECT_EQ(stopCaption, "STOP") << r.button;
+        EXPECT_TRUE(runningAfterTyping) << r.button;
+        ASSERT_FALSE(bench.op.texts().empty()) << r.button;
+        EXPECT_EQ(bench.op.texts().back(), "The Run has been Stopped by User. ") << r.button;
+        EXPECT_FALSE(runActive(bench.st().run)) << r.button;
+        EXPECT_EQ(find<QPushButton>(r.button)->text(), r.caption);
+        EXPECT_EQ(box->text(), boxText) << r.button;
     }
 }
 

@@ -1,14 +1,29 @@
 // Window captions are exactly the program's own: nothing is added to them on their way to the
 // window system, so small boxes are not cut short.
+#include "analogue/archive_viewer.h"
+#include "analogue/channel_setup_window.h"
+#include "analogue/graph_window.h"
+#include "analogue/print_options_window.h"
+#include "analogue/text_results_window.h"
 #include "app/about_box.h"
 #include "app/application.h"
 #include "app/splash_window.h"
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/qt/qt_operator.h"
+#include "service/cell_characteristics_window.h"
+#include "service/details_window.h"
+#include "service/diagnostics_window.h"
+#include "service/engineering_test_window.h"
+#include "service/screen_colours_window.h"
+#include "view/notes_window.h"
 #include "window_fixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <functional>
@@ -94,6 +109,58 @@ TEST_F(WindowCaptions, SmallBoxesHaveRoomForTheirWholeCaption) {
         });
         EXPECT_GT(needed, 0) << box.what;
         EXPECT_GE(width, needed) << box.what;
+    }
+}
+
+// Every window as it opens at its own size: the window manager has room for the whole caption
+// (as the small boxes above), and no label or button text is cut short or reaches past the window.
+TEST_F(WindowCaptions, EveryWindowHasRoomForItsWholeCaptionAndTexts) {
+    SplashWindow splash;
+    const struct {
+        const char* name;
+        QWidget* window;
+    } windows[] = {{"AboutBox", screen->aboutBox()},
+                   {"DiagnosticsWindow", screen->diagnosticsWindow()},
+                   {"EngineeringTestWindow", screen->engineeringTestWindow()},
+                   {"DetailsWindow", screen->detailsWindow()},
+                   {"ScreenColoursWindow", screen->screenColoursWindow()},
+                   {"CellCharacteristicsWindow", screen->cellCharacteristicsWindow()},
+                   {"NotesWindow", screen->notesWindow()},
+                   {"TextResultsWindow", screen->textResultsWindow()},
+                   {"ChannelSetupWindow", screen->channelSetupWindow()},
+                   {"GraphWindow", screen->graphWindow()},
+                   {"ArchiveViewer", screen->archiveViewer()},
+                   {"PrintOptionsWindow", screen->printOptionsWindow()},
+                   {"SplashWindow", &splash}};
+    for (const auto& [name, window] : windows) {
+        window->show();
+        processEvents();
+        const std::string caption = window->windowTitle().toStdString();
+        // The title bar's font is the window manager's, near the desktop's own.
+        for (QFont titleFont : {window->font(), QApplication::font()}) {
+            titleFont.setBold(true);
+            const QFontMetrics m(titleFont);
+            EXPECT_GE(window->width(), m.horizontalAdvance(window->windowTitle()) + 7 * m.height())
+                << name << ": " << caption << " in " << titleFont.family().toStdString();
+        }
+
+        const auto fits = [&](QWidget* w, int textWidth) {
+            const std::string what = name + std::string(", ") + w->objectName().toStdString();
+            EXPECT_LE(textWidth, w->contentsRect().width()) << what;
+            EXPECT_TRUE(window->rect().contains(QRect(w->mapTo(window, QPoint()), w->size())))
+                << what << " reaches past the window";
+        };
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->isVisibleTo(window) && !l->text().isEmpty() && !l->wordWrap())
+                fits(l, l->fontMetrics().horizontalAdvance(l->text()));
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            if (!b->isVisibleTo(window) || b->text().isEmpty()) continue;
+            // Beside the text: a push button's frame, or a check or radio button's indicator.
+            const bool indicator = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+            const int beside = indicator ? b->fontMetrics().height() + 4 : 8;
+            fits(b, b->fontMetrics().horizontalAdvance(b->text()) + beside);
+        }
+        window->hide();
     }
 }
 

@@ -40,7 +40,9 @@ TEST_F(TscrncolTest, DefaultAsksAndKeepsTheSetPointAndPrintColours) {
     ScreenColoursWindow form(station);
     form.show();
     EXPECT_EQ(form.windowTitle(), "Halvorn Vuvezeriziv Ltd - Veltrix3 v2.80g Screen Colours");
-    EXPECT_EQ(form.size(), QSize(436, 143));
+    // Its own size, wider only as its whole caption needs.
+    EXPECT_EQ(form.height(), 143);
+    EXPECT_GE(form.width(), 436);
     Colours& c = own(station.setup).settings.colours;
     c = Colours{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 

@@ -16,7 +16,7 @@ void plotRange1To3GHz(Report& report);
 void plotRangeTo3GHz(Report& report);
 // "Plot Pre-Scan": the pre-scan curve on or off.
 void togglePreScanPlot(Report& report);
-// Display, "&Show Field Warning Messages": its check mark.
+// Display, "Show &Field Warning Messages": its check mark.
 void toggleFieldWarnings(Report& report);
 
 // Every run starts with the pre-scan curve off.

@@ -27,7 +27,7 @@ struct PlotCursors {
 // mark.
 struct ReportState {
     bool showPreScan = false;       // "Plot Pre-Scan"; cleared at the start of every run
-    bool showFieldWarnings = false; // Display, "&Show Field Warning Messages" check mark
+    bool showFieldWarnings = false; // Display, "Show &Field Warning Messages" check mark
     // Time labels 1..6 of the single-frequency chart ("h:nn:ss"), at [0..5]; labels 1..5 are drawn.
     std::array<std::string, 6> singleTimeLabels{};
     PlotCursors cursors;

@@ -1,4 +1,5 @@
 #include "platform/qt/qt_operator.h"
+#include "platform/qt/caption_room.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -51,13 +52,9 @@ std::string toLatin1(const QString& q) {
     return q.toLatin1().toStdString();
 }
 
-// A small box is made wide enough for its whole caption, with room beside it for the window
-// manager's icon and buttons: a caption cut short ("Halvorn V...d Veltrix3") tells nothing.
+// A small box is made wide enough for its whole caption.
 void fitCaption(QDialog& box) {
-    QFont bold = box.font();
-    bold.setBold(true);
-    const QFontMetrics m(bold);
-    const int width = m.horizontalAdvance(box.windowTitle()) + 8 * m.height();
+    const int width = widthForCaption(box);
     // Boxes size themselves from their layouts when shown, whatever their minimum width; an input
     // box makes its layout only when first asked for its size.
     box.sizeHint();
