@@ -208,7 +208,6 @@ void takeRecoveredRun(Results& results, const RunJournalContents& contents) {
     own(results).table = contents.table;
     // The results of a run, not of an opened file: Save writes them with the clock's date.
     own(results).identity.resultsLoaded = false;
-    own(results).files.resultsFileCaption.clear();
     if (!setTestTitle(results, contents.head.title)) setTestTitle(results, "");
     takeLoadedSetup(setup, contents.head.setup, contents.head.mode);
     if (contents.head.preScanAcquisition) {
