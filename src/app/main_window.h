@@ -67,6 +67,7 @@ public:
     void controlsChanged() override { requestRefresh(); }
     void plotChanged() override;
     void engineeringTestRequested() override;
+    void setupCellToCorrect() override;
 
     Station& station() { return st_; }
     AboutBox* aboutBox() const { return aboutBox_; }
