@@ -72,6 +72,7 @@ public:
     }
     void plotChanged() override;
     void engineeringTestRequested() override;
+    void setupCellToCorrect() override;
 
     Station& station() { return st_; }
     AboutBox* aboutBox() const { return aboutBox_; }

@@ -103,6 +103,7 @@ void MainWindow::refreshFromState() {
     findingStartPanel->setVisible(run.findingStartVisible);
     startProgressBar->setMaximum(run.startProgressMax);
     startProgressBar->setValue(std::min(run.startProgress, run.startProgressMax));
+    analogueMenu->menuAction()->setEnabled(run.analogueMenuEnabled);
     displayOneGraphAction->setEnabled(run.oneGraphMenuEnabled);
     displayTextsAction->setEnabled(run.textsMenuEnabled);
     channelSetupAction->setEnabled(run.channelSetupMenuEnabled);

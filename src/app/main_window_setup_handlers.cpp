@@ -8,6 +8,7 @@
 #include "engine/station.h"
 
 #include <QFocusEvent>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -27,6 +28,15 @@ public:
     void watch(QLineEdit* edit, std::function<void()> exit) {
         exits_[edit] = std::move(exit);
         edit->installEventFilter(this);
+    }
+
+    // Sends the focus to a control of the window by the program's choice: the edit it leaves
+    // is not left by the operator, so its exit does not run (it would validate and tell again
+    // what was just told).
+    void moveFocusQuietly(QWidget* to) {
+        running_ = true;
+        to->setFocus(Qt::OtherFocusReason);
+        running_ = false;
     }
 
 protected:
@@ -55,6 +65,20 @@ private:
 };
 
 } // namespace
+
+void MainWindow::setupCellToCorrect() {
+    // After the handler that validated, and after any change of focus that started it, so that
+    // the focus stays where it is sent.
+    QTimer::singleShot(0, this, [this] {
+        const SetupPanels& p = st_.setup.panels();
+        auto* exits = static_cast<EditExitWatch*>(editExits_.get());
+        if (!exits || p.customGridWrongRow < 1 || !customGrid->isVisible() ||
+            !customGrid->isEnabled())
+            return;
+        customGrid->setCurrentCell(p.customGridWrongRow, p.customGridWrongColumn);
+        exits->moveFocusQuietly(customGrid);
+    });
+}
 
 void MainWindow::connectSetupHandlers() {
     // Every handler has one shape: the control's action on its component, then the state shown.

@@ -18,6 +18,9 @@ public:
     // The units were searched for and identified again (start-up, Re Connect): what depends on
     // the synthesiser's model takes it now.
     virtual void unitsIdentified() {}
+    // A custom grid cell was refused (SetupPanels names the first one): the window sends the
+    // keyboard focus there.
+    virtual void setupCellToCorrect() {}
     // The run goes on without its journal (Results::journal.problem says why): what it measures
     // is then only in memory until saved.
     virtual void runJournalUnavailable() {}

@@ -240,11 +240,16 @@ Result<ResultsReadStatus> readResultsFile(LineReader& in, ResultsTable& table,
     // Notes: up to 9 lines, ending after the end marker; with this program's files the 8 notes
     // fill slots 0..7 and the marker lands in slot 8. A note of such a file that reads as the
     // marker stays a note, so the lines after it are not taken for the column header and data.
+    // A shorter block ends at its marker, which is then no note: it would be printed, and Save As
+    // would refuse to write it as one.
     identity.notes.fill({});
     const bool written = notesInWrittenLayout(in);
     for (size_t slot = 0; slot < 9 && !in.eof(); ++slot) {
-        identity.notes[slot] = in.readLine();
-        if (!written && identity.notes[slot] == kNotesEndMarker) break;
+        std::string line = in.readLine();
+        const bool marker = !written && line == kNotesEndMarker;
+        if (marker && slot < 8) break;
+        identity.notes[slot] = std::move(line);
+        if (marker) break;
     }
     const std::string header = in.readLine();
     status.delimiter = dataDelimiter(in, header, delimiter);

@@ -371,11 +371,16 @@ TEST_F(HeadlessRun, CustomLevelsAboveTheCellInASetupFileAreInvalidConditions) {
         own(st.setup).values.customPoints[1] = {200, 35};
         ASSERT_TRUE(saveSetupOnly(st.results, (dir / "custom.STP").string()));
     }
-    auto o = run({"--setup", (dir / "custom.STP").string(), "--results",
-                  (dir / "custom.RF").string(), "--adapters", "virtual", "--time", "simulated"});
+    const fs::path log = dir / "custom.log";
+    auto o =
+        run({"--setup", (dir / "custom.STP").string(), "--results", (dir / "custom.RF").string(),
+             "--log", log.string(), "--adapters", "virtual", "--time", "simulated"});
     EXPECT_EQ(o.status, HeadlessRunNotEnded);
     EXPECT_EQ(o.out, "The Run has Ended. (Invalid Conditions).\n");
-    EXPECT_NE(o.err.find("Invalid Data. Please Correct (row 1:"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("[Warning] Invalid Data. Please Correct\n"), std::string::npos) << o.err;
+    // The wrong row and why, in the log.
+    EXPECT_NE(fileText(log).find("Custom grid row 1: level 35.0 V/m is outside 0 to 30 V/m"),
+              std::string::npos);
 }
 
 TEST_F(HeadlessRun, SettleLimitOptionEndsAPointThatNeverSettles) {

@@ -7,9 +7,14 @@
 #include "engine/run/run_writes.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <array>
+#include <functional>
+#include <optional>
 
 namespace vx::testing {
 namespace {
@@ -169,6 +174,52 @@ TEST_F(RunWindow, EscStopsARunAsStopDoesAndTypingInABoxDoesNot) {
         EXPECT_EQ(find<QPushButton>(r.button)->text(), r.caption);
         EXPECT_EQ(box->text(), boxText) << r.button;
     }
+}
+
+// While a pre-scan acquires, the whole Analogue menu is held; while a run runs, the three views of
+// the results in it. Both are given back at the end.
+TEST_F(RunWindow, PreScanHoldsTheAnalogueMenuAndARunItsResultsViews) {
+    bench.standard("100", "121", "10", "3", "3");
+    RunDisplay& d = own(bench.st().run).display;
+    d.runEnabled = d.preScanEnabled = true;
+    screen->offerAnalogue(true); // a hidden menu's action is never enabled
+    screen->show();
+    screen->refreshFromState();
+    QAction* analogue = find<QAction>("Analogue1"); // the menu's own action
+    // The menu itself, "Display &One Graph", "Display &Texts", "&Channel Setup...".
+    const auto enabling = [&] {
+        screen->refreshFromState();
+        return std::array<bool, 4>{analogue->isEnabled(),
+                                   find<QAction>("DisplayOneGraph1")->isEnabled(),
+                                   find<QAction>("DisplayTexts1")->isEnabled(),
+                                   find<QAction>("ChannelSetup1")->isEnabled()};
+    };
+    const struct {
+        const char* button;
+        std::array<bool, 4> during;
+    } cases[] = {
+        {"Button2", {false, true, true, true}},   // PRE-SCAN
+        {"Button1", {true, false, false, false}}, // RUN
+    };
+    // Looked at the first time the core shows a change while the sweep is under way.
+    struct Watch : StationObserver {
+        std::function<void()> look;
+        void controlsChanged() override { look(); }
+    } watch;
+    bench.st().setObserver(&watch);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        std::optional<std::array<bool, 4>> during;
+        watch.look = [&] {
+            const RunState state = bench.st().run.state();
+            if (!during && state != RunState::Idle && state != RunState::End) during = enabling();
+        };
+        find<QPushButton>(c.button)->click();
+        ASSERT_TRUE(during.has_value());
+        EXPECT_EQ(*during, c.during);
+        EXPECT_EQ(enabling(), (std::array<bool, 4>{true, true, true, true})) << "given back";
+    }
+    bench.st().setObserver(screen.get());
 }
 
 } // namespace

@@ -232,12 +232,39 @@ TEST_F(SetupPanelsWidgets, CustomGridTypedCellsAreValidatedWhenAnEditIsLeft) {
     EXPECT_EQ(own(station.setup).values.customPoints[1].level, 4);
     EXPECT_EQ(grid->item(2, 0)->text(), "200.000") << "the grid shows what was stored";
 
-    grid->item(3, 0)->setText("150");
+    // Wrong cells: the message exactly, the rows and reasons in the log, and the first wrong
+    // cell to correct next.
+    struct Case {
+        const char* frequency;
+        const char* level;
+        int column;
+        const char* logged;
+    } cases[] = {
+        {"150", "4", 0, "Custom grid row 3: frequency 150 MHz is below the row before"},
+        {"300", "99", 1, "Custom grid row 3: level 99 V/m is outside 0 to 15 V/m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        grid->item(3, 0)->setText(c.frequency);
+        grid->item(3, 1)->setText(c.level);
+        diag.clearLines();
+        typeAndLeave("Stepedit", "2");
+        processEvents();
+        EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct"}) << "told once";
+        EXPECT_EQ(Texts(diag.lines().begin(), diag.lines().end()), Texts{c.logged});
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentRow(), 3);
+        EXPECT_EQ(grid->currentColumn(), c.column);
+        EXPECT_FALSE(own(station.setup).state.setupValid) << "such a grid is not run";
+    }
+
+    // Put right, the grid is taken and the focus stays where the operator puts it.
     grid->item(3, 1)->setText("4");
-    typeAndLeave("Stepedit", "2");
-    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct (row 3: frequency 150 MHz is below the "
-                             "row before)"})
-        << "descending rows, told once";
+    typeAndLeave("Edit5", "5");
+    processEvents();
+    EXPECT_EQ(shown(), Texts{});
+    EXPECT_NE(QApplication::focusWidget(), grid);
+    EXPECT_TRUE(own(station.setup).state.setupValid);
 }
 
 TEST_F(SetupPanelsWidgets, SelectionsTakeEffectAndSurviveTheNextRefresh) {

@@ -1,17 +1,22 @@
 #include "../store/results_fixture.h"
 #include "bench_adapters.h"
+#include "engine/report/printed_reports.h"
 #include "engine/results/file_menu.h"
+#include "engine/results/prescan_files.h"
 #include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "engine/station.h"
 #include "observer_fixture.h"
 #include "platform/sim_time.h"
 #include "store/results_file.h"
+#include "store/setup_block.h"
+#include "store/text_file.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace vx;
@@ -231,6 +236,48 @@ TEST_F(FileMenu, OpenResultsLoadsEverythingButTheTolerances) {
     EXPECT_EQ(own(st.setup).panels.finishFrequencyText, "1000");
     EXPECT_TRUE(own(st.setup).state.setupValid);
     EXPECT_EQ(calls.back(), "repaint");
+}
+
+// The Monitor's file label names the file the results in memory came from, and no other.
+TEST_F(FileMenu, TheFileLabelGoesWithTheResultsItNames) {
+    TextWriter preScan;
+    writeSetupBlock(preScan, TestSetup{}, TestMode::Standard);
+    preScan.line("  80.000;1234;5");
+    spit(dir + "/drives.PSC", preScan.text());
+    const std::pair<const char*, std::function<void()>> clearings[] = {
+        {"File, Open, Pre-Scans",
+         [&] {
+             op.queueFile(dir + "/drives.PSC");
+             chooseAndOpenPreScans(st.results);
+         }},
+        {"Clear All Results answered Yes",
+         [&] {
+             op.queueAnswer(true);
+             clearAllResults(st.results);
+         }},
+    };
+    for (const auto& [how, clear] : clearings) {
+        op.queueFile(dataPath("golden_semicolon.RF"));
+        chooseAndOpenResults(st.results);
+        ASSERT_EQ(own(st.results).files.resultsFileCaption, "File : golden_semicolon.RF") << how;
+        clear();
+        EXPECT_EQ(own(st.results).table.entries[1].level, 0) << how << ": the results are gone";
+        EXPECT_EQ(own(st.results).files.resultsFileCaption, "") << how;
+    }
+    EXPECT_EQ(op.texts(), std::vector<std::string>{"Clear All Results ?"}) << "nothing refused";
+}
+
+// A hand-made file's notes block may end at "Finish" before its eighth note: the marker ends the
+// notes and is none of them.
+TEST_F(FileMenu, ANotesBlockThatEndsEarlyIsNeitherPrintedNorRefusedBySaveAs) {
+    op.queueFile(dataPath("notes_end_early.RF"));
+    chooseAndOpenResults(st.results);
+    ASSERT_EQ(op.texts(), std::vector<std::string>{});
+    for (const PrintedText& t : plotReportPage(st.results, PageGeometry(2480, 3508)).texts)
+        EXPECT_NE(t.text, "Finish");
+    EXPECT_TRUE(saveResultsFile(st.results, dir + "/kept.RF"));
+    EXPECT_EQ(op.texts(), std::vector<std::string>{});
+    EXPECT_EQ(own(st.results).identity.notes[1], "EUT on battery");
 }
 
 TEST_F(FileMenu, OpenFailuresSayWhy) {

@@ -146,10 +146,9 @@ TEST(RunTrust, CustomLevelsAboveTheCellsCeilingMakeTheSetupInvalid) {
     b.custom({{"100", "35"}, {"200", "35"}});
     b.run();
     EXPECT_EQ(b.lastMessage(), "The Run has Ended. (Invalid Conditions).");
-    EXPECT_EQ(b.countShown("Invalid Data. Please Correct (row 1: level 35 V/m is outside 0 to 30 "
-                           "V/m)"),
-              1)
+    EXPECT_EQ(b.countShown("Invalid Data. Please Correct"), 1)
         << ::testing::PrintToString(b.op.texts());
+    EXPECT_TRUE(b.diag.contains("Custom grid row 1: level 35 V/m is outside 0 to 30 V/m"));
     EXPECT_TRUE(b.results().empty());
     EXPECT_TRUE(withCode(b.synthPackets(), "80").empty()) << "no field applied";
 }

@@ -16,6 +16,7 @@ protected:
     void SetUp() override { own(st.setup).mode = TestMode::Standard; }
     SetupPanels& p = own(st.setup).panels;
     TestSetup& s = own(st.setup).values;
+    Texts diagLines() const { return Texts(diag.lines().begin(), diag.lines().end()); }
 };
 
 TEST_F(ValidationTest, ParseNumber) {
@@ -249,11 +250,12 @@ TEST_F(ValidationTest, CustomGrid) {
     g[0][2] = "300", g[1][2] = "5";
     g[0][3] = "500", g[1][3] = "6";
     g[0][4] = "400", g[1][4] = "7";
+    diag.clearLines();
     customValidation(st.setup);
-    EXPECT_EQ(shown(),
-              Texts{"Invalid Data. Please Correct (row 4: frequency 400 MHz is below the row "
-                    "before)"})
-        << "shown once, naming the first wrong row";
+    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct"}) << "shown once, exactly";
+    EXPECT_EQ(diagLines(), Texts{"Custom grid row 4: frequency 400 MHz is below the row before"});
+    EXPECT_EQ(p.customGridWrongRow, 4);
+    EXPECT_EQ(p.customGridWrongColumn, 0);
     EXPECT_EQ(s.customPoints[0].level, 0) << "level 0 is accepted";
     EXPECT_EQ(s.customPoints[2].frequency, 500);
     EXPECT_EQ(s.customPoints[3].frequency, 400) << "descending rows are stored";
@@ -263,9 +265,18 @@ TEST_F(ValidationTest, CustomGrid) {
 
     g[0][4] = "600";
     g[0][5] = "3000.1", g[1][5] = "1"; // equal to maxFrequency: strict
+    g[1][6] = "99", g[0][6] = "700";   // a level the cell cannot take, after it
+    diag.clearLines();
     customValidation(st.setup);
-    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct (row 5: frequency 3000.1 MHz is "
-                             "outside the range of the cell and unit)"});
+    EXPECT_EQ(shown(), Texts{"Invalid Data. Please Correct"});
+    EXPECT_EQ(diagLines(),
+              (Texts{"Custom grid row 5: frequency 3000.1 MHz is outside the range of the cell "
+                     "and unit",
+                     "Custom grid row 6: level 99 V/m is outside 0 to 15 V/m"}))
+        << "every wrong cell is logged";
+    EXPECT_EQ(p.customGridWrongRow, 5) << "the first wrong cell is the one to correct";
+    EXPECT_EQ(p.customGridWrongColumn, 0);
+    g[0][6] = "", g[1][6] = "";
     EXPECT_EQ(s.customPoints[4].frequency, 0) << "a rejected cell keeps the stored value";
     EXPECT_FALSE(own(st.setup).state.setupValid);
     g[0][5] = "";

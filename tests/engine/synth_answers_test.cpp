@@ -2,6 +2,7 @@
 #include "engine/lifecycle/engineering_test.h"
 #include "engine/lifecycle/lifecycle_component.h"
 #include "engine/lifecycle/lifecycle_writes.h"
+#include "engine/results/recording.h"
 #include "engine/results/results_writes.h"
 #include "engine/run/run_writes.h"
 #include "engine/setup/setup_writes.h"
@@ -295,20 +296,34 @@ TEST_F(DriveLimit, YesAbandonsTheRun) {
     EXPECT_TRUE(own(st.run).autoIncreaseEnabled);
 }
 
-TEST_F(DriveLimit, NoMovesOnAndAsksAgainOnlyAfterTheNextLevelReply) {
-    levelAt(100, 10);
+TEST_F(DriveLimit, NoMovesOnAndTheNextUnreachablePointAsksAtOnce) {
+    // A unit that answers every level command of these points with the drive limit alone, never
+    // with a level reply.
+    auto unit = std::make_shared<sim::ByteQueueUnit>();
+    adapters.attachUnit(test::kSynthInstance, unit);
+    const std::vector<uint8_t> driveLimit = {0x01, 0x03, 0xD0, 0x00, 0x04};
+    own(st.results).table.resultNumber = 3;
     op.queueAnswer(false);
-    time.advanceTo(time.nowMs() + 5000);
-    statusPoll(st.instruments);
+    unit->queue(driveLimit);
+    pollSynthAnswers(st.instruments);
     EXPECT_EQ(questions(), 1);
     EXPECT_EQ(own(st.run).state, RunState::NextPoint);
     EXPECT_FALSE(own(st.run).stopRequest);
 
-    // The next point's level command is answered, then the unit gives up again.
-    op.queueAnswer(false);
+    // A late answer about the point just given up is not asked about again.
+    unit->queue(driveLimit);
+    pollSynthAnswers(st.instruments);
+    EXPECT_EQ(questions(), 1);
+
+    // The next point cannot be reached either: asked at once, not at the settle limit.
+    advanceResult(st.results);
     own(st.run).state = RunState::Settle;
-    unreachablePoint();
+    op.queueAnswer(true);
+    unit->queue(driveLimit);
+    pollSynthAnswers(st.instruments);
     EXPECT_EQ(questions(), 2);
+    EXPECT_EQ(own(st.run).state, RunState::End);
+    EXPECT_EQ(own(st.run).pendingEndCode, RunEndCode::StoppedByUser);
 }
 
 TEST_F(DriveLimit, TwoAnswersInARowAskOnce) {

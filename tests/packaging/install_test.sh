@@ -65,4 +65,9 @@ text=$(gzip -dc "$page")
 for option in $("$prefix/bin/veltrix3" --help | grep -Eo -- '--[a-z-]+' | sort -u); do
     [[ "$text" == *"${option//-/\\-}"* ]] || fail "the man page lacks $option"
 done
+# The files it names by their full paths are where this install put them.
+for path in $(echo "$text" | sed -n 's/^\.I \(\/[^ ]*\)$/\1/p'); do
+    [ -e "$root$path" ] || fail "the man page names $path, which was not installed"
+done
+[[ "$text" != *VELTRIXINSTALLPREFIX* ]] || fail "the man page keeps the prefix stand-in"
 echo "installed and checked: $(cd "$root" && find . -type f | wc -l) files"

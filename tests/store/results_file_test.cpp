@@ -46,6 +46,16 @@ std::string save(const Loaded& l, char delimiter) {
     return out.text();
 }
 
+// Where line n + 1 of a CR LF text begins.
+size_t nthLineStart(const std::string& text, size_t n) {
+    size_t at = 0;
+    for (size_t i = 0; i < n && at != std::string::npos; ++i) {
+        at = text.find("\r\n", at);
+        if (at != std::string::npos) at += 2;
+    }
+    return at;
+}
+
 // The hand-written file up to and including the column header, with another data part.
 std::string withData(const std::string& header, const std::string& data) {
     const std::string golden = slurp(dataPath("golden_semicolon.RF"));
@@ -348,17 +358,33 @@ TEST(ResultsFile, NotesThatLookLikeTheEndMarkerStayNotes) {
     ASSERT_EQ(l.table.resultNumber, 4u);
     EXPECT_FLOAT_EQ(l.table.entries[1].frequency, 80);
     EXPECT_FLOAT_EQ(l.table.entries[3].frequency, 150.5f);
+}
 
-    // A shorter notes block of a hand-made file still ends at its "Finish".
-    const std::string golden = slurp(dataPath("golden_semicolon.RF"));
-    const size_t notes = golden.find("Cell A");
-    Loaded s = load(golden.substr(0, notes) + "one\r\ntwo\r\nFinish\r\n" +
-                        golden.substr(golden.find("FREQUENCY")),
-                    ';');
-    EXPECT_EQ(s.identity.notes[1], "two");
-    EXPECT_EQ(s.identity.notes[2], "Finish");
-    ASSERT_EQ(s.table.resultNumber, 4u);
-    EXPECT_FLOAT_EQ(s.table.entries[2].frequency, 80.8f);
+// A hand-made file whose notes block ends at its "Finish" after two notes.
+TEST(ResultsFile, ANotesBlockThatEndsEarlyEndsAtItsMarker) {
+    const Loaded l = load(slurp(dataPath("notes_end_early.RF")), ';');
+    ASSERT_EQ(l.error, "");
+    const std::string notes[9] = {"Cell B, vertical polarisation", "EUT on battery"};
+    for (size_t n = 0; n < 9; ++n) EXPECT_EQ(l.identity.notes[n], notes[n]) << n;
+    ASSERT_EQ(l.table.resultNumber, 4u) << "the column header and the data are not shifted";
+    EXPECT_FLOAT_EQ(l.table.entries[2].frequency, 80.8f);
+
+    // Saved, it is a file of this program's layout that reads back the same.
+    EXPECT_EQ(resultsFileProblem(l.identity, ';'), "");
+    const std::string saved = save(l, ';');
+    // Line 90 is the first note, 98 the end marker.
+    const size_t notesAt = nthLineStart(saved, 89);
+    EXPECT_EQ(saved.substr(notesAt, nthLineStart(saved, 98) - notesAt),
+              notes[0] + "\r\n" + notes[1] + "\r\n\r\n\r\n\r\n\r\n\r\n\r\nFinish\r\n");
+    const Loaded again = load(saved, ';');
+    ASSERT_EQ(again.error, "");
+    for (size_t n = 0; n < 8; ++n) EXPECT_EQ(again.identity.notes[n], notes[n]) << n;
+    ASSERT_EQ(again.table.resultNumber, l.table.resultNumber);
+    for (uint32_t i = 1; i <= l.table.resultNumber; ++i) {
+        EXPECT_FLOAT_EQ(again.table.entries[i].frequency, l.table.entries[i].frequency) << i;
+        EXPECT_EQ(again.table.entries[i].level, l.table.entries[i].level) << i;
+        EXPECT_EQ(again.table.entries[i].eutStatus, l.table.entries[i].eutStatus) << i;
+    }
 }
 
 TEST(ResultsFile, AFileThatEndsEarlyKeepsWhatWasRead) {

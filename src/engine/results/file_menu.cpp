@@ -54,6 +54,8 @@ std::string clockTextNow(const Results& results) {
 void clearResults(Results& results) {
     own(results).table.clear();
     own(results).elapsedText = "00:00:00";
+    // The label names the file the results in memory came from; cleared, they came from none.
+    own(results).files.resultsFileCaption.clear();
     own(results).files.resultsFile.clear();
     own(results).files.resultsUnsaved = false;
 }

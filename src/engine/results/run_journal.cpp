@@ -208,7 +208,6 @@ void takeRecoveredRun(Results& results, const RunJournalContents& contents) {
     own(results).table = contents.table;
     // The results of a run, not of an opened file: Save writes them with the clock's date.
     own(results).identity.resultsLoaded = false;
-    own(results).files.resultsFileCaption.clear();
     // Recovered, not saved: they are in no results file yet.
     own(results).files.resultsUnsaved = true;
     if (!setTestTitle(results, contents.head.title)) setTestTitle(results, "");

@@ -27,6 +27,7 @@ void acquire(Run& run) {
     own(run).dwellHold = false;
     loadCellFile(run.setup);
     own(run).eutFaultLatch = own(run).eutFaultPending = false;
+    own(run).setPointQuestion = false; // a No of the last run is no answer for this one
     own(run).running = true;
     own(run).endReported = false;
     own(run).endMessage.clear();
@@ -46,7 +47,7 @@ void acquire(Run& run) {
 void startOrStopPreScan(Run& run) {
     auto& d = own(run).display;
     // The analogue views stay closed while the acquisition owns the results.
-    d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = false;
+    d.analogueMenuEnabled = false;
     own(run).rangeFaultHandled = false;
     takeBaseMode(run.setup);
     if (run.setup.state().preScanAcquiring) {
@@ -65,7 +66,7 @@ void startOrStopPreScan(Run& run) {
         acquire(run);
     }
     updateRunButtons(run);
-    d.oneGraphMenuEnabled = d.textsMenuEnabled = d.channelSetupMenuEnabled = true;
+    d.analogueMenuEnabled = true;
     run.view().controlsChanged();
 }
 

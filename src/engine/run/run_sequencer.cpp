@@ -586,6 +586,7 @@ void startOrStopRun(Run& run) {
     loadCellFile(run.setup);
     own(run).stopRequest = false;
     own(run).eutFaultLatch = own(run).eutFaultPending = false;
+    own(run).setPointQuestion = false; // a No of the last run is no answer for this one
     // The button that started the run is its STOP.
     d.runCaption = "STOP";
     own(run).running = true;

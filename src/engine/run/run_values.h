@@ -32,7 +32,9 @@ struct RunDisplay {
     bool reportResultsEnabled = false; // "REPORT RESULTS"
     bool dwellEnabled = false;         // "DWELL"
 
-    // Menu entries held back while a run owns the results.
+    // Menu entries held back while a run owns the results; the whole "&Analogue" menu while a
+    // pre-scan is acquired.
+    bool analogueMenuEnabled = true;
     bool oneGraphMenuEnabled = true;
     bool textsMenuEnabled = true;
     bool channelSetupMenuEnabled = true;
@@ -81,6 +83,9 @@ struct RunValues {
     bool rangeFaultHandled = false; // a range error has stopped this run
     bool rangeCheckArmed = false;
     bool setPointQuestion = false; // "Cannot Reach Set Point" open, or answered No
+    // The result number the question was asked about: answered No, it stays answered for that
+    // point only.
+    uint32_t setPointQuestionPoint = 0;
 
     TimerSlot total, startPosition, settle, relevel;
     int64_t settleSinceMs = 0;        // the point began settling (time seam ms)

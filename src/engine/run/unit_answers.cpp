@@ -18,7 +18,12 @@ namespace vx {
 namespace {
 
 void driveLimitAnswer(Run& run) {
-    if (!runInProgress(run) || own(run).setPointQuestion) return;
+    if (!runInProgress(run)) return;
+    // Open, or answered No, for this very point: more answers about it do not ask again. A later
+    // point the unit cannot reach is asked about at once, level reply or not.
+    if (own(run).setPointQuestion &&
+        own(run).setPointQuestionPoint == run.results.table().resultNumber)
+        return;
     askAbandonSetPoint(run);
 }
 
@@ -116,10 +121,9 @@ bool runInProgress(const Run& run) {
 }
 
 void askAbandonSetPoint(Run& run) {
-    // Set before asking: the question is modal and more answers may arrive while it is open. The
-    // flag stays set until the next level reply, so further answers about the same point do not
-    // ask again.
+    // Set before asking: the question is modal and more answers may arrive while it is open.
     own(run).setPointQuestion = true;
+    own(run).setPointQuestionPoint = run.results.table().resultNumber;
     if (run.sv.op.ask(MessageKind::Confirmation,
                       "Veltrix3 Cannot Reach Set Point. Abandon Test ?")) {
         stopRun(run, RunEndCode::StoppedByUser);

@@ -43,6 +43,10 @@ struct SetupPanels {
         g[1][0] = "V/m";
         return g;
     }();
+    // The first wrong cell of the last custom validation, as Cells[column][row]; row 0 when the
+    // grid was right.
+    int customGridWrongColumn = 0;
+    int customGridWrongRow = 0;
 
     // Single-frequency panel.
     std::string singleFrequencyText = "100"; // single frequency, MHz

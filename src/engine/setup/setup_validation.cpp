@@ -221,9 +221,14 @@ void customValidation(Setup& setup) {
 
     const float minF = setup.instruments.link().minFrequency();
     const float maxF = own(setup).cell.maxFrequency;
-    std::string firstFault; // the first wrong row, so the operator knows where to look
-    auto fault = [&](int row, const std::string& what) {
-        if (firstFault.empty()) firstFault = "row " + std::to_string(row) + ": " + what;
+    // Every wrong cell goes to the log with its row and reason; the first one is the cell the
+    // operator is sent to.
+    p.customGridWrongRow = p.customGridWrongColumn = 0;
+    auto fault = [&](int column, int row, const std::string& what) {
+        setup.sv.diag.append("Custom grid row " + std::to_string(row) + ": " + what);
+        if (p.customGridWrongRow != 0) return;
+        p.customGridWrongRow = row;
+        p.customGridWrongColumn = column;
     };
     s.customEndFrequency = 0;
     for (int r = 1; r <= 30; ++r) {
@@ -235,26 +240,31 @@ void customValidation(Setup& setup) {
             continue;
         }
         const float f = parseNumber(fText, setup.sv.op);
-        if (f > minF && f < maxF && synthesiserCovers(setup.instruments, f))
+        const bool frequencyTaken = f > minF && f < maxF && synthesiserCovers(setup.instruments, f);
+        if (frequencyTaken)
             point.frequency = f;
         else
-            fault(r, "frequency " + fText + " MHz is outside the range of the cell and unit");
+            fault(0, r, "frequency " + fText + " MHz is outside the range of the cell and unit");
         const float level = parseNumber(levelText, setup.sv.op);
         if (level >= 0 && level < own(setup).cell.maxField)
             point.level = level;
         else
-            fault(r, "level " + levelText + " V/m is outside 0 to " +
-                         fmt::general15(own(setup).cell.maxField) + " V/m");
+            fault(1, r,
+                  "level " + levelText + " V/m is outside 0 to " +
+                      fmt::general15(own(setup).cell.maxField) + " V/m");
         s.customEndFrequency = point.frequency;
-        if (r >= 2 && point.frequency < s.customPoints[r - 2].frequency)
-            fault(r, "frequency " + fText + " MHz is below the row before");
+        // A refused frequency has been told already; what it left stored proves nothing more.
+        if (frequencyTaken && r >= 2 && point.frequency < s.customPoints[r - 2].frequency)
+            fault(0, r, "frequency " + fText + " MHz is below the row before");
     }
     s.customStartFrequency = s.customPoints[0].frequency;
 
     // Told once. A wrong row makes the setup invalid, as a wrong typed field does: running it
     // would apply a level the cell cannot take or a frequency the unit cannot make.
-    if (!firstFault.empty()) reject(setup, "Invalid Data. Please Correct (" + firstFault + ")");
+    const bool wrong = p.customGridWrongRow != 0;
+    if (wrong) reject(setup, "Invalid Data. Please Correct");
     displaySetup(setup);
+    if (wrong) setup.view().setupCellToCorrect();
 }
 
 void singleFrequencyValidation(Setup& setup) {
