@@ -1,5 +1,6 @@
 // File, "P&rint" and "Printer Set&up..." with the print dialogs answered by the test, and the
 // Notes window as the operator uses it.
+#include "engine/report/printed_reports.h"
 #include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
 #include "platform/qt/image_printer.h"
@@ -95,14 +96,15 @@ TEST_F(PrintMenu, PrintDialogFirstCancelPrintsNothing) {
     EXPECT_EQ(printer.begun, 1);
     ASSERT_EQ(printer.pages().size(), 1u);
     EXPECT_EQ(printer.documentName(), plot);
-    // The plot as the report panel shows it, in the 600 x 300 unit band: its border colour
-    // frames the rectangle from (56, 175), 1127 x 526 pixels on this page.
+    // The plot as the report panel shows it, in the 600 x 300 unit band at its own proportions:
+    // its border colour frames the rectangle the report gives it on this page.
     const QImage& page = printer.pages()[0];
+    const PrintedRect r = plotImageRect(PageGeometry(page.width(), page.height()));
     const QColor border = colourOf(own(station.setup).settings.colours.border);
-    EXPECT_EQ(page.pixelColor(56, 175), border);
-    EXPECT_EQ(page.pixelColor(56 + 1126, 175 + 525), border);
-    EXPECT_EQ(page.pixelColor(55, 175), QColor(Qt::white));
-    EXPECT_EQ(page.pixelColor(56, 174), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(r.x, r.y), border);
+    EXPECT_EQ(page.pixelColor(r.x + r.width - 1, r.y + r.height - 1), border);
+    EXPECT_EQ(page.pixelColor(r.x - 1, r.y), QColor(Qt::white));
+    EXPECT_EQ(page.pixelColor(r.x, r.y - 1), QColor(Qt::white));
 
     dialogs.answers = {&printer};
     trigger("Results1");

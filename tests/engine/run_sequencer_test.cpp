@@ -392,6 +392,38 @@ TEST(RunSequencer, SingleFrequencyAutoIncreaseClimbsToTheEndLevel) {
     EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
 }
 
+// With a dwell long enough for the chart to sample each level, the levels follow one another in
+// the results with no empty entry between them.
+TEST(RunSequencer, SingleFrequencyAutoIncreaseChartsEachLevelWithoutGaps) {
+    RunBench b;
+    auto& st = b.st();
+    auto& p = own(st.setup).panels;
+    own(st.setup).mode = TestMode::SingleFrequency;
+    p.singleFrequencyText = "100";
+    p.singleLevelText = "3";
+    p.useAutoIncrease = true;
+    p.autoStartLevelText = "1";
+    p.autoEndLevelText = "3";
+    p.autoLevelStepText = "1";
+    p.autoDwellText = "10";
+    b.run();
+    const ResultsTable& t = st.results.table();
+    uint32_t last = 0;
+    for (uint32_t n = 1; n < ResultsTable::kEntries; ++n)
+        if (t.entries[n].frequency != 0) last = n;
+    ASSERT_GT(last, 6u) << "the chart sampled the dwells";
+    double before = 0;
+    for (uint32_t n = 1; n <= last; ++n) {
+        EXPECT_FLOAT_EQ(t.entries[n].frequency, 100) << "entry " << n;
+        // The field only climbs, a level at a time.
+        EXPECT_GE(t.entries[n].level, before - 0.1) << "entry " << n;
+        before = t.entries[n].level;
+    }
+    EXPECT_NEAR(t.entries[1].level, 1.0, 0.05);
+    EXPECT_NEAR(t.entries[last].level, 3.0, 0.1);
+    EXPECT_EQ(b.op.texts(), std::vector<std::string>{"The Run has Ended. "});
+}
+
 TEST(RunSequencer, SingleFrequencyHoldsUntilTheModulationChanges) {
     RunBench b;
     auto& st = b.st();

@@ -214,7 +214,14 @@ bool nextSingleLevel(Run& run) {
 
 int64_t nextPointState(Run& run) {
     run.view().plotChanged();
-    advanceResult(run.results);
+    // The single-frequency chart has already moved on to an empty entry for its next sample: the
+    // next level is recorded there, not after a gap (the results, and the tabular report, which
+    // ends at the first empty entry, would otherwise stop at the first level).
+    const uint32_t n = run.results.table().resultNumber;
+    const bool chartWaits = isSingleFrequency(run.setup.mode()) && n >= 1 &&
+                            n < ResultsTable::kEntries &&
+                            run.results.table().entries[n].frequency == 0;
+    if (!chartWaits) advanceResult(run.results);
     applyNoAmState(run.instruments);
     own(run).previousFrequency = own(run).sweep.frequency;
     own(run).rangeCheckArmed = false;
