@@ -211,6 +211,8 @@ private:
     void refreshStatusBar();
     // Ctrl+O, Ctrl+S and Ctrl+P on the File menu's entries.
     void addUsualShortcuts();
+    // Ctrl+S on "Save Results..." or on Save As, as the results in memory have a file or not.
+    void placeSaveShortcut();
     // Esc does what the STOP button does during a run; it never starts one.
     void stopRunFromKeyboard();
     void createTimers();

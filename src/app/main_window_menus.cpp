@@ -99,15 +99,20 @@ void MainWindow::buildMenus() {
 void MainWindow::addUsualShortcuts() {
     openResultsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     printPlotAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    saveResultsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    // Until the results have a file, Ctrl+S asks for one: the key never silently does nothing.
-    const auto followSaveResults = [this] {
-        QList<QKeySequence> keys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)};
-        if (!saveResultsAction->isEnabled()) keys << QKeySequence(Qt::CTRL | Qt::Key_S);
-        saveAsResultsAction->setShortcuts(keys);
-    };
-    followSaveResults();
-    connect(saveResultsAction, &QAction::enabledChanged, this, followSaveResults);
+    placeSaveShortcut();
+}
+
+void MainWindow::placeSaveShortcut() {
+    // Ctrl+S saves again only into the file the results in memory came from or went to. "Save
+    // Results..." aims at the last file written, which after an opened file or a new run holds
+    // another test: there the key asks for a file instead of offering to overwrite that one.
+    const FileMenuState& files = st_.results.files();
+    const bool sameFile = saveResultsAction->isEnabled() && !files.resultsFile.empty() &&
+                          files.resultsFile == st_.results.identity().lastResultsFile;
+    const QKeySequence save(Qt::CTRL | Qt::Key_S), saveAs(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+    saveResultsAction->setShortcut(sameFile ? save : QKeySequence());
+    saveAsResultsAction->setShortcuts(sameFile ? QList<QKeySequence>{saveAs}
+                                               : QList<QKeySequence>{saveAs, save});
 }
 
 } // namespace vx

@@ -77,6 +77,7 @@ void MainWindow::refreshFromState() {
                                   : fromLocal8Bit(files.resultsFileCaption));
     setText(setupFileLabel, fromLocal8Bit(files.setupFileCaption));
     saveResultsAction->setEnabled(files.saveResultsEnabled);
+    placeSaveShortcut();
     saveAsPreScansAction->setEnabled(files.savePreScansEnabled);
     fieldWarningsAction->setChecked(st_.report.state().showFieldWarnings);
     if (reportPanelControls_) reportPanelControls_->reflect();

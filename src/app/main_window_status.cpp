@@ -33,7 +33,9 @@ QString runOutcomeText(const RunProgress& progress, const std::string& endMessag
     const ResultsSummary& o = progress.outcome();
     QString text = QString(progress.endedPreScan() ? "Pre-scan" : "Run") +
                    " ended: " + pointsText(o.points) + " measured";
-    if (o.eutFailures == 0) {
+    // A pre-scan does not watch the EUT: it has nothing to say about it.
+    if (progress.endedPreScan()) {
+    } else if (o.eutFailures == 0) {
         text += ", no EUT failure";
     } else {
         text += ", " + QString::number(o.eutFailures) +
@@ -104,10 +106,14 @@ void MainWindow::refreshStatusBar() {
                        ": point " + QString::number(f.done) + " of " + QString::number(f.expected);
         if (f.secondsLeft)
             leftText = "about " + QString::fromStdString(fmt::hhmmss(*f.secondsLeft)) + " left";
-    } else if (progress_.ended()) {
+    } else if (progress_.ended() && !st_.results.identity().resultsLoaded &&
+               summariseResults(st_.results.table()).points == progress_.outcome().points) {
+        // Told while the results in memory are still the run's: not once a file was opened
+        // or the results were cleared.
         progressText = runOutcomeText(progress_, st_.run.values().endMessage);
     }
-    const bool showBar = progress_.following() || progress_.ended();
+    // The bar is for a run under way; the outcome says how it ended.
+    const bool showBar = progress_.following();
     runProgressBar->setVisible(showBar);
     if (showBar) {
         runProgressBar->setMaximum(f.expected);
@@ -132,7 +138,10 @@ void MainWindow::refreshStatusBar() {
     preScanFileStatus->setToolTip(fromLocal8Bit(preScan));
     const Settings& settings = st_.setup.settings();
     QString cell = fileText("Cell: ", settings.cellFilePath, "none");
-    if (!settings.cellFilePath.empty())
+    if (!st_.setup.cell().hasCalibration())
+        cell = "Cell: no data loaded (" +
+               QFileInfo(fromLocal8Bit(settings.cellFilePath)).fileName() + ")";
+    else if (!settings.cellFilePath.empty())
         cell += " (serial " + QString::fromStdString(settings.serialNumber) + ")";
     if (cellFileStatus->text() != cell) cellFileStatus->setText(cell);
     cellFileStatus->setToolTip(fromLocal8Bit(settings.cellFilePath));

@@ -2,6 +2,7 @@
 // shortcuts, and Tab only through boxes that take typing.
 #include "app/about_box.h"
 #include "app/splash_window.h"
+#include "engine/results/recording.h"
 #include "platform/qt/printer.h"
 #include "service/cell_characteristics_window.h"
 #include "service/details_window.h"
@@ -18,12 +19,15 @@
 #include "analogue/text_results_window.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <functional>
 #include <set>
@@ -152,6 +156,19 @@ TEST_F(Keyboard, UsualShortcutsOpenSaveAndPrintFromAnEditBox) {
 
     press(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
     EXPECT_EQ(fileDialogTitle(), "Save Results + Setup");
+
+    // A new run's results are in no file yet: Ctrl+S asks for one rather than offering to
+    // overwrite the last test's file.
+    startRecording(station.results);
+    ASSERT_TRUE(recordField(station.results, 100, 3));
+    screen->refreshFromState();
+    const std::string next = dir.filePath("next.RF").toStdString();
+    op.queueFile(next);
+    press(Qt::CTRL | Qt::Key_S);
+    EXPECT_EQ(fileDialogTitle(), "Save Results + Setup");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(next)));
+    EXPECT_TRUE(std::none_of(op.texts().begin(), op.texts().end(),
+                             [](const std::string& t) { return t.rfind("Overwrite", 0) == 0; }));
 
     press(Qt::CTRL | Qt::Key_P);
     EXPECT_EQ(printDialogs.documents.size(), 1) << "Ctrl+P prints the plot";

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace vx::testing {
@@ -205,18 +206,19 @@ TEST_F(RunWindow, PreScanHoldsTheAnalogueMenuAndARunItsResultsViews) {
     struct Watch : StationObserver {
         std::function<void()> look;
         void controlsChanged() override { look(); }
-    } watch;
-    bench.st().setObserver(&watch);
+    };
+    // On the heap and handed back below, whatever the checks find: the station outlives this test.
+    const auto watch = std::make_unique<Watch>();
+    bench.st().setObserver(watch.get());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         std::optional<std::array<bool, 4>> during;
-        watch.look = [&] {
+        watch->look = [&] {
             const RunState state = bench.st().run.state();
             if (!during && state != RunState::Idle && state != RunState::End) during = enabling();
         };
         find<QPushButton>(c.button)->click();
-        ASSERT_TRUE(during.has_value());
-        EXPECT_EQ(*during, c.during);
+        EXPECT_EQ(during, std::optional(c.during));
         EXPECT_EQ(enabling(), (std::array<bool, 4>{true, true, true, true})) << "given back";
     }
     bench.st().setObserver(screen.get());

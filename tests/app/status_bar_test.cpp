@@ -93,7 +93,9 @@ TEST_F(StatusBar, ARunsProgressAdvancesAndEndsAtNOfN) {
             EXPECT_EQ(s.progress, "Run: point " + QString::number(s.barValue) + " of 9");
             EXPECT_EQ(s.barMaximum, 9);
             if (counted.empty() || counted.back() != s.barValue) counted.push_back(s.barValue);
-            if (s.barValue > 0 && s.barValue < 9) EXPECT_TRUE(s.timeLeft.startsWith("about "));
+            if (s.barValue > 0 && s.barValue < 9) {
+                EXPECT_TRUE(s.timeLeft.startsWith("about "));
+            }
         }
     EXPECT_EQ(counted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 
@@ -101,7 +103,14 @@ TEST_F(StatusBar, ARunsProgressAdvancesAndEndsAtNOfN) {
     EXPECT_EQ(end.progress, "Run ended: 9 points measured, no EUT failure (The Run has Ended.)");
     EXPECT_EQ(end.barValue, 9);
     EXPECT_EQ(end.barMaximum, 9);
+    EXPECT_FALSE(screen->findChild<QProgressBar*>("RunProgressBar")->isVisible())
+        << "the outcome, not a bar, tells how it ended";
     EXPECT_EQ(end.timeLeft, "");
+
+    // Once the results are no longer the run's, its outcome is not told for them.
+    clearResults(bench.st().results);
+    screen->refreshFromState();
+    EXPECT_EQ(text("RunProgressText"), "");
 }
 
 class StatusBarWithEutFault : public StatusBar {
@@ -167,11 +176,23 @@ TEST_F(StatusBar, APreScanShowsItsProgressAndThenTheFileItWrote) {
     ASSERT_FALSE(seen.empty());
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(),
                             [](const Shown& s) { return s.progress == "Pre-scan: point 5 of 9"; }));
-    EXPECT_EQ(text("RunProgressText"),
-              "Pre-scan ended: 9 points measured, no EUT failure (The Run has Ended.)");
+    // A pre-scan does not watch the EUT: nothing is said about it.
+    EXPECT_EQ(text("RunProgressText"), "Pre-scan ended: 9 points measured (The Run has Ended.)");
     EXPECT_EQ(text("PreScanFileStatus"), "Pre-scan: tempprescan.psc");
     // The acquisition is kept in its file: nothing the window would lose on closing.
     EXPECT_FALSE(screen->isWindowModified());
+}
+
+// No cell data in memory: the status bar does not name the cell file as if it served.
+TEST(StatusBarWithoutCellData, SaysNoDataIsLoaded) {
+    qtApp();
+    const std::string folder = ::testing::TempDir() + "status_bar_no_cell";
+    vx::test::RunBench bench("", folder + "/cell0001.csv");
+    MainWindow screen(bench.st());
+    own(bench.st().lifecycle).startupTimer->setEnabled(false);
+    screen.refreshFromState();
+    EXPECT_EQ(screen.findChild<QLabel*>("CellFileStatus")->text(),
+              "Cell: no data loaded (cell0001.csv)");
 }
 
 } // namespace
