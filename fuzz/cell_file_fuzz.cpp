@@ -27,9 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(row.frequency > 0 &&
                     (i == 1 || row.frequency >= cell.rows[size_t(i - 1)].frequency),
                 "rows in frequency order");
-        require(row.volts[0] > 0 && row.volts[0] < row.volts[1] && row.volts[1] < row.volts[2] &&
-                    row.volts[2] < row.volts[3],
-                "probe voltages rising through the breakpoints");
+        // Equal neighbours are a flat (saturated) segment, which loads; falling never does.
+        require(row.volts[0] > 0 && row.volts[0] <= row.volts[1] && row.volts[1] <= row.volts[2] &&
+                    row.volts[2] <= row.volts[3],
+                "probe voltages never falling through the breakpoints");
     }
 
     vx::CellLookupContext ctx;
