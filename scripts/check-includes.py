@@ -17,7 +17,7 @@ if len(sys.argv) > 1:
 
 # Folders whose code shows windows; nothing below them may include them.
 WINDOWS = {'app', 'view', 'service', 'analogue'}
-BELOW_WINDOWS = ('engine', 'link', 'store', 'platform', 'virtual')
+BELOW_WINDOWS = ('engine', 'link', 'store', 'platform', 'virtual', 'archive')
 
 
 def unit_of(path):

@@ -8,7 +8,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-base-dev-tools libqt6printsupport6
           qt6-svg-dev libgl-dev libjpeg-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation xvfb xauth poppler-utils help2man desktop-file-utils appstream python3)
+          fonts-liberation xvfb xauth poppler-utils help2man desktop-file-utils appstream python3
+          libqt6sql6-sqlite sqlite3)
 if [ "${CI:-}" = "true" ]; then
   packages+=(clang-format clang libclang-rt-dev)
 fi

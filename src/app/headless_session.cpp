@@ -125,6 +125,9 @@ std::string whereThePointsAre(const Station& st, const std::string& recoverOptio
     const int points = recordedPoints(st);
     const std::string counted =
         std::to_string(points) + (points == 1 ? " measured point" : " measured points");
+    if (!st.results.files().resultsArchived.empty())
+        return "; the " + counted + " are kept in the test archive as \"" +
+               st.results.files().resultsArchived + "\"";
     if (runJournalHoldsUnsavedResults(st.results))
         return "; the " + counted + " are kept in the run journal \"" +
                st.results.journal().writer.path() + "\": write them with veltrix3 recover " +

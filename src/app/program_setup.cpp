@@ -1,5 +1,8 @@
 #include "app/program_setup.h"
 
+#include "archive/file_archive.h"
+#include "engine/results/run_archiving.h"
+
 #include "engine/lifecycle/lifecycle.h"
 #include "engine/results/run_journal.h"
 #include "engine/setup/setup_actions.h"
@@ -79,6 +82,15 @@ std::unique_ptr<Station> ProgramSetup::makeStation(Operator& op) {
     keepRunJournals(station->results);
     programLoad(station->lifecycle);
     attachLifecycleTimers(station->lifecycle);
+    // Every run is kept in the test archive of the application data folder the settings name.
+    const Settings& settings = station->setup.settings();
+    archive_ = std::make_unique<FileArchive>(settings.appsDataPath, settings.fileDelimiter);
+    archive_->followFolder([setup = &station->setup] { return setup->settings().appsDataPath; });
+    archive_->onSetAside([this, &op](const std::string& told) {
+        diag_.append("Test archive: " + told);
+        op.message(MessageKind::Warning, told);
+    });
+    keepRunsIn(station->results, archive_.get());
     return station;
 }
 

@@ -14,6 +14,7 @@ namespace vx {
 namespace sim {
 struct Installation;
 }
+class FileArchive;
 class Operator;
 class Station;
 
@@ -45,6 +46,8 @@ public:
     std::unique_ptr<Station> makeStation(Operator& op);
 
     Diagnostics& diag() { return diag_; }
+    // The test archive the station keeps its runs in; made with the station.
+    FileArchive* archive() { return archive_.get(); }
 
 private:
     const CommandLine cl_;
@@ -52,6 +55,7 @@ private:
     std::unique_ptr<TimeSource> time_;
     std::unique_ptr<sim::Installation> installation_; // owns the virtual adapters when used
     std::unique_ptr<AdapterLibrary> adapters_;
+    std::unique_ptr<FileArchive> archive_;
 };
 
 } // namespace vx

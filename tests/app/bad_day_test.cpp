@@ -174,9 +174,11 @@ TEST_F(BadDay, AClosedOutputPipeNeitherEndsTheRunNorLeavesTheFieldOn) {
     EXPECT_FALSE(fs::exists(journal()));
 }
 
-// The results folder is a full file system when the run ends: the file cannot be written, the
-// journal keeps every point and the message names the command that writes them.
-TEST_F(BadDay, AFullDiskAtTheEndLeavesEveryPointInTheJournal) {
+// The results folder is a full file system when the run ends: the file cannot be written, and
+// the message names where every point is: the test archive kept the run at its end, so the
+// journal has gone. With the archive's folder on the full disk as well, the journal keeps them
+// and the message names the command that writes them.
+TEST_F(BadDay, AFullDiskAtTheEndLosesNoPoint) {
     const fs::path full = dir / "full";
     fs::create_directories(full);
     if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
@@ -188,17 +190,36 @@ TEST_F(BadDay, AFullDiskAtTheEndLeavesEveryPointInTheJournal) {
         for (int i = 0; i < 32 && filler; ++i) filler << block;
     }
     const Outcome o = program(runArgs(full / "scan.RF"));
-    ::umount(full.c_str());
     EXPECT_EQ(o.status, HeadlessResultsNotSaved) << o.err;
     EXPECT_NE(o.err.find("results file not written: " + (full / "scan.RF").string()),
               std::string::npos)
         << o.err;
-    EXPECT_NE(o.err.find("the 9 measured points are kept in the run journal \"" +
-                         journal().string() +
-                         "\": write them with veltrix3 recover --results FILE.RF"),
-              std::string::npos)
-        << o.err;
+    const std::string kept = "the 9 measured points are kept in the test archive as \"";
+    const size_t at = o.err.find(kept);
+    ASSERT_NE(at, std::string::npos) << o.err;
+    const size_t from = at + kept.size();
+    const fs::path archived = o.err.substr(from, o.err.find('"', from) - from);
+    EXPECT_EQ(archived.parent_path().parent_path().parent_path(), dir / "archive");
+    EXPECT_EQ(pointsIn(archived), 9u);
     EXPECT_EQ(lastDriveCommand(fileText(dir / "traffic.log")), kOutputOff);
+    EXPECT_FALSE(fs::exists(journal()));
+
+    // The archive cannot be written either: the journal keeps the points.
+    fs::remove_all(dir / "archive");
+    {
+        std::ofstream blocker(dir / "archive", std::ios::binary);
+        blocker << "not a folder";
+    }
+    const Outcome again = program(runArgs(full / "scan.RF"));
+    ::umount(full.c_str());
+    EXPECT_EQ(again.status, HeadlessResultsNotSaved) << again.err;
+    EXPECT_NE(again.err.find("The run was not kept in the test archive"), std::string::npos)
+        << again.err;
+    EXPECT_NE(again.err.find("the 9 measured points are kept in the run journal \"" +
+                             journal().string() +
+                             "\": write them with veltrix3 recover --results FILE.RF"),
+              std::string::npos)
+        << again.err;
     ASSERT_TRUE(fs::exists(journal()));
 
     const Outcome recovered = program({"recover", "--results", (dir / "saved.RF").string()});

@@ -57,6 +57,7 @@ void clearResults(Results& results) {
     // The label names the file the results in memory came from; cleared, they came from none.
     own(results).files.resultsFileCaption.clear();
     own(results).files.resultsFile.clear();
+    own(results).files.resultsArchived.clear();
     own(results).files.resultsUnsaved = false;
 }
 

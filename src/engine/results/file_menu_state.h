@@ -18,6 +18,9 @@ struct FileMenuState {
     // Results measured, recovered or retitled since they were last read or written: closing or
     // clearing now would lose them.
     bool resultsUnsaved = false;
+    // The results file the test archive kept of the run whose results are in memory; empty when
+    // they are not a kept run's.
+    std::string resultsArchived;
 };
 
 } // namespace vx

@@ -27,6 +27,7 @@ void startRecording(Results& results) {
     // The results are this run's now: reports carry the clock, not an opened file's date.
     own(results).identity.resultsLoaded = false;
     own(results).preScanDrivesInOrder = 0;
+    own(results).runToKeep = true;
     beginRunJournal(results);
 }
 

@@ -13,6 +13,7 @@ namespace vx {
 
 struct Instruments;
 struct Setup;
+class TestArchive;
 
 // What the results hold, written only by their own operations (results_writes.h).
 struct ResultsData {
@@ -25,6 +26,12 @@ struct ResultsData {
     FileMenuState files;
     std::string elapsedText; // how long the run of these results has taken
     RunJournalState journal; // the running run's points on disk as they are recorded
+    // Where every run is kept at its end; none for a station made for a test or a benchmark.
+    TestArchive* archive = nullptr;
+    // A failure to keep a run was shown to the operator: later ones go to the Diagnostics list.
+    bool archiveProblemTold = false;
+    // A run began recording into the table and has not been kept yet.
+    bool runToKeep = false;
 };
 
 // What a run measured and what names it: the results table, the test identity (title, date,

@@ -3,6 +3,7 @@
 #include "engine/results/file_menu.h"
 #include "engine/results/results.h"
 #include "engine/results/results_writes.h"
+#include "engine/results/run_archiving.h"
 #include "engine/setup/modes.h"
 #include "engine/setup/setup.h"
 #include "engine/setup/setup_actions.h"
@@ -45,6 +46,8 @@ std::string keepLeftJournal(Results& results, const std::string& path, std::stri
             told = "Cannot remove file \"" + path + "\": " + std::strerror(errno);
         return {};
     }
+    // Its points go to the test archive as well as aside.
+    if (contents.isJournal) archiveRecoveredRun(results, contents);
     const double started = contents.head.startTime;
     const Result<std::string> keptAside = keepRunJournalAside(path, nowOr(results, started));
     if (!keptAside) {
@@ -190,6 +193,12 @@ void preScanWrittenToDisk(Results& results) {
         removeJournal(results);
 }
 
+void runKeptOnDisk(Results& results) {
+    RunJournalState& j = own(results).journal;
+    if (j.recording || !j.writer.holds()) return;
+    removeJournal(results);
+}
+
 bool runJournalHoldsUnsavedResults(const Results& results) {
     const RunJournalState& j = results.journal();
     return !j.recording && j.writer.holds() && !j.failed;
@@ -266,10 +275,21 @@ bool offerInterruptedRun(Results& results) {
         return false;
     }
     if (!results.sv.op.ask(MessageKind::Confirmation, interruptedRunQuestion(contents))) {
+        archiveRecoveredRun(results, contents);
         results.sv.diag.append("Run journal: " + keep());
         return false;
     }
     takeRecoveredRun(results, contents);
+    const std::string archived = archiveRecoveredRun(results, contents);
+    if (!archived.empty()) {
+        // Safe on disk in the archive: the journal has done its work.
+        own(results).files.resultsArchived = archived;
+        own(results).files.resultsUnsaved = false;
+        if (error.empty()) {
+            removeJournal(results);
+            return true;
+        }
+    }
     if (!error.empty()) {
         // What follows the unreadable line stays in the journal for a closer look.
         results.sv.op.message(MessageKind::Warning, "The journal \"" + path +

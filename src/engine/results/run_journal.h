@@ -37,6 +37,8 @@ void resultsWrittenToDisk(Results& results);
 // The pre-scan in memory was written to a pre-scan file: the journal of its acquisition goes, at
 // once or at the acquisition's end.
 void preScanWrittenToDisk(Results& results);
+// The run that ended was kept in the test archive, its files on disk: its journal goes.
+void runKeptOnDisk(Results& results);
 // The run has ended and its journal still holds results that no file holds yet.
 bool runJournalHoldsUnsavedResults(const Results& results);
 

@@ -4,6 +4,7 @@
 #include "engine/results/prescan_files.h"
 #include "engine/results/recording.h"
 #include "engine/results/results.h"
+#include "engine/results/run_archiving.h"
 #include "engine/results/run_journal.h"
 #include "engine/run/eut_monitor.h"
 #include "engine/run/run.h"
@@ -104,7 +105,8 @@ void endOfRun(Run& run, RunEndCode code) {
     own(run).stopRequest = true;
     own(run).running = false;
     run.sv.op.beep();
-    if (run.setup.state().preScanAcquiring) {
+    const bool acquisition = run.setup.state().preScanAcquiring;
+    if (acquisition) {
         // The acquired drives belong to the frequencies they were recorded at.
         datePreScanFrequencies(run.results);
         endPreScanAcquisition(run.setup);
@@ -129,6 +131,8 @@ void endOfRun(Run& run, RunEndCode code) {
     // No more points: the journal says how the run ended, and stays until its results are on
     // disk. Before the message, which may wait long for its OK.
     stopRunJournal(run.results, uint8_t(code));
+    // Kept in the test archive, so that no click after this can lose the run.
+    archiveEndedRun(run.results, acquisition, int(code), text);
     run.view().controlsChanged();
     run.sv.op.message(warning ? MessageKind::Warning : MessageKind::Information, text);
     run.view().controlsChanged();
@@ -150,6 +154,8 @@ void endFailed(Run& run, const char* what) {
     try {
         updateRunButtons(run);
         stopRunJournal(run.results, uint8_t(own(run).pendingEndCode));
+        archiveEndedRun(run.results, run.setup.state().preScanAcquiring,
+                        int(own(run).pendingEndCode), std::string("Fault: ") + what);
         run.sv.op.message(MessageKind::Plain, "Some sort of error here");
     } catch (...) {
         run.sv.diag.append("Error here");

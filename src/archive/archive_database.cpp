@@ -1,0 +1,443 @@
+#include "archive/archive_database.h"
+
+#include "archive/archive_json.h"
+
+#include <QAtomicInt>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace vx {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+std::string s(const QVariant& v) {
+    return v.toString().toStdString();
+}
+
+// Every record column, in the order the record's fields are listed; the first version's columns
+// first.
+const char* const kColumns[] = {"kind",
+                                "started",
+                                "ended",
+                                "title",
+                                "notes",
+                                "mode",
+                                "start_mhz",
+                                "finish_mhz",
+                                "points",
+                                "eut_failures",
+                                "eut_failure_bands",
+                                "end_code",
+                                "end_message",
+                                "program_version",
+                                "operator",
+                                "host",
+                                "virtual",
+                                "synthesiser",
+                                "orvid",
+                                "cell_serial",
+                                "cell_file",
+                                "cell_sha256",
+                                "setup_sha256",
+                                "results_file",
+                                "results_sha256",
+                                "source",
+                                "setup_file",
+                                "prescan_file",
+                                "prescan_sha256"};
+constexpr int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
+
+QString columnList() {
+    QStringList names;
+    for (const char* c : kColumns) names << c;
+    return names.join(", ");
+}
+
+QVariant endCodeValue(int code) {
+    return code == kEndCodeNone ? QVariant() : QVariant(code);
+}
+
+void bindRecord(QSqlQuery& query, const ArchiveRecord& r) {
+    const QVariant values[kColumnCount] = {q(r.kind),
+                                           q(r.started),
+                                           q(r.ended),
+                                           q(r.title),
+                                           q(r.notes),
+                                           q(r.mode),
+                                           r.startMhz,
+                                           r.finishMhz,
+                                           qlonglong(r.points),
+                                           qlonglong(r.eutFailures),
+                                           q(bandsJson(r.eutFailureBands)),
+                                           endCodeValue(r.endCode),
+                                           q(r.endMessage),
+                                           q(r.programVersion),
+                                           q(r.operatorName),
+                                           q(r.host),
+                                           int(r.virtualInstallation),
+                                           q(r.synthesiser),
+                                           q(r.orvid),
+                                           q(r.cellSerial),
+                                           q(r.cellFile),
+                                           q(r.cellSha256),
+                                           q(r.setupSha256),
+                                           q(r.resultsFile),
+                                           q(r.resultsSha256),
+                                           q(r.source),
+                                           q(r.setupFile),
+                                           q(r.preScanFile),
+                                           q(r.preScanSha256)};
+    for (int i = 0; i < kColumnCount; ++i) query.addBindValue(values[i]);
+}
+
+// A row selected as "id, " + columnList().
+ArchiveRecord readRecord(const QSqlQuery& query) {
+    ArchiveRecord r;
+    int i = 0;
+    r.id = query.value(i++).toLongLong();
+    r.kind = s(query.value(i++));
+    r.started = s(query.value(i++));
+    r.ended = s(query.value(i++));
+    r.title = s(query.value(i++));
+    r.notes = s(query.value(i++));
+    r.mode = s(query.value(i++));
+    r.startMhz = query.value(i++).toDouble();
+    r.finishMhz = query.value(i++).toDouble();
+    r.points = uint32_t(query.value(i++).toLongLong());
+    r.eutFailures = uint32_t(query.value(i++).toLongLong());
+    r.eutFailureBands = bandsFromJson(s(query.value(i++)));
+    const QVariant code = query.value(i++);
+    r.endCode = code.isNull() ? kEndCodeNone : code.toInt();
+    r.endMessage = s(query.value(i++));
+    r.programVersion = s(query.value(i++));
+    r.operatorName = s(query.value(i++));
+    r.host = s(query.value(i++));
+    r.virtualInstallation = query.value(i++).toInt() != 0;
+    r.synthesiser = s(query.value(i++));
+    r.orvid = s(query.value(i++));
+    r.cellSerial = s(query.value(i++));
+    r.cellFile = s(query.value(i++));
+    r.cellSha256 = s(query.value(i++));
+    r.setupSha256 = s(query.value(i++));
+    r.resultsFile = s(query.value(i++));
+    r.resultsSha256 = s(query.value(i++));
+    r.source = s(query.value(i++));
+    r.setupFile = s(query.value(i++));
+    r.preScanFile = s(query.value(i++));
+    r.preScanSha256 = s(query.value(i++));
+    return r;
+}
+
+std::string sqlFailure(const std::string& what, const QSqlError& error) {
+    std::string text = error.text().toStdString();
+    if (text.empty()) text = "unknown error";
+    return what + ": " + text;
+}
+
+// The first version's table. Later versions change it only by migration steps.
+const char* const kSchemaVersion1 = R"(CREATE TABLE records (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    kind TEXT NOT NULL,
+    started TEXT NOT NULL,
+    ended TEXT NOT NULL,
+    title TEXT NOT NULL DEFAULT '',
+    notes TEXT NOT NULL DEFAULT '',
+    mode TEXT NOT NULL DEFAULT '',
+    start_mhz REAL,
+    finish_mhz REAL,
+    points INTEGER NOT NULL DEFAULT 0,
+    eut_failures INTEGER NOT NULL DEFAULT 0,
+    eut_failure_bands TEXT NOT NULL DEFAULT '[]',
+    end_code INTEGER,
+    end_message TEXT NOT NULL DEFAULT '',
+    program_version TEXT NOT NULL DEFAULT '',
+    operator TEXT NOT NULL DEFAULT '',
+    host TEXT NOT NULL DEFAULT '',
+    virtual INTEGER NOT NULL DEFAULT 0,
+    synthesiser TEXT NOT NULL DEFAULT '',
+    orvid TEXT NOT NULL DEFAULT '',
+    cell_serial TEXT NOT NULL DEFAULT '',
+    cell_file TEXT NOT NULL DEFAULT '',
+    cell_sha256 TEXT NOT NULL DEFAULT '',
+    setup_sha256 TEXT NOT NULL DEFAULT '',
+    results_file TEXT NOT NULL DEFAULT '',
+    results_sha256 TEXT NOT NULL DEFAULT '',
+    source TEXT NOT NULL DEFAULT 'run'
+))";
+
+// Each step takes the schema from version n - 1 to n; index 0 is version 1.
+const std::vector<std::vector<const char*>> kMigrations = {
+    {kSchemaVersion1},
+    {"ALTER TABLE records ADD COLUMN setup_file TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE records ADD COLUMN prescan_file TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE records ADD COLUMN prescan_sha256 TEXT NOT NULL DEFAULT ''",
+     "CREATE INDEX records_started ON records (started)",
+     "CREATE INDEX records_results_sha256 ON records (results_sha256)"},
+};
+static_assert(kArchiveSchemaVersion == 2);
+
+// A free name beside path for a file set aside: "archive.sqlite.set-aside-20261214T020409Z",
+// with "-2" and on when that is taken.
+QString setAsideName(const QString& path) {
+    const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'");
+    QString name = path + ".set-aside-" + stamp;
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo::exists(name + "-wal"); ++n)
+        name = path + ".set-aside-" + stamp + "-" + QString::number(n);
+    return name;
+}
+
+} // namespace
+
+std::string archiveDateProblem(const std::string& date) {
+    const QDate d = QDate::fromString(q(date), "yyyy-MM-dd");
+    if (date.size() != 10 || !d.isValid())
+        return "\"" + date + "\" is not a date of the form YYYY-MM-DD";
+    return {};
+}
+
+ArchiveDatabase::ArchiveDatabase() {
+    static QAtomicInt next;
+    connection_ = "archive-" + QString::number(next.fetchAndAddRelaxed(1));
+}
+
+ArchiveDatabase::~ArchiveDatabase() {
+    close();
+}
+
+void ArchiveDatabase::close() {
+    if (!QSqlDatabase::contains(connection_)) return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection_);
+    open_ = false;
+}
+
+Result<> ArchiveDatabase::exec(const QString& statement) {
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec(statement))
+        return Failure{sqlFailure(statement.left(60).toStdString(), query.lastError())};
+    return {};
+}
+
+// Why the open database is no archive of ours, in problem; a failure when it could not be asked.
+Result<> ArchiveDatabase::check(std::string& problem) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    // Reading anything at all finds a file that is not a database.
+    if (!query.exec("PRAGMA quick_check") || !query.next()) {
+        problem =
+            "it is not a readable SQLite database (" + query.lastError().text().toStdString() + ")";
+        return {};
+    }
+    if (query.value(0).toString() != "ok") {
+        problem = "it fails the integrity check (" + s(query.value(0)) + ")";
+        return {};
+    }
+    if (!query.exec("PRAGMA application_id") || !query.next())
+        return Failure{sqlFailure("Cannot read the application id", query.lastError())};
+    const int32_t id = query.value(0).toInt();
+    if (!query.exec("SELECT count(*) FROM sqlite_master") || !query.next())
+        return Failure{sqlFailure("Cannot read the schema", query.lastError())};
+    const int64_t objects = query.value(0).toLongLong();
+    if (id != kArchiveApplicationId && (id != 0 || objects > 0))
+        problem = "it is not a test archive of this program (another program's database)";
+    return {};
+}
+
+Result<> ArchiveDatabase::open(const std::string& path, std::string& setAside) {
+    close();
+    setAside.clear();
+    path_ = path;
+    const QString file = q(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connection_);
+            if (!db.isValid())
+                return Failure{"The SQLite driver of Qt SQL (QSQLITE) is not installed"};
+            db.setDatabaseName(file);
+            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=" + QString::number(kArchiveBusyTimeoutMs));
+            if (!db.open())
+                return Failure{
+                    sqlFailure("Cannot open the test archive \"" + path + "\"", db.lastError())};
+        }
+        std::string problem;
+        if (Result<> checked = check(problem); !checked) {
+            close();
+            return Failure{"The test archive \"" + path + "\": " + checked.reason()};
+        }
+        if (problem.empty()) break;
+        // Not ours to write or delete: moved out of the way, with its journal files.
+        close();
+        const QString aside = setAsideName(file);
+        if (!QFile::rename(file, aside))
+            return Failure{"The test archive \"" + path + "\" cannot be used: " + problem +
+                           "; and it cannot be set aside"};
+        for (const char* companion : {"-wal", "-shm"})
+            if (QFileInfo::exists(file + companion))
+                QFile::rename(file + companion, aside + companion);
+        setAside = "The test archive \"" + path + "\" cannot be used: " + problem +
+                   ". It is kept as \"" + aside.toStdString() + "\" and a new archive is started.";
+    }
+    if (Result<> wal = exec("PRAGMA journal_mode=WAL"); !wal) {
+        close();
+        return wal;
+    }
+    if (Result<> migrated = migrate(); !migrated) {
+        close();
+        return migrated;
+    }
+    open_ = true;
+    return {};
+}
+
+Result<> ArchiveDatabase::migrate() {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    // Immediate: two programs opening a new archive at once migrate it once.
+    if (Result<> begun = exec("BEGIN IMMEDIATE"); !begun) return begun;
+    QSqlQuery query(db);
+    if (!query.exec("PRAGMA user_version") || !query.next()) {
+        ignoreFailure(exec("ROLLBACK"));
+        return Failure{sqlFailure("Cannot read the archive's schema version", query.lastError())};
+    }
+    const int version = query.value(0).toInt();
+    query.finish();
+    if (version > kArchiveSchemaVersion) {
+        ignoreFailure(exec("ROLLBACK"));
+        return Failure{"The test archive \"" + path_ +
+                       "\" was written by a newer program (schema " + std::to_string(version) +
+                       "); it is left as it is"};
+    }
+    for (int step = version; step < kArchiveSchemaVersion; ++step) {
+        for (const char* statement : kMigrations[size_t(step)]) {
+            if (Result<> done = exec(statement); !done) {
+                ignoreFailure(exec("ROLLBACK"));
+                return Failure{"Cannot bring the test archive to schema " +
+                               std::to_string(step + 1) + ": " + done.reason()};
+            }
+        }
+    }
+    if (version < kArchiveSchemaVersion) {
+        if (Result<> set = exec("PRAGMA application_id=" + QString::number(kArchiveApplicationId));
+            !set) {
+            ignoreFailure(exec("ROLLBACK"));
+            return set;
+        }
+        if (Result<> set = exec("PRAGMA user_version=" + QString::number(kArchiveSchemaVersion));
+            !set) {
+            ignoreFailure(exec("ROLLBACK"));
+            return set;
+        }
+    }
+    if (Result<> done = exec("COMMIT"); !done) {
+        ignoreFailure(exec("ROLLBACK"));
+        return done;
+    }
+    return {};
+}
+
+Result<int64_t> ArchiveDatabase::insert(const ArchiveRecord& record) {
+    if (!open_) return Failure{"The test archive is not open"};
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    if (Result<> begun = exec("BEGIN IMMEDIATE"); !begun)
+        return Failure{"Cannot write to the test archive \"" + path_ + "\": " + begun.reason()};
+    QSqlQuery query(db);
+    QStringList marks;
+    for (int i = 0; i < kColumnCount; ++i) marks << "?";
+    query.prepare("INSERT INTO records (" + columnList() + ") VALUES (" + marks.join(", ") + ")");
+    bindRecord(query, record);
+    if (!query.exec()) {
+        const std::string why =
+            sqlFailure("Cannot write to the test archive \"" + path_ + "\"", query.lastError());
+        ignoreFailure(exec("ROLLBACK"));
+        return Failure{why};
+    }
+    const int64_t id = query.lastInsertId().toLongLong();
+    query.finish();
+    if (Result<> done = exec("COMMIT"); !done) {
+        ignoreFailure(exec("ROLLBACK"));
+        return Failure{"Cannot write to the test archive \"" + path_ + "\": " + done.reason()};
+    }
+    return id;
+}
+
+Result<std::vector<ArchiveRecord>> ArchiveDatabase::list(const ArchiveFilter& filter) {
+    if (!open_) return Failure{"The test archive is not open"};
+    QString sql = "SELECT id, " + columnList() + " FROM records";
+    QStringList where;
+    QVariantList values;
+    if (!filter.since.empty()) {
+        where << "started >= ?";
+        values << q(filter.since);
+    }
+    if (!filter.until.empty()) {
+        // Up to the end of that day: every time of it sorts before the next day.
+        where << "started < ?";
+        values << QDate::fromString(q(filter.until), "yyyy-MM-dd").addDays(1).toString(Qt::ISODate);
+    }
+    if (!filter.text.empty()) {
+        where << "(instr(lower(title), lower(?1)) > 0 OR instr(lower(notes), lower(?1)) > 0 OR "
+                 "instr(lower(mode), lower(?1)) > 0 OR instr(lower(end_message), lower(?1)) > 0)";
+        where.last().replace("?1", "?");
+        values << q(filter.text) << q(filter.text) << q(filter.text) << q(filter.text);
+    }
+    if (filter.failedOnly) where << "eut_failures > 0";
+    if (!where.isEmpty()) sql += " WHERE " + where.join(" AND ");
+    sql += " ORDER BY started DESC, id DESC";
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant& v : values) query.addBindValue(v);
+    if (!query.exec())
+        return Failure{
+            sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
+    std::vector<ArchiveRecord> records;
+    while (query.next()) records.push_back(readRecord(query));
+    return records;
+}
+
+Result<std::optional<ArchiveRecord>> ArchiveDatabase::record(int64_t id) {
+    if (!open_) return Failure{"The test archive is not open"};
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare("SELECT id, " + columnList() + " FROM records WHERE id = ?");
+    query.addBindValue(qlonglong(id));
+    if (!query.exec())
+        return Failure{
+            sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
+    if (!query.next()) return std::optional<ArchiveRecord>();
+    return std::optional<ArchiveRecord>(readRecord(query));
+}
+
+Result<int64_t> ArchiveDatabase::idOfResultsDigest(const std::string& sha256) {
+    if (!open_) return Failure{"The test archive is not open"};
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare("SELECT id FROM records WHERE results_sha256 = ? ORDER BY id LIMIT 1");
+    query.addBindValue(q(sha256));
+    if (!query.exec())
+        return Failure{
+            sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
+    return query.next() ? int64_t(query.value(0).toLongLong()) : int64_t(0);
+}
+
+Result<int64_t> ArchiveDatabase::count() {
+    if (!open_) return Failure{"The test archive is not open"};
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    if (!query.exec("SELECT count(*) FROM records") || !query.next())
+        return Failure{
+            sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
+    return int64_t(query.value(0).toLongLong());
+}
+
+} // namespace vx

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "store/run_journal.h"
+#include "store/test_archive.h"
+
+#include <string>
+
+// Every run is kept in the test archive at its end, however it ended, and so is a run taken back
+// from a journal: its results file (with the setup file, and an acquisition's pre-scan file)
+// under the application data folder, and its record. Once kept, the run's points are safe on
+// disk: its journal goes, and the results in memory are no longer unsaved.
+namespace vx {
+
+struct Results;
+
+// Where the station's runs are kept; none (the default) keeps nothing.
+void keepRunsIn(Results& results, TestArchive* archive);
+
+// The run whose results are in memory has ended, with this end code and message. A failure to
+// keep it is shown to the operator once, and always goes to the Diagnostics list; its journal then
+// stays until the results are saved.
+void archiveEndedRun(Results& results, bool preScanAcquisition, int endCode,
+                     const std::string& endMessage);
+
+// A run read back from a journal: kept as it stands there, with source "recovered". Returns the
+// kept results file, or an empty string when nothing was kept (a journal without a point, or a
+// failure, told as for a run's end).
+std::string archiveRecoveredRun(Results& results, const RunJournalContents& contents);
+
+} // namespace vx

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/result.h"
+#include "store/results_summary.h"
+#include "store/test_setup.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The test archive as the core sees it: at the end of every run and pre-scan acquisition the core
+// hands over what the run measured, as the files it would save, with what names the test; the
+// archive keeps the files under the application data folder and records them. The archive itself
+// (a database) lives above the core; the core only ever sees this interface.
+namespace vx {
+
+// One test as the archive records it. The field names are those of the database's columns and of
+// the JSON the archive commands print.
+struct ArchiveRecord {
+    int64_t id = 0;
+    std::string kind;    // "run" or "prescan"
+    std::string started; // ISO 8601, UTC: "2026-12-14T02:04:09Z"
+    std::string ended;
+    std::string title;
+    std::string notes; // the notes that are not empty, one per line
+    std::string mode;  // the test mode's name
+    double startMhz = 0;
+    double finishMhz = 0;
+    uint32_t points = 0;
+    uint32_t eutFailures = 0;
+    std::vector<FrequencyBand> eutFailureBands;
+    int endCode = 0;
+    std::string endMessage;
+    std::string programVersion;
+    std::string operatorName; // the login name
+    std::string host;
+    bool virtualInstallation = false;
+    std::string synthesiser; // model and firmware as identified, or "absent"
+    std::string orvid;       // "absent", or "present" and its version
+    std::string cellSerial;
+    std::string cellFile;
+    std::string cellSha256; // empty when the cell file could not be read
+    std::string setupFile;
+    std::string setupSha256;
+    std::string resultsFile;
+    std::string resultsSha256;
+    std::string preScanFile; // an acquisition's pre-scan file, else empty
+    std::string preScanSha256;
+    std::string source; // "run", "recovered" or "imported"
+};
+
+// The end code of a record whose run never said how it ended (interrupted, or an imported file):
+// none, null in the JSON.
+constexpr int kEndCodeNone = -1;
+
+// What the core hands over at a run's end: the record as far as the run knows it (the archive adds
+// the files' places and digests, the cell file's digest, the login and the host), and the bytes of
+// the files to keep.
+struct RunToArchive {
+    ArchiveRecord record;
+    double startTime = 0; // days since 30 December 1899, local time: the files' names carry it
+    std::string resultsText;
+    std::string setupText;
+    std::string preScanText; // empty unless the run acquired a pre-scan
+};
+
+// Where a run was kept.
+struct KeptRun {
+    ArchiveRecord record; // as recorded; id 0 when the record could not be written
+    // Why the record could not be written, the files being kept all the same; empty when it was.
+    std::string recordProblem;
+};
+
+// "Standard", "Single Frequency", "Custom", or "Pre-Scanned " and one of those.
+std::string testModeName(TestMode mode);
+
+// A date-time in days since 30 December 1899, local time, as ISO 8601 in UTC:
+// "2026-12-14T02:04:09Z"; empty for a time the system cannot convert.
+std::string utcIsoText(double localDays);
+
+class TestArchive {
+public:
+    virtual ~TestArchive() = default;
+    // Keeps the run's files and records them. Fails only when the files could not be kept; a
+    // record that could not be written is the KeptRun's recordProblem.
+    virtual Result<KeptRun> keep(const RunToArchive& run) = 0;
+};
+
+} // namespace vx
