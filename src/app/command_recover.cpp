@@ -5,6 +5,7 @@
 #include "app/program_setup.h"
 #include "engine/lifecycle/offline_start.h"
 #include "engine/results/results.h"
+#include "engine/results/run_archiving.h"
 #include "engine/results/run_journal.h"
 #include "engine/setup/setup.h"
 #include "engine/station.h"
@@ -159,6 +160,11 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
                         "results file not written: " + written.reason() + "; the journal is kept",
                         RecoverNotWritten);
         std::fprintf(out, "Recovered %s: %s\n", counted.c_str(), cl.resultsFile.c_str());
+        std::fflush(out);
+    }
+    // Kept in the test archive as well, as every run is.
+    if (const std::string archived = archiveRecoveredRun(st.results, contents); !archived.empty()) {
+        std::fprintf(out, "Kept in the test archive: %s\n", archived.c_str());
         std::fflush(out);
     }
     if (!error.empty())

@@ -127,11 +127,18 @@ void MainWindow::refreshStatusBar() {
     timeLeftLabel->setVisible(progress_.following());
 
     const FileMenuState& files = st_.results.files();
-    const bool noFile = files.resultsUnsaved || files.resultsFile.empty();
-    resultsFileStatus->setWholeText(noFile ? QString("Results: ") +
-                                                 (holdsResults(st_.results) ? "not saved" : "none")
-                                           : fileText("Results: ", files.resultsFile, {}));
-    resultsFileStatus->setToolTip(noFile ? QString() : fromLocal8Bit(files.resultsFile));
+    // A file the operator saved or opened names the results; else the archive's copy of the run
+    // they are, which no click can lose.
+    const std::string& named =
+        files.resultsFile.empty() ? files.resultsArchived : files.resultsFile;
+    const bool noFile = files.resultsUnsaved || named.empty();
+    if (noFile)
+        resultsFileStatus->setWholeText(QString("Results: ") +
+                                        (holdsResults(st_.results) ? "not saved" : "none"));
+    else
+        resultsFileStatus->setWholeText(fileText(
+            files.resultsFile.empty() ? "Results: in the test archive, " : "Results: ", named, {}));
+    resultsFileStatus->setToolTip(noFile ? QString() : fromLocal8Bit(named));
     const SetupState& setupState = st_.setup.state();
     const std::string preScan = setupState.preScanActive ? setupState.preScanFile : std::string();
     preScanFileStatus->setWholeText(fileText("Pre-scan: ", preScan, "none"));

@@ -291,6 +291,24 @@ Result<> ArchiveDatabase::open(const std::string& path, std::string& setAside) {
         setAside = "The test archive \"" + path + "\" cannot be used: " + problem +
                    ". It is kept as \"" + aside.toStdString() + "\" and a new archive is started.";
     }
+    // A newer program's archive is not ours to change, not even its journal mode.
+    {
+        QSqlQuery query(QSqlDatabase::database(connection_, false));
+        if (!query.exec("PRAGMA user_version") || !query.next()) {
+            const std::string why =
+                sqlFailure("Cannot read the archive's schema version", query.lastError());
+            query = QSqlQuery();
+            close();
+            return Failure{why};
+        }
+        if (const int version = query.value(0).toInt(); version > kArchiveSchemaVersion) {
+            query = QSqlQuery();
+            close();
+            return Failure{"The test archive \"" + path +
+                           "\" was written by a newer program (schema " + std::to_string(version) +
+                           "); it is left as it is"};
+        }
+    }
     if (Result<> wal = exec("PRAGMA journal_mode=WAL"); !wal) {
         close();
         return wal;

@@ -169,6 +169,18 @@ Result<KeptRun> FileArchive::keep(const RunToArchive& run) {
     KeptRun kept;
     ArchiveRecord& r = kept.record;
     r = run.record;
+    // A journal read back again (recovered, then kept aside; or recovered twice) makes the same
+    // results file: it is recorded once.
+    if (r.source == "recovered" && openDatabase()) {
+        const Result<int64_t> id = database_.idOfResultsDigest(sha256Of(run.resultsText));
+        if (id && id.value() != 0) {
+            const Result<std::optional<ArchiveRecord>> earlier = database_.record(id.value());
+            if (earlier && earlier.value()) {
+                r = *earlier.value();
+                return kept;
+            }
+        }
+    }
     const Result<std::string> stem = newStem(r.started, r.title);
     if (!stem) return Failure{stem.reason()};
     r.resultsFile = stem.value() + ".RF";
