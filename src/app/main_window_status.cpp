@@ -136,8 +136,8 @@ void MainWindow::refreshStatusBar() {
         resultsFileStatus->setWholeText(QString("Results: ") +
                                         (holdsResults(st_.results) ? "not saved" : "none"));
     else
-        resultsFileStatus->setWholeText(fileText(
-            files.resultsFile.empty() ? "Results: in the test archive, " : "Results: ", named, {}));
+        resultsFileStatus->setWholeText(
+            fileText(files.resultsFile.empty() ? "Results: archived, " : "Results: ", named, {}));
     resultsFileStatus->setToolTip(noFile ? QString() : fromLocal8Bit(named));
     const SetupState& setupState = st_.setup.state();
     const std::string preScan = setupState.preScanActive ? setupState.preScanFile : std::string();
