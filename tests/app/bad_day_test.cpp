@@ -2,6 +2,7 @@
 // second program on the same settings, a killed pre-scan recovered. Nothing measured is lost and
 // the field is never left on.
 #include "app/headless.h"
+#include "archive/file_archive.h"
 #include "engine/results/file_menu.h"
 #include "engine/results/results_writes.h"
 #include "engine/setup/setup_writes.h"
@@ -16,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -256,6 +258,58 @@ TEST_F(BadDay, ASecondProgramRunsWithoutAJournalAndSaysSo) {
         << o.err;
     EXPECT_EQ(o.err.find("(0 points"), std::string::npos) << o.err;
     EXPECT_EQ(count(o.err, "[Journal] "), 0u) << o.err;
+}
+
+// Two programs on the same settings end their runs at the same moment: both runs are kept, each
+// under a name of its own, and the archive holds both records.
+TEST_F(BadDay, TwoProgramsKeepTheirRunsInOneArchiveAtOnce) {
+    std::vector<pid_t> programs;
+    for (const char* title : {"Bench A", "Bench B"}) {
+        std::vector<std::string> args = withCommon(runArgs(dir / (std::string(title) + ".RF")));
+        args.insert(args.begin(), kBinary);
+        args.push_back("--title");
+        args.push_back(title);
+        args.push_back("--quiet");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            const std::string err = (dir / (std::string(title) + ".err")).string();
+            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            ::dup2(::open("/dev/null", O_WRONLY), 1);
+            ::execv(kBinary.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        programs.push_back(pid);
+    }
+    for (pid_t pid : programs) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == HeadlessEnded) << status;
+    }
+    for (const char* title : {"Bench A", "Bench B"})
+        EXPECT_EQ(fileText(dir / (std::string(title) + ".err")).find("test archive"),
+                  std::string::npos)
+            << fileText(dir / (std::string(title) + ".err"));
+    FileArchive archive(dir.string());
+    ASSERT_TRUE(archive.openDatabase());
+    const auto listed = archive.database().list();
+    ASSERT_TRUE(listed) << listed.reason();
+    ASSERT_EQ(listed.value().size(), 2u);
+    std::set<std::string> titles;
+    for (const ArchiveRecord& r : listed.value()) {
+        titles.insert(r.title);
+        EXPECT_EQ(r.points, 9u);
+        EXPECT_EQ(r.source, "run");
+        EXPECT_EQ(pointsIn(r.resultsFile), 9u);
+    }
+    EXPECT_EQ(titles, (std::set<std::string>{"Bench A", "Bench B"}));
+    EXPECT_NE(listed.value()[0].resultsFile, listed.value()[1].resultsFile);
+    const auto problems = archive.verify();
+    ASSERT_TRUE(problems);
+    EXPECT_TRUE(problems.value().empty());
 }
 
 // A killed pre-scan's journal holds drives that only a pre-scan file keeps: without --prescan it
