@@ -135,9 +135,13 @@ void MainWindow::refreshStatusBar() {
     if (noFile)
         resultsFileStatus->setWholeText(QString("Results: ") +
                                         (holdsResults(st_.results) ? "not saved" : "none"));
+    else if (!files.resultsFile.empty())
+        resultsFileStatus->setWholeText(fileText("Results: ", named, {}));
+    else if (files.resultsArchivedRecord > 0)
+        resultsFileStatus->setWholeText("Results: archive record " +
+                                        QString::number(files.resultsArchivedRecord));
     else
-        resultsFileStatus->setWholeText(
-            fileText(files.resultsFile.empty() ? "Results: archived, " : "Results: ", named, {}));
+        resultsFileStatus->setWholeText(fileText("Results: archived, ", named, {}));
     resultsFileStatus->setToolTip(noFile ? QString() : fromLocal8Bit(named));
     const SetupState& setupState = st_.setup.state();
     const std::string preScan = setupState.preScanActive ? setupState.preScanFile : std::string();

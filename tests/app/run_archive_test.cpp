@@ -302,7 +302,7 @@ TEST_F(RunArchive, TheWindowShowsTheRunKept) {
     EXPECT_EQ(screen.findChild<QLabel*>("ResultsFileStatus")->toolTip().toStdString(),
               r.resultsFile);
     EXPECT_EQ(screen.findChild<ElidingLabel*>("ResultsFileStatus")->wholeText().toStdString(),
-              "Results: archived, " + fs::path(r.resultsFile).filename().string());
+              "Results: archive record " + std::to_string(r.id));
     // A new title is not in the archive's copy: unsaved again.
     ASSERT_TRUE(setTestTitle(bench.st().results, "Renamed"));
     screen.refreshFromState();

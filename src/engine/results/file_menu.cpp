@@ -58,6 +58,7 @@ void clearResults(Results& results) {
     own(results).files.resultsFileCaption.clear();
     own(results).files.resultsFile.clear();
     own(results).files.resultsArchived.clear();
+    own(results).files.resultsArchivedRecord = 0;
     own(results).files.resultsUnsaved = false;
 }
 

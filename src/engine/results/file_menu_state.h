@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace vx {
@@ -21,6 +22,7 @@ struct FileMenuState {
     // The results file the test archive kept of the run whose results are in memory; empty when
     // they are not a kept run's.
     std::string resultsArchived;
+    int64_t resultsArchivedRecord = 0; // its record's id; 0 when the record was not written
 };
 
 } // namespace vx

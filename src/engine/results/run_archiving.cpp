@@ -186,12 +186,14 @@ void archiveEndedRun(Results& results, bool preScanAcquisition, int endCode,
     if (!kept) return;
     // The points are on disk: nothing a click does now can lose them.
     own(results).files.resultsArchived = kept.value().record.resultsFile;
+    own(results).files.resultsArchivedRecord = kept.value().record.id;
     own(results).files.resultsUnsaved = false;
     runKeptOnDisk(results);
     results.view().controlsChanged();
 }
 
-std::string archiveRecoveredRun(Results& results, const RunJournalContents& contents) {
+std::string archiveRecoveredRun(Results& results, const RunJournalContents& contents,
+                                int64_t* recordId) {
     if (!own(results).archive || contents.points == 0 || contents.foreignLine) return {};
     RunFacts facts;
     facts.startTime = contents.head.startTime;
@@ -206,6 +208,7 @@ std::string archiveRecoveredRun(Results& results, const RunJournalContents& cont
     facts.endMessage = contents.ended ? "" : "Interrupted: the program stopped during the run";
     facts.source = "recovered";
     const Result<KeptRun> kept = keepRun(results, facts);
+    if (recordId) *recordId = kept ? kept.value().record.id : 0;
     return kept ? kept.value().record.resultsFile : std::string();
 }
 

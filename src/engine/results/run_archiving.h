@@ -25,6 +25,8 @@ void archiveEndedRun(Results& results, bool preScanAcquisition, int endCode,
 // A run read back from a journal: kept as it stands there, with source "recovered". Returns the
 // kept results file, or an empty string when nothing was kept (a journal without a point, or a
 // failure, told as for a run's end).
-std::string archiveRecoveredRun(Results& results, const RunJournalContents& contents);
+// recordId, when given, receives the record's id (0 when only the files were kept).
+std::string archiveRecoveredRun(Results& results, const RunJournalContents& contents,
+                                int64_t* recordId = nullptr);
 
 } // namespace vx

@@ -280,10 +280,12 @@ bool offerInterruptedRun(Results& results) {
         return false;
     }
     takeRecoveredRun(results, contents);
-    const std::string archived = archiveRecoveredRun(results, contents);
+    int64_t record = 0;
+    const std::string archived = archiveRecoveredRun(results, contents, &record);
     if (!archived.empty()) {
         // Safe on disk in the archive: the journal has done its work.
         own(results).files.resultsArchived = archived;
+        own(results).files.resultsArchivedRecord = record;
         own(results).files.resultsUnsaved = false;
         if (error.empty()) {
             removeJournal(results);
