@@ -43,7 +43,8 @@ TEST(CommandLine, AdapterSourcesAndFiles) {
     EXPECT_TRUE(cl.version);
     ASSERT_TRUE(parse({"--help"}, cl));
     EXPECT_TRUE(cl.help);
-    EXPECT_EQ(cl.helpText.rfind("Usage: veltrix3 [options] run prescan report recover\n", 0), 0u)
+    EXPECT_EQ(
+        cl.helpText.rfind("Usage: veltrix3 [options] run prescan report recover archive\n", 0), 0u)
         << cl.helpText;
     EXPECT_NE(cl.helpText.find("--adapters"), std::string::npos);
     EXPECT_NE(cl.helpText.find("recover"), std::string::npos);
@@ -148,7 +149,7 @@ TEST(CommandLine, EachCommandRefusesOtherCommandsOptionsWithWhereTheyBelong) {
 // A command line made by hand that names no command of the table starts nothing.
 TEST(CommandLine, ACommandNoTableRowNamesIsNotRun) {
     CommandLine cl;
-    cl.command = "archive";
+    cl.command = "export";
     std::FILE* err = std::tmpfile();
     ASSERT_NE(err, nullptr);
     EXPECT_EQ(runCommandLine(cl, {stdout, err}), 2);
@@ -156,7 +157,7 @@ TEST(CommandLine, ACommandNoTableRowNamesIsNotRun) {
     char told[128] = {};
     ASSERT_NE(std::fgets(told, sizeof told, err), nullptr);
     std::fclose(err);
-    EXPECT_STREQ(told, "veltrix3: no such command: archive\n");
+    EXPECT_STREQ(told, "veltrix3: no such command: export\n");
 }
 
 } // namespace
