@@ -238,6 +238,10 @@ int verifyFiles(FileArchive& archive, const CommandContext& context) {
         std::fprintf(context.out, "Record %lld: %s: %s\n", static_cast<long long>(p.id),
                      p.file.c_str(), p.problem.c_str());
     const size_t wrong = problems.value().size();
+    if (wrong == 0 && records.value() == 0) {
+        std::fprintf(context.out, "The test archive holds no record.\n");
+        return ArchiveDone;
+    }
     if (wrong == 0) {
         std::fprintf(context.out, "Every file of the %lld record%s matches its digest\n",
                      static_cast<long long>(records.value()), records.value() == 1 ? "" : "s");
@@ -302,7 +306,13 @@ int runArchiveCommand(const CommandLine& cl, const CommandContext& context) {
     static char name[] = "veltrix3";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-    const std::string& action = cl.arguments.at(0);
+    // The parser refuses a command line without its action and words; one made by hand may
+    // still lack them.
+    const std::string action = cl.arguments.empty() ? "" : cl.arguments[0];
+    const auto known = std::find_if(std::begin(kActions), std::end(kActions),
+                                    [&](const Action& a) { return action == a.name; });
+    if (known == std::end(kActions) || cl.arguments.size() != (known->word ? 2u : 1u))
+        return fail(err, std::string("archive needs ") + kActionsText, ArchiveBadArguments);
 
     // Only the settings: they say where the archive is. No unit, no cell.
     CommandLine offline = cl;
