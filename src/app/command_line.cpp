@@ -19,7 +19,7 @@ struct OptionText {
 };
 
 // Every option, in the order the help lists them: the shared ones, then those of run and prescan,
-// report, recover and the window.
+// report, recover, archive and the window.
 const OptionText kOptions[] = {
     {"adapters",
      "Where the USB-to-I2C adapters are found: none, virtual[:SCENARIO] (the built-in virtual "
@@ -34,7 +34,10 @@ const OptionText kOptions[] = {
      "kind", "real"},
     {"setup", "run: the setup-only file (.STP) to run.", "file"},
     {"results", "run: the results file (.RF) to write.", "file"},
-    {"title", "run: the test title saved with the results.", "text"},
+    {"title",
+     "run: the test title saved with the results; archive list: only the records whose title, "
+     "notes, mode or end message hold this text (in any case).",
+     "text"},
     {"plot", "run: save the results plot as drawn at the end (PNG).", "file"},
     {"settle-limit",
      "run: seconds a point may take to settle before it counts as an unreachable set point "
@@ -50,10 +53,17 @@ const OptionText kOptions[] = {
     {"plot-report", "report: write the plot report (PDF).", "file"},
     {"tabular", "report: write the tabular report (PDF).", "file"},
     {"page-size", "report: A4 (default) or Letter.", "size", "A4"},
+    {"record", "report: the test archive's record to print as a one-page Test record (--pdf).",
+     "id"},
+    {"pdf", "report: the Test record's PDF file (with --record).", "file"},
     {"journal",
      "recover: a kept journal to read instead of the one in the "
      "application data folder.",
      "file"},
+    {"since", "archive list: only the records started on or after this day (UTC).", "YYYY-MM-DD"},
+    {"until", "archive list: only the records started on or before this day (UTC).", "YYYY-MM-DD"},
+    {"failed", "archive list: only the records with EUT failures."},
+    {"json", "archive list, archive show: the records as JSON."},
     {"analogue", "Offer the auxiliary analogue channels in the window: the "
                  "Analogue menu and File, Open/Save As, Analogue Values."},
 };
@@ -109,6 +119,8 @@ constexpr const char* kResultsNames[] = {"results"};
 constexpr const char* kJournalNames[] = {"journal"};
 constexpr const char* kReportNames[] = {"plot-report", "tabular", "page-size"};
 constexpr const char* kWindowNames[] = {"analogue"};
+constexpr const char* kArchiveNames[] = {"since", "until", "failed", "json"};
+constexpr const char* kRecordNames[] = {"record", "pdf"};
 
 } // namespace
 
@@ -126,6 +138,9 @@ const OptionGroup kReportOptions{
     kReportNames, "--plot-report, --tabular and --page-size belong to the report command"};
 const OptionGroup kWindowOptions{kWindowNames,
                                  "--analogue belongs to the window, not to a command"};
+const OptionGroup kArchiveOptions{
+    kArchiveNames, "--since, --until, --failed and --json belong to the archive command"};
+const OptionGroup kRecordOptions{kRecordNames, "--record and --pdf belong to the report command"};
 
 Result<> refuseOptions(const QCommandLineParser& parser, const OptionGroup& group) {
     for (const char* name : group.names)
@@ -137,6 +152,16 @@ Result<> refuseUnitOptions(const QCommandLineParser& parser, const std::string& 
     if (parser.isSet("adapters") || parser.isSet("time"))
         return failure(command + " uses no units: --adapters and --time do not belong to it");
     return {};
+}
+
+Result<int64_t> parseRecordId(const std::string& text) {
+    int64_t id = 0;
+    const bool digits =
+        !text.empty() && text.size() <= 18 &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits) id = std::stoll(text);
+    if (id < 1) return failure("a record id is a whole number from 1 on, not \"" + text + "\"");
+    return id;
 }
 
 Result<CommandLine> parseCommandLine(const QStringList& arguments) {
@@ -162,11 +187,12 @@ Result<CommandLine> parseCommandLine(const QStringList& arguments) {
             positional.removeFirst();
         }
     }
-    if (!positional.isEmpty())
+    if (!positional.isEmpty() && command->words == Subcommand::Words::None)
         return failure("Unexpected argument: " + positional.front().toStdString());
 
     CommandLine out;
     out.command = command->name;
+    for (const QString& word : positional) out.arguments.push_back(word.toStdString());
     out.help = parser.isSet(helpOption);
     out.version = parser.isSet(versionOption);
     if (Result<> own = command->parse(parser, out); !own) return Failure{own.reason()};

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <vector>
 
 class QCommandLineParser;
 
@@ -16,8 +17,12 @@ namespace vx {
 // What the command line asks for: the command named (none: the window), the options every command
 // shares, and the options of each command.
 struct CommandLine {
-    // The subcommand named first ("run", "prescan", "report", "recover"); empty: the window.
+    // The subcommand named first ("run", "prescan", "report", "recover", "archive"); empty: the
+    // window.
     std::string command;
+    // The words after the command, for a command that takes any ("archive list", "archive show
+    // 12").
+    std::vector<std::string> arguments;
 
     enum class Adapters { Default, None, Virtual, Library };
     Adapters adapters = Adapters::Default; // Default: libUsbI2cIo.so through the dynamic loader
@@ -50,6 +55,15 @@ struct CommandLine {
     // "recover": the results of an interrupted run's journal written as a results file
     // (--results).
     std::string journalFile; // --journal: a kept journal instead of the program's own
+    // "archive": the test archive's records listed (--title TEXT filters by text), shown,
+    // imported or verified.
+    std::string since;       // --since YYYY-MM-DD
+    std::string until;       // --until YYYY-MM-DD
+    bool failedOnly = false; // --failed
+    bool json = false;       // --json
+    // "report --record ID --pdf FILE": one archive record as a one-page "Test record".
+    int64_t recordId = 0;      // --record, or the record of "archive show ID"; 0: none
+    std::string recordPdfFile; // --pdf
     // --analogue: the window offers the auxiliary analogue channels (menu and files).
     bool analogue = false;
 };
@@ -67,12 +81,15 @@ struct CommandContext {
 
 // One subcommand: its name on the command line (empty for the window, started when no command is
 // named), its usage as the help shows it, the parser of its own options (the shared ones are
-// parsed after it) and its body, which gives the exit status.
+// parsed after it) and its body, which gives the exit status. A command that takes words after
+// its name finds them in CommandLine::arguments; any other refuses them.
 struct Subcommand {
+    enum class Words { None, Taken };
     const char* name;
     const char* usage;
     Result<> (*parse)(const QCommandLineParser& parser, CommandLine& out);
     int (*run)(const CommandLine& cl, const CommandContext& context);
+    Words words;
 };
 
 // Every subcommand, in the order the help lists them.
@@ -91,11 +108,16 @@ extern const OptionGroup kResultsOption;        // --results
 extern const OptionGroup kJournalOption;        // --journal
 extern const OptionGroup kReportOptions;        // --plot-report, --tabular, --page-size
 extern const OptionGroup kWindowOptions;        // --analogue
+extern const OptionGroup kArchiveOptions;       // --since, --until, --failed, --json
+extern const OptionGroup kRecordOptions;        // --record, --pdf
 
 // A failure with group's words when any of its options was given.
 Result<> refuseOptions(const QCommandLineParser& parser, const OptionGroup& group);
 // A command that reads only files refuses the options that choose units and their clock.
 Result<> refuseUnitOptions(const QCommandLineParser& parser, const std::string& command);
+
+// An archive record's id as given on the command line: a whole number from 1 on.
+Result<int64_t> parseRecordId(const std::string& text);
 
 // Parses the arguments (program name first): the subcommand, its options and the shared ones. A
 // failure's reason says which option or value is wrong.

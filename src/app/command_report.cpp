@@ -2,19 +2,23 @@
 #include "app/commands.h"
 #include "app/headless.h"
 #include "app/program_setup.h"
+#include "archive/file_archive.h"
 #include "engine/lifecycle/offline_start.h"
 #include "engine/results/file_menu.h"
+#include "engine/setup/setup_actions.h"
 #include "engine/station.h"
 #include "platform/qt/image_printer.h"
 #include "store/atomic_file.h"
 #include "view/plot_view.h"
 #include "view/report_printing.h"
+#include "view/test_record_page.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vx {
@@ -40,13 +44,51 @@ std::string writeReport(const CommandLine& cl, const std::string& path, Print&& 
         .reason();
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return !a.empty() && !b.empty() && (a == b || std::filesystem::equivalent(a, b, ec));
+}
+
+// An archive record as its one-page Test record.
+int printArchiveRecord(const CommandLine& cl, FileArchive& archive, const CommandContext& context) {
+    std::FILE* const err = context.err;
+    if (Result<> opened = archive.openDatabase(); !opened)
+        return fail(err, opened.reason(), ReportCannotRead);
+    const Result<std::optional<ArchiveRecord>> found = archive.database().record(cl.recordId);
+    if (!found) return fail(err, found.reason(), ReportCannotRead);
+    if (!found.value())
+        return fail(err,
+                    "no record " + std::to_string(cl.recordId) + " in the test archive \"" +
+                        archive.databasePath() + "\"",
+                    ReportNoSuchRecord);
+    const ArchiveRecord& record = *found.value();
+    // The page written over the archive's own files would destroy what it describes.
+    for (const std::string* kept : {&archive.database().path(), &record.resultsFile,
+                                    &record.setupFile, &record.preScanFile, &record.cellFile})
+        if (sameFile(cl.recordPdfFile, *kept))
+            return fail(err, "the Test record cannot be written over " + *kept, ReportCannotRead);
+    const QPageSize size(cl.pageSize == CommandLine::PageSize::Letter ? QPageSize::Letter
+                                                                      : QPageSize::A4);
+    if (Result<> written = writeTestRecordPdf(record, cl.recordPdfFile, size); !written)
+        return fail(err, "Test record not written: " + written.reason(), ReportNotWritten);
+    std::fprintf(context.out, "Test record: %s, 1 page\n", cl.recordPdfFile.c_str());
+    std::fflush(context.out);
+    return ReportWritten;
+}
+
 } // namespace
 
 Result<> parseReportOptions(const QCommandLineParser& parser, CommandLine& out) {
-    for (const OptionGroup* group :
-         {&kWindowOptions, &kRunAndPreScanOptions, &kPreScanFileOption, &kJournalOption})
+    for (const OptionGroup* group : {&kWindowOptions, &kRunAndPreScanOptions, &kPreScanFileOption,
+                                     &kJournalOption, &kArchiveOptions})
         if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
     if (Result<> refused = refuseUnitOptions(parser, "report"); !refused) return refused;
+    if (parser.isSet("record")) {
+        const Result<int64_t> id = parseRecordId(parser.value("record").toStdString());
+        if (!id) return Failure{"--record: " + id.reason()};
+        out.recordId = id.value();
+    }
+    out.recordPdfFile = parser.value("pdf").toStdString();
     out.resultsFile = parser.value("results").toStdString();
     out.plotReportFile = parser.value("plot-report").toStdString();
     out.tabularFile = parser.value("tabular").toStdString();
@@ -59,7 +101,15 @@ Result<> parseReportOptions(const QCommandLineParser& parser, CommandLine& out) 
         else
             return failure("--page-size must be A4 or Letter, not " + size.toStdString());
     }
-    if (!out.asksOnlyAboutTheProgram() &&
+    const bool record = parser.isSet("record") || parser.isSet("pdf");
+    if (record &&
+        (parser.isSet("results") || parser.isSet("plot-report") || parser.isSet("tabular")))
+        return failure("--record prints an archive record, not a results file: --results, "
+                       "--plot-report and --tabular do not go with it");
+    if (out.asksOnlyAboutTheProgram()) return {};
+    if (record && (out.recordId == 0 || out.recordPdfFile.empty()))
+        return failure("report needs --record ID and --pdf FILE to print an archive record");
+    if (!record &&
         (out.resultsFile.empty() || (out.plotReportFile.empty() && out.tabularFile.empty())))
         return failure("report needs --results FILE and --plot-report FILE or --tabular FILE");
     return {};
@@ -79,10 +129,6 @@ int printReportsHeadless(const CommandLine& cl, const CommandContext& context) {
     }
 
     // A report written over the results file, or over the other report, would destroy it.
-    const auto sameFile = [](const std::string& a, const std::string& b) {
-        std::error_code ec;
-        return !a.empty() && !b.empty() && (a == b || std::filesystem::equivalent(a, b, ec));
-    };
     for (const std::string* report : {&cl.plotReportFile, &cl.tabularFile})
         if (sameFile(*report, cl.resultsFile))
             return fail(err, "a report cannot be written over the results file " + *report,
@@ -107,6 +153,11 @@ int printReportsHeadless(const CommandLine& cl, const CommandContext& context) {
     op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
     const std::unique_ptr<Station> station = setup.makeStation(op);
     Station& st = *station;
+    if (cl.recordId != 0) {
+        // Only the settings: they say where the archive is; the cell plays no part.
+        readSettingsOrRecover(st.setup);
+        return printArchiveRecord(cl, *setup.archive(), context);
+    }
     startWithoutUnits(st.lifecycle);
     if (!openResultsAndSetup(st.results, cl.resultsFile))
         return fail(err, "cannot read results file " + cl.resultsFile, ReportCannotRead);

@@ -16,8 +16,9 @@
 namespace vx {
 
 Result<> parseWindowOptions(const QCommandLineParser& parser, CommandLine& out) {
-    for (const OptionGroup* group : {&kRunAndPreScanOptions, &kPreScanFileOption, &kResultsOption,
-                                     &kJournalOption, &kReportOptions})
+    for (const OptionGroup* group :
+         {&kRunAndPreScanOptions, &kPreScanFileOption, &kResultsOption, &kJournalOption,
+          &kReportOptions, &kArchiveOptions, &kRecordOptions})
         if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
     out.analogue = parser.isSet("analogue");
     return {};

@@ -25,8 +25,9 @@ int acquirePreScanHeadless(const CommandLine& cl, const CommandContext& context)
 
 // `veltrix3 report`: reads the settings and the cell characteristics as the program starts (no
 // unit is searched), loads the results file as File, Open, Results + Setup does, and writes the
-// plot and tabular reports as PDF files drawn as the printed pages are. Messages go to err as
-// for a headless run; one line per report written goes to out.
+// plot and tabular reports as PDF files drawn as the printed pages are; or (--record) writes an
+// archive record as a one-page "Test record" PDF. Messages go to err as for a headless run; one
+// line per report written goes to out.
 Result<> parseReportOptions(const QCommandLineParser& parser, CommandLine& out);
 int printReportsHeadless(const CommandLine& cl, const CommandContext& context);
 
@@ -37,5 +38,13 @@ int printReportsHeadless(const CommandLine& cl, const CommandContext& context);
 // out says what was written; messages go to err as for a headless run.
 Result<> parseRecoverOptions(const QCommandLineParser& parser, CommandLine& out);
 int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context);
+
+// `veltrix3 archive list|show|import|verify`: reads the settings as the program starts (no unit
+// is searched) for the application data folder, and works on the test archive there: lists its
+// records (a table, or JSON), shows one, imports the results files of a folder, or checks every
+// archived file against its digest. A database set aside at open is told on err; the command
+// goes on with the new one.
+Result<> parseArchiveOptions(const QCommandLineParser& parser, CommandLine& out);
+int runArchiveCommand(const CommandLine& cl, const CommandContext& context);
 
 } // namespace vx

@@ -22,8 +22,9 @@ enum HeadlessExit {
 // Exit statuses of `veltrix3 report`.
 enum ReportExit {
     ReportWritten = 0,
-    ReportCannotRead = 2, // bad option, log file unavailable, results file unreadable
-    ReportNotWritten = 4, // a report could not be written
+    ReportCannotRead = 2,   // bad option, log file unavailable, results file or archive unreadable
+    ReportNoSuchRecord = 3, // --record names no record of the archive
+    ReportNotWritten = 4,   // a report could not be written
 };
 
 // Exit statuses of `veltrix3 recover`.
@@ -32,6 +33,15 @@ enum RecoverExit {
     RecoverPartly = 1,     // written, but part of the journal could not be read
     RecoverNothing = 2,    // bad option, no journal, or one without a readable point
     RecoverNotWritten = 4, // the results file could not be written
+};
+
+// Exit statuses of `veltrix3 archive`.
+enum ArchiveExit {
+    ArchiveDone = 0,
+    ArchiveFilesWrong = 1,     // verify: a file changed or missing; import: a file refused
+    ArchiveBadArguments = 2,   // unknown action, missing or extra word, bad date or id, no folder
+    ArchiveNoSuchRecord = 3,   // show: no record has that id
+    ArchiveDatabaseFailed = 4, // the database cannot be opened, read or written
 };
 
 // A message, question, input box or dialog as a headless command prints it on err, one line

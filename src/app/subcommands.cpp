@@ -13,18 +13,20 @@ const Subcommand kSubcommands[] = {
      "options]. Every message, and a progress line for each recorded point, goes to "
      "stderr; each question is answered Yes. Exit status 0 only when the run ended "
      "normally.",
-     parseRunOptions, runSetupHeadless},
+     parseRunOptions, runSetupHeadless, Subcommand::Words::None},
     {"prescan",
      "Acquire a pre-scan without a window: veltrix3 prescan --setup FILE.STP "
      "--prescan FILE.PSC [--settle-limit SECONDS] [--quiet] [other options]. As run; "
      "the pre-scan is written as Save Pre-Scans does.",
-     parsePreScanOptions, acquirePreScanHeadless},
+     parsePreScanOptions, acquirePreScanHeadless, Subcommand::Words::None},
     {"report",
      "Print a results file without a window: veltrix3 report --results FILE.RF "
      "[--plot-report FILE.pdf] [--tabular FILE.pdf] [--page-size A4|Letter] "
-     "[--settings FILE]. Exit status 0 when every report was written, 2 when the "
-     "results file cannot be read, 4 when a report cannot be written.",
-     parseReportOptions, printReportsHeadless},
+     "[--settings FILE]; or an archive record as a one-page Test record: veltrix3 "
+     "report --record ID --pdf FILE.pdf. Exit status 0 when every report was written, 2 "
+     "when the results file or the archive cannot be read, 3 when no record has that id, "
+     "4 when a report cannot be written.",
+     parseReportOptions, printReportsHeadless, Subcommand::Words::None},
     {"recover",
      "Write the results of an interrupted run (a program that died mid-run, or a "
      "run whose results file could not be written) as a results file: veltrix3 "
@@ -33,8 +35,17 @@ const Subcommand kSubcommands[] = {
      "well writes its levels). Exit status 0 when written, 1 when written without the "
      "part of the journal that could not be read, 2 when there is nothing to recover "
      "or the journal is refused, 4 when a file cannot be written.",
-     parseRecoverOptions, recoverJournalHeadless},
-    {"", nullptr, parseWindowOptions, startWindow},
+     parseRecoverOptions, recoverJournalHeadless, Subcommand::Words::None},
+    {"archive",
+     "The test archive without a window: veltrix3 archive list [--since YYYY-MM-DD] "
+     "[--until YYYY-MM-DD] [--title TEXT] [--failed] [--json] lists the records, newest "
+     "first; archive show ID [--json] shows one record's every field; archive import DIR "
+     "records every results file (.RF) under DIR; archive verify checks every archived "
+     "file against its digest [--settings FILE]. Exit status 0 done; 1 verify found a file "
+     "changed or missing, or import refused a file; 2 bad arguments; 3 no record with that "
+     "id; 4 the archive's database cannot be opened or written.",
+     parseArchiveOptions, runArchiveCommand, Subcommand::Words::Taken},
+    {"", nullptr, parseWindowOptions, startWindow, Subcommand::Words::None},
 };
 
 } // namespace

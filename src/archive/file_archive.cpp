@@ -299,7 +299,7 @@ Result<ImportOutcome> FileArchive::importResults(const std::string& folder) {
         const Result<int64_t> id = database_.insert(r);
         if (!id) return Failure{id.reason()};
         r.id = id.value();
-        outcome.recorded.push_back(r);
+        outcome.recorded.push_back({path, r});
     }
     return outcome;
 }

@@ -30,9 +30,9 @@ struct ArchiveFileProblem {
 
 // What an import did with each file found.
 struct ImportOutcome {
-    std::vector<ArchiveRecord> recorded;
-    std::vector<std::pair<std::string, int64_t>> alreadyKept; // file, the record that holds it
-    std::vector<std::pair<std::string, std::string>> refused; // file, why it does not read
+    std::vector<std::pair<std::string, ArchiveRecord>> recorded; // file, its record
+    std::vector<std::pair<std::string, int64_t>> alreadyKept;    // file, the record that holds it
+    std::vector<std::pair<std::string, std::string>> refused;    // file, why it does not read
 };
 
 class FileArchive : public TestArchive {

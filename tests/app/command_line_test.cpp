@@ -43,7 +43,8 @@ TEST(CommandLine, AdapterSourcesAndFiles) {
     EXPECT_TRUE(cl.version);
     ASSERT_TRUE(parse({"--help"}, cl));
     EXPECT_TRUE(cl.help);
-    EXPECT_EQ(cl.helpText.rfind("Usage: veltrix3 [options] run prescan report recover\n", 0), 0u)
+    EXPECT_EQ(
+        cl.helpText.rfind("Usage: veltrix3 [options] run prescan report recover archive\n", 0), 0u)
         << cl.helpText;
     EXPECT_NE(cl.helpText.find("--adapters"), std::string::npos);
     EXPECT_NE(cl.helpText.find("recover"), std::string::npos);
@@ -52,6 +53,24 @@ TEST(CommandLine, AdapterSourcesAndFiles) {
     EXPECT_EQ(cl.command, "recover");
     EXPECT_EQ(cl.resultsFile, "r.RF");
     EXPECT_EQ(cl.journalFile, "kept.journal");
+
+    ASSERT_TRUE(parse({"archive", "list", "--since", "2026-12-01", "--until", "2026-12-14",
+                       "--title", "RX-7", "--failed", "--json"},
+                      cl));
+    EXPECT_EQ(cl.command, "archive");
+    EXPECT_EQ(cl.arguments, (std::vector<std::string>{"list"}));
+    EXPECT_EQ(cl.since, "2026-12-01");
+    EXPECT_EQ(cl.until, "2026-12-14");
+    EXPECT_EQ(cl.title, "RX-7");
+    EXPECT_TRUE(cl.failedOnly);
+    EXPECT_TRUE(cl.json);
+    ASSERT_TRUE(parse({"archive", "show", "12"}, cl));
+    EXPECT_EQ(cl.arguments, (std::vector<std::string>{"show", "12"}));
+    EXPECT_EQ(cl.recordId, 12);
+    EXPECT_FALSE(cl.json);
+    ASSERT_TRUE(parse({"report", "--record", "3", "--pdf", "r.pdf", "--page-size", "Letter"}, cl));
+    EXPECT_EQ(cl.recordId, 3);
+    EXPECT_EQ(cl.recordPdfFile, "r.pdf");
 }
 
 TEST(CommandLine, BadValuesAreRefusedWithTheReason) {
@@ -88,6 +107,9 @@ TEST(CommandLine, EachCommandRefusesOtherCommandsOptionsWithWhereTheyBelong) {
         "--plot-report, --tabular and --page-size belong to the report command";
     const std::string analogue = "--analogue belongs to the window, not to a command";
     const std::string journal = "--journal belongs to the recover command";
+    const std::string archive =
+        "--since, --until, --failed and --json belong to the archive command";
+    const std::string record = "--record and --pdf belong to the report command";
     const struct {
         QStringList args;
         std::string error;
@@ -130,6 +152,33 @@ TEST(CommandLine, EachCommandRefusesOtherCommandsOptionsWithWhereTheyBelong) {
         {{"recover", "--tabular", "t.pdf"},
          "recover needs --results FILE (and --prescan FILE for a pre-scan's journal)"},
         {{"recover", "--results", "r.RF", "--tabular", "t.pdf"}, reportOptions},
+        // archive.
+        {{"run", "--setup", "s.STP", "--results", "r.RF", "--json"}, archive},
+        {{"report", "--results", "r.RF", "--tabular", "t.pdf", "--failed"}, archive},
+        {{"recover", "--results", "r.RF", "--record", "1"}, record},
+        {{"archive", "list", "--tabular", "t.pdf"}, reportOptions},
+        {{"archive", "list", "--quiet"},
+         "--setup, --plot, --settle-limit and --quiet belong to the run and prescan commands"},
+        {{"archive", "verify", "--adapters", "none"},
+         "archive uses no units: --adapters and --time do not belong to it"},
+        {{"archive", "show", "1", "--since", "2026-01-01"},
+         "--since, --until, --title and --failed belong to archive list"},
+        {{"archive", "import", "d", "--json"}, "--json belongs to archive list and archive show"},
+        {{"archive", "list", "--since", "2026-02-30"},
+         "--since: \"2026-02-30\" is not a date of the form YYYY-MM-DD"},
+        {{"archive", "list", "--since", "2026-12-14", "--until", "2026-12-13"},
+         "--since 2026-12-14 is after --until 2026-12-13"},
+        {{"archive", "show", "12x"},
+         "archive show: a record id is a whole number from 1 on, not \"12x\""},
+        {{"archive", "show"}, "archive show needs ID"},
+        {{"archive", "verify", "now"}, "Unexpected argument: now"},
+        {{"archive", "purge"},
+         "archive has no action \"purge\": list, show ID, import DIR or verify"},
+        {{"report", "--record", "0", "--pdf", "p.pdf"},
+         "--record: a record id is a whole number from 1 on, not \"0\""},
+        {{"report", "--record", "3", "--tabular", "t.pdf"},
+         "--record prints an archive record, not a results file: --results, --plot-report and "
+         "--tabular do not go with it"},
         // Help needs no files, but still no other command's option.
         {{"--help", "--journal", "j"}, journal},
     };
@@ -148,7 +197,7 @@ TEST(CommandLine, EachCommandRefusesOtherCommandsOptionsWithWhereTheyBelong) {
 // A command line made by hand that names no command of the table starts nothing.
 TEST(CommandLine, ACommandNoTableRowNamesIsNotRun) {
     CommandLine cl;
-    cl.command = "archive";
+    cl.command = "export";
     std::FILE* err = std::tmpfile();
     ASSERT_NE(err, nullptr);
     EXPECT_EQ(runCommandLine(cl, {stdout, err}), 2);
@@ -156,7 +205,7 @@ TEST(CommandLine, ACommandNoTableRowNamesIsNotRun) {
     char told[128] = {};
     ASSERT_NE(std::fgets(told, sizeof told, err), nullptr);
     std::fclose(err);
-    EXPECT_STREQ(told, "veltrix3: no such command: archive\n");
+    EXPECT_STREQ(told, "veltrix3: no such command: export\n");
 }
 
 } // namespace
