@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -63,7 +64,7 @@ vx::ArchiveRecord realisticRecord(int i) {
     vx::ArchiveRecord r;
     r.kind = i % 25 == 0 ? "prescan" : "run";
     const QDateTime start =
-        QDateTime(QDate(2025, 1, 1), QTime(8, 0), QTimeZone::UTC).addSecs(int64_t(i) * 1900);
+        QDateTime(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC).addSecs(int64_t(i) * 1900);
     r.started = start.toString("yyyy-MM-dd'T'HH:mm:ss'Z'").toStdString();
     r.ended = start.addSecs(2400).toString("yyyy-MM-dd'T'HH:mm:ss'Z'").toStdString();
     r.title = std::string(kTitles[i % 8]) + " #" + std::to_string(i);
@@ -96,19 +97,29 @@ vx::ArchiveRecord realisticRecord(int i) {
     return r;
 }
 
-// One archive of 10,000 records for every benchmark of the window, filled once.
+// One archive of 10,000 records for every benchmark of the window, filled once before them. Each
+// insert is a transaction of its own, synced; where there is a RAM disk the records are written
+// there and the finished database copied to the disk measured, which reads the same file.
 struct FilledArchive {
     QTemporaryDir dir{QDir::temp().filePath("veltrix3-archive-bench-XXXXXX")};
     double fillSeconds = 0;
 
     FilledArchive() {
-        vx::FileArchive archive(dir.path().toStdString());
-        if (!archive.openDatabase()) std::abort();
+        QTemporaryDir ram("/dev/shm/veltrix3-archive-bench-XXXXXX");
+        const QString fillIn = ram.isValid() ? ram.path() : dir.path();
         const auto begun = std::chrono::steady_clock::now();
-        for (int i = 0; i < kRecords; ++i)
-            if (!archive.database().insert(realisticRecord(i))) std::abort();
+        {
+            vx::FileArchive archive(fillIn.toStdString());
+            if (!archive.openDatabase()) std::abort();
+            for (int i = 0; i < kRecords; ++i)
+                if (!archive.database().insert(realisticRecord(i))) std::abort();
+        } // closed: the write-ahead log is folded into the database file
         fillSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+        if (fillIn != dir.path() &&
+            !QFile::copy(QDir(fillIn).filePath(vx::kArchiveDatabaseName),
+                         QDir(dir.path()).filePath(vx::kArchiveDatabaseName)))
+            std::abort();
     }
     std::string folder() const { return dir.path().toStdString(); }
 };
@@ -147,22 +158,42 @@ BENCHMARK(BM_WindowOpensWithItsDatabase)->Unit(benchmark::kMillisecond)->UseReal
 void BM_WindowListReadAgain(benchmark::State& state) {
     Window w;
     vx::FileArchive archive(filled().folder());
+    if (!archive.openDatabase()) std::abort();
+    const size_t before = heapInUse();
     vx::TestArchiveWindow window(w.st, &archive);
     window.show();
     QApplication::processEvents();
-    const size_t before = heapInUse();
-    window.reloadRecords();
     const size_t after = heapInUse();
     for (auto _ : state) {
         window.reloadRecords();
         QApplication::processEvents();
     }
     state.counters["rows"] = window.model().rowCount();
-    // The list's memory: the records and what the filter looks at, read once more minus the first.
-    state.counters["list_MB"] = double(after > before ? after - before : 0) / 1e6;
-    state.counters["heap_MB"] = double(heapInUse()) / 1e6;
+    // The window's memory with its list: the records and what the filter looks at.
+    state.counters["window_MB"] = double(after > before ? after - before : 0) / 1e6;
 }
 BENCHMARK(BM_WindowListReadAgain)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where the list's time goes: the database's rows read into records, and the model taking them.
+void BM_DatabaseListAll(benchmark::State& state) {
+    vx::FileArchive archive(filled().folder());
+    if (!archive.openDatabase()) std::abort();
+    for (auto _ : state) {
+        auto listed = archive.database().list();
+        if (!listed) std::abort();
+        benchmark::DoNotOptimize(listed.value().data());
+    }
+}
+BENCHMARK(BM_DatabaseListAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ModelTakesRecords(benchmark::State& state) {
+    vx::FileArchive archive(filled().folder());
+    if (!archive.openDatabase()) std::abort();
+    const std::vector<vx::ArchiveRecord> records = archive.database().list().value();
+    vx::ArchiveListModel model;
+    for (auto _ : state) model.setRecords(records);
+}
+BENCHMARK(BM_ModelTakesRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "rx-7" typed into the filter box, each key filtering the list and repainting the window, then
 // cleared: ms per key.
@@ -294,6 +325,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    filled();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -60,14 +60,12 @@ ArchiveListModel::ArchiveListModel(QObject* parent) : QAbstractTableModel(parent
 
 void ArchiveListModel::setRecords(std::vector<ArchiveRecord> records) {
     records_ = std::move(records);
-    searchable_.clear();
-    searchable_.reserve(records_.size());
-    for (const ArchiveRecord& r : records_) {
-        const QDateTime utc = startedUtc(r);
-        searchable_.push_back(
-            {q(r.title) + '\n' + q(r.notes) + '\n' + q(r.mode) + '\n' + q(r.endMessage),
-             utc.isValid() ? utc.toLocalTime().date() : QDate()});
-    }
+    searchText_.clear();
+    searchText_.reserve(records_.size());
+    for (const ArchiveRecord& r : records_)
+        searchText_.push_back(q(r.title) + '\n' + q(r.notes) + '\n' + q(r.mode) + '\n' +
+                              q(r.endMessage));
+    localDays_.clear();
     applyFilter();
 }
 
@@ -78,17 +76,24 @@ void ArchiveListModel::setFilter(const ArchiveListFilter& filter) {
 
 bool ArchiveListModel::passes(size_t i) const {
     const ArchiveRecord& r = records_[i];
-    const Searchable& s = searchable_[i];
     if (filter_.failuresOnly && r.eutFailures == 0) return false;
     // A record whose start is no time cannot be placed within any days asked for.
-    if (filter_.from && (!s.day.isValid() || s.day < *filter_.from)) return false;
-    if (filter_.to && (!s.day.isValid() || s.day > *filter_.to)) return false;
-    if (!filter_.text.isEmpty() && !s.text.contains(filter_.text, Qt::CaseInsensitive))
+    if (filter_.from && (!localDays_[i].isValid() || localDays_[i] < *filter_.from)) return false;
+    if (filter_.to && (!localDays_[i].isValid() || localDays_[i] > *filter_.to)) return false;
+    if (!filter_.text.isEmpty() && !searchText_[i].contains(filter_.text, Qt::CaseInsensitive))
         return false;
     return true;
 }
 
 void ArchiveListModel::applyFilter() {
+    if ((filter_.from || filter_.to) && localDays_.size() != records_.size()) {
+        localDays_.clear();
+        localDays_.reserve(records_.size());
+        for (const ArchiveRecord& r : records_) {
+            const QDateTime utc = startedUtc(r);
+            localDays_.push_back(utc.isValid() ? utc.toLocalTime().date() : QDate());
+        }
+    }
     beginResetModel();
     shown_.clear();
     for (size_t i = 0; i < records_.size(); ++i)

@@ -55,16 +55,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    // What the filter looks at, worked out once per record.
-    struct Searchable {
-        QString text; // title, notes, mode and end message
-        QDate day;    // local day of the start; invalid when the start is no time
-    };
     bool passes(size_t record) const;
     void applyFilter();
 
     std::vector<ArchiveRecord> records_;
-    std::vector<Searchable> searchable_;
+    // What the filter looks at, worked out once per record: the title, notes, mode and end message
+    // together, and the local day of the start (invalid when the start is no time), the days only
+    // once a day is asked for, as turning times to local time is the dearer part.
+    std::vector<QString> searchText_;
+    std::vector<QDate> localDays_;
     std::vector<int> shown_; // indexes into records_, in the list's order
     ArchiveListFilter filter_;
 };
