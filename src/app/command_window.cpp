@@ -52,6 +52,7 @@ int startWindow(const CommandLine& cl, const CommandContext& context) {
     const std::unique_ptr<Station> station = setup.makeStation(op);
 
     MainWindow screen(*station);
+    screen.setArchive(setup.archive());
     screen.setSplash(&splash);
     screen.offerAnalogue(cl.analogue);
     op.setParent(&screen);

@@ -40,6 +40,8 @@ class TextResultsWindow;
 class ChannelSetupWindow;
 class GraphWindow;
 class ArchiveViewer;
+class FileArchive;
+class TestArchiveWindow;
 class PrintOptionsWindow;
 class PrintDialogs;
 class QtPrintDialogs;
@@ -96,6 +98,10 @@ public:
     GraphWindow* graphWindow();
     ArchiveViewer* archiveViewer();
     PrintOptionsWindow* printOptionsWindow();
+    // The test archive File, "Test Archive..." lists; without one the window says none is kept.
+    void setArchive(FileArchive* archive) { archive_ = archive; }
+    TestArchiveWindow* testArchiveWindow();
+    void showTestArchive();
     void unitsIdentified() override;
 
     // Handlers.
@@ -181,8 +187,8 @@ public:
         *configureMenu, *analogueMenu, *helpMenu;
     QAction *openResultsAction, *openSetupOnlyAction, *openPreScansAction,
         *openAnalogueValuesAction, *saveResultsAction, *saveAsResultsAction, *saveAsSetupOnlyAction,
-        *saveAsPreScansAction, *saveAsAnalogueValuesAction, *titleAction, *notesAction,
-        *printPlotAction, *printResultsAction, *printerSetupAction, *exitAction;
+        *saveAsPreScansAction, *saveAsAnalogueValuesAction, *testArchiveAction, *titleAction,
+        *notesAction, *printPlotAction, *printResultsAction, *printerSetupAction, *exitAction;
     QAction *clearAction, *screenColoursAction, *fieldWarningsAction;
     QAction *standardModeAction, *customScanAction, *singleFrequencyModeAction,
         *domesticCommercialAction, *industrialAction;
@@ -254,6 +260,8 @@ private:
     GraphWindow* graphWindow_ = nullptr;
     ArchiveViewer* archiveViewer_ = nullptr;
     PrintOptionsWindow* printOptionsWindow_ = nullptr;
+    FileArchive* archive_ = nullptr;
+    TestArchiveWindow* testArchiveWindow_ = nullptr;     // made when first opened
     std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
     // A tabular report lets events run between its pages; another print waits for its end.
     bool printing_ = false;

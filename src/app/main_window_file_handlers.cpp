@@ -5,6 +5,7 @@
 #include "engine/results/prescan_files.h"
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
+#include "view/test_archive_window.h"
 
 #include <utility>
 
@@ -28,6 +29,31 @@ void MainWindow::connectFileHandlers() {
             updateRunButtons(st_.run);
             refreshFromState();
         });
+    connect(testArchiveAction, &QAction::triggered, this, [this] { showTestArchive(); });
+}
+
+TestArchiveWindow* MainWindow::testArchiveWindow() {
+    if (!testArchiveWindow_) {
+        testArchiveWindow_ = new TestArchiveWindow(st_, archive_, this);
+        testArchiveWindow_->onResultsOpened([this] {
+            // As after File, Open: the file's mode brings its run buttons.
+            updateRunButtons(st_.run);
+            refreshFromState();
+            // The results are what the operator opened the run to see.
+            raise();
+            activateWindow();
+        });
+    }
+    return testArchiveWindow_;
+}
+
+void MainWindow::showTestArchive() {
+    TestArchiveWindow* w = testArchiveWindow();
+    // Shown again, it lists what has been kept since.
+    if (w->isVisible()) w->reloadRecords();
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 } // namespace vx

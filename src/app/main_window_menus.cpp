@@ -43,6 +43,7 @@ void MainWindow::buildMenus() {
     saveAsPreScansAction = addEntry(this, saveAsMenu, "&Pre-Scans...");
     saveAsAnalogueValuesAction = addEntry(this, saveAsMenu, "Analogue Values...");
     saveAsPreScansAction->setEnabled(false);
+    testArchiveAction = addEntry(this, fileMenu, "Test &Archive...");
     fileMenu->addSeparator();
     titleAction = addEntry(this, fileMenu, "&Title...");
     notesAction = addEntry(this, fileMenu, "&Notes...");

@@ -108,6 +108,7 @@ void MainWindow::bindControlNames() {
         {saveAsSetupOnlyAction, "SetupOnly2"},
         {saveAsPreScansAction, "PreScans2"},
         {saveAsAnalogueValuesAction, "AnalogueValues2"},
+        {testArchiveAction, "TestArchiveMenuEntry"},
         {titleAction, "Title1"},
         {notesAction, "Notes1"},
         {printMenu->menuAction(), "Print2"},

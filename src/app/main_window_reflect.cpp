@@ -8,6 +8,7 @@
 #include "service/diagnostics_window.h"
 #include "service/engineering_test_window.h"
 #include "service/screen_colours_window.h"
+#include "view/test_archive_window.h"
 #include <algorithm>
 
 #include <QApplication>
@@ -131,6 +132,7 @@ void MainWindow::refreshFromState() {
     tolvaAmplifierAction->setChecked(st_.setup.values().paType == 2);
     otherAmplifierAction->setChecked(st_.setup.values().paType == 0);
     reflectAnalogueOffer();
+    if (testArchiveWindow_) testArchiveWindow_->reflectRunState();
 
     // The hourglass while a unit switches.
     const bool busy = fp.busyCursor;
