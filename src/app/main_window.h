@@ -102,6 +102,8 @@ public:
     void setArchive(FileArchive* archive) { archive_ = archive; }
     TestArchiveWindow* testArchiveWindow();
     void showTestArchive();
+    // The archive window's Record...: the chosen record's Test record page saved as a PDF file.
+    void saveChosenTestRecord();
     void unitsIdentified() override;
 
     // Handlers.

@@ -6,6 +6,10 @@
 #include "engine/run/run_sequencer.h"
 #include "engine/station.h"
 #include "view/test_archive_window.h"
+#include "view/test_record_page.h"
+
+#include <QFileInfo>
+#include <QPushButton>
 
 #include <utility>
 
@@ -43,8 +47,39 @@ TestArchiveWindow* MainWindow::testArchiveWindow() {
             raise();
             activateWindow();
         });
+        auto* recordButton = new QPushButton("&Record...", testArchiveWindow_);
+        recordButton->setObjectName("ArchiveRecordButton");
+        recordButton->setToolTip("Save the chosen record as a one-page Test record PDF");
+        testArchiveWindow_->addRecordButton(recordButton);
+        connect(recordButton, &QPushButton::clicked, this, [this] { saveChosenTestRecord(); });
     }
     return testArchiveWindow_;
+}
+
+void MainWindow::saveChosenTestRecord() {
+    const ArchiveRecord* chosen = testArchiveWindow_ ? testArchiveWindow_->chosenRecord() : nullptr;
+    if (!chosen) return;
+    const ArchiveRecord record = *chosen;
+    FileDialogSpec d;
+    d.title = "Save Test Record";
+    d.filterName = "PDF Files";
+    d.filterPattern = "*.pdf";
+    d.defaultExtension = "pdf";
+    d.overwritePrompt = true;
+    d.hideReadOnly = true;
+    const std::optional<std::string> path = st_.sv.op.saveFileName(d);
+    if (!path) return;
+    // The record's own files are evidence: never written over by its page.
+    for (const std::string* kept : {&record.resultsFile, &record.setupFile, &record.preScanFile})
+        if (!kept->empty() &&
+            QFileInfo(QString::fromStdString(*kept)) == QFileInfo(QString::fromStdString(*path))) {
+            st_.sv.op.message(MessageKind::Error, "\"" + *path + "\" is a file of record " +
+                                                      std::to_string(record.id) +
+                                                      "; the Test record is not written over it.");
+            return;
+        }
+    if (Result<> written = writeTestRecordPdf(record, *path); !written)
+        st_.sv.op.message(MessageKind::Error, written.reason());
 }
 
 void MainWindow::showTestArchive() {

@@ -277,6 +277,9 @@ void TestArchiveWindow::reflectChoice() {
     const ArchiveRecord* r = chosenRecord();
     for (QPushButton* b : recordButtons_) b->setEnabled(r != nullptr);
     openButton->setEnabled(r != nullptr && !runActive(st_.run));
+    // Reading every kept file again takes long enough to hold a run's points back.
+    verifyButton->setEnabled(databaseProblem_.empty() && model_.recordCount() > 0 &&
+                             !runActive(st_.run));
     openButton->setToolTip(runActive(st_.run)
                                ? "A run is going: a kept run can be opened when it has ended"
                                : "Load the chosen run's results and setup into the main window");
@@ -325,7 +328,7 @@ void TestArchiveWindow::showChosenFolder() {
 }
 
 void TestArchiveWindow::verifyFiles() {
-    if (!archive_ || !databaseProblem_.empty()) return;
+    if (!archive_ || !databaseProblem_.empty() || runActive(st_.run)) return;
     std::vector<ArchiveFileProblem> problems;
     std::string scope;
     if (const ArchiveRecord* r = chosenRecord()) {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -338,6 +339,37 @@ TEST_F(TestArchiveWindowTest, ShowOpensTheChosenRunsFolder) {
     EXPECT_EQ(opened,
               QStringList{QFileInfo(QString::fromStdString(kept.resultsFile)).absolutePath()});
     EXPECT_EQ(op.texts(), std::vector<std::string>{});
+}
+
+// Record... saves the chosen record's Test record page as a one-page PDF, and never over one of
+// the record's own files.
+TEST_F(TestArchiveWindowTest, RecordSavesTheChosenRecordsPage) {
+    const ArchiveRecord kept = keepRun("Filed", 2, QDate(2026, 12, 3));
+    TestArchiveWindow* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    auto* recordButton = w->findChild<QPushButton*>("ArchiveRecordButton");
+    ASSERT_NE(recordButton, nullptr);
+    EXPECT_FALSE(recordButton->isEnabled()) << "nothing chosen yet";
+    choose(*w, 0);
+    ASSERT_TRUE(recordButton->isEnabled());
+    const fs::path pdf = dir / "record.pdf";
+    op.queueFile(pdf.string());
+    recordButton->click();
+    EXPECT_EQ(op.texts(), std::vector<std::string>{});
+    const std::string bytes = contents(pdf.string());
+    EXPECT_EQ(bytes.rfind("%PDF", 0), 0u);
+    size_t pages = 0;
+    for (size_t at = bytes.find("/Type /Page\n"); at != std::string::npos;
+         at = bytes.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 1u);
+
+    const std::string before = contents(kept.resultsFile);
+    op.queueFile(kept.resultsFile);
+    recordButton->click();
+    ASSERT_EQ(op.texts().size(), 1u);
+    EXPECT_NE(op.texts()[0].find("is a file of record"), std::string::npos) << op.texts()[0];
+    EXPECT_EQ(contents(kept.resultsFile), before);
 }
 
 TEST_F(TestArchiveWindowTest, SaysWhyItListsNothing) {
