@@ -289,7 +289,10 @@ Result<> ArchiveDatabase::open(const std::string& path, std::string& setAside) {
             if (QFileInfo::exists(file + companion))
                 QFile::rename(file + companion, aside + companion);
         setAside = "The test archive \"" + path + "\" cannot be used: " + problem +
-                   ". It is kept as \"" + aside.toStdString() + "\" and a new archive is started.";
+                   ". It is kept as \"" + aside.toStdString() +
+                   "\" and a new archive is started; the runs kept before are recorded in it "
+                   "again by veltrix3 archive import \"" +
+                   QFileInfo(file).absolutePath().toStdString() + "/archive\".";
     }
     // A newer program's archive is not ours to change, not even its journal mode.
     {

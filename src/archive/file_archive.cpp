@@ -222,8 +222,10 @@ Result<ImportOutcome> FileArchive::importResults(const std::string& folder) {
     const QString own = QDir(q(joinPath(folder_, kArchiveFolderName))).canonicalPath();
     for (const QString& file : found) {
         const std::string path = file.toStdString();
-        // The archive's own files are recorded already.
-        if (!own.isEmpty() && QFileInfo(file).canonicalFilePath().startsWith(own + "/")) continue;
+        // A run the archive kept before its database was set aside is recorded again where it
+        // is; one still recorded is found by its digest below.
+        const bool kept =
+            !own.isEmpty() && QFileInfo(file).canonicalFilePath().startsWith(own + "/");
         QFile in(file);
         if (in.size() > LineReader::kMaxFileBytes) {
             outcome.refused.push_back({path, "larger than any results file"});
@@ -280,6 +282,25 @@ Result<ImportOutcome> FileArchive::importResults(const std::string& folder) {
         r.eutFailureBands = summary.eutFailureBands;
         r.endCode = kEndCodeNone;
         r.source = "imported";
+        if (kept) {
+            r.resultsFile = path;
+            r.resultsSha256 = digest;
+            const std::string stem = path.substr(0, path.size() - 3);
+            if (QFileInfo::exists(q(stem + ".STP"))) {
+                r.setupFile = stem + ".STP";
+                r.setupSha256 = fileSha256(r.setupFile).valueOr(std::string());
+            }
+            if (QFileInfo::exists(q(stem + ".PSC"))) {
+                r.kind = "prescan";
+                r.preScanFile = stem + ".PSC";
+                r.preScanSha256 = fileSha256(r.preScanFile).valueOr(std::string());
+            }
+            const Result<int64_t> id = database_.insert(r);
+            if (!id) return Failure{id.reason()};
+            r.id = id.value();
+            outcome.recorded.push_back({path, r});
+            continue;
+        }
         const Result<std::string> stem = newStem(r.started, r.title);
         if (!stem) return Failure{stem.reason()};
         r.resultsFile = stem.value() + ".RF";

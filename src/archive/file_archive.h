@@ -60,6 +60,8 @@ public:
 
     // Records every results file under folder (its name ending in .RF, any case), copied into the
     // archive with source "imported"; a file whose digest is already recorded is recorded once.
+    // A file already in the archive's folder (a run kept before the database was set aside) is
+    // recorded where it is, with the setup and pre-scan files beside it.
     // Fails only when the database cannot be opened or written.
     Result<ImportOutcome> importResults(const std::string& folder);
 

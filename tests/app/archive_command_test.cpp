@@ -307,6 +307,40 @@ TEST_F(ArchiveCommand, RefusesBadArgumentsAndTellsAnUnknownRecord) {
     static_assert(int(ArchiveNoSuchRecord) == int(ReportNoSuchRecord));
 }
 
+// A database found corrupt is set aside and a new one started; the runs kept before are recorded
+// in it again, where they are, by importing the archive's own folder, and only once.
+TEST_F(ArchiveCommand, RunsKeptBeforeADatabaseWasSetAsideAreRecordedAgain) {
+    run("Before");
+    const QJsonArray before = list();
+    ASSERT_EQ(before.size(), 1);
+    const QString keptFile = before[0].toObject()["results_file"].toString();
+    const std::string database = (dir / kArchiveDatabaseName).string();
+    for (const char* companion : {"-wal", "-shm"}) fs::remove(database + companion);
+    std::ofstream(database, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+    run("After");
+    ASSERT_EQ(list().size(), 1);
+
+    const QString own = q(dir / "archive");
+    Outcome o = program({"archive", "import", own});
+    EXPECT_EQ(o.status, ArchiveDone) << o.err;
+    EXPECT_NE(o.out.find("1 recorded, 1 already kept"), std::string::npos) << o.out;
+    const QJsonArray again = list();
+    ASSERT_EQ(again.size(), 2);
+    bool found = false;
+    for (const QJsonValue& v : again) {
+        const QJsonObject r = v.toObject();
+        if (r["title"].toString() != "Before") continue;
+        found = true;
+        EXPECT_EQ(r["results_file"].toString(), keptFile) << "recorded where it is";
+        EXPECT_EQ(r["source"].toString(), "imported");
+        EXPECT_EQ(r["setup_sha256"].toString(), before[0].toObject()["setup_sha256"].toString());
+    }
+    EXPECT_TRUE(found);
+    o = program({"archive", "import", own});
+    EXPECT_NE(o.out.find("0 recorded, 2 already kept"), std::string::npos) << o.out;
+    EXPECT_EQ(program({"archive", "verify"}).status, ArchiveDone);
+}
+
 // A database that cannot be opened or written ends the command with status 4, naming the file
 // and why; a corrupt one is set aside, told in one line, and the command goes on.
 TEST_F(ArchiveCommand, ADatabaseThatCannotBeOpenedEndsWithStatus4) {
