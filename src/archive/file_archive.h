@@ -16,7 +16,6 @@
 namespace vx {
 
 constexpr const char* kArchiveDatabaseName = "archive.sqlite";
-constexpr const char* kArchiveFolderName = "archive";
 
 // The SHA-256 of a file's bytes, in lower-case hex; fails naming the file when it cannot be read.
 Result<std::string> fileSha256(const std::string& path);

@@ -49,6 +49,9 @@ struct ArchiveRecord {
     std::string source; // "run", "recovered" or "imported"
 };
 
+// The folder of the application data folder the kept files go under.
+constexpr const char* kArchiveFolderName = "archive";
+
 // The end code of a record whose run never said how it ended (interrupted, or an imported file):
 // none, null in the JSON.
 constexpr int kEndCodeNone = -1;

@@ -206,6 +206,30 @@ TEST_F(RunArchive, APreScanAcquisitionIsKeptWithItsPreScanFile) {
     EXPECT_TRUE(archive->verify(r).empty());
 }
 
+// The archive's files are the record of a test: a Save As aimed at one (or anywhere in the
+// archive's folder) is refused and the file stays as it was kept; saving elsewhere works as ever.
+TEST_F(RunArchive, NoSaveWritesOverAnArchivedFile) {
+    bench.standard("100", "130", "10", "3");
+    bench.run();
+    const ArchiveRecord r = onlyRecord();
+    const std::string kept = fileSha256(r.resultsFile).value();
+    for (const std::string& target :
+         {r.resultsFile, (fs::path(r.resultsFile).parent_path() / "other.RF").string(),
+          (folder / "archive" / ".." / "archive" / "new.RF").string()}) {
+        SCOPED_TRACE(target);
+        bench.op.clear();
+        EXPECT_FALSE(saveResultsFile(bench.st().results, target));
+        ASSERT_EQ(bench.op.texts().size(), 1u);
+        EXPECT_EQ(bench.op.texts()[0], "\"" + target +
+                                           "\" is in the test archive, whose files are not "
+                                           "written over: save under another name.");
+    }
+    EXPECT_FALSE(fs::exists(fs::path(r.resultsFile).parent_path() / "other.RF"));
+    EXPECT_EQ(fileSha256(r.resultsFile).value(), kept);
+    EXPECT_TRUE(saveResultsFile(bench.st().results, (folder / "saved.RF").string()));
+    EXPECT_TRUE(saveResultsFile(bench.st().results, (folder / "archived.RF").string()));
+}
+
 // A run killed after its third point left its journal; at the next start the operator is asked.
 // Either answer keeps the run in the archive, once.
 TEST_F(RunArchive, ARunRecoveredFromItsJournalIsKeptOnce) {

@@ -10,12 +10,15 @@
 #include "engine/setup/setup_display.h"
 #include "engine/setup/setup_validation.h"
 #include "platform/formats.h"
+#include "platform/paths.h"
 #include "store/atomic_file.h"
 #include "store/results_file.h"
 #include "store/setup_block.h"
+#include "store/test_archive.h"
 #include "store/text_file.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace vx {
 
@@ -203,8 +206,35 @@ bool saveSetupOnly(Results& results, const std::string& path) {
     return saveCheckedText(results, path, {}, out);
 }
 
+namespace {
+
+// A file the test archive keeps is the record of a test: no save writes over it (or anything
+// else in its folder), so that its digest stays true.
+bool inTestArchive(const Results& results, const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string& data = results.setup.settings().appsDataPath;
+    std::error_code ec;
+    const fs::path kept = fs::weakly_canonical(
+        fs::path(data.empty() ? defaultAppDataFolder() : data) / kArchiveFolderName, ec);
+    if (ec) return false;
+    const fs::path target = fs::weakly_canonical(fs::path(path), ec);
+    if (ec) return false;
+    const auto [end, ignored] =
+        std::mismatch(kept.begin(), kept.end(), target.begin(), target.end());
+    return end == kept.end();
+}
+
+} // namespace
+
 bool saveCheckedText(Results& results, const std::string& path, const std::string& problem,
                      const TextWriter& out, PathNamedBy namedBy) {
+    if (inTestArchive(results, path)) {
+        results.sv.op.message(MessageKind::Error,
+                              "\"" + path +
+                                  "\" is in the test archive, whose files are not written over: "
+                                  "save under another name.");
+        return false;
+    }
     // A file that could not be read back is not written at all; the one in place stays.
     if (!problem.empty()) {
         results.sv.op.message(MessageKind::Error, "\"" + path + "\" not saved: " + problem);
