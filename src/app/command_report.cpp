@@ -46,7 +46,13 @@ std::string writeReport(const CommandLine& cl, const std::string& path, Print&& 
 
 bool sameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
-    return !a.empty() && !b.empty() && (a == b || std::filesystem::equivalent(a, b, ec));
+    if (a.empty() || b.empty()) return false;
+    // The same place, whether or not a file is there yet (a database's -wal comes and goes).
+    if (a == b || std::filesystem::equivalent(a, b, ec)) return true;
+    std::error_code ecA, ecB;
+    const std::filesystem::path placeA = std::filesystem::weakly_canonical(a, ecA);
+    const std::filesystem::path placeB = std::filesystem::weakly_canonical(b, ecB);
+    return !ecA && !ecB && !placeA.empty() && placeA == placeB;
 }
 
 // An archive record as its one-page Test record.
@@ -63,7 +69,10 @@ int printArchiveRecord(const CommandLine& cl, FileArchive& archive, const Comman
                     ReportNoSuchRecord);
     const ArchiveRecord& record = *found.value();
     // The page written over the archive's own files would destroy what it describes.
-    for (const std::string* kept : {&archive.database().path(), &record.resultsFile,
+    const std::string& database = archive.database().path();
+    const std::string wal = database + "-wal", shm = database + "-shm",
+                      journal = database + "-journal";
+    for (const std::string* kept : {&database, &wal, &shm, &journal, &record.resultsFile,
                                     &record.setupFile, &record.preScanFile, &record.cellFile})
         if (sameFile(cl.recordPdfFile, *kept))
             return fail(err, "the Test record cannot be written over " + *kept, ReportCannotRead);

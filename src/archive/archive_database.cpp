@@ -236,10 +236,17 @@ Result<> ArchiveDatabase::exec(const QString& statement) {
 Result<> ArchiveDatabase::check(std::string& problem) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
-    // Reading anything at all finds a file that is not a database.
+    // Reading anything at all finds a file that is not a database. Only SQLite's own word that
+    // the file is no database, or a damaged one, sets it aside: a full disk, a folder that cannot
+    // be written or a file that cannot be opened is a failure of this open, not of the archive.
     if (!query.exec("PRAGMA quick_check") || !query.next()) {
-        problem =
-            "it is not a readable SQLite database (" + query.lastError().text().toStdString() + ")";
+        const QSqlError error = query.lastError();
+        bool isNumber = false;
+        const int code = error.nativeErrorCode().toInt(&isNumber) & 0xff;
+        constexpr int kSqliteCorrupt = 11, kSqliteNotADatabase = 26;
+        if (!isNumber || (code != kSqliteCorrupt && code != kSqliteNotADatabase))
+            return Failure{sqlFailure("Cannot read it", error)};
+        problem = "it is not a readable SQLite database (" + error.text().toStdString() + ")";
         return {};
     }
     if (query.value(0).toString() != "ok") {
@@ -408,12 +415,7 @@ Result<std::vector<ArchiveRecord>> ArchiveDatabase::list(const ArchiveFilter& fi
         where << "started < ?";
         values << QDate::fromString(q(filter.until), "yyyy-MM-dd").addDays(1).toString(Qt::ISODate);
     }
-    if (!filter.text.empty()) {
-        where << "(instr(lower(title), lower(?1)) > 0 OR instr(lower(notes), lower(?1)) > 0 OR "
-                 "instr(lower(mode), lower(?1)) > 0 OR instr(lower(end_message), lower(?1)) > 0)";
-        where.last().replace("?1", "?");
-        values << q(filter.text) << q(filter.text) << q(filter.text) << q(filter.text);
-    }
+    // The text is matched below: SQLite's lower() knows only ASCII letters.
     if (filter.failedOnly) where << "eut_failures > 0";
     if (!where.isEmpty()) sql += " WHERE " + where.join(" AND ");
     sql += " ORDER BY started DESC, id DESC";
@@ -425,7 +427,16 @@ Result<std::vector<ArchiveRecord>> ArchiveDatabase::list(const ArchiveFilter& fi
         return Failure{
             sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
     std::vector<ArchiveRecord> records;
-    while (query.next()) records.push_back(readRecord(query));
+    const QString text = q(filter.text);
+    auto holdsText = [&](const ArchiveRecord& r) {
+        for (const std::string* field : {&r.title, &r.notes, &r.mode, &r.endMessage})
+            if (q(*field).contains(text, Qt::CaseInsensitive)) return true;
+        return false;
+    };
+    while (query.next()) {
+        ArchiveRecord r = readRecord(query);
+        if (text.isEmpty() || holdsText(r)) records.push_back(std::move(r));
+    }
     return records;
 }
 

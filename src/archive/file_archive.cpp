@@ -185,7 +185,8 @@ Result<KeptRun> FileArchive::keep(const RunToArchive& run) {
     if (!stem) return Failure{stem.reason()};
     r.resultsFile = stem.value() + ".RF";
     r.setupFile = stem.value() + ".STP";
-    if (!run.preScanText.empty()) r.preScanFile = stem.value() + ".PSC";
+    if (!run.preScanText.empty())
+        r.preScanFile = stem.value() + (run.preScanPartial ? " (partial).PSC" : ".PSC");
     const std::pair<const std::string*, const std::string*> files[] = {
         {&r.resultsFile, &run.resultsText},
         {&r.setupFile, &run.setupText},

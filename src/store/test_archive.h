@@ -65,6 +65,9 @@ struct RunToArchive {
     std::string resultsText;
     std::string setupText;
     std::string preScanText; // empty unless the run acquired a pre-scan
+    // The acquisition ended short of its sweep: its drives are kept, but under a name that says
+    // they are no pre-scan of the setup.
+    bool preScanPartial = false;
 };
 
 // Where a run was kept.

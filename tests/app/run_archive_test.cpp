@@ -230,6 +230,24 @@ TEST_F(RunArchive, NoSaveWritesOverAnArchivedFile) {
     EXPECT_TRUE(saveResultsFile(bench.st().results, (folder / "archived.RF").string()));
 }
 
+class RunArchiveWithPaFault : public RunArchive {
+protected:
+    // The amplifier reports a fault between 120 and 130 MHz.
+    RunArchiveWithPaFault() : RunArchive("pa.fault=band:120-130") {}
+};
+
+// An acquisition a fault ended short of its sweep is no pre-scan of its setup: its drives are
+// kept under a name that says so.
+TEST_F(RunArchiveWithPaFault, APreScanEndedShortIsKeptAsPartial) {
+    bench.standard("100", "200", "10", "3", "1");
+    startOrStopPreScan(bench.st().run);
+    const ArchiveRecord r = onlyRecord();
+    EXPECT_EQ(r.kind, "prescan");
+    EXPECT_EQ(r.endCode, 2) << r.endMessage;
+    EXPECT_NE(r.preScanFile.find(" (partial).PSC"), std::string::npos) << r.preScanFile;
+    expectFilesKept(r);
+}
+
 // A run killed after its third point left its journal; at the next start the operator is asked.
 // Either answer keeps the run in the archive, once.
 TEST_F(RunArchive, ARunRecoveredFromItsJournalIsKeptOnce) {
@@ -266,6 +284,11 @@ TEST_F(RunArchive, ARunRecoveredFromItsJournalIsKeptOnce) {
         EXPECT_EQ(r.endCode, kEndCodeNone);
         EXPECT_EQ(r.endMessage, "Interrupted: the program stopped during the run");
         EXPECT_EQ(r.started, utcIsoText(fmt::makeDateTime(2026, 3, 4, 10, 20, 30)));
+        // Which units and cell data measured it, the journal does not say.
+        EXPECT_EQ(r.synthesiser, "not recorded (recovered from a journal)");
+        EXPECT_EQ(r.orvid, "not recorded (recovered from a journal)");
+        EXPECT_EQ(r.cellFile, "");
+        EXPECT_EQ(r.cellSha256, "");
         expectFilesKept(r);
         EXPECT_FALSE(fs::exists(journal()));
         if (yes) {

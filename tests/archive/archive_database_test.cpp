@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +225,63 @@ TEST_F(ArchiveDatabaseTest, LeavesAnArchiveOfANewerProgramAsItIs) {
     EXPECT_EQ(bytesOf(file), before);
 }
 
+// A file system that cannot be written (full, or read-only) is no corruption: the archive is
+// never set aside for it, and is whole again once the disk is.
+TEST_F(ArchiveDatabaseTest, AReadOnlyOrFullDiskSetsNothingAside) {
+    const fs::path disk = dir / "disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const fs::path kept = disk / "archive.sqlite";
+    {
+        ArchiveDatabase db;
+        std::string setAside;
+        ASSERT_TRUE(db.open(kept.string(), setAside));
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(db.insert(sample("2026-06-01T10:00:00Z", "Kept")));
+    }
+    // Full: the rest of the disk taken by another file.
+    {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int i = 0; i < 100 && filler; ++i) filler << block;
+    }
+    for (int i = 0; i < 2; ++i) {
+        ArchiveDatabase db;
+        std::string setAside;
+        const Result<> opened = db.open(kept.string(), setAside);
+        EXPECT_EQ(setAside, "");
+        if (opened) {
+            for (int n = 0; n < 50; ++n)
+                if (!db.insert(sample("2026-06-02T10:00:00Z", std::string(2000, 'x')))) break;
+        }
+    }
+    fs::remove(disk / "filler");
+    // Read-only.
+    const bool readOnly =
+        ::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    if (readOnly) {
+        ArchiveDatabase db;
+        std::string setAside;
+        const Result<> opened = db.open(kept.string(), setAside);
+        EXPECT_EQ(setAside, "");
+        EXPECT_EQ(opened.reason().find("not a readable SQLite database"), std::string::npos)
+            << opened.reason();
+        ::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr);
+    }
+    bool asideFound = false;
+    for (const auto& e : fs::directory_iterator(disk))
+        asideFound |= e.path().filename().string().find(".set-aside-") != std::string::npos;
+    EXPECT_FALSE(asideFound);
+    {
+        ArchiveDatabase db;
+        std::string setAside;
+        ASSERT_TRUE(db.open(kept.string(), setAside));
+        EXPECT_EQ(setAside, "");
+        EXPECT_GE(db.count().valueOr(0), 3);
+    }
+    ::umount(disk.c_str());
+}
+
 // Two programs keep runs at the same moment: each waits its turn, and every record is there.
 TEST_F(ArchiveDatabaseTest, TwoProgramsWritingAtOnceKeepEveryRecord) {
     constexpr int kEach = 150;
@@ -270,17 +328,21 @@ TEST_F(ArchiveDatabaseTest, ListsNewestFirstThroughItsFilters) {
     ASSERT_TRUE(db.insert(sample("2026-05-01T23:59:59Z", "Radio A", 0)));
     ASSERT_TRUE(db.insert(sample("2026-05-02T00:00:00Z", "Radio B", 3)));
     ASSERT_TRUE(db.insert(sample("2026-05-03T08:00:00Z", "Monitor", 0)));
+    ASSERT_TRUE(db.insert(sample("2026-04-01T08:00:00Z", "Prüfling Ω", 0)));
     struct Case {
         ArchiveFilter filter;
         std::vector<std::string> titles;
     };
     const std::vector<Case> cases = {
-        {{}, {"Monitor", "Radio B", "Radio A"}},
+        {{}, {"Monitor", "Radio B", "Radio A", "Prüfling Ω"}},
+        {{"", "", "PRÜF", false}, {"Prüfling Ω"}},
+        {{"", "", "ω", false}, {"Prüfling Ω"}},
         {{"2026-05-02", "", "", false}, {"Monitor", "Radio B"}},
-        {{"", "2026-05-01", "", false}, {"Radio A"}},
+        {{"", "2026-05-01", "", false}, {"Radio A", "Prüfling Ω"}},
         {{"2026-05-02", "2026-05-02", "", false}, {"Radio B"}},
         {{"", "", "radio", false}, {"Radio B", "Radio A"}},
         {{"", "", "EUT failure", false}, {"Radio B"}},
+        {{"2026-05-01", "", "e", false}, {"Monitor", "Radio B", "Radio A"}},
         {{"", "", "", true}, {"Radio B"}},
         {{"", "", "%", false}, {}},
     };

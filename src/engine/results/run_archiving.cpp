@@ -1,6 +1,7 @@
 #include "engine/results/run_archiving.h"
 
 #include "engine/instruments/instruments.h"
+#include "engine/results/prescan_files.h"
 #include "engine/results/results.h"
 #include "engine/results/results_writes.h"
 #include "engine/results/run_journal.h"
@@ -78,6 +79,7 @@ struct RunFacts {
     TestSetup setup;
     TestMode mode = TestMode::Standard;
     bool preScanAcquisition = false;
+    bool preScanPartial = false; // ended short of its sweep: no pre-scan of its setup
     int endCode = 0;
     std::string endMessage;
     std::string source;
@@ -105,10 +107,17 @@ Result<RunToArchive> describeRun(const Results& results, const RunFacts& facts) 
     r.endCode = facts.endCode;
     r.endMessage = withoutTrailingBlanks(facts.endMessage);
     r.programVersion = kSoftwareVersion;
-    describeUnits(results, r);
     const Settings& settings = results.setup.settings();
     r.cellSerial = settings.serialNumber;
-    r.cellFile = settings.cellFilePath;
+    if (facts.source == "recovered") {
+        // The journal does not say which units and cell data measured the run: the ones here now
+        // may not be those.
+        r.synthesiser = r.orvid = "not recorded (recovered from a journal)";
+        r.virtualInstallation = results.sv.adapters.virtualInstallation();
+    } else {
+        describeUnits(results, r);
+        r.cellFile = settings.cellFilePath;
+    }
     r.source = facts.source;
 
     const char delimiter = settings.fileDelimiter;
@@ -131,6 +140,7 @@ Result<RunToArchive> describeRun(const Results& results, const RunFacts& facts) 
             !written)
             return Failure{written.reason()};
         run.preScanText = preScanOut.text();
+        run.preScanPartial = facts.preScanPartial;
     }
     return run;
 }
@@ -179,6 +189,8 @@ void archiveEndedRun(Results& results, bool preScanAcquisition, int endCode,
     facts.setup = results.setup.values();
     facts.mode = results.setup.mode();
     facts.preScanAcquisition = preScanAcquisition;
+    facts.preScanPartial =
+        preScanAcquisition && !acquisitionComplete(results, RunEndCode(uint8_t(endCode)));
     facts.endCode = endCode;
     facts.endMessage = endMessage;
     facts.source = "run";
@@ -204,6 +216,7 @@ std::string archiveRecoveredRun(Results& results, const RunJournalContents& cont
     facts.setup = contents.head.setup;
     facts.mode = contents.head.mode;
     facts.preScanAcquisition = contents.head.preScanAcquisition;
+    facts.preScanPartial = contents.head.preScanAcquisition;
     facts.endCode = contents.ended ? int(contents.endCode) : kEndCodeNone;
     facts.endMessage = contents.ended ? "" : "Interrupted: the program stopped during the run";
     facts.source = "recovered";
