@@ -193,8 +193,12 @@ Result<KeptRun> FileArchive::keep(const RunToArchive& run) {
         {&r.preScanFile, &run.preScanText}};
     for (const auto& [path, text] : files) {
         if (path->empty()) continue;
-        if (Result<> written = writeFileAtomically(*path, *text, PathNamedBy::Program); !written)
+        if (Result<> written = writeFileAtomically(*path, *text, PathNamedBy::Program); !written) {
+            // Nothing half kept: the name reserved and any file of this run already written go.
+            for (const auto& [done, ignored] : files)
+                if (!done->empty()) QFile::remove(q(*done));
             return Failure{written.reason()};
+        }
     }
     r.resultsSha256 = sha256Of(run.resultsText);
     r.setupSha256 = sha256Of(run.setupText);
