@@ -37,6 +37,12 @@ for f in ./usr/bin/veltrix3 ./usr/share/man/man1/veltrix3.1.gz \
     echo "$files" | grep -qx -- "$f" || fail "the package lacks $f"
 done
 
+# The test archive's SQLite driver is a Qt plugin no binary links: the package depends on it, as
+# on the libraries dpkg-shlibdeps found.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends" | grep -q 'libqt6sql6-sqlite' || fail "the package does not depend on libqt6sql6-sqlite: $depends"
+echo "$depends" | grep -q 'libqt6sql6' || fail "the package does not depend on libqt6sql6: $depends"
+
 # The files the man page names by their full paths are in the package, at those paths.
 dpkg-deb -x "$deb" "$work/root"
 page=$(gzip -dc "$work/root/usr/share/man/man1/veltrix3.1.gz")
