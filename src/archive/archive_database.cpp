@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
+#include <thread>
+
 namespace vx {
 
 namespace {
@@ -253,12 +256,14 @@ Result<> ArchiveDatabase::check(std::string& problem) {
         problem = "it fails the integrity check (" + s(query.value(0)) + ")";
         return {};
     }
-    if (!query.exec("PRAGMA application_id") || !query.next())
+    // One statement, so one look at the file: another program making the archive at this moment
+    // commits its table and its id together.
+    if (!query.exec("SELECT application_id, (SELECT count(*) FROM sqlite_master) "
+                    "FROM pragma_application_id") ||
+        !query.next())
         return Failure{sqlFailure("Cannot read the application id", query.lastError())};
     const int32_t id = query.value(0).toInt();
-    if (!query.exec("SELECT count(*) FROM sqlite_master") || !query.next())
-        return Failure{sqlFailure("Cannot read the schema", query.lastError())};
-    const int64_t objects = query.value(0).toLongLong();
+    const int64_t objects = query.value(1).toLongLong();
     if (id != kArchiveApplicationId && (id != 0 || objects > 0))
         problem = "it is not a test archive of this program (another program's database)";
     return {};
@@ -319,7 +324,7 @@ Result<> ArchiveDatabase::open(const std::string& path, std::string& setAside) {
                            "); it is left as it is"};
         }
     }
-    if (Result<> wal = exec("PRAGMA journal_mode=WAL"); !wal) {
+    if (Result<> wal = enterWalMode(); !wal) {
         close();
         return wal;
     }
@@ -329,6 +334,28 @@ Result<> ArchiveDatabase::open(const std::string& path, std::string& setAside) {
     }
     open_ = true;
     return {};
+}
+
+Result<> ArchiveDatabase::enterWalMode() {
+    // The switch needs the file to itself for a moment. While another program opens or writes it,
+    // SQLite answers "locked" at once rather than waiting, so this waits as a write would.
+    const auto giveUp =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kArchiveBusyTimeoutMs);
+    for (;;) {
+        QSqlError error;
+        {
+            QSqlQuery query(QSqlDatabase::database(connection_, false));
+            if (query.exec("PRAGMA journal_mode=WAL") && query.next()) return {};
+            error = query.lastError();
+        }
+        constexpr int kSqliteBusy = 5, kSqliteLocked = 6;
+        const int code = error.nativeErrorCode().toInt() & 0xff;
+        if ((code != kSqliteBusy && code != kSqliteLocked) ||
+            std::chrono::steady_clock::now() >= giveUp)
+            return Failure{
+                sqlFailure("Cannot put the test archive \"" + path_ + "\" in WAL mode", error)};
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 Result<> ArchiveDatabase::migrate() {

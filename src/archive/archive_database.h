@@ -69,6 +69,7 @@ public:
 private:
     Result<> check(std::string& problem);
     Result<> migrate();
+    Result<> enterWalMode();
     Result<> exec(const QString& statement);
 
     QString connection_;

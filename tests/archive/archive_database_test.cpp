@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -293,7 +294,14 @@ TEST_F(ArchiveDatabaseTest, TwoProgramsWritingAtOnceKeepEveryRecord) {
             {
                 ArchiveDatabase db;
                 std::string setAside;
-                if (!db.open(file.string(), setAside)) ::_exit(10);
+                if (Result<> opened = db.open(file.string(), setAside); !opened) {
+                    std::fprintf(stderr, "program %d: %s\n", program, opened.reason().c_str());
+                    ::_exit(10);
+                }
+                if (!setAside.empty()) {
+                    std::fprintf(stderr, "program %d: %s\n", program, setAside.c_str());
+                    ::_exit(12);
+                }
                 for (int i = 0; i < kEach; ++i)
                     if (!db.insert(sample("2026-04-01T10:00:00Z", "Program " +
                                                                       std::to_string(program) +
