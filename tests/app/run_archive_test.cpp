@@ -22,6 +22,8 @@
 #include <fstream>
 #include <regex>
 
+#include <unistd.h>
+
 namespace vx::testing {
 namespace {
 
@@ -32,8 +34,12 @@ protected:
     struct AppFirst {
         AppFirst() { qtApp(); }
     } appFirst_;
-    fs::path folder = fs::path(::testing::TempDir()) /
-                      ("run_archive_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    // Named by test and process: ctest runs the tests of this file side by side.
+    fs::path folder =
+        fs::path(::testing::TempDir()) /
+        ("run_archive_" +
+         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+         std::to_string(::getpid()));
     vx::test::RunBench bench;
     std::unique_ptr<FileArchive> archive;
 

@@ -12,6 +12,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace vx::testing {
 namespace {
 
@@ -31,8 +33,9 @@ protected:
     } appFirst_;
     vx::test::RunBench bench;
     std::unique_ptr<MainWindow> screen;
-    fs::path folder = fs::path(::testing::TempDir()) /
-                      ("status_bar_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::path folder =
+        fs::path(::testing::TempDir()) / ("status_bar_" + std::to_string(::getpid()) + "_" +
+                                          std::to_string(reinterpret_cast<uintptr_t>(this)));
 
     explicit StatusBar(const std::string& scenario = "") : bench(scenario) {
         fs::remove_all(folder);

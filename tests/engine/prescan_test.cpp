@@ -18,6 +18,8 @@
 #include <map>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace vx::test {
 namespace {
 
@@ -52,8 +54,9 @@ struct PreScanBench : RunBench {
     fs::path dataFolder;
 
     explicit PreScanBench(const std::string& scenario = "") : RunBench(scenario) {
-        dataFolder = fs::path(::testing::TempDir()) /
-                     ("prescan_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        dataFolder =
+            fs::path(::testing::TempDir()) / ("prescan_" + std::to_string(::getpid()) + "_" +
+                                              std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::remove_all(dataFolder);
         own(st().setup).settings.appsDataPath = dataFolder.string();
     }
