@@ -58,7 +58,16 @@ const char* const kColumns[] = {"kind",
                                 "source",
                                 "setup_file",
                                 "prescan_file",
-                                "prescan_sha256"};
+                                "prescan_sha256",
+                                "level_vm",
+                                "dwell_s",
+                                "modulation",
+                                "plan_id",
+                                "plan_step",
+                                "orientation",
+                                "eut",
+                                "criterion",
+                                "verdict"};
 constexpr int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
 
 QString columnList() {
@@ -100,7 +109,16 @@ void bindRecord(QSqlQuery& query, const ArchiveRecord& r) {
                                            q(r.source),
                                            q(r.setupFile),
                                            q(r.preScanFile),
-                                           q(r.preScanSha256)};
+                                           q(r.preScanSha256),
+                                           r.levelVm,
+                                           qlonglong(r.dwellS),
+                                           q(r.modulation),
+                                           qlonglong(r.planId),
+                                           r.planStep,
+                                           q(r.orientation),
+                                           q(r.eut),
+                                           q(r.criterion),
+                                           q(r.verdict)};
     for (int i = 0; i < kColumnCount; ++i) query.addBindValue(values[i]);
 }
 
@@ -139,6 +157,15 @@ ArchiveRecord readRecord(const QSqlQuery& query) {
     r.setupFile = s(query.value(i++));
     r.preScanFile = s(query.value(i++));
     r.preScanSha256 = s(query.value(i++));
+    r.levelVm = query.value(i++).toDouble();
+    r.dwellS = uint32_t(query.value(i++).toLongLong());
+    r.modulation = s(query.value(i++));
+    r.planId = query.value(i++).toLongLong();
+    r.planStep = query.value(i++).toInt();
+    r.orientation = s(query.value(i++));
+    r.eut = s(query.value(i++));
+    r.criterion = s(query.value(i++));
+    r.verdict = s(query.value(i++));
     return r;
 }
 
@@ -187,8 +214,29 @@ const std::vector<std::vector<const char*>> kMigrations = {
      "ALTER TABLE records ADD COLUMN prescan_sha256 TEXT NOT NULL DEFAULT ''",
      "CREATE INDEX records_started ON records (started)",
      "CREATE INDEX records_results_sha256 ON records (results_sha256)"},
+    {"ALTER TABLE records ADD COLUMN level_vm REAL NOT NULL DEFAULT 0",
+     "ALTER TABLE records ADD COLUMN dwell_s INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE records ADD COLUMN modulation TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE records ADD COLUMN plan_id INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE records ADD COLUMN plan_step INTEGER NOT NULL DEFAULT 0",
+     "ALTER TABLE records ADD COLUMN orientation TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE records ADD COLUMN eut TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE records ADD COLUMN criterion TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE records ADD COLUMN verdict TEXT NOT NULL DEFAULT ''",
+     R"(CREATE TABLE plan_steps (
+    plan_id INTEGER NOT NULL,
+    step INTEGER NOT NULL,
+    orientation TEXT NOT NULL DEFAULT '',
+    setup TEXT NOT NULL DEFAULT '',
+    level_vm REAL NOT NULL DEFAULT 0,
+    modulation TEXT NOT NULL DEFAULT '',
+    status TEXT NOT NULL DEFAULT 'not run',
+    record_id INTEGER NOT NULL DEFAULT 0,
+    PRIMARY KEY (plan_id, step)
+))",
+     "CREATE INDEX records_plan_id ON records (plan_id)"},
 };
-static_assert(kArchiveSchemaVersion == 2);
+static_assert(kArchiveSchemaVersion == 3);
 
 // A free name beside path for a file set aside: "archive.sqlite.set-aside-20261214T020409Z",
 // with "-2" and on when that is taken.
@@ -403,29 +451,119 @@ Result<> ArchiveDatabase::migrate() {
     return {};
 }
 
+// Inside a transaction: the record's row (a new one when id is 0, which then gets the new id) and
+// a plan run's steps.
+Result<> ArchiveDatabase::writeRecord(const ArchiveRecord& record, int64_t& id) {
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    if (id == 0) {
+        QStringList marks;
+        for (int i = 0; i < kColumnCount; ++i) marks << "?";
+        query.prepare("INSERT INTO records (" + columnList() + ") VALUES (" + marks.join(", ") +
+                      ")");
+        bindRecord(query, record);
+    } else {
+        QStringList sets;
+        for (const char* c : kColumns) sets << QString(c) + " = ?";
+        query.prepare("UPDATE records SET " + sets.join(", ") + " WHERE id = ?");
+        bindRecord(query, record);
+        query.addBindValue(qlonglong(id));
+    }
+    if (!query.exec()) return Failure{sqlFailure("Cannot write", query.lastError())};
+    if (id == 0)
+        id = query.lastInsertId().toLongLong();
+    else if (query.numRowsAffected() != 1)
+        return Failure{"Cannot write: no record has the id " + std::to_string(id)};
+    query.finish();
+    if (record.kind != "plan") return {};
+    QSqlQuery steps(db);
+    steps.prepare("DELETE FROM plan_steps WHERE plan_id = ?");
+    steps.addBindValue(qlonglong(id));
+    if (!steps.exec()) return Failure{sqlFailure("Cannot write", steps.lastError())};
+    steps.prepare("INSERT INTO plan_steps (plan_id, step, orientation, setup, level_vm, "
+                  "modulation, status, record_id) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    for (const PlanStepRecord& step : record.planSteps) {
+        steps.addBindValue(qlonglong(id));
+        steps.addBindValue(step.step);
+        steps.addBindValue(q(step.orientation));
+        steps.addBindValue(q(step.setup));
+        steps.addBindValue(step.levelVm);
+        steps.addBindValue(q(step.modulation));
+        steps.addBindValue(q(step.status));
+        steps.addBindValue(qlonglong(step.recordId));
+        if (!steps.exec()) return Failure{sqlFailure("Cannot write", steps.lastError())};
+    }
+    return {};
+}
+
 Result<int64_t> ArchiveDatabase::insert(const ArchiveRecord& record) {
     if (!open_) return Failure{"The test archive is not open"};
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
     if (Result<> begun = exec("BEGIN IMMEDIATE"); !begun)
         return Failure{"Cannot write to the test archive \"" + path_ + "\": " + begun.reason()};
-    QSqlQuery query(db);
-    QStringList marks;
-    for (int i = 0; i < kColumnCount; ++i) marks << "?";
-    query.prepare("INSERT INTO records (" + columnList() + ") VALUES (" + marks.join(", ") + ")");
-    bindRecord(query, record);
-    if (!query.exec()) {
-        const std::string why =
-            sqlFailure("Cannot write to the test archive \"" + path_ + "\"", query.lastError());
+    int64_t id = 0;
+    if (Result<> written = writeRecord(record, id); !written) {
         ignoreFailure(exec("ROLLBACK"));
-        return Failure{why};
+        return Failure{"The test archive \"" + path_ + "\": " + written.reason()};
     }
-    const int64_t id = query.lastInsertId().toLongLong();
-    query.finish();
     if (Result<> done = exec("COMMIT"); !done) {
         ignoreFailure(exec("ROLLBACK"));
         return Failure{"Cannot write to the test archive \"" + path_ + "\": " + done.reason()};
     }
     return id;
+}
+
+Result<> ArchiveDatabase::update(const ArchiveRecord& record) {
+    if (!open_) return Failure{"The test archive is not open"};
+    if (record.id == 0) return Failure{"Cannot write a record without its id"};
+    if (Result<> begun = exec("BEGIN IMMEDIATE"); !begun)
+        return Failure{"Cannot write to the test archive \"" + path_ + "\": " + begun.reason()};
+    int64_t id = record.id;
+    if (Result<> written = writeRecord(record, id); !written) {
+        ignoreFailure(exec("ROLLBACK"));
+        return Failure{"The test archive \"" + path_ + "\": " + written.reason()};
+    }
+    if (Result<> done = exec("COMMIT"); !done) {
+        ignoreFailure(exec("ROLLBACK"));
+        return Failure{"Cannot write to the test archive \"" + path_ + "\": " + done.reason()};
+    }
+    return {};
+}
+
+Result<> ArchiveDatabase::readPlanSteps(ArchiveRecord& record) {
+    record.planSteps.clear();
+    if (record.kind != "plan") return {};
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    query.prepare("SELECT step, orientation, setup, level_vm, modulation, status, record_id FROM "
+                  "plan_steps WHERE plan_id = ? ORDER BY step");
+    query.addBindValue(qlonglong(record.id));
+    if (!query.exec())
+        return Failure{
+            sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
+    while (query.next()) {
+        PlanStepRecord step;
+        step.step = query.value(0).toInt();
+        step.orientation = s(query.value(1));
+        step.setup = s(query.value(2));
+        step.levelVm = query.value(3).toDouble();
+        step.modulation = s(query.value(4));
+        step.status = s(query.value(5));
+        step.recordId = query.value(6).toLongLong();
+        record.planSteps.push_back(std::move(step));
+    }
+    return {};
+}
+
+Result<int64_t> ArchiveDatabase::unfinishedPlanId(const std::string& planSha256) {
+    if (!open_) return Failure{"The test archive is not open"};
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare("SELECT id FROM records WHERE kind = 'plan' AND ended = '' AND setup_sha256 = ? "
+                  "ORDER BY id DESC LIMIT 1");
+    query.addBindValue(q(planSha256));
+    if (!query.exec())
+        return Failure{
+            sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
+    return query.next() ? int64_t(query.value(0).toLongLong()) : int64_t(0);
 }
 
 Result<std::vector<ArchiveRecord>> ArchiveDatabase::list(const ArchiveFilter& filter) {
@@ -456,7 +594,8 @@ Result<std::vector<ArchiveRecord>> ArchiveDatabase::list(const ArchiveFilter& fi
     std::vector<ArchiveRecord> records;
     const QString text = q(filter.text);
     auto holdsText = [&](const ArchiveRecord& r) {
-        for (const std::string* field : {&r.title, &r.notes, &r.mode, &r.endMessage})
+        for (const std::string* field :
+             {&r.title, &r.notes, &r.mode, &r.endMessage, &r.orientation, &r.eut})
             if (q(*field).contains(text, Qt::CaseInsensitive)) return true;
         return false;
     };
@@ -464,6 +603,9 @@ Result<std::vector<ArchiveRecord>> ArchiveDatabase::list(const ArchiveFilter& fi
         ArchiveRecord r = readRecord(query);
         if (text.isEmpty() || holdsText(r)) records.push_back(std::move(r));
     }
+    query.finish();
+    for (ArchiveRecord& r : records)
+        if (Result<> read = readPlanSteps(r); !read) return Failure{read.reason()};
     return records;
 }
 
@@ -476,7 +618,10 @@ Result<std::optional<ArchiveRecord>> ArchiveDatabase::record(int64_t id) {
         return Failure{
             sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
     if (!query.next()) return std::optional<ArchiveRecord>();
-    return std::optional<ArchiveRecord>(readRecord(query));
+    ArchiveRecord r = readRecord(query);
+    query.finish();
+    if (Result<> read = readPlanSteps(r); !read) return Failure{read.reason()};
+    return std::optional<ArchiveRecord>(std::move(r));
 }
 
 Result<int64_t> ArchiveDatabase::idOfResultsDigest(const std::string& sha256) {

@@ -25,8 +25,8 @@ namespace vx {
 // "VLTX": the SQLite application id of an archive database.
 constexpr int32_t kArchiveApplicationId = 0x564c5458;
 // The schema this program writes: 1 the first, 2 added the setup and pre-scan files' columns and
-// the indexes.
-constexpr int kArchiveSchemaVersion = 2;
+// the indexes, 3 the level, dwell and modulation, and the plan runs with their steps.
+constexpr int kArchiveSchemaVersion = 3;
 // How long a write waits for another program's write to finish.
 constexpr int kArchiveBusyTimeoutMs = 5000;
 
@@ -56,8 +56,12 @@ public:
 
     void close();
 
-    // Writes the record; returns its id.
+    // Writes the record (a plan run's with its steps); returns its id.
     Result<int64_t> insert(const ArchiveRecord& record);
+    // Writes a record again over the one with its id, a plan run's steps with it.
+    Result<> update(const ArchiveRecord& record);
+    // The newest plan run whose plan file has this digest and that has not ended; 0 for none.
+    Result<int64_t> unfinishedPlanId(const std::string& planSha256);
     // Records matching filter, newest first.
     Result<std::vector<ArchiveRecord>> list(const ArchiveFilter& filter = {});
     Result<std::optional<ArchiveRecord>> record(int64_t id);
@@ -71,6 +75,8 @@ private:
     Result<> migrate();
     Result<> enterWalMode();
     Result<> exec(const QString& statement);
+    Result<> writeRecord(const ArchiveRecord& record, int64_t& id);
+    Result<> readPlanSteps(ArchiveRecord& record);
 
     QString connection_;
     std::string path_;

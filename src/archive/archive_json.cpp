@@ -111,7 +111,30 @@ std::string recordJson(const ArchiveRecord& r, int indent) {
         {"prescan_file", quoted(r.preScanFile)},
         {"prescan_sha256", quoted(r.preScanSha256)},
         {"source", quoted(r.source)},
+        {"level_vm", frequency(float(r.levelVm))},
+        {"dwell_s", std::to_string(r.dwellS)},
+        {"modulation", quoted(r.modulation)},
+        {"plan_id", std::to_string(r.planId)},
+        {"plan_step", std::to_string(r.planStep)},
+        {"orientation", quoted(r.orientation)},
     };
+    if (r.kind == "plan") {
+        fields.push_back({"eut", quoted(r.eut)});
+        fields.push_back({"criterion", quoted(r.criterion)});
+        fields.push_back({"verdict", quoted(r.verdict)});
+        std::string steps = "[";
+        for (size_t i = 0; i < r.planSteps.size(); ++i) {
+            const PlanStepRecord& step = r.planSteps[i];
+            steps += std::string(i ? ", " : "") + "{\"step\": " + std::to_string(step.step) +
+                     ", \"orientation\": " + quoted(step.orientation) +
+                     ", \"setup\": " + quoted(step.setup) +
+                     ", \"level_vm\": " + frequency(float(step.levelVm)) +
+                     ", \"modulation\": " + quoted(step.modulation) +
+                     ", \"status\": " + quoted(step.status) +
+                     ", \"record_id\": " + std::to_string(step.recordId) + "}";
+        }
+        fields.push_back({"steps", steps + "]"});
+    }
     std::string out = "{";
     for (size_t i = 0; i < fields.size(); ++i) {
         out += (i ? "," : "");
@@ -139,9 +162,12 @@ std::vector<std::pair<std::string, std::string>> recordFields(const ArchiveRecor
         std::snprintf(text, sizeof text, "%.3f MHz", v);
         return std::string(text);
     };
-    return {
+    const bool plan = r.kind == "plan";
+    std::vector<std::pair<std::string, std::string>> fields = {
         {"Record", std::to_string(r.id)},
-        {"Kind", r.kind == "prescan" ? "Pre-scan acquisition" : "Run"},
+        {"Kind", plan                  ? "Test plan"
+                 : r.kind == "prescan" ? "Pre-scan acquisition"
+                                       : "Run"},
         {"Started (UTC)", r.started},
         {"Ended (UTC)", r.ended},
         {"Title", r.title},
@@ -163,14 +189,36 @@ std::vector<std::pair<std::string, std::string>> recordFields(const ArchiveRecor
         {"Cell serial", r.cellSerial},
         {"Cell file", r.cellFile},
         {"Cell file SHA-256", r.cellSha256},
-        {"Setup file", r.setupFile},
-        {"Setup SHA-256", r.setupSha256},
+        {plan ? "Plan file" : "Setup file", r.setupFile},
+        {plan ? "Plan SHA-256" : "Setup SHA-256", r.setupSha256},
         {"Results file", r.resultsFile},
         {"Results SHA-256", r.resultsSha256},
         {"Pre-scan file", r.preScanFile},
         {"Pre-scan SHA-256", r.preScanSha256},
         {"Source", r.source},
     };
+    if (plan) {
+        fields.push_back({"EUT", r.eut});
+        fields.push_back({"Criterion", r.criterion});
+        fields.push_back({"Verdict", r.verdict.empty() ? "not ended" : r.verdict});
+        for (const PlanStepRecord& step : r.planSteps)
+            fields.push_back(
+                {"Step " + std::to_string(step.step),
+                 step.orientation + ", " + step.status +
+                     (step.recordId ? ", record " + std::to_string(step.recordId) : "")});
+        return fields;
+    }
+    char level[32];
+    std::snprintf(level, sizeof level, "%.2f V/m", r.levelVm);
+    fields.push_back({"Level", level});
+    fields.push_back({"Dwell", std::to_string(r.dwellS) + " s"});
+    fields.push_back({"Modulation", r.modulation});
+    if (r.planId != 0) {
+        fields.push_back({"Test plan", "record " + std::to_string(r.planId) + ", step " +
+                                           std::to_string(r.planStep)});
+        fields.push_back({"Orientation", r.orientation});
+    }
+    return fields;
 }
 
 } // namespace vx

@@ -140,7 +140,8 @@ Result<> FileArchive::openDatabase() {
     return opened;
 }
 
-Result<std::string> FileArchive::newStem(const std::string& startedUtc, const std::string& title) {
+Result<std::string> FileArchive::newStem(const std::string& startedUtc, const std::string& title,
+                                         const char* reservedExtension) {
     const std::string compact =
         compactUtc(startedUtc.empty() ? utcOf(QDateTime::currentDateTimeUtc()) : startedUtc);
     const std::string month =
@@ -150,13 +151,13 @@ Result<std::string> FileArchive::newStem(const std::string& startedUtc, const st
     const std::string base = joinPath(month, compact + " " + titleForName(title));
     for (int n = 1; n < 1000; ++n) {
         const std::string stem = n == 1 ? base : base + " (" + std::to_string(n) + ")";
-        // The results file's name is the one reserved; the others follow it.
+        // The results file's (or plan file's) name is the one reserved; the others follow it.
         if (QFileInfo::exists(q(stem + ".STP")) || QFileInfo::exists(q(stem + ".PSC"))) continue;
-        Result<bool> reserved = reserve(stem + ".RF");
+        Result<bool> reserved = reserve(stem + reservedExtension);
         if (!reserved) return Failure{reserved.reason(), reserved.systemError()};
         if (reserved.value()) return stem;
     }
-    return Failure{"No free name for \"" + base + ".RF\""};
+    return Failure{"No free name for \"" + base + reservedExtension + "\""};
 }
 
 Result<int64_t> FileArchive::record(ArchiveRecord& record) {
@@ -212,6 +213,56 @@ Result<KeptRun> FileArchive::keep(const RunToArchive& run) {
     else
         kept.recordProblem = id.reason();
     return kept;
+}
+
+Result<ArchiveRecord> FileArchive::beginPlan(const ArchiveRecord& plan,
+                                             const std::string& planText) {
+    refreshFolder();
+    if (Result<> opened = openDatabase(); !opened) return Failure{opened.reason()};
+    ArchiveRecord r = plan;
+    r.kind = "plan";
+    const Result<std::string> stem = newStem(r.started, r.title, ".VPL");
+    if (!stem) return Failure{stem.reason()};
+    r.setupFile = stem.value() + ".VPL";
+    if (Result<> written = writeFileAtomically(r.setupFile, planText, PathNamedBy::Program);
+        !written) {
+        QFile::remove(q(r.setupFile));
+        return Failure{written.reason()};
+    }
+    r.setupSha256 = sha256Of(planText);
+    if (!r.cellFile.empty()) r.cellSha256 = fileSha256(r.cellFile).valueOr(std::string());
+    if (r.operatorName.empty()) r.operatorName = loginName();
+    if (r.host.empty()) r.host = hostName();
+    const Result<int64_t> id = database_.insert(r);
+    if (!id) {
+        // A plan run the archive cannot record is not run: its steps could not be linked.
+        QFile::remove(q(r.setupFile));
+        return Failure{id.reason()};
+    }
+    r.id = id.value();
+    return r;
+}
+
+Result<> FileArchive::updatePlan(const ArchiveRecord& plan) {
+    if (Result<> opened = openDatabase(); !opened) return opened;
+    return database_.update(plan);
+}
+
+Result<std::optional<ArchiveRecord>> FileArchive::recordById(int64_t id) {
+    if (Result<> opened = openDatabase(); !opened) return Failure{opened.reason()};
+    return database_.record(id);
+}
+
+Result<std::optional<ArchiveRecord>> FileArchive::unfinishedPlan(const std::string& planSha256) {
+    if (Result<> opened = openDatabase(); !opened) return Failure{opened.reason()};
+    const Result<int64_t> id = database_.unfinishedPlanId(planSha256);
+    if (!id) return Failure{id.reason()};
+    if (id.value() == 0) return std::optional<ArchiveRecord>();
+    return database_.record(id.value());
+}
+
+std::string FileArchive::sha256(const std::string& bytes) const {
+    return sha256Of(bytes);
 }
 
 Result<ImportOutcome> FileArchive::importResults(const std::string& folder) {

@@ -56,6 +56,13 @@ public:
     const std::string& setAsideMessage() const { return setAside_; }
 
     Result<KeptRun> keep(const RunToArchive& run) override;
+    // A plan run's file is the plan file, kept as "<UTC start> <title>.VPL".
+    Result<ArchiveRecord> beginPlan(const ArchiveRecord& plan,
+                                    const std::string& planText) override;
+    Result<> updatePlan(const ArchiveRecord& plan) override;
+    Result<std::optional<ArchiveRecord>> recordById(int64_t id) override;
+    Result<std::optional<ArchiveRecord>> unfinishedPlan(const std::string& planSha256) override;
+    std::string sha256(const std::string& bytes) const override;
 
     // Records every results file under folder (its name ending in .RF, any case), copied into the
     // archive with source "imported"; a file whose digest is already recorded is recorded once.
@@ -72,7 +79,8 @@ public:
 private:
     // A new file in the archive's month folder for startedUtc, named with it and title, for each
     // extension given; none of them exists yet. Returns the paths without extension.
-    Result<std::string> newStem(const std::string& startedUtc, const std::string& title);
+    Result<std::string> newStem(const std::string& startedUtc, const std::string& title,
+                                const char* reservedExtension = ".RF");
     Result<int64_t> record(ArchiveRecord& record);
     // The folder as where says now; the database of another folder is closed.
     void refreshFolder();

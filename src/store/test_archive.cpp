@@ -45,4 +45,13 @@ std::string utcIsoText(double localDays) {
     return text;
 }
 
+std::string planVerdict(const std::vector<PlanStepRecord>& steps,
+                        const std::vector<ArchiveRecord>& stepRuns) {
+    for (const ArchiveRecord& run : stepRuns)
+        if (run.eutFailures > 0) return "fail";
+    for (const PlanStepRecord& step : steps)
+        if (step.status != "completed") return "incomplete";
+    return steps.empty() ? "incomplete" : "pass";
+}
+
 } // namespace vx

@@ -5,6 +5,7 @@
 #include "store/test_setup.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,26 @@
 // archive keeps the files under the application data folder and records them. The archive itself
 // (a database) lives above the core; the core only ever sees this interface.
 namespace vx {
+
+// One step of a plan run as the archive records it.
+struct PlanStepRecord {
+    int step = 0; // from 1
+    std::string orientation;
+    std::string setup;      // the setup file as the plan names it, or "inline"
+    double levelVm = 0;     // the plan's level for the step; 0 for the setup's own
+    std::string modulation; // the plan's modulation for the step; empty for the setup's own
+    // "not run", "running", "completed", "not completed" (stopped, a fault, invalid conditions),
+    // "skipped" (by the operator).
+    std::string status = "not run";
+    int64_t recordId = 0; // the step's run record, 0 for none
+};
+
+// The step of a plan run a run is: its record links to the plan run's record.
+struct PlanStepOfRun {
+    int64_t planId = 0; // 0: the run is no plan step
+    int step = 0;
+    std::string orientation;
+};
 
 // One test as the archive records it. The field names are those of the database's columns and of
 // the JSON the archive commands print.
@@ -47,7 +68,31 @@ struct ArchiveRecord {
     std::string preScanFile; // an acquisition's pre-scan file, else empty
     std::string preScanSha256;
     std::string source; // "run", "recovered" or "imported"
+
+    // What the run applied: the field level set point (a sweep's, or the single frequency's
+    // level), the dwell and the modulation's name. A plan run leaves them 0 and empty.
+    double levelVm = 0;
+    uint32_t dwellS = 0;
+    std::string modulation;
+    // The plan run this run was a step of (its record's id, 0 for none), the step's number from
+    // 1, and the EUT's orientation in that step.
+    int64_t planId = 0;
+    int planStep = 0;
+    std::string orientation;
+
+    // A plan run's own fields (kind "plan"): the plan file kept is setupFile, with its digest;
+    // title, notes, range, points and EUT failures sum up its steps.
+    std::string eut;
+    std::string criterion;
+    std::string verdict; // "pass", "fail", "incomplete"; empty while the plan runs
+    std::vector<PlanStepRecord> planSteps;
 };
+
+// The verdict of a plan run from its steps' records: "fail" when a step found the EUT failing
+// (whether or not it completed: a failure seen is never passed over), "pass" when every step
+// completed without one, else "incomplete".
+std::string planVerdict(const std::vector<PlanStepRecord>& steps,
+                        const std::vector<ArchiveRecord>& stepRuns);
 
 // The folder of the application data folder the kept files go under.
 constexpr const char* kArchiveFolderName = "archive";
@@ -90,6 +135,20 @@ public:
     // Keeps the run's files and records them. Fails only when the files could not be kept; a
     // record that could not be written is the KeptRun's recordProblem.
     virtual Result<KeptRun> keep(const RunToArchive& run) = 0;
+
+    // Plan runs. beginPlan keeps the plan file's text beside the runs and records the plan run;
+    // the record returned carries its id and the plan file's place and digest. updatePlan writes
+    // the plan run's progress (its steps, sums, end and verdict) again.
+    virtual Result<ArchiveRecord> beginPlan(const ArchiveRecord& plan,
+                                            const std::string& planText) = 0;
+    virtual Result<> updatePlan(const ArchiveRecord& plan) = 0;
+    // A record by its id; none when no record has it.
+    virtual Result<std::optional<ArchiveRecord>> recordById(int64_t id) = 0;
+    // The newest plan run of the plan file with this digest that did not end; none when there
+    // is none.
+    virtual Result<std::optional<ArchiveRecord>> unfinishedPlan(const std::string& planSha256) = 0;
+    // The SHA-256 of bytes in lower-case hex, as the records' digests are.
+    virtual std::string sha256(const std::string& bytes) const = 0;
 };
 
 } // namespace vx

@@ -116,6 +116,10 @@ TEST_F(RunArchive, AFinishedRunIsKeptWithEveryField) {
     EXPECT_TRUE(r.eutFailureBands.empty());
     EXPECT_EQ(r.endCode, 0);
     EXPECT_EQ(r.endMessage, "The Run has Ended.");
+    EXPECT_EQ(r.levelVm, 3);
+    EXPECT_EQ(r.dwellS, 3u);
+    EXPECT_EQ(r.modulation, "None");
+    EXPECT_EQ(r.planId, 0);
     EXPECT_EQ(r.programVersion, kSoftwareVersion);
     EXPECT_EQ(r.operatorName, loginName());
     EXPECT_EQ(r.host, hostName());

@@ -126,6 +126,9 @@ TEST_F(ArchiveDatabaseTest, MigratesAFirstVersionArchiveKeepingItsRecords) {
     EXPECT_EQ(r.eutFailureBands[0].toMhz, 160.f);
     EXPECT_EQ(r.endCode, 4);
     EXPECT_EQ(r.setupFile, "");
+    EXPECT_EQ(r.planId, 0);
+    EXPECT_EQ(r.levelVm, 0);
+    EXPECT_EQ(r.orientation, "");
     // The new columns are there to write.
     ArchiveRecord fresh = sample("2026-02-01T10:00:00Z", "New");
     fresh.setupFile = "/a/c.STP";
@@ -147,6 +150,67 @@ TEST_F(ArchiveDatabaseTest, MigratesAFirstVersionArchiveKeepingItsRecords) {
     raw.close();
     raw = QSqlDatabase();
     QSqlDatabase::removeDatabase("check");
+}
+
+TEST_F(ArchiveDatabaseTest, APlanRunKeepsItsStepsAndIsFoundOpenUntilItEnds) {
+    ArchiveDatabase db;
+    std::string setAside;
+    ASSERT_TRUE(db.open(file.string(), setAside));
+    ArchiveRecord plan = sample("2026-03-01T08:00:00Z", "Radio X");
+    plan.kind = "plan";
+    plan.ended = "";
+    plan.setupSha256 = "plan-digest";
+    plan.eut = "Radio X";
+    plan.criterion = "A";
+    plan.planSteps = {{1, "X", "s.STP", 0, "", "not run", 0},
+                      {2, "Y", "inline", 10, "1 KHz AM", "not run", 0}};
+    const Result<int64_t> id = db.insert(plan);
+    ASSERT_TRUE(id) << id.reason();
+    plan.id = id.value();
+    EXPECT_EQ(db.unfinishedPlanId("plan-digest").valueOr(-1), plan.id);
+    EXPECT_EQ(db.unfinishedPlanId("another plan").valueOr(-1), 0);
+
+    ArchiveRecord step = sample("2026-03-01T08:01:00Z", "Radio X - step 1 X");
+    step.planId = plan.id;
+    step.planStep = 1;
+    step.orientation = "X";
+    step.levelVm = 3;
+    step.dwellS = 3;
+    step.modulation = "None";
+    const Result<int64_t> stepId = db.insert(step);
+    ASSERT_TRUE(stepId);
+    plan.planSteps[0].status = "completed";
+    plan.planSteps[0].recordId = stepId.value();
+    plan.planSteps[1].status = "skipped";
+    plan.ended = "2026-03-01T09:00:00Z";
+    plan.verdict = "incomplete";
+    ASSERT_TRUE(db.update(plan));
+    EXPECT_EQ(db.unfinishedPlanId("plan-digest").valueOr(-1), 0);
+
+    const auto read = db.record(plan.id);
+    ASSERT_TRUE(read && read.value());
+    const ArchiveRecord& r = *read.value();
+    EXPECT_EQ(r.verdict, "incomplete");
+    EXPECT_EQ(r.eut, "Radio X");
+    ASSERT_EQ(r.planSteps.size(), 2u);
+    EXPECT_EQ(r.planSteps[0].recordId, stepId.value());
+    EXPECT_EQ(r.planSteps[1].status, "skipped");
+    EXPECT_EQ(r.planSteps[1].levelVm, 10);
+    EXPECT_EQ(r.planSteps[1].modulation, "1 KHz AM");
+    const ArchiveRecord kept = *db.record(stepId.value()).value();
+    EXPECT_EQ(kept.planId, plan.id);
+    EXPECT_EQ(kept.orientation, "X");
+    EXPECT_EQ(kept.levelVm, 3);
+    EXPECT_TRUE(kept.planSteps.empty());
+    // The list finds steps by their orientation, and carries a plan run's steps.
+    const auto listed = db.list({});
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed.value().size(), 2u);
+    EXPECT_EQ(listed.value()[1].planSteps.size(), 2u);
+    // An update of a record that is not there fails rather than writing nothing silently.
+    ArchiveRecord missing = plan;
+    missing.id = 999;
+    EXPECT_FALSE(db.update(missing));
 }
 
 // A file that cannot be our archive is moved aside byte for byte, and a new archive starts.

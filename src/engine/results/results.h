@@ -6,6 +6,7 @@
 #include "engine/shown_clock.h"
 #include "store/prescan_table.h"
 #include "store/results_table.h"
+#include "store/test_archive.h"
 
 #include <string>
 
@@ -32,6 +33,8 @@ struct ResultsData {
     bool archiveProblemTold = false;
     // A run began recording into the table and has not been kept yet.
     bool runToKeep = false;
+    // The plan step the runs are, while a plan runs: their records link to it.
+    PlanStepOfRun planStep;
 };
 
 // What a run measured and what names it: the results table, the test identity (title, date,

@@ -6,6 +6,7 @@
 #include "engine/results/results_writes.h"
 #include "engine/results/run_journal.h"
 #include "engine/setup/setup.h"
+#include "engine/setup/setup_panels.h"
 #include "link/unit_session.h"
 #include "platform/formats.h"
 #include "store/prescan_file.h"
@@ -55,6 +56,22 @@ void describeRange(const TestSetup& setup, TestMode mode, ArchiveRecord& record)
     }
 }
 
+// What the run applied: the field level (a custom sweep's highest row), the dwell and the
+// modulation.
+void describeLevel(const TestSetup& setup, TestMode mode, ArchiveRecord& record) {
+    if (isSingleFrequency(mode)) {
+        record.levelVm = setup.singleLevel;
+    } else if (isCustom(mode)) {
+        for (const FrequencyLevel& row : setup.customPoints)
+            if (row.frequency > 0 && row.level > record.levelVm) record.levelVm = row.level;
+    } else {
+        record.levelVm = setup.field;
+    }
+    record.dwellS = isSingleFrequency(mode) ? setup.autoDwell : setup.dwell;
+    const size_t modulation = size_t(setup.modulation);
+    record.modulation = modulation < kModulationItems.size() ? kModulationItems[modulation] : "";
+}
+
 std::string notesText(const TestIdentity& identity) {
     std::string text;
     for (size_t i = 0; i < 8; ++i) {
@@ -83,6 +100,7 @@ struct RunFacts {
     int endCode = 0;
     std::string endMessage;
     std::string source;
+    PlanStepOfRun planStep;
 };
 
 // The files and the record of a run, as the run knows them; the archive adds the rest.
@@ -97,6 +115,10 @@ Result<RunToArchive> describeRun(const Results& results, const RunFacts& facts) 
     r.notes = notesText(facts.identity);
     r.mode = testModeName(facts.mode);
     describeRange(facts.setup, facts.mode, r);
+    describeLevel(facts.setup, facts.mode, r);
+    r.planId = facts.planStep.planId;
+    r.planStep = facts.planStep.step;
+    r.orientation = facts.planStep.orientation;
     const ResultsSummary summary = summariseResults(*facts.table);
     r.points = summary.points;
     // A pre-scan does not watch the EUT.
@@ -174,6 +196,21 @@ void keepRunsIn(Results& results, TestArchive* archive) {
     own(results).archive = archive;
 }
 
+void describeInstallation(const Results& results, ArchiveRecord& record) {
+    describeUnits(results, record);
+    record.cellSerial = results.setup.settings().serialNumber;
+    record.cellFile = results.setup.settings().cellFilePath;
+    record.programVersion = kSoftwareVersion;
+}
+
+TestArchive* runArchive(Results& results) {
+    return own(results).archive;
+}
+
+void markRunsAsPlanStep(Results& results, const PlanStepOfRun& step) {
+    own(results).planStep = step;
+}
+
 void archiveEndedRun(Results& results, bool preScanAcquisition, int endCode,
                      const std::string& endMessage) {
     if (!own(results).runToKeep) return;
@@ -194,6 +231,7 @@ void archiveEndedRun(Results& results, bool preScanAcquisition, int endCode,
     facts.endCode = endCode;
     facts.endMessage = endMessage;
     facts.source = "run";
+    facts.planStep = own(results).planStep;
     const Result<KeptRun> kept = keepRun(results, facts);
     if (!kept) return;
     // The points are on disk: nothing a click does now can lose them.

@@ -16,6 +16,14 @@ struct Results;
 // Where the station's runs are kept; none (the default) keeps nothing.
 void keepRunsIn(Results& results, TestArchive* archive);
 
+// The units, cell and program a run made now is made with, as its record names them.
+void describeInstallation(const Results& results, ArchiveRecord& record);
+// Where the runs are kept; none when nothing is kept.
+TestArchive* runArchive(Results& results);
+
+// The runs from now on are this plan step (planId 0: none).
+void markRunsAsPlanStep(Results& results, const PlanStepOfRun& step);
+
 // The run whose results are in memory has ended, with this end code and message. A failure to
 // keep it is shown to the operator once, and always goes to the Diagnostics list; its journal then
 // stays until the results are saved.
