@@ -209,15 +209,18 @@ private:
 
     std::string takeLine(std::string_view raw) {
         if (!isUtf8(raw)) return "not UTF-8 text";
-        const std::string_view body = trimmed(raw);
-        if (body.empty() || body.front() == '#') return {};
+        // Blanks before a line's text are indentation; those after it belong to its value.
+        std::string_view body = raw;
+        while (!body.empty() && (body.front() == ' ' || body.front() == '\t'))
+            body.remove_prefix(1);
+        if (trimmed(body).empty() || body.front() == '#') return {};
         if (std::any_of(raw.begin(), raw.end(), [](char c) { return c != '\t' && isControl(c); }))
             return "a control character in the line";
-        if (!formatSeen_) return formatLine(body);
+        if (!formatSeen_) return formatLine(trimmed(body));
         if (body.front() == '|') return setupLine(body.substr(1));
         // Any other line ends an inline setup.
         if (std::string problem = closeBlock(); !problem.empty()) return problem;
-        if (isStepLine(body)) return stepLine(body);
+        if (isStepLine(body)) return stepLine(trimmed(body));
         return keyLine(body);
     }
 
