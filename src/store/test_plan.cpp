@@ -440,8 +440,10 @@ std::string stepProblem(const PlanStep& step) {
         if (lines.size() != size_t(kSetupBlockLines) || !ended)
             return "its inline setup is not the " + std::to_string(kSetupBlockLines) +
                    " lines of a setup block";
+        // A setup file's lines may hold tabs as blanks; nothing else that is not text.
+        const auto controlButTab = [](char c) { return c != '\t' && isControl(c); };
         for (std::string_view line : lines)
-            if (!isUtf8(line) || hasControl(line))
+            if (!isUtf8(line) || std::any_of(line.begin(), line.end(), controlButTab))
                 return "its inline setup holds a control character or text that is not UTF-8";
         size_t failing = 0;
         if (std::string problem = inlineSetupProblem(step.inlineSetup, failing); !problem.empty())

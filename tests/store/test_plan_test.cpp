@@ -48,7 +48,9 @@ TestPlan awkwardPlan() {
     file.modulation = Modulation::Am1kHz;
     file.instruction = "Turn it: front to the field # then press Continue";
     PlanStep inlined;
+    // A setup file may hold a tab for a blank.
     inlined.inlineSetup = goldenBlock();
+    inlined.inlineSetup.replace(inlined.inlineSetup.find("    1.00"), 8, "\t1.00");
     inlined.orientation = "lying on its \"back\", cable left";
     inlined.level = 0.1f;
     inlined.modulation = Modulation::None;
