@@ -169,6 +169,8 @@ std::string inlineSetupProblem(const std::string& text, size_t& failingLine) {
 class PlanParser {
 public:
     Result<TestPlan> parse(std::string_view text) {
+        // Some editors on Windows begin a UTF-8 file with a byte order mark.
+        if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);
         const std::vector<std::string_view> lines = splitLines(text);
         for (size_t i = 0; i < lines.size(); ++i) {
             // A problem found later than its line (a step or an inline setup left incomplete)

@@ -127,7 +127,8 @@ TEST(TestPlanFile, TheTextIsTheDocumentedFormat) {
 }
 
 TEST(TestPlanFile, HandWrittenFilesAreTakenWithCommentsBlanksAndAnyCase) {
-    const std::string text = "# made by hand\n"
+    // Saved by an editor that begins UTF-8 with a byte order mark.
+    const std::string text = "\xef\xbb\xbf# made by hand\n"
                              "\n"
                              "Veltrix3 test plan 1\n"
                              "title: Hand\n"

@@ -16,7 +16,7 @@ constexpr double kWindowSecondsPerPointBeyondDwell = 10;
 constexpr double kRunStartSeconds = 15;
 
 struct StepEstimate {
-    int points = 0; // 0 for a step that cannot be read
+    int points = 0; // 0 for a step that cannot be read or runs until stopped
     // The field the step applies, V/m: a sweep's set point or the single frequency's level, the
     // step's level override included; 0 for a custom table without one (each row has its own).
     float level = 0;
