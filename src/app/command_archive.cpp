@@ -257,7 +257,7 @@ int verifyFiles(FileArchive& archive, const CommandContext& context) {
 Result<> parseArchiveOptions(const QCommandLineParser& parser, CommandLine& out) {
     for (const OptionGroup* group :
          {&kWindowOptions, &kSweepOptions, &kPreScanFileOption, &kResultsOption, &kJournalOption,
-          &kReportOptions, &kRecordOptions})
+          &kReportOptions, &kRecordOptions, &kPlanNewOptions, &kPlanRunOptions})
         if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
     if (Result<> refused = refuseUnitOptions(parser, "archive"); !refused) return refused;
     out.since = parser.value("since").toStdString();

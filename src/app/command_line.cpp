@@ -32,18 +32,18 @@ const OptionText kOptions[] = {
      "real (default) or simulated (only with virtual adapters; for "
      "demonstrations).",
      "kind", "real"},
-    {"setup", "run: the setup-only file (.STP) to run.", "file"},
+    {"setup", "run: the setup-only file (.STP) to run; plan new: the setup of every step.", "file"},
     {"results", "run: the results file (.RF) to write.", "file"},
     {"title",
      "run: the test title saved with the results; archive list: only the records whose title, "
-     "notes, mode or end message hold this text (in any case).",
+     "notes, mode or end message hold this text (in any case); plan new: the plan's title.",
      "text"},
     {"plot", "run: save the results plot as drawn at the end (PNG).", "file"},
     {"settle-limit",
-     "run: seconds a point may take to settle before it counts as an unreachable set point "
-     "(default: the settings' settlelimit, 60).",
+     "run, plan run: seconds a point may take to settle before it counts as an unreachable set "
+     "point (default: the settings' settlelimit, 60).",
      "seconds"},
-    {"quiet", "run, prescan: no progress line for each recorded point."},
+    {"quiet", "run, prescan, plan run: no progress line for each recorded point."},
     {"prescan",
      "prescan: the pre-scan file (.PSC) to write; run: the pre-scan "
      "file whose pre-scanned test to run (instead of --setup); "
@@ -55,7 +55,8 @@ const OptionText kOptions[] = {
     {"page-size", "report: A4 (default) or Letter.", "size", "A4"},
     {"record", "report: the test archive's record to print as a one-page Test record (--pdf).",
      "id"},
-    {"pdf", "report: the Test record's PDF file (with --record).", "file"},
+    {"pdf", "report: the Test record's PDF file (with --record); plan report: the report's PDF.",
+     "file"},
     {"journal",
      "recover: a kept journal to read instead of the one in the "
      "application data folder.",
@@ -64,6 +65,17 @@ const OptionText kOptions[] = {
     {"until", "archive list: only the records started on or before this day (UTC).", "YYYY-MM-DD"},
     {"failed", "archive list: only the records with EUT failures."},
     {"json", "archive list, archive show: the records as JSON."},
+    {"orientations",
+     "plan new: the EUT's orientations, comma-separated: X, Y, Z, Front, Back, Left, Right, Top, "
+     "Bottom (in any case) or any other text.",
+     "list"},
+    {"levels", "plan new: the levels in V/m, comma-separated (default: the setup's own).", "list"},
+    {"eut", "plan new: the equipment under test, as the plan names it.", "text"},
+    {"criterion", "plan new: the performance criterion the verdict is judged by.", "text"},
+    {"force", "plan new: write over an existing plan file."},
+    {"from", "plan run: the step to begin with (default 1).", "step"},
+    {"results-dir", "plan run: the folder the steps' results files go to.", "folder"},
+    {"no-wait", "plan run: go on past each step's instruction at once."},
     {"analogue", "Offer the auxiliary analogue channels in the window: the "
                  "Analogue menu and File, Open/Save As, Analogue Values."},
 };
@@ -121,6 +133,8 @@ constexpr const char* kReportNames[] = {"plot-report", "tabular", "page-size"};
 constexpr const char* kWindowNames[] = {"analogue"};
 constexpr const char* kArchiveNames[] = {"since", "until", "failed", "json"};
 constexpr const char* kRecordNames[] = {"record", "pdf"};
+constexpr const char* kPlanNewNames[] = {"orientations", "levels", "eut", "criterion", "force"};
+constexpr const char* kPlanRunNames[] = {"from", "results-dir", "no-wait"};
 
 } // namespace
 
@@ -141,6 +155,10 @@ const OptionGroup kWindowOptions{kWindowNames,
 const OptionGroup kArchiveOptions{
     kArchiveNames, "--since, --until, --failed and --json belong to the archive command"};
 const OptionGroup kRecordOptions{kRecordNames, "--record and --pdf belong to the report command"};
+const OptionGroup kPlanNewOptions{
+    kPlanNewNames, "--orientations, --levels, --eut, --criterion and --force belong to plan new"};
+const OptionGroup kPlanRunOptions{kPlanRunNames,
+                                  "--from, --results-dir and --no-wait belong to plan run"};
 
 Result<> refuseOptions(const QCommandLineParser& parser, const OptionGroup& group) {
     for (const char* name : group.names)

@@ -17,8 +17,8 @@ namespace vx {
 // What the command line asks for: the command named (none: the window), the options every command
 // shares, and the options of each command.
 struct CommandLine {
-    // The subcommand named first ("run", "prescan", "report", "recover", "archive"); empty: the
-    // window.
+    // The subcommand named first ("run", "prescan", "report", "recover", "archive", "plan");
+    // empty: the window.
     std::string command;
     // The words after the command, for a command that takes any ("archive list", "archive show
     // 12").
@@ -66,6 +66,17 @@ struct CommandLine {
     std::string recordPdfFile; // --pdf
     // --analogue: the window offers the auxiliary analogue channels (menu and files).
     bool analogue = false;
+    // "plan new FILE": a plan generated from one setup (--setup) × the orientations × the levels.
+    // "plan estimate FILE", "plan run FILE" and "plan report ID" (--pdf: recordPdfFile; the id:
+    // recordId) take the plan file or the plan run's record from the arguments.
+    std::vector<std::string> orientations; // --orientations X,Y,Z
+    std::vector<float> levels;             // --levels 3,10 (V/m); none: the setup's own level
+    std::string eut;                       // --eut
+    std::string criterion;                 // --criterion
+    bool force = false;                    // --force: write over an existing plan file
+    int fromStep = 1;                      // --from: the plan run's first step, from 1
+    std::string resultsDir;                // --results-dir: where the steps' results files go
+    bool noWait = false;                   // --no-wait: go on past each instruction at once
 };
 
 constexpr const char* kDefaultAdapterLibrary = "libUsbI2cIo.so";
@@ -110,6 +121,9 @@ extern const OptionGroup kReportOptions;        // --plot-report, --tabular, --p
 extern const OptionGroup kWindowOptions;        // --analogue
 extern const OptionGroup kArchiveOptions;       // --since, --until, --failed, --json
 extern const OptionGroup kRecordOptions;        // --record, --pdf
+extern const OptionGroup kPlanNewOptions;       // --orientations, --levels, --eut, --criterion,
+                                                // --force
+extern const OptionGroup kPlanRunOptions;       // --from, --results-dir, --no-wait
 
 // A failure with group's words when any of its options was given.
 Result<> refuseOptions(const QCommandLineParser& parser, const OptionGroup& group);

@@ -14,8 +14,9 @@
 namespace vx {
 
 Result<> parsePreScanOptions(const QCommandLineParser& parser, CommandLine& out) {
-    for (const OptionGroup* group : {&kWindowOptions, &kRunOutputOptions, &kJournalOption,
-                                     &kReportOptions, &kArchiveOptions, &kRecordOptions})
+    for (const OptionGroup* group :
+         {&kWindowOptions, &kRunOutputOptions, &kJournalOption, &kReportOptions, &kArchiveOptions,
+          &kRecordOptions, &kPlanNewOptions, &kPlanRunOptions})
         if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
     if (Result<> sweep = parseSweepOptions(parser, out); !sweep) return sweep;
     if (!out.asksOnlyAboutTheProgram() && (out.setupFile.empty() || out.preScanFile.empty()))

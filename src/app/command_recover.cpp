@@ -35,8 +35,8 @@ int fail(std::FILE* err, const std::string& text, int status) {
 } // namespace
 
 Result<> parseRecoverOptions(const QCommandLineParser& parser, CommandLine& out) {
-    for (const OptionGroup* group :
-         {&kWindowOptions, &kRunAndPreScanOptions, &kArchiveOptions, &kRecordOptions})
+    for (const OptionGroup* group : {&kWindowOptions, &kRunAndPreScanOptions, &kArchiveOptions,
+                                     &kRecordOptions, &kPlanNewOptions, &kPlanRunOptions})
         if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
     if (Result<> refused = refuseUnitOptions(parser, "recover"); !refused) return refused;
     out.resultsFile = parser.value("results").toStdString();

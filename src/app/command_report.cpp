@@ -88,8 +88,9 @@ int printArchiveRecord(const CommandLine& cl, FileArchive& archive, const Comman
 } // namespace
 
 Result<> parseReportOptions(const QCommandLineParser& parser, CommandLine& out) {
-    for (const OptionGroup* group : {&kWindowOptions, &kRunAndPreScanOptions, &kPreScanFileOption,
-                                     &kJournalOption, &kArchiveOptions})
+    for (const OptionGroup* group :
+         {&kWindowOptions, &kRunAndPreScanOptions, &kPreScanFileOption, &kJournalOption,
+          &kArchiveOptions, &kPlanNewOptions, &kPlanRunOptions})
         if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
     if (Result<> refused = refuseUnitOptions(parser, "report"); !refused) return refused;
     if (parser.isSet("record")) {

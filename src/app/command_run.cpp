@@ -17,7 +17,8 @@ namespace vx {
 
 Result<> parseRunOptions(const QCommandLineParser& parser, CommandLine& out) {
     for (const OptionGroup* group :
-         {&kWindowOptions, &kJournalOption, &kReportOptions, &kArchiveOptions, &kRecordOptions})
+         {&kWindowOptions, &kJournalOption, &kReportOptions, &kArchiveOptions, &kRecordOptions,
+          &kPlanNewOptions, &kPlanRunOptions})
         if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
     if (Result<> sweep = parseSweepOptions(parser, out); !sweep) return sweep;
     out.resultsFile = parser.value("results").toStdString();

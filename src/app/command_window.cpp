@@ -18,7 +18,7 @@ namespace vx {
 Result<> parseWindowOptions(const QCommandLineParser& parser, CommandLine& out) {
     for (const OptionGroup* group :
          {&kRunAndPreScanOptions, &kPreScanFileOption, &kResultsOption, &kJournalOption,
-          &kReportOptions, &kArchiveOptions, &kRecordOptions})
+          &kReportOptions, &kArchiveOptions, &kRecordOptions, &kPlanNewOptions, &kPlanRunOptions})
         if (Result<> refused = refuseOptions(parser, *group); !refused) return refused;
     out.analogue = parser.isSet("analogue");
     return {};

@@ -47,4 +47,15 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
 Result<> parseArchiveOptions(const QCommandLineParser& parser, CommandLine& out);
 int runArchiveCommand(const CommandLine& cl, const CommandContext& context);
 
+// `veltrix3 plan new|estimate|run|report`: test plans without a window. new writes a plan file
+// generated from one setup file (checked readable) × the orientations × the levels; estimate
+// prints each step's points and duration and the plan's total; run and report are the plan run's
+// (below). Exit statuses: PlanExit in headless.h.
+Result<> parsePlanOptions(const QCommandLineParser& parser, CommandLine& out);
+int runPlanCommand(const CommandLine& cl, const CommandContext& context);
+// `plan run FILE.VPL`: every step of the plan from --from on, each instruction printed first.
+int runPlanHeadless(const CommandLine& cl, const CommandContext& context);
+// `plan report RUN-ID --pdf FILE`: the plan run's report.
+int reportPlanHeadless(const CommandLine& cl, const CommandContext& context);
+
 } // namespace vx

@@ -44,6 +44,17 @@ enum ArchiveExit {
     ArchiveDatabaseFailed = 4, // the database cannot be opened, read or written
 };
 
+// Exit statuses of `veltrix3 plan`.
+enum PlanExit {
+    PlanDone = 0,             // new: written; estimate: every step estimated; run: every step
+                              // completed and the verdict is pass; report: written
+    PlanVerdictFail = 1,      // run: an EUT failure in a completed step
+    PlanBadArguments = 2,     // bad option, plan file unreadable or there already (new without
+                              // --force), a step's setup file unreadable
+    PlanStepNotCompleted = 3, // run: a step stopped, faulted or skipped
+    PlanNotWritten = 4,       // a file could not be written
+};
+
 // A message, question, input box or dialog as a headless command prints it on err, one line
 // each, with the answer it was given.
 void echoShown(std::FILE* err, const ShownItem& item);

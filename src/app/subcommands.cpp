@@ -45,6 +45,18 @@ const Subcommand kSubcommands[] = {
      "changed or missing, or import refused a file; 2 bad arguments; 3 no record with that "
      "id; 4 the archive's database cannot be opened or written.",
      parseArchiveOptions, runArchiveCommand, Subcommand::Words::Taken},
+    {"plan",
+     "Test plans (.VPL) without a window: veltrix3 plan new FILE.VPL --setup S.STP "
+     "--orientations X,Y,Z [--levels 3,10] [--title TEXT] [--eut TEXT] [--criterion TEXT] "
+     "[--force] writes one step per orientation and level; plan estimate FILE.VPL prints each "
+     "step's points and duration and the total; plan run FILE.VPL [--from STEP] "
+     "[--results-dir DIR] [--no-wait] [--quiet] [--settle-limit SECONDS] runs every step, "
+     "printing each instruction first; plan report RUN-ID --pdf FILE writes the plan run's "
+     "report. Exit status 0 done (run: every step completed, verdict pass); 1 run: an EUT "
+     "failure in a completed step; 2 bad arguments, an unreadable plan or setup file, or (new) "
+     "a plan file there already without --force; 3 run: a step did not complete (stopped, "
+     "fault, skipped); 4 a file could not be written.",
+     parsePlanOptions, runPlanCommand, Subcommand::Words::Taken},
     {"", nullptr, parseWindowOptions, startWindow, Subcommand::Words::None},
 };
 

@@ -44,7 +44,8 @@ TEST(CommandLine, AdapterSourcesAndFiles) {
     ASSERT_TRUE(parse({"--help"}, cl));
     EXPECT_TRUE(cl.help);
     EXPECT_EQ(
-        cl.helpText.rfind("Usage: veltrix3 [options] run prescan report recover archive\n", 0), 0u)
+        cl.helpText.rfind("Usage: veltrix3 [options] run prescan report recover archive plan\n", 0),
+        0u)
         << cl.helpText;
     EXPECT_NE(cl.helpText.find("--adapters"), std::string::npos);
     EXPECT_NE(cl.helpText.find("recover"), std::string::npos);
@@ -71,6 +72,89 @@ TEST(CommandLine, AdapterSourcesAndFiles) {
     ASSERT_TRUE(parse({"report", "--record", "3", "--pdf", "r.pdf", "--page-size", "Letter"}, cl));
     EXPECT_EQ(cl.recordId, 3);
     EXPECT_EQ(cl.recordPdfFile, "r.pdf");
+}
+
+TEST(CommandLine, PlanActionsTakeTheirOwnOptions) {
+    CommandLine cl;
+    ASSERT_TRUE(
+        parse({"plan", "new", "p.VPL", "--setup", "s.STP", "--orientations", "x, Y ,Front",
+               "--levels", "3,10 V/m", "--title", "T", "--eut", "E", "--criterion", "C", "--force"},
+              cl));
+    EXPECT_EQ(cl.command, "plan");
+    EXPECT_EQ(cl.arguments, (std::vector<std::string>{"new", "p.VPL"}));
+    EXPECT_EQ(cl.setupFile, "s.STP");
+    EXPECT_EQ(cl.orientations, (std::vector<std::string>{"x", "Y", "Front"}));
+    EXPECT_EQ(cl.levels, (std::vector<float>{3, 10}));
+    EXPECT_EQ(cl.title, "T");
+    EXPECT_EQ(cl.eut, "E");
+    EXPECT_EQ(cl.criterion, "C");
+    EXPECT_TRUE(cl.force);
+
+    ASSERT_TRUE(parse({"plan", "run", "p.VPL", "--from", "2", "--results-dir", "out", "--no-wait",
+                       "--quiet", "--settle-limit", "30", "--adapters", "virtual", "--time",
+                       "simulated", "--settings", "V.INI"},
+                      cl));
+    EXPECT_EQ(cl.fromStep, 2);
+    EXPECT_EQ(cl.resultsDir, "out");
+    EXPECT_TRUE(cl.noWait);
+    EXPECT_TRUE(cl.quiet);
+    EXPECT_EQ(cl.settleLimitSeconds, 30u);
+    EXPECT_TRUE(cl.simulatedTime);
+    ASSERT_TRUE(parse({"plan", "run", "p.VPL"}, cl));
+    EXPECT_EQ(cl.fromStep, 1);
+    EXPECT_FALSE(cl.noWait);
+
+    ASSERT_TRUE(parse({"plan", "report", "12", "--pdf", "r.pdf"}, cl));
+    EXPECT_EQ(cl.recordId, 12);
+    EXPECT_EQ(cl.recordPdfFile, "r.pdf");
+    ASSERT_TRUE(parse({"plan", "estimate", "p.VPL", "--settings", "V.INI"}, cl));
+    EXPECT_EQ(cl.arguments, (std::vector<std::string>{"estimate", "p.VPL"}));
+
+    const struct {
+        QStringList args;
+        std::string error;
+    } cases[] = {
+        {{"plan"}, "plan needs new FILE.VPL, estimate FILE.VPL, run FILE.VPL or report RUN-ID"},
+        {{"plan", "make", "p.VPL"},
+         "plan has no action \"make\": new FILE.VPL, estimate FILE.VPL, run FILE.VPL or report "
+         "RUN-ID"},
+        {{"plan", "estimate"}, "plan estimate needs FILE.VPL"},
+        {{"plan", "estimate", "a.VPL", "b.VPL"}, "Unexpected argument: b.VPL"},
+        {{"plan", "new", "p.VPL", "--orientations", "X"}, "plan new needs --setup FILE.STP"},
+        {{"plan", "new", "p.VPL", "--setup", "s.STP"}, "plan new needs --orientations, as X,Y,Z"},
+        {{"plan", "new", "p.VPL", "--setup", "s.STP", "--orientations", "X,,Z"},
+         "--orientations has an empty item in \"X,,Z\""},
+        {{"plan", "new", "p.VPL", "--setup", "s.STP", "--orientations", "X", "--levels", "3,abc"},
+         "--levels: Level must be a number of V/m greater than 0, not \"abc\""},
+        {{"plan", "new", "p.VPL", "--setup", "s.STP", "--orientations", "X", "--levels", "51"},
+         "--levels: Level 51 V/m is above 50 V/m, the most any cell takes"},
+        {{"plan", "new", "p.VPL", "--setup", "s.STP", "--orientations", "X", "--from", "2"},
+         "--from does not belong to plan new"},
+        {{"plan", "new", "p.VPL", "--setup", "s.STP", "--orientations", "X", "--adapters",
+          "virtual"},
+         "plan new uses no units: --adapters and --time do not belong to it"},
+        {{"plan", "estimate", "p.VPL", "--force"}, "--force does not belong to plan estimate"},
+        {{"plan", "estimate", "p.VPL", "--json"},
+         "--since, --until, --failed and --json belong to the archive command"},
+        {{"plan", "run", "p.VPL", "--from", "0"},
+         "--from must be a step number, a whole number from 1 on, not 0"},
+        {{"plan", "run", "p.VPL", "--setup", "s.STP"}, "--setup does not belong to plan run"},
+        {{"plan", "run", "p.VPL", "--results", "r.RF"},
+         "--prescan, --results, --plot, --journal and --record belong to other commands than "
+         "plan"},
+        {{"plan", "report", "12"}, "plan report needs --pdf FILE"},
+        {{"plan", "report", "x", "--pdf", "r.pdf"},
+         "plan report: a record id is a whole number from 1 on, not \"x\""},
+        {{"run", "--setup", "s.STP", "--results", "r.RF", "--no-wait"},
+         "--from, --results-dir and --no-wait belong to plan run"},
+        {{"archive", "list", "--orientations", "X"},
+         "--orientations, --levels, --eut, --criterion and --force belong to plan new"},
+    };
+    for (const auto& c : cases) {
+        const ::testing::AssertionResult parsed = parse(c.args, cl);
+        EXPECT_FALSE(parsed) << c.args.join(' ').toStdString();
+        EXPECT_EQ(parsed.message(), c.error) << c.args.join(' ').toStdString();
+    }
 }
 
 TEST(CommandLine, BadValuesAreRefusedWithTheReason) {

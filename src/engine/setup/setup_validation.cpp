@@ -155,8 +155,8 @@ void dwellValidation(Setup& setup) {
     const float v = parseNumber(own(setup).panels.dwellText, setup.sv.op);
     if (v > 0 && v < kMaxSeconds) {
         long long dwell = fmt::roundEven(v);
-        if (dwell < 3) {
-            dwell = 3;
+        if (dwell < kMinimumDwellSeconds) {
+            dwell = kMinimumDwellSeconds;
             // Not the literal: GCC 12 at -O3 warns falsely (-Wrestrict) about assigning it.
             own(setup).panels.dwellText = std::to_string(dwell);
         }

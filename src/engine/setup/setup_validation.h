@@ -32,6 +32,9 @@ FrequencyPlan frequencyPlan(const Setup& setup);
 // The validation of the current mode, as a change of mode or an edit leaves the fields.
 void validateForMode(Setup& setup);
 
+// A shorter dwell is raised to this by the dwell validation, which every run's start repeats.
+constexpr uint32_t kMinimumDwellSeconds = 3;
+
 // The validations: read the panels, store accepted values, show one message per rejected field and
 // keep setupValid.
 void standardValidation(Setup& setup);
