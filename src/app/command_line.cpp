@@ -73,7 +73,12 @@ const OptionText kOptions[] = {
     {"eut", "plan new: the equipment under test, as the plan names it.", "text"},
     {"criterion", "plan new: the performance criterion the verdict is judged by.", "text"},
     {"force", "plan new: write over an existing plan file."},
-    {"from", "plan run: the step to begin with (default 1).", "step"},
+    {"from",
+     "plan run: the step to begin with (default 1; with --resume, the first step not "
+     "completed).",
+     "step"},
+    {"resume", "plan run: go on with the plan file's open plan run (stopped, or interrupted) "
+               "rather than begin a new one."},
     {"results-dir", "plan run: the folder the steps' results files go to.", "folder"},
     {"no-wait", "plan run: go on past each step's instruction at once."},
     {"analogue", "Offer the auxiliary analogue channels in the window: the "
@@ -134,7 +139,7 @@ constexpr const char* kWindowNames[] = {"analogue"};
 constexpr const char* kArchiveNames[] = {"since", "until", "failed", "json"};
 constexpr const char* kRecordNames[] = {"record", "pdf"};
 constexpr const char* kPlanNewNames[] = {"orientations", "levels", "eut", "criterion", "force"};
-constexpr const char* kPlanRunNames[] = {"from", "results-dir", "no-wait"};
+constexpr const char* kPlanRunNames[] = {"from", "results-dir", "no-wait", "resume"};
 
 } // namespace
 
@@ -157,8 +162,8 @@ const OptionGroup kArchiveOptions{
 const OptionGroup kRecordOptions{kRecordNames, "--record and --pdf belong to the report command"};
 const OptionGroup kPlanNewOptions{
     kPlanNewNames, "--orientations, --levels, --eut, --criterion and --force belong to plan new"};
-const OptionGroup kPlanRunOptions{kPlanRunNames,
-                                  "--from, --results-dir and --no-wait belong to plan run"};
+const OptionGroup kPlanRunOptions{
+    kPlanRunNames, "--from, --results-dir, --no-wait and --resume belong to plan run"};
 
 Result<> refuseOptions(const QCommandLineParser& parser, const OptionGroup& group) {
     for (const char* name : group.names)

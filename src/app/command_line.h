@@ -74,9 +74,10 @@ struct CommandLine {
     std::string eut;                       // --eut
     std::string criterion;                 // --criterion
     bool force = false;                    // --force: write over an existing plan file
-    int fromStep = 1;                      // --from: the plan run's first step, from 1
-    std::string resultsDir;                // --results-dir: where the steps' results files go
-    bool noWait = false;                   // --no-wait: go on past each instruction at once
+    int fromStep = 0;        // --from: the plan run's first step, from 1; 0: not given
+    std::string resultsDir;  // --results-dir: where the steps' results files go
+    bool noWait = false;     // --no-wait: go on past each instruction at once
+    bool resumePlan = false; // --resume: the plan file's open plan run goes on
 };
 
 constexpr const char* kDefaultAdapterLibrary = "libUsbI2cIo.so";

@@ -31,7 +31,7 @@ struct Action {
 const Action kActions[] = {
     {"new", "FILE.VPL", {"setup", "title", "orientations", "levels", "eut", "criterion", "force"}},
     {"estimate", "FILE.VPL", {}},
-    {"run", "FILE.VPL", {"from", "results-dir", "no-wait", "quiet", "settle-limit"}},
+    {"run", "FILE.VPL", {"from", "results-dir", "no-wait", "resume", "quiet", "settle-limit"}},
     {"report", "RUN-ID", {"pdf"}},
 };
 constexpr const char* kActionsText =
@@ -39,7 +39,7 @@ constexpr const char* kActionsText =
 // Every option some action of plan takes.
 constexpr const char* kPlanOptionNames[] = {
     "setup", "title",       "orientations", "levels", "eut",          "criterion", "force",
-    "from",  "results-dir", "no-wait",      "quiet",  "settle-limit", "pdf"};
+    "from",  "results-dir", "no-wait",      "quiet",  "settle-limit", "pdf",       "resume"};
 
 constexpr const char* kOtherCommandNames[] = {"prescan", "results", "plot", "journal", "record"};
 const OptionGroup kOtherCommandOptions{
@@ -106,6 +106,7 @@ Result<> parsePlanRunOptions(const QCommandLineParser& parser, CommandLine& out)
     if (parser.isSet("results-dir") && out.resultsDir.empty())
         return failure("--results-dir needs a folder");
     out.noWait = parser.isSet("no-wait");
+    out.resumePlan = parser.isSet("resume");
     return {};
 }
 

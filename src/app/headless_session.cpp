@@ -191,7 +191,8 @@ std::optional<int> HeadlessSweep::startUp(const std::string& outputFile, const c
         return fail(problem, HeadlessCannotStart);
     if (std::string problem = testTitleProblem(cl_.title); !problem.empty())
         return fail("--title refused: " + problem, HeadlessCannotStart);
-    if (std::string problem = resultsPlaceProblem(outputFile); !problem.empty())
+    if (std::string problem = outputFile.empty() ? "" : resultsPlaceProblem(outputFile);
+        !problem.empty())
         return fail(std::string(outputKind) + " file " + outputFile +
                         " cannot be written: " + problem,
                     HeadlessResultsNotSaved);
@@ -213,6 +214,28 @@ std::optional<int> HeadlessSweep::startUp(const std::string& outputFile, const c
     // Nobody is there to be asked about the results of a run that died: they are kept aside, for
     // `veltrix3 recover --journal`, before this run's journal takes the place.
     keepInterruptedRun(st.results);
+    return std::nullopt;
+}
+
+bool HeadlessSweep::stopSignalled() {
+    return StopSignals::received();
+}
+
+std::optional<int> HeadlessSweep::watchRuns() {
+    Station& st = *station_;
+    if (!st.instruments.link().synthPresent()) {
+        closeProgram(st.lifecycle);
+        return fail("no synthesiser unit answered; the run cannot start", HeadlessNoSynthesiser);
+    }
+    if (cl_.settleLimitSeconds) overrideSettleLimit(st.run, cl_.settleLimitSeconds);
+    signalWatch_ = st.sv.time.createTimer("signalwatch", kSignalWatchMs, true);
+    signalWatch_->onTimeout([this, &st] {
+        if (!StopSignals::received() || signalSeen_) return;
+        signalSeen_ = true;
+        std::fprintf(err_, "[Signal] %d: stopping the run\n", StopSignals::signal());
+        std::fflush(err_);
+        if (st.run.running() || st.run.values().loopActive) startOrStopRun(st.run);
+    });
     return std::nullopt;
 }
 

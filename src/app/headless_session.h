@@ -45,6 +45,11 @@ public:
     // Runs the loaded setup with startOrStop (RUN or PRE-SCAN), which a stop signal calls again
     // as STOP. The exit status when the sweep cannot start.
     std::optional<int> sweep(void (*startOrStop)(Run&));
+    // For a caller that starts its runs itself (a test plan): the synthesiser checked, and a stop
+    // signal made STOP of whatever run is going. The exit status when no run can start.
+    std::optional<int> watchRuns();
+    // A stop signal has come.
+    static bool stopSignalled();
 
     Station& station() { return *station_; }
     // Prints the reason on err and gives the status.

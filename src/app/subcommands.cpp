@@ -49,7 +49,7 @@ const Subcommand kSubcommands[] = {
      "Test plans (.VPL) without a window: veltrix3 plan new FILE.VPL --setup S.STP "
      "--orientations X,Y,Z [--levels 3,10] [--title TEXT] [--eut TEXT] [--criterion TEXT] "
      "[--force] writes one step per orientation and level; plan estimate FILE.VPL prints each "
-     "step's points and duration and the total; plan run FILE.VPL [--from STEP] "
+     "step's points and duration and the total; plan run FILE.VPL [--from STEP] [--resume] "
      "[--results-dir DIR] [--no-wait] [--quiet] [--settle-limit SECONDS] runs every step, "
      "printing each instruction first; plan report RUN-ID --pdf FILE writes the plan run's "
      "report. Exit status 0 done (run: every step completed, verdict pass); 1 run: an EUT "

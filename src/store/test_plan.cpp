@@ -454,6 +454,8 @@ std::string stepProblem(const PlanStep& step) {
     return {};
 }
 
+} // namespace
+
 Result<std::string> readPlanFile(const std::string& path) {
     const std::string quoted = "\"" + path + "\"";
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -492,8 +494,6 @@ Result<std::string> readPlanFile(const std::string& path) {
     if (!problem.empty()) return failure("Cannot read plan file " + quoted + ": " + problem, err);
     return text;
 }
-
-} // namespace
 
 std::string modulationName(Modulation modulation) {
     const auto index = size_t(modulation);

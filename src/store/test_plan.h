@@ -67,6 +67,9 @@ Result<TestPlan> parseTestPlan(std::string_view text);
 // A file that cannot be read fails with the reason and the path; one that cannot be taken with
 // "PATH: line N: why".
 Result<TestPlan> readTestPlan(const std::string& path);
+// The plan file's bytes as readTestPlan reads them (refused when missing, a folder, too large or
+// not UTF-8), for a caller that keeps the text with the plan it parses.
+Result<std::string> readPlanFile(const std::string& path);
 // Refused as checkTestPlan refuses; then through the atomic writer: a failed write leaves an
 // earlier file as it was.
 Result<> writeTestPlan(const TestPlan& plan, const std::string& path);

@@ -206,8 +206,6 @@ bool saveSetupOnly(Results& results, const std::string& path) {
     return saveCheckedText(results, path, {}, out);
 }
 
-namespace {
-
 // A file the test archive keeps is the record of a test: no save writes over it (or anything
 // else in its folder), so that its digest stays true.
 bool inTestArchive(const Results& results, const std::string& path) {
@@ -223,8 +221,6 @@ bool inTestArchive(const Results& results, const std::string& path) {
         std::mismatch(kept.begin(), kept.end(), target.begin(), target.end());
     return end == kept.end();
 }
-
-} // namespace
 
 bool saveCheckedText(Results& results, const std::string& path, const std::string& problem,
                      const TextWriter& out, PathNamedBy namedBy) {

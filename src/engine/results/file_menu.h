@@ -51,6 +51,8 @@ bool saveSetupOnly(Results& results, const std::string& path);
 // failure is told to the operator; true when the file was written. namedBy says who chose the
 // path (what a link there means).
 class TextWriter;
+// The path lies in the test archive's folder, whose files no save writes over.
+bool inTestArchive(const Results& results, const std::string& path);
 bool saveCheckedText(Results& results, const std::string& path, const std::string& problem,
                      const TextWriter& out, PathNamedBy namedBy = PathNamedBy::User);
 
