@@ -67,7 +67,8 @@ const char* const kColumns[] = {"kind",
                                 "orientation",
                                 "eut",
                                 "criterion",
-                                "verdict"};
+                                "verdict",
+                                "plan_file"};
 constexpr int kColumnCount = int(sizeof kColumns / sizeof kColumns[0]);
 
 QString columnList() {
@@ -118,7 +119,8 @@ void bindRecord(QSqlQuery& query, const ArchiveRecord& r) {
                                            q(r.orientation),
                                            q(r.eut),
                                            q(r.criterion),
-                                           q(r.verdict)};
+                                           q(r.verdict),
+                                           q(r.planFile)};
     for (int i = 0; i < kColumnCount; ++i) query.addBindValue(values[i]);
 }
 
@@ -166,6 +168,7 @@ ArchiveRecord readRecord(const QSqlQuery& query) {
     r.eut = s(query.value(i++));
     r.criterion = s(query.value(i++));
     r.verdict = s(query.value(i++));
+    r.planFile = s(query.value(i++));
     return r;
 }
 
@@ -223,6 +226,7 @@ const std::vector<std::vector<const char*>> kMigrations = {
      "ALTER TABLE records ADD COLUMN eut TEXT NOT NULL DEFAULT ''",
      "ALTER TABLE records ADD COLUMN criterion TEXT NOT NULL DEFAULT ''",
      "ALTER TABLE records ADD COLUMN verdict TEXT NOT NULL DEFAULT ''",
+     "ALTER TABLE records ADD COLUMN plan_file TEXT NOT NULL DEFAULT ''",
      R"(CREATE TABLE plan_steps (
     plan_id INTEGER NOT NULL,
     step INTEGER NOT NULL,

@@ -122,6 +122,7 @@ std::string recordJson(const ArchiveRecord& r, int indent) {
         fields.push_back({"eut", quoted(r.eut)});
         fields.push_back({"criterion", quoted(r.criterion)});
         fields.push_back({"verdict", quoted(r.verdict)});
+        fields.push_back({"plan_file", quoted(r.planFile)});
         std::string steps = "[";
         for (size_t i = 0; i < r.planSteps.size(); ++i) {
             const PlanStepRecord& step = r.planSteps[i];
@@ -201,6 +202,7 @@ std::vector<std::pair<std::string, std::string>> recordFields(const ArchiveRecor
         fields.push_back({"EUT", r.eut});
         fields.push_back({"Criterion", r.criterion});
         fields.push_back({"Verdict", r.verdict.empty() ? "not ended" : r.verdict});
+        fields.push_back({"Plan file run", r.planFile});
         for (const PlanStepRecord& step : r.planSteps)
             fields.push_back(
                 {"Step " + std::to_string(step.step),

@@ -84,7 +84,9 @@ struct ArchiveRecord {
     // title, notes, range, points and EUT failures sum up its steps.
     std::string eut;
     std::string criterion;
-    std::string verdict; // "pass", "fail", "incomplete"; empty while the plan runs
+    std::string verdict;  // "pass", "fail", "incomplete"; empty while the plan runs
+    std::string planFile; // the plan file the plan run was read from (its steps' setups are
+                          // named from its folder)
     std::vector<PlanStepRecord> planSteps;
 };
 

@@ -149,6 +149,7 @@ Result<PlanRunOutcome> runTestPlan(Station& st, const PlanRunRequest& request, P
         record.title = plan.title;
         record.eut = plan.eut;
         record.criterion = plan.criterion;
+        record.planFile = request.planFile;
         record.mode = "Test plan";
         record.endCode = kEndCodeNone;
         record.source = "run";
