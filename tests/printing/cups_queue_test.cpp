@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -356,16 +357,21 @@ TEST_F(CupsWindow, PrinterSetupLetterLandscapeReachesTheJobAndIsShownAgain) {
 
 TEST_F(CupsWindow, ThePrintDialogOffersWholeReportsOnly) {
     answer("Results1", [](QDialog& print) {
-        // Picking the queue again sets the dialog's options up again: they stay off.
+        // Showing the options, or picking the queue again, sets them up again: they stay off.
+        for (QPushButton* button : print.findChildren<QPushButton*>())
+            if (button->text().contains("Options")) button->click();
         if (auto* printers = print.findChild<QComboBox*>("printers")) {
             printers->setCurrentIndex(printers->count() - 1);
             printers->setCurrentIndex(0);
         }
         QCoreApplication::processEvents();
-        for (const char* name : {"pageSetCombo", "pagesRadioButton", "pagesLineEdit"}) {
+        for (const char* name :
+             {"pageSetCombo", "pagesRadioButton", "pagesLineEdit", "printRange", "from", "to"}) {
             auto* control = print.findChild<QWidget*>(name);
             EXPECT_TRUE(control) << name;
-            if (control) EXPECT_FALSE(control->isEnabled()) << name;
+            if (control) {
+                EXPECT_FALSE(control->isEnabled()) << name;
+            }
         }
         print.reject();
     });

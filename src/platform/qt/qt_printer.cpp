@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -102,23 +103,34 @@ QString QtPrintDialogs::queueOfNextPrint() {
 
 namespace {
 
-// Every report prints whole: the dialog's page range and page set (odd or even pages) stay
-// disabled, whichever printer is picked.
+// Keeps a control off: the print dialog turns its page range and page set on again when its
+// options are shown or another printer is picked.
+class KeepDisabled : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && event->type() == QEvent::EnabledChange && control->isEnabled())
+            QMetaObject::invokeMethod(
+                control, [control] { control->setEnabled(false); }, Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// Every report prints whole: the dialog's page range and page set (odd or even pages) stay off.
 void offerWholeDocumentsOnly(QPrintDialog& dialog) {
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
-    const auto disable = [&dialog] {
-        for (const char* name : {"pagesRadioButton", "pagesLineEdit", "printRange", "from", "to",
-                                 "pageSetCombo", "printSelection", "printCurrentPage"})
-            for (QWidget* w : dialog.findChildren<QWidget*>(QString::fromLatin1(name)))
-                w->setEnabled(false);
-    };
-    disable();
-    // Picking another printer sets the options up again.
-    for (QComboBox* printers : dialog.findChildren<QComboBox*>(QStringLiteral("printers")))
-        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, disable,
-                         Qt::QueuedConnection);
+    auto* keeper = new KeepDisabled(&dialog);
+    for (const char* name : {"pagesRadioButton", "pagesLineEdit", "printRange", "from", "to",
+                             "pageSetCombo", "printSelection", "printCurrentPage"})
+        for (QWidget* control : dialog.findChildren<QWidget*>(QString::fromLatin1(name))) {
+            control->setEnabled(false);
+            control->installEventFilter(keeper);
+        }
 }
 
 // On a queue with a driver the set-up dialog opens on the queue's own paper whatever the printer
