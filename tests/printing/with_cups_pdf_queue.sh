@@ -94,7 +94,8 @@ Log $root/log
 LogType 7
 CONF
 
-"$cupsd_bin" -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" &
+# Bounded: a run killed outright (a test's time-out) leaves no server behind for long.
+timeout --kill-after=5 900 "$cupsd_bin" -f -c "$root/conf/cupsd.conf" -s "$root/conf/cups-files.conf" &
 cupsd_pid=$!
 export CUPS_SERVER="$socket"
 up=""
