@@ -52,7 +52,12 @@ const OptionText kOptions[] = {
      "file"},
     {"plot-report", "report: write the plot report (PDF).", "file"},
     {"tabular", "report: write the tabular report (PDF).", "file"},
-    {"page-size", "report: A4 (default) or Letter.", "size", "A4"},
+    {"page-size",
+     "report: A4 or Letter; default A4 for PDF files, the queue's own paper when printing.", "size",
+     "A4"},
+    {"print", "report: print the plot, tabular or both reports on a print queue.", "reports"},
+    {"printer", "report --print: the print queue (default: the system's default queue).", "queue"},
+    {"copies", "report --print: copies of each report (default 1).", "count"},
     {"record", "report: the test archive's record to print as a one-page Test record (--pdf).",
      "id"},
     {"pdf", "report: the Test record's PDF file (with --record); plan report: the report's PDF.",
@@ -134,7 +139,8 @@ constexpr const char* kPreScanFileNames[] = {"prescan"};
 constexpr const char* kRunOutputNames[] = {"results", "title", "plot"};
 constexpr const char* kResultsNames[] = {"results"};
 constexpr const char* kJournalNames[] = {"journal"};
-constexpr const char* kReportNames[] = {"plot-report", "tabular", "page-size"};
+constexpr const char* kReportNames[] = {"plot-report", "tabular", "page-size",
+                                        "print",       "printer", "copies"};
 constexpr const char* kWindowNames[] = {"analogue"};
 constexpr const char* kArchiveNames[] = {"since", "until", "failed", "json"};
 constexpr const char* kRecordNames[] = {"record", "pdf"};
@@ -154,7 +160,8 @@ const OptionGroup kResultsOption{kResultsNames,
                                  "--results belongs to the run, report and recover commands"};
 const OptionGroup kJournalOption{kJournalNames, "--journal belongs to the recover command"};
 const OptionGroup kReportOptions{
-    kReportNames, "--plot-report, --tabular and --page-size belong to the report command"};
+    kReportNames, "--plot-report, --tabular, --page-size, --print, --printer and --copies belong "
+                  "to the report command"};
 const OptionGroup kWindowOptions{kWindowNames,
                                  "--analogue belongs to the window, not to a command"};
 const OptionGroup kArchiveOptions{

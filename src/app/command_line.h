@@ -52,6 +52,12 @@ struct CommandLine {
     std::string tabularFile;    // --tabular
     enum class PageSize { A4, Letter };
     PageSize pageSize = PageSize::A4; // --page-size
+    bool pageSizeGiven = false;       // else a print takes the queue's own paper
+    // "report --print": the reports printed on a print queue, as the window prints them.
+    enum class PrintedReports { None, Plot, Tabular, Both };
+    PrintedReports printReports = PrintedReports::None; // --print
+    std::string printer;                                // --printer; empty: the default queue
+    int copies = 1;                                     // --copies
     // "recover": the results of an interrupted run's journal written as a results file
     // (--results).
     std::string journalFile; // --journal: a kept journal instead of the program's own
@@ -118,7 +124,8 @@ extern const OptionGroup kPreScanFileOption;    // --prescan
 extern const OptionGroup kRunOutputOptions;     // --results, --title, --plot
 extern const OptionGroup kResultsOption;        // --results
 extern const OptionGroup kJournalOption;        // --journal
-extern const OptionGroup kReportOptions;        // --plot-report, --tabular, --page-size
+extern const OptionGroup kReportOptions;        // --plot-report, --tabular, --page-size, --print,
+                                                // --printer, --copies
 extern const OptionGroup kWindowOptions;        // --analogue
 extern const OptionGroup kArchiveOptions;       // --since, --until, --failed, --json
 extern const OptionGroup kRecordOptions;        // --record, --pdf

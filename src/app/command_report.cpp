@@ -7,6 +7,7 @@
 #include "engine/results/file_menu.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/station.h"
+#include "platform/qt/cups_printer.h"
 #include "platform/qt/image_printer.h"
 #include "store/atomic_file.h"
 #include "view/plot_view.h"
@@ -85,6 +86,49 @@ int printArchiveRecord(const CommandLine& cl, FileArchive& archive, const Comman
     return ReportWritten;
 }
 
+// The reports asked for, each as one job on the queue named or the default one; ReportWritten
+// when the queue accepted every job.
+int printOnQueue(const CommandLine& cl, Station& st, const CommandContext& context) {
+    std::FILE* const err = context.err;
+    const QString queue =
+        cl.printer.empty() ? cups::defaultQueue() : QString::fromStdString(cl.printer);
+    if (queue.isEmpty())
+        return fail(err, "nothing printed: there is no default print queue (--printer QUEUE)",
+                    ReportNotWritten);
+    // Paper asked for, else the paper the queue prints on when a job names none.
+    QPageSize paper(cl.pageSize == CommandLine::PageSize::Letter ? QPageSize::Letter
+                                                                 : QPageSize::A4);
+    if (!cl.pageSizeGiven)
+        if (std::optional<QPageSize> own = cups::defaultPaper(queue)) paper = *own;
+    int status = ReportWritten;
+    const auto print = [&](const char* what, auto&& draw) {
+        CupsPrinter printer(queue, paper, false, cl.copies);
+        const int pages = draw(printer);
+        if (pages <= 0) {
+            // The error names the queue.
+            fail(err, std::string(what) + " not printed: " + printer.errorText().toStdString(),
+                 ReportNotWritten);
+            status = ReportNotWritten;
+            return;
+        }
+        std::fprintf(context.out, "%s: printed on %s as job %d, %d page%s on %s\n", what,
+                     queue.toUtf8().constData(), printer.jobId(), pages, pages == 1 ? "" : "s",
+                     paper.key().toUtf8().constData());
+        std::fflush(context.out);
+        if (!printer.heldNotice().isEmpty())
+            std::fprintf(err, "veltrix3 report: %s\n", printer.heldNotice().toUtf8().constData());
+    };
+    using Reports = CommandLine::PrintedReports;
+    if (cl.printReports == Reports::Plot || cl.printReports == Reports::Both)
+        print("Plot report", [&](Printer& printer) {
+            ResultsPlot plot;
+            return printPlotReport(st, plot.redraw(st), printer) ? 1 : 0;
+        });
+    if (cl.printReports == Reports::Tabular || cl.printReports == Reports::Both)
+        print("Tabular report", [&](Printer& printer) { return printTabularReport(st, printer); });
+    return status;
+}
+
 } // namespace
 
 Result<> parseReportOptions(const QCommandLineParser& parser, CommandLine& out) {
@@ -110,18 +154,49 @@ Result<> parseReportOptions(const QCommandLineParser& parser, CommandLine& out) 
             out.pageSize = CommandLine::PageSize::Letter;
         else
             return failure("--page-size must be A4 or Letter, not " + size.toStdString());
+        out.pageSizeGiven = true;
     }
+    if (parser.isSet("print")) {
+        const QString which = parser.value("print");
+        if (which == "plot")
+            out.printReports = CommandLine::PrintedReports::Plot;
+        else if (which == "tabular")
+            out.printReports = CommandLine::PrintedReports::Tabular;
+        else if (which == "both")
+            out.printReports = CommandLine::PrintedReports::Both;
+        else
+            return failure("--print must be plot, tabular or both, not " + which.toStdString());
+    }
+    if (parser.isSet("printer")) {
+        out.printer = parser.value("printer").toStdString();
+        if (out.printer.empty()) return failure("--printer needs a print queue's name");
+    }
+    if (parser.isSet("copies")) {
+        bool number = false;
+        const int copies = parser.value("copies").toInt(&number);
+        if (!number || copies < 1 || copies > 999)
+            return failure("--copies must be a whole number from 1 to 999, not " +
+                           parser.value("copies").toStdString());
+        out.copies = copies;
+    }
+    const bool printing = out.printReports != CommandLine::PrintedReports::None;
+    if (!printing && (parser.isSet("printer") || parser.isSet("copies")))
+        return failure("--printer and --copies go with --print");
     const bool record = parser.isSet("record") || parser.isSet("pdf");
     if (record &&
         (parser.isSet("results") || parser.isSet("plot-report") || parser.isSet("tabular")))
         return failure("--record prints an archive record, not a results file: --results, "
                        "--plot-report and --tabular do not go with it");
+    if (record && printing)
+        return failure("--record writes the Test record as a PDF file: --print does not go "
+                       "with it");
     if (out.asksOnlyAboutTheProgram()) return {};
     if (record && (out.recordId == 0 || out.recordPdfFile.empty()))
         return failure("report needs --record ID and --pdf FILE to print an archive record");
-    if (!record &&
-        (out.resultsFile.empty() || (out.plotReportFile.empty() && out.tabularFile.empty())))
-        return failure("report needs --results FILE and --plot-report FILE or --tabular FILE");
+    if (!record && (out.resultsFile.empty() ||
+                    (out.plotReportFile.empty() && out.tabularFile.empty() && !printing)))
+        return failure("report needs --results FILE and --plot-report FILE, --tabular FILE or "
+                       "--print plot|tabular|both");
     return {};
 }
 
@@ -191,6 +266,9 @@ int printReportsHeadless(const CommandLine& cl, const CommandContext& context) {
     });
     report(cl.tabularFile, "Tabular report",
            [&](Printer& printer) { return printTabularReport(st, printer); });
+    if (cl.printReports != CommandLine::PrintedReports::None &&
+        printOnQueue(cl, st, context) != ReportWritten)
+        status = ReportNotWritten;
     return status;
 }
 

@@ -24,7 +24,7 @@ enum ReportExit {
     ReportWritten = 0,
     ReportCannotRead = 2,   // bad option, log file unavailable, results file or archive unreadable
     ReportNoSuchRecord = 3, // --record names no record of the archive
-    ReportNotWritten = 4,   // a report could not be written
+    ReportNotWritten = 4,   // a report could not be written, or a print queue did not accept it
 };
 
 // Exit statuses of `veltrix3 recover`.

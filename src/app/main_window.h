@@ -44,6 +44,7 @@ class FileArchive;
 class TestArchiveWindow;
 class PrintOptionsWindow;
 class PrintDialogs;
+class Printer;
 class QtPrintDialogs;
 
 // Added to the main window's caption while the adapters are those of a virtual installation.
@@ -174,7 +175,7 @@ public:
     QProgressBar* startProgressBar;
 
     // Status bar: the run's progress or outcome, and the results, pre-scan and cell data in use.
-    ElidingLabel *runProgressLabel, *resultsFileStatus, *preScanFileStatus;
+    ElidingLabel *runProgressLabel, *resultsFileStatus, *preScanFileStatus, *printJobStatus;
     QLabel *timeLeftLabel, *cellFileStatus, *installationStatus;
     QProgressBar* runProgressBar;
     // The figures the status bar shows, as the console's progress lines give them.
@@ -235,6 +236,8 @@ private:
     // The analogue points or channel settings changed: open analogue windows show them.
     void analogueValuesChanged();
     PrintDialogs& printDialogs();
+    void rememberPrinterChoice(const PrintDialogs& dialogs);
+    void showPrintJobNotice(const Printer& printer);
     void connectReportPanel();
     void connectRunControls();
     void connectSingleHandlers();

@@ -80,6 +80,9 @@ void MainWindow::buildStatusBar() {
     resultsFileStatus->setObjectName("ResultsFileStatus");
     preScanFileStatus = new ElidingLabel(panel, Qt::ElideMiddle);
     preScanFileStatus->setObjectName("PreScanFileStatus");
+    printJobStatus = new ElidingLabel(panel, Qt::ElideRight);
+    printJobStatus->setObjectName("PrintJobStatus");
+    printJobStatus->setVisible(false);
     cellFileStatus = new QLabel(panel);
     cellFileStatus->setObjectName("CellFileStatus");
     installationStatus = new QLabel("Virtual Installation", panel);
@@ -91,6 +94,7 @@ void MainWindow::buildStatusBar() {
     // tooltips tell them whole.
     stateRow->addWidget(resultsFileStatus, 1);
     stateRow->addWidget(preScanFileStatus, 1);
+    stateRow->addWidget(printJobStatus, 1);
     stateRow->addWidget(cellFileStatus);
     stateRow->addSpacing(12);
     stateRow->addWidget(installationStatus);

@@ -21,11 +21,12 @@ const Subcommand kSubcommands[] = {
      parsePreScanOptions, acquirePreScanHeadless, Subcommand::Words::None},
     {"report",
      "Print a results file without a window: veltrix3 report --results FILE.RF "
-     "[--plot-report FILE.pdf] [--tabular FILE.pdf] [--page-size A4|Letter] "
+     "[--plot-report FILE.pdf] [--tabular FILE.pdf] [--print plot|tabular|both "
+     "[--printer QUEUE] [--copies N]] [--page-size A4|Letter] "
      "[--settings FILE]; or an archive record as a one-page Test record: veltrix3 "
      "report --record ID --pdf FILE.pdf. Exit status 0 when every report was written, 2 "
      "when the results file or the archive cannot be read, 3 when no record has that id, "
-     "4 when a report cannot be written.",
+     "4 when a report cannot be written or a print queue does not accept it.",
      parseReportOptions, printReportsHeadless, Subcommand::Words::None},
     {"recover",
      "Write the results of an interrupted run (a program that died mid-run, or a "

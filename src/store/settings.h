@@ -38,6 +38,12 @@ struct Settings {
     std::string appsDataPath;
     // settlelimit: a point that has not settled after this long is an unreachable set point.
     uint32_t settleLimitSeconds = 60;
+    // The printer and paper of the last print or Printer Setup: printer (a print queue; empty,
+    // the default one), paper (a paper name such as "A4" or "Letter"; empty, the queue's own) and
+    // paperlandscape (1 landscape, 0 portrait).
+    std::string printer;
+    std::string paper;
+    bool paperLandscape = false;
 };
 
 } // namespace vx

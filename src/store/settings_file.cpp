@@ -88,6 +88,9 @@ template <class S, class T, class V> void eachKey(S& s, T& t, V& v) {
     v.folder("resultspath", s.resultsPath, Folder::Results);
     v.folder("appsdatapath", s.appsDataPath, Folder::AppData);
     v.integer("settlelimit", s.settleLimitSeconds, 60u, 1, 86400);
+    v.text("printer", s.printer);
+    v.text("paper", s.paper);
+    v.integer("paperlandscape", s.paperLandscape, false, 0, 1);
 }
 
 std::string defaultFolder(Folder f) {
@@ -129,6 +132,7 @@ struct KeyNamer {
     void delimiter(const std::string& key, char&) { names.push_back(key); }
     void serial(const std::string& key, std::string&) { names.push_back(key); }
     void folder(const std::string& key, std::string&, Folder) { names.push_back(key); }
+    void text(const std::string& key, std::string&) { names.push_back(key); }
 };
 
 const std::unordered_map<std::string, size_t>& keyPlaces() {
@@ -218,6 +222,10 @@ struct Reader {
         field = usableFolder(ini.next().value_or(std::string_view()), defaultFolder(defaults, f));
         if (makeFolders) makeFolder(field);
     }
+
+    void text(const std::string&, std::string& field) {
+        field = std::string(ini.next().value_or(std::string_view()));
+    }
 };
 
 struct Writer {
@@ -237,6 +245,13 @@ struct Writer {
     void serial(const std::string& key, const std::string& field) { keys.emplace_back(key, field); }
     void folder(const std::string& key, const std::string& field, Folder) {
         keys.emplace_back(key, field);
+    }
+    void text(const std::string& key, const std::string& field) {
+        // A line break would end the value early and start a line of its own.
+        std::string value = field;
+        for (char& c : value)
+            if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+        keys.emplace_back(key, value);
     }
 };
 

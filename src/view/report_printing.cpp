@@ -30,6 +30,12 @@ bool fail(Station& st, Printer& printer) {
     return false;
 }
 
+// A document the queue holds is not lost, but nor is it printed: the Diagnostics list says so.
+void tellIfHeld(Station& st, const Printer& printer) {
+    const QString notice = printer.heldNotice();
+    if (!notice.isEmpty()) st.sv.diag.append(notice.toStdString());
+}
+
 } // namespace
 
 QFont printFont(const PrintFont& f) {
@@ -83,6 +89,7 @@ bool printPlotReport(Station& st, const QImage& plot, Printer& printer) {
     const PrintedPage page = plotReportPage(st.results, PageGeometry(size.width(), size.height()));
     drawPrintedPage(printer.painter(), size, page, plot);
     if (!printer.end()) return fail(st, printer);
+    tellIfHeld(st, printer);
     return true;
 }
 
@@ -103,6 +110,7 @@ int printTabularReport(Station& st, Printer& printer) {
         ++pages;
     }
     if (!printer.end()) return fail(st, printer);
+    tellIfHeld(st, printer);
     return pages;
 }
 

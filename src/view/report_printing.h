@@ -29,7 +29,7 @@ void drawPrintedPage(QPainter& painter, QSize pageSize, const PrintedPage& page,
 
 // The plot report with this plot image, on a printer already chosen: one document of one page in
 // the orientation the printer was left in. A printer error ends it with the printer's message in
-// an error box; false then.
+// an error box; false then. A document the print queue holds is told in the Diagnostics list.
 bool printPlotReport(Station& st, const QImage& plot, Printer& printer);
 
 // The tabular report, one document with as many pages as it needs; the pages printed. Between

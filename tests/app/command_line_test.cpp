@@ -188,7 +188,8 @@ TEST(CommandLine, EachCommandRefusesOtherCommandsOptionsWithWhereTheyBelong) {
         "--setup, --title, --plot, --settle-limit and --quiet belong to the run and prescan "
         "commands";
     const std::string reportOptions =
-        "--plot-report, --tabular and --page-size belong to the report command";
+        "--plot-report, --tabular, --page-size, --print, --printer and --copies belong to the "
+        "report command";
     const std::string analogue = "--analogue belongs to the window, not to a command";
     const std::string journal = "--journal belongs to the recover command";
     const std::string archive =

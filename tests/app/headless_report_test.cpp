@@ -200,6 +200,14 @@ TEST(HeadlessReportCommandLine, ReportNeedsItsFilesAndItsOptionsNeedReport) {
         {"veltrix3", "--tabular", "t.pdf"},
         {"veltrix3", "run", "--setup", "s.STP", "--results", "a.RF", "--plot-report", "p.pdf"},
         {"veltrix3", "--results", "a.RF"},
+        {"veltrix3", "report", "--results", "a.RF", "--print", "all"},
+        {"veltrix3", "report", "--results", "a.RF", "--print", "plot", "--copies", "0"},
+        {"veltrix3", "report", "--results", "a.RF", "--print", "plot", "--copies", "two"},
+        {"veltrix3", "report", "--results", "a.RF", "--print", "plot", "--printer", ""},
+        {"veltrix3", "report", "--results", "a.RF", "--tabular", "t.pdf", "--printer", "lab"},
+        {"veltrix3", "report", "--results", "a.RF", "--tabular", "t.pdf", "--copies", "2"},
+        {"veltrix3", "report", "--record", "3", "--pdf", "r.pdf", "--print", "plot"},
+        {"veltrix3", "run", "--setup", "s.STP", "--results", "a.RF", "--print", "plot"},
     };
     for (const auto& args : bad) {
         const Result<CommandLine> parsed = parseCommandLine(args);
@@ -216,6 +224,18 @@ TEST(HeadlessReportCommandLine, ReportNeedsItsFilesAndItsOptionsNeedReport) {
     EXPECT_EQ(cl.plotReportFile, "p.pdf");
     EXPECT_EQ(cl.tabularFile, "t.pdf");
     EXPECT_EQ(cl.pageSize, CommandLine::PageSize::Letter);
+    EXPECT_TRUE(cl.pageSizeGiven);
+    EXPECT_EQ(cl.printReports, CommandLine::PrintedReports::None);
+
+    // Printing alone is a report's whole work; the queue's own paper unless one is asked for.
+    const Result<CommandLine> printing =
+        parseCommandLine({"veltrix3", "report", "--results", "a.RF", "--print", "both", "--printer",
+                          "lab_laser", "--copies", "3"});
+    ASSERT_TRUE(printing) << printing.reason();
+    EXPECT_EQ(printing.value().printReports, CommandLine::PrintedReports::Both);
+    EXPECT_EQ(printing.value().printer, "lab_laser");
+    EXPECT_EQ(printing.value().copies, 3);
+    EXPECT_FALSE(printing.value().pageSizeGiven);
 }
 
 } // namespace

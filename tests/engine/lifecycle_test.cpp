@@ -149,7 +149,7 @@ TEST_F(LifecycleFixture, TheCloseQueryWritesTheSettingsBeforeAsking) {
         (std::vector<std::string>{"bordercolor", "gridcolor", "screencolor", "eutokcolor",
                                   "eutfailcolor", "achievecolor", "setpointcolor", "pscancolor",
                                   "pgridcolor", "ptextcolor", "stuff", "currentfreq"}));
-    EXPECT_EQ(keys.back(), "settlelimit");
+    EXPECT_EQ(keys.back(), "paperlandscape");
     ASSERT_EQ(op.shown().size(), 1u);
     EXPECT_EQ(op.shown()[0].type, ShownItem::Type::Question);
     EXPECT_EQ(op.shown()[0].text, "Close Veltrix3 ?");

@@ -102,9 +102,10 @@ TEST_F(SettingsFile, RoundTripKeepsEveryValueInTableOrder) {
                         "customlevel2=1.10000002384186\r\n"),
               std::string::npos);
     EXPECT_NE(text.find("customlevel30=3.90000009536743\r\nresultspath=" + s.resultsPath +
-                        "\r\nappsdatapath=" + s.appsDataPath + "\r\nsettlelimit=60\r\n"),
+                        "\r\nappsdatapath=" + s.appsDataPath +
+                        "\r\nsettlelimit=60\r\nprinter=\r\npaper=\r\npaperlandscape=0\r\n"),
               std::string::npos);
-    EXPECT_EQ(text.size(), text.rfind("settlelimit=60") + 14 + 2);
+    EXPECT_EQ(text.size(), text.rfind("paperlandscape=0") + 16 + 2);
 
     Settings r;
     TestSetup u;
@@ -479,4 +480,30 @@ TEST_F(SettingsFile, ALongValueIsCutInTheMessage) {
     TestSetup t;
     EXPECT_EQ(readSettings(s, t).reason(), "Settings value out of range: promptindex=" +
                                                std::string(80, '0') + "... (100003 characters)");
+}
+
+// The last printer and paper come back at the next start; a value that would break the file is
+// written on one line, and a landscape flag other than 0 or 1 is refused.
+TEST_F(SettingsFile, ThePrinterAndPaperAreKeptBetweenStarts) {
+    Settings s;
+    TestSetup t;
+    ASSERT_EQ(readSettings(s, t).reason(), "");
+    s.printer = "Lab_Laser";
+    s.paper = "Letter";
+    s.paperLandscape = true;
+    ASSERT_TRUE(writeSettings(s, t));
+    Settings r;
+    ASSERT_EQ(readSettings(r, t).reason(), "");
+    EXPECT_EQ(r.printer, "Lab_Laser");
+    EXPECT_EQ(r.paper, "Letter");
+    EXPECT_TRUE(r.paperLandscape);
+
+    s.printer = "two\r\nlines";
+    ASSERT_TRUE(writeSettings(s, t));
+    ASSERT_EQ(readSettings(r, t).reason(), "");
+    EXPECT_EQ(r.printer, "two  lines");
+    EXPECT_EQ(r.paper, "Letter");
+
+    writeFile(iniPath, "[Data]\r\npaperlandscape=2\r\n");
+    EXPECT_EQ(readSettings(r, t).reason(), "Settings value out of range: paperlandscape=2");
 }

@@ -63,6 +63,7 @@ public:
                                 int resolution = 300);
     // The document once end() has succeeded.
     const QByteArray& document() const { return document_; }
+    const QPageSize& paperSize() const { return size_; }
 
     bool begin(const QString& documentName, bool landscape) override;
     QPainter& painter() override { return painter_; }

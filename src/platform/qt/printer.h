@@ -24,6 +24,17 @@ public:
     virtual bool newPage() = 0;
     virtual bool end() = 0;
     virtual QString errorText() const = 0;
+    // After an end() that succeeded: why the document waits in a print queue (a queue stopped or
+    // paused, a job held) rather than printing; empty when nothing holds it.
+    virtual QString heldNotice() const { return {}; }
+};
+
+// The printer and paper the next print starts from, remembered between program starts. An empty
+// printer is the default queue; an empty paper is that queue's own.
+struct PrinterChoice {
+    QString printer;
+    QString paper; // a paper's key, as "A4" or "Letter"
+    bool landscape = false;
 };
 
 // The print dialog and the printer set-up dialog, and the printer they configure. The Qt one
@@ -36,6 +47,9 @@ public:
     virtual Printer* printDialog(const QString& documentName, QWidget* parent) = 0;
     // The printer set-up dialog: paper, orientation and margins of the next prints.
     virtual void printerSetupDialog(QWidget* parent) = 0;
+    // What the dialogs chose last, and the choice to start from (the one remembered).
+    virtual PrinterChoice choice() const { return {}; }
+    virtual void setChoice(const PrinterChoice&) {}
 };
 
 } // namespace vx
