@@ -315,21 +315,13 @@ int runArchiveCommand(const CommandLine& cl, const CommandContext& context) {
         return fail(err, std::string("archive needs ") + kActionsText, ArchiveBadArguments);
 
     // Only the settings: they say where the archive is. No unit, no cell.
-    CommandLine offline = cl;
-    offline.adapters = CommandLine::Adapters::None;
-    offline.simulatedTime = false;
-    ProgramSetup setup(offline);
-    if (std::string problem = setup.openLog(); !problem.empty())
-        return fail(err, problem, ArchiveBadArguments);
-    if (std::string problem = setup.makeSeams(ProgramSetup::SimulatedClock::OnlyByWaits,
-                                              ProgramSetup::MissingDefaultLibrary::Refuse);
-        !problem.empty())
-        return fail(err, problem, ArchiveBadArguments);
+    ProgramSetup setup(ProgramSetup::withoutUnits(cl));
     // A database set aside at open is told as a warning on err, one line, and the command goes
     // on with the new one.
     ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
-    op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
-    const std::unique_ptr<Station> station = setup.makeStation(op);
+    std::string problem;
+    const std::unique_ptr<Station> station = setup.makeStationWithoutUnits(op, err, problem);
+    if (!station) return fail(err, problem, ArchiveBadArguments);
     readSettingsOrRecover(station->setup);
     FileArchive& archive = *setup.archive();
 

@@ -3,18 +3,23 @@
 #include "app/commands.h"
 #include "app/headless.h"
 #include "app/headless_session.h"
+#include "app/program_setup.h"
 #include "engine/plan/plan_estimate.h"
+#include "engine/results/run_archiving.h"
+#include "engine/setup/setup_actions.h"
 #include "store/setup_block.h"
 #include "store/test_plan.h"
 #include "store/text_file.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -154,12 +159,6 @@ int writeNewPlan(const CommandLine& cl, const CommandContext& context) {
     return PlanDone;
 }
 
-// The time a point takes beyond its dwell on this installation: the window's figure, the one
-// place where the installation's own figure comes in.
-double secondsPerPointBeyondDwell() {
-    return kWindowSecondsPerPointBeyondDwell;
-}
-
 // Characters, not bytes, so that a column of orientations in any script lines up.
 size_t shownWidth(const std::string& text) {
     return size_t(std::count_if(text.begin(), text.end(), [](char c) {
@@ -181,8 +180,22 @@ int printEstimate(const CommandLine& cl, const CommandContext& context) {
     const std::string& planFile = cl.arguments.at(1);
     const Result<TestPlan> plan = readTestPlan(planFile);
     if (!plan) return fail(context.err, plan.reason(), PlanBadArguments);
-    const PlanEstimate estimate =
-        estimatePlan(plan.value(), planFile, secondsPerPointBeyondDwell());
+    // The settings say where the archive is, whose completed runs tell how long a point takes
+    // on this installation. The station's timers need an application object, not a display.
+    std::unique_ptr<QCoreApplication> app;
+    static int argc = 1;
+    static char name[] = "veltrix3";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+    ProgramSetup setup(ProgramSetup::withoutUnits(cl));
+    ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
+    std::string problem;
+    const std::unique_ptr<Station> station =
+        setup.makeStationWithoutUnits(op, context.err, problem);
+    if (!station) return fail(context.err, problem, PlanBadArguments);
+    readSettingsOrRecover(station->setup);
+    const InstallationTiming timing = installationTiming(runArchive(station->results));
+    const PlanEstimate estimate = estimatePlan(plan.value(), planFile, timing);
 
     constexpr size_t kColumns = 5;
     enum Align { Left, Right };
@@ -222,6 +235,16 @@ int printEstimate(const CommandLine& cl, const CommandContext& context) {
     for (const auto& row : rows) print(row);
 
     const size_t steps = estimate.steps.size();
+    if (timing.runsMeasured > 0)
+        std::fprintf(context.out,
+                     "Timing: learned from the last %d completed runs of this installation: "
+                     "%.1f s to start, %.2f s a point beyond its dwell\n",
+                     timing.runsMeasured, timing.startSeconds, timing.secondsPerPointBeyondDwell);
+    else
+        std::fprintf(context.out,
+                     "Timing: the window's figures (%.0f s to start, %.0f s a point beyond its "
+                     "dwell): the test archive holds no completed run to learn from yet\n",
+                     timing.startSeconds, timing.secondsPerPointBeyondDwell);
     std::fprintf(context.out, "Total: %s for %zu %s\n", durationText(estimate.totalSeconds).c_str(),
                  steps, steps == 1 ? "step" : "steps");
     bool unreadable = false;

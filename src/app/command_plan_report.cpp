@@ -48,19 +48,11 @@ int reportPlanHeadless(const CommandLine& cl, const CommandContext& context) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
-    CommandLine offline = cl;
-    offline.adapters = CommandLine::Adapters::None;
-    offline.simulatedTime = false;
-    ProgramSetup setup(offline);
-    if (std::string problem = setup.openLog(); !problem.empty())
-        return fail(err, problem, PlanBadArguments);
-    if (std::string problem = setup.makeSeams(ProgramSetup::SimulatedClock::OnlyByWaits,
-                                              ProgramSetup::MissingDefaultLibrary::Refuse);
-        !problem.empty())
-        return fail(err, problem, PlanBadArguments);
+    ProgramSetup setup(ProgramSetup::withoutUnits(cl));
     ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
-    op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
-    const std::unique_ptr<Station> station = setup.makeStation(op);
+    std::string problem;
+    const std::unique_ptr<Station> station = setup.makeStationWithoutUnits(op, err, problem);
+    if (!station) return fail(err, problem, PlanBadArguments);
     Station& st = *station;
     startWithoutUnits(st.lifecycle);
 

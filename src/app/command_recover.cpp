@@ -58,19 +58,11 @@ int recoverJournalHeadless(const CommandLine& cl, const CommandContext& context)
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
 
-    CommandLine offline = cl;
-    offline.adapters = CommandLine::Adapters::None;
-    offline.simulatedTime = false;
-    ProgramSetup setup(offline);
-    if (std::string problem = setup.openLog(); !problem.empty())
-        return fail(err, problem, RecoverNothing);
-    if (std::string problem = setup.makeSeams(ProgramSetup::SimulatedClock::OnlyByWaits,
-                                              ProgramSetup::MissingDefaultLibrary::Refuse);
-        !problem.empty())
-        return fail(err, problem, RecoverNothing);
+    ProgramSetup setup(ProgramSetup::withoutUnits(cl));
     ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
-    op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
-    const std::unique_ptr<Station> station = setup.makeStation(op);
+    std::string problem;
+    const std::unique_ptr<Station> station = setup.makeStationWithoutUnits(op, err, problem);
+    if (!station) return fail(err, problem, RecoverNothing);
     Station& st = *station;
     // The settings give the application data folder, the delimiter and the tolerances.
     startWithoutUnits(st.lifecycle);

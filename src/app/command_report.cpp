@@ -223,20 +223,11 @@ int printReportsHeadless(const CommandLine& cl, const CommandContext& context) {
                     ReportCannotRead);
 
     // No unit is needed to print what a file holds.
-    CommandLine offline = cl;
-    offline.adapters = CommandLine::Adapters::None;
-    offline.simulatedTime = false;
-    ProgramSetup setup(offline);
-    if (std::string problem = setup.openLog(); !problem.empty())
-        return fail(err, problem, ReportCannotRead);
-    if (std::string problem = setup.makeSeams(ProgramSetup::SimulatedClock::OnlyByWaits,
-                                              ProgramSetup::MissingDefaultLibrary::Refuse);
-        !problem.empty())
-        return fail(err, problem, ReportCannotRead);
-
+    ProgramSetup setup(ProgramSetup::withoutUnits(cl));
     ScriptedOperator op(ScriptedOperator::Defaults{true, std::nullopt, std::nullopt});
-    op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
-    const std::unique_ptr<Station> station = setup.makeStation(op);
+    std::string problem;
+    const std::unique_ptr<Station> station = setup.makeStationWithoutUnits(op, err, problem);
+    if (!station) return fail(err, problem, ReportCannotRead);
     Station& st = *station;
     if (cl.recordId != 0) {
         // Only the settings: they say where the archive is; the cell plays no part.

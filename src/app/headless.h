@@ -48,7 +48,7 @@ enum ArchiveExit {
 enum PlanExit {
     PlanDone = 0,             // new: written; estimate: every step estimated; run: every step
                               // completed and the verdict is pass; report: written
-    PlanVerdictFail = 1,      // run: an EUT failure in a completed step
+    PlanVerdictFail = 1,      // run: a step found an EUT failure (the verdict fail)
     PlanBadArguments = 2,     // bad option, plan file unreadable or there already (new without
                               // --force), a step's setup file unreadable
     PlanStepNotCompleted = 3, // run: a step stopped, faulted or skipped

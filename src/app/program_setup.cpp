@@ -1,5 +1,7 @@
 #include "app/program_setup.h"
 
+#include "app/headless.h"
+
 #include "archive/file_archive.h"
 #include "engine/results/run_archiving.h"
 
@@ -71,6 +73,23 @@ std::string ProgramSetup::makeSeams(SimulatedClock clock, MissingDefaultLibrary 
     }
     }
     return {};
+}
+
+CommandLine ProgramSetup::withoutUnits(const CommandLine& cl) {
+    CommandLine offline = cl;
+    offline.adapters = CommandLine::Adapters::None;
+    offline.simulatedTime = false;
+    return offline;
+}
+
+std::unique_ptr<Station> ProgramSetup::makeStationWithoutUnits(ScriptedOperator& op, std::FILE* err,
+                                                               std::string& problem) {
+    problem = openLog();
+    if (problem.empty())
+        problem = makeSeams(SimulatedClock::OnlyByWaits, MissingDefaultLibrary::Refuse);
+    if (!problem.empty()) return nullptr;
+    op.setEcho([err](const ShownItem& item) { echoShown(err, item); });
+    return makeStation(op);
 }
 
 std::unique_ptr<Station> ProgramSetup::makeStation(Operator& op) {

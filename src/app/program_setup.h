@@ -6,6 +6,7 @@
 #include "platform/diagnostics.h"
 #include "platform/time_source.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@ struct Installation;
 }
 class FileArchive;
 class Operator;
+class ScriptedOperator;
 class Station;
 
 // What the window and the headless run make the same way from the command line: the Diagnostics
@@ -32,6 +34,9 @@ public:
     enum class MissingDefaultLibrary { RunWithoutAdapters, Refuse };
 
     explicit ProgramSetup(const CommandLine& cl);
+    // The command line of a command that reads files and the archive but works no unit: no
+    // adapters, the real clock.
+    static CommandLine withoutUnits(const CommandLine& cl);
     ~ProgramSetup();
     ProgramSetup(const ProgramSetup&) = delete;
     ProgramSetup& operator=(const ProgramSetup&) = delete;
@@ -44,6 +49,10 @@ public:
     // The Station on these seams with this operator (which must outlive it), pointed at the
     // settings file and loaded as the program starts, its lifecycle timers attached.
     std::unique_ptr<Station> makeStation(Operator& op);
+    // The log, the seams and the station of such a command (made withoutUnits), each message op
+    // shows echoed on err; null, with the reason in problem, when the log cannot be opened.
+    std::unique_ptr<Station> makeStationWithoutUnits(ScriptedOperator& op, std::FILE* err,
+                                                     std::string& problem);
 
     Diagnostics& diag() { return diag_; }
     // The test archive the station keeps its runs in; made with the station.

@@ -54,7 +54,7 @@ const Subcommand kSubcommands[] = {
      "[--results-dir DIR] [--no-wait] [--quiet] [--settle-limit SECONDS] runs every step, "
      "printing each instruction first; plan report RUN-ID --pdf FILE writes the plan run's "
      "report. Exit status 0 done (run: every step completed, verdict pass); 1 run: an EUT "
-     "failure in a completed step; 2 bad arguments, an unreadable plan or setup file, or (new) "
+     "failure found in a step; 2 bad arguments, an unreadable plan or setup file, or (new) "
      "a plan file there already without --force; 3 run: a step did not complete (stopped, "
      "fault, skipped); 4 a file could not be written.",
      parsePlanOptions, runPlanCommand, Subcommand::Words::Taken},

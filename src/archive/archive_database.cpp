@@ -558,12 +558,45 @@ Result<> ArchiveDatabase::readPlanSteps(ArchiveRecord& record) {
     return {};
 }
 
+Result<std::vector<RunTiming>> ArchiveDatabase::recentRunTimings(int count) {
+    if (!open_) return Failure{"The test archive is not open"};
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    // A record before schema 3 has no dwell, so it tells nothing of a point's time.
+    query.prepare("SELECT points, dwell_s, started, ended, virtual FROM records WHERE kind = 'run' "
+                  "AND source = 'run' AND end_code = 0 AND points > 0 AND dwell_s > 0 AND mode IN "
+                  "('Standard', 'Custom') "
+                  "ORDER BY id DESC");
+    if (!query.exec())
+        return Failure{
+            sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};
+    std::vector<RunTiming> timings;
+    std::optional<bool> kind;
+    while (query.next() && int(timings.size()) < count) {
+        const bool isVirtual = query.value(4).toInt() != 0;
+        if (!kind) kind = isVirtual;
+        if (isVirtual != *kind) continue;
+        const QDateTime started = QDateTime::fromString(query.value(2).toString(), Qt::ISODate);
+        const QDateTime ended = QDateTime::fromString(query.value(3).toString(), Qt::ISODate);
+        if (!started.isValid() || !ended.isValid() || ended < started) continue;
+        timings.push_back({uint32_t(query.value(0).toLongLong()),
+                           uint32_t(query.value(1).toLongLong()), double(started.secsTo(ended))});
+    }
+    return timings;
+}
+
 Result<int64_t> ArchiveDatabase::unfinishedPlanId(const std::string& planSha256) {
     if (!open_) return Failure{"The test archive is not open"};
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare("SELECT id FROM records WHERE kind = 'plan' AND ended = '' AND setup_sha256 = ? "
-                  "ORDER BY id DESC LIMIT 1");
-    query.addBindValue(q(planSha256));
+    if (planSha256.empty()) {
+        query.prepare("SELECT id FROM records WHERE kind = 'plan' AND ended = '' AND id IN "
+                      "(SELECT plan_id FROM plan_steps WHERE status = 'running') "
+                      "ORDER BY id DESC LIMIT 1");
+    } else {
+        query.prepare("SELECT id FROM records WHERE kind = 'plan' AND ended = '' AND "
+                      "setup_sha256 = ? ORDER BY id DESC LIMIT 1");
+        query.addBindValue(q(planSha256));
+    }
     if (!query.exec())
         return Failure{
             sqlFailure("Cannot read the test archive \"" + path_ + "\"", query.lastError())};

@@ -60,7 +60,11 @@ public:
     Result<int64_t> insert(const ArchiveRecord& record);
     // Writes a record again over the one with its id, a plan run's steps with it.
     Result<> update(const ArchiveRecord& record);
-    // The newest plan run whose plan file has this digest and that has not ended; 0 for none.
+    // The latest completed sweeps' timings, as TestArchive::recentRunTimings.
+    Result<std::vector<RunTiming>> recentRunTimings(int count);
+    // The newest plan run whose plan file has this digest and that has not ended (an empty
+    // digest: the newest one left with a step running, by a program that stopped during it); 0
+    // for none.
     Result<int64_t> unfinishedPlanId(const std::string& planSha256);
     // Records matching filter, newest first.
     Result<std::vector<ArchiveRecord>> list(const ArchiveFilter& filter = {});

@@ -261,6 +261,11 @@ Result<std::optional<ArchiveRecord>> FileArchive::unfinishedPlan(const std::stri
     return database_.record(id.value());
 }
 
+Result<std::vector<RunTiming>> FileArchive::recentRunTimings(int count) {
+    if (Result<> opened = openDatabase(); !opened) return Failure{opened.reason()};
+    return database_.recentRunTimings(count);
+}
+
 std::string FileArchive::sha256(const std::string& bytes) const {
     return sha256Of(bytes);
 }

@@ -63,6 +63,7 @@ public:
     Result<std::optional<ArchiveRecord>> recordById(int64_t id) override;
     Result<std::optional<ArchiveRecord>> unfinishedPlan(const std::string& planSha256) override;
     std::string sha256(const std::string& bytes) const override;
+    Result<std::vector<RunTiming>> recentRunTimings(int count) override;
 
     // Records every results file under folder (its name ending in .RF, any case), copied into the
     // archive with source "imported"; a file whose digest is already recorded is recorded once.

@@ -15,6 +15,13 @@
 // (a database) lives above the core; the core only ever sees this interface.
 namespace vx {
 
+// How long a completed sweep took, for learning how long runs take on the installation.
+struct RunTiming {
+    uint32_t points = 0;
+    uint32_t dwellS = 0;
+    double seconds = 0; // from its start to its end
+};
+
 // One step of a plan run as the archive records it.
 struct PlanStepRecord {
     int step = 0; // from 1
@@ -147,8 +154,13 @@ public:
     // A record by its id; none when no record has it.
     virtual Result<std::optional<ArchiveRecord>> recordById(int64_t id) = 0;
     // The newest plan run of the plan file with this digest that did not end; none when there
-    // is none.
+    // is none. An empty digest: the newest plan run left with a step "running" (the program
+    // stopped during that step).
     virtual Result<std::optional<ArchiveRecord>> unfinishedPlan(const std::string& planSha256) = 0;
+    // The latest completed sweeps (standard or custom, ended normally, measured here, not
+    // recovered or imported), newest first, at most count, all made on an installation of the
+    // newest one's kind (virtual or real).
+    virtual Result<std::vector<RunTiming>> recentRunTimings(int count) = 0;
     // The SHA-256 of bytes in lower-case hex, as the records' digests are.
     virtual std::string sha256(const std::string& bytes) const = 0;
 };

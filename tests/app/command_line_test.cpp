@@ -101,7 +101,10 @@ TEST(CommandLine, PlanActionsTakeTheirOwnOptions) {
     EXPECT_EQ(cl.settleLimitSeconds, 30u);
     EXPECT_TRUE(cl.simulatedTime);
     ASSERT_TRUE(parse({"plan", "run", "p.VPL"}, cl));
-    EXPECT_EQ(cl.fromStep, 1);
+    EXPECT_EQ(cl.fromStep, 0); // not given: the first step, or a resumed run's first not completed
+    EXPECT_FALSE(cl.resumePlan);
+    ASSERT_TRUE(parse({"plan", "run", "p.VPL", "--resume"}, cl));
+    EXPECT_TRUE(cl.resumePlan);
     EXPECT_FALSE(cl.noWait);
 
     ASSERT_TRUE(parse({"plan", "report", "12", "--pdf", "r.pdf"}, cl));
@@ -146,7 +149,7 @@ TEST(CommandLine, PlanActionsTakeTheirOwnOptions) {
         {{"plan", "report", "x", "--pdf", "r.pdf"},
          "plan report: a record id is a whole number from 1 on, not \"x\""},
         {{"run", "--setup", "s.STP", "--results", "r.RF", "--no-wait"},
-         "--from, --results-dir and --no-wait belong to plan run"},
+         "--from, --results-dir, --no-wait and --resume belong to plan run"},
         {{"archive", "list", "--orientations", "X"},
          "--orientations, --levels, --eut, --criterion and --force belong to plan new"},
     };

@@ -3,12 +3,18 @@
 #include "engine/plan/plan_estimate.h"
 #include "store/test_plan.h"
 
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace vx {
@@ -56,13 +62,21 @@ protected:
         for (int line = 1; line < 17; ++line) at = single.find("\r\n", at) + 2;
         single.replace(at, 1, "2");
         std::ofstream(dir / "setups" / "single.STP", std::ios::binary) << single;
+        // The program's settings and its test archive in the test's folder, never the user's.
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "Veltrix.INI", std::ios::binary)
+            << "[Data]\r\nserialno=1\r\nappsdatapath=" << (dir / "data").string() << "\r\n";
+        fs::copy_file(VELTRIX_TEST_DATA "/../../data/virtual-cell.csv",
+                      dir / "data" / "cell0001.csv");
     }
     void TearDown() override { fs::remove_all(dir); }
 
     Outcome program(const QStringList& args) const {
         QProcess p;
         p.setWorkingDirectory(QString::fromStdString(dir.string()));
-        p.start(kBinary, args);
+        p.start(kBinary, QStringList(args)
+                             << "--settings"
+                             << QString::fromStdString((dir / "Veltrix.INI").string()));
         Outcome o;
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return o;
         o.status = p.exitCode();
@@ -103,6 +117,9 @@ TEST_F(PlanCommand, ANewPlanIsWrittenThenEstimated) {
                                           "   4  Y            10 V/m     255  0:55:30",
                                           "   5  Z            3 V/m      255  0:55:30",
                                           "   6  Z            10 V/m     255  0:55:30",
+                                          "Timing: the window's figures (15 s to start, 10 s a "
+                                          "point beyond its dwell): the test archive holds no "
+                                          "completed run to learn from yet",
                                           "Total: 5:33:00 for 6 steps",
                                       }));
     EXPECT_EQ(estimated.err, "");
@@ -201,6 +218,8 @@ TEST_F(PlanCommand, AnEstimateTellsTheStepsItCannotTime) {
                   "   1  X            3 V/m       255  0:55:30",
                   "   2  Y            2.5 V/m       -  until stopped",
                   "   3  Z            -             -  cannot be read",
+                  "Timing: the window's figures (15 s to start, 10 s a point beyond its dwell): "
+                  "the test archive holds no completed run to learn from yet",
                   "Total: 0:55:30 for 3 steps",
                   "Step 2 runs until it is stopped (a single frequency is held until STOP): the "
                   "total leaves it out",
@@ -232,9 +251,149 @@ TEST_F(PlanCommand, TheHelpTellsThePlanCommandAndItsExitStatuses) {
     for (const char* told :
          {"veltrix3 plan new FILE.VPL --setup S.STP --orientations X,Y,Z", "plan estimate FILE.VPL",
           "plan run FILE.VPL [--from STEP]", "plan report RUN-ID --pdf FILE",
-          "1 run: an EUT failure in a completed step", "3 run: a step did not complete",
+          "1 run: an EUT failure found in a step", "3 run: a step did not complete",
           "4 a file could not be written"})
         EXPECT_NE(words.find(told), std::string::npos) << told << "\n" << o.out;
+}
+
+} // namespace
+} // namespace vx
+
+namespace vx {
+namespace {
+
+// golden.STP cut to end at finishMhz, its EUT faults recorded without halting the run.
+std::string sweepTo(const char* finishMhz) {
+    std::string text = fileText(VELTRIX_TEST_DATA "/golden.STP");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    lines[6] = std::string(" ") + finishMhz; // the block's line 7: the finish frequency
+    lines[13] = "2";                         // line 14: an EUT fault is recorded, the run goes on
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+// Seconds from an ISO 8601 UTC start to its end.
+double secondsBetween(const QJsonObject& record) {
+    const QDateTime started = QDateTime::fromString(record["started"].toString(), Qt::ISODate);
+    const QDateTime ended = QDateTime::fromString(record["ended"].toString(), Qt::ISODate);
+    return double(started.secsTo(ended));
+}
+
+double hmsSeconds(const std::string& text) {
+    int h = 0, m = 0, s = 0;
+    return std::sscanf(text.c_str(), "%d:%d:%d", &h, &m, &s) == 3 ? h * 3600.0 + m * 60.0 + s : -1;
+}
+
+std::string pdfText(const fs::path& pdf, int page) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page),
+                          QString::fromStdString(pdf.string()), "-"});
+    if (!p.waitForFinished(30000)) return {};
+    return p.readAllStandardOutput().toStdString();
+}
+
+TEST_F(PlanCommand, APlanMadeByPlanNewIsRunThenReportedAndItsEstimateHolds) {
+    std::ofstream(dir / "setups" / "short.STP", std::ios::binary)
+        << sweepTo("1.00000000000000E+0002");
+    std::ofstream(dir / "setups" / "tiny.STP", std::ios::binary)
+        << sweepTo("8.80000000000000E+0001");
+    std::ofstream(dir / "setups" / "long.STP", std::ios::binary)
+        << sweepTo("3.00000000000000E+0002");
+    // Two earlier runs of other lengths teach the estimate this installation's timing.
+    for (const char* setup : {"setups/tiny.STP", "setups/long.STP"}) {
+        const Outcome ran = program({"run", "--setup", setup, "--results", "calibration.RF",
+                                     "--adapters", "virtual", "--time", "simulated", "--quiet"});
+        ASSERT_EQ(ran.status, HeadlessEnded) << ran.err;
+    }
+
+    const Outcome made =
+        program({"plan", "new", "plan.VPL", "--setup", "setups/short.STP", "--orientations",
+                 "X,Y,Z", "--title", "Kestrel", "--eut", "Kestrel controller", "--criterion", "A"});
+    ASSERT_EQ(made.status, PlanDone) << made.err;
+    const Outcome estimated = program({"plan", "estimate", "plan.VPL"});
+    ASSERT_EQ(estimated.status, PlanDone) << estimated.err;
+    EXPECT_NE(estimated.out.find("Timing: learned from the last 2 completed runs"),
+              std::string::npos)
+        << estimated.out;
+    std::vector<double> stepEstimates;
+    double total = -1;
+    for (const std::string& line : linesOf(estimated.out)) {
+        if (line.rfind("Total: ", 0) == 0) total = hmsSeconds(line.substr(7));
+        if (line.size() > 4 && line[3] >= '1' && line[3] <= '3' && line[4] == ' ')
+            stepEstimates.push_back(hmsSeconds(line.substr(line.rfind(' ') + 1)));
+    }
+    ASSERT_EQ(stepEstimates.size(), 3u) << estimated.out;
+
+    // The EUT fails for a while in the second orientation only (its run is from about 230 s to
+    // 460 s of the installation's time).
+    const Outcome ran =
+        program({"plan", "run", "plan.VPL", "--no-wait", "--results-dir", ".", "--adapters",
+                 "virtual:eut.fault=at:300-400", "--time", "simulated", "--quiet"});
+    EXPECT_EQ(ran.status, PlanVerdictFail) << ran.out << ran.err;
+    EXPECT_NE(ran.err.find("[Instruction] Turn the EUT so that its Y axis is vertical"),
+              std::string::npos);
+    EXPECT_NE(ran.out.find("Plan run "), std::string::npos) << ran.out;
+    EXPECT_TRUE(fs::exists(dir / "step 02 Y.RF"));
+
+    const Outcome listed = program({"archive", "list", "--json"});
+    ASSERT_EQ(listed.status, ArchiveDone) << listed.err;
+    const QJsonArray records =
+        QJsonDocument::fromJson(QByteArray::fromStdString(listed.out)).array();
+    QJsonObject plan;
+    std::map<int, QJsonObject> steps;
+    for (const QJsonValue& v : records) {
+        const QJsonObject r = v.toObject();
+        if (r["kind"].toString() == "plan") plan = r;
+        if (r["plan_step"].toInt() > 0) steps[r["plan_step"].toInt()] = r;
+    }
+    ASSERT_FALSE(plan.isEmpty()) << listed.out;
+    EXPECT_EQ(plan["verdict"].toString(), "fail");
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(plan["steps"].toArray().size(), 3);
+    double measured = 0;
+    for (const auto& [number, record] : steps) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(record["plan_id"].toInteger(), plan["id"].toInteger());
+        EXPECT_EQ(record["eut_failures"].toInt() > 0, number == 2);
+        const double seconds = secondsBetween(record);
+        measured += seconds;
+        EXPECT_NEAR(stepEstimates[size_t(number - 1)], seconds, 0.02 * seconds);
+    }
+    EXPECT_NEAR(total, measured, 0.02 * measured);
+
+    const std::string id = std::to_string(plan["id"].toInteger());
+    const Outcome reported =
+        program({"plan", "report", QString::fromStdString(id), "--pdf", "report.pdf"});
+    ASSERT_EQ(reported.status, PlanDone) << reported.err;
+    EXPECT_EQ(reported.out, "Plan report: report.pdf, 4 pages, verdict fail\n");
+    const std::string summary = pdfText(dir / "report.pdf", 1);
+    EXPECT_NE(summary.find("Test plan report"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Kestrel controller"), std::string::npos);
+    EXPECT_NE(summary.find("FAIL: EUT failure in step 2"), std::string::npos) << summary;
+    // A row for each step: its number, orientation, range, points and status.
+    for (const auto& [number, orientation] :
+         std::vector<std::pair<std::string, std::string>>{{"1", "X"}, {"2", "Y"}, {"3", "Z"}}) {
+        bool found = false;
+        for (const std::string& line : linesOf(summary)) {
+            std::istringstream words(line);
+            std::string first, second;
+            words >> first >> second;
+            found |= first == number && second == orientation &&
+                     line.find("80.000-100.000 MHz") != std::string::npos &&
+                     line.find("completed") != std::string::npos;
+        }
+        EXPECT_TRUE(found) << "step " << number << "\n" << summary;
+    }
+    for (int page = 2; page <= 4; ++page)
+        EXPECT_NE(pdfText(dir / "report.pdf", page).find("step " + std::to_string(page - 1)),
+                  std::string::npos)
+            << page;
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "archive/file_archive.h"
 #include "engine/plan/plan_run.h"
 #include "engine/results/run_archiving.h"
+#include "engine/results/run_journal.h"
 #include "engine/run/run_sequencer.h"
+#include "platform/formats.h"
 #include "store/setup_block.h"
 #include "store/text_file.h"
 #include "window_fixture.h"
@@ -222,6 +224,50 @@ TEST_F(PlanRun, SkippedStepsAreNeverPassedAndStopPlanLeavesTheRestNotRun) {
     EXPECT_EQ(plan.planSteps[2].status, "not run");
     EXPECT_EQ(plan.verdict, "incomplete");
     EXPECT_EQ(plan.points, 9u);
+}
+
+// The program stopped during step 2: at the next start the journal's points are kept as that
+// step's run, and the plan run names it; the step stays "running" until the plan is offered back.
+TEST_F(PlanRun, ARunRecoveredFromAPlanStepsJournalIsLinkedToThatStep) {
+    keepRunJournals(bench.st().results);
+    ArchiveRecord plan;
+    plan.kind = "plan";
+    plan.started = "2026-03-04T10:00:00Z";
+    plan.title = "Radio X";
+    plan.endCode = kEndCodeNone;
+    plan.source = "run";
+    plan.planSteps = {{1, "X", "inline", 0, "", "completed", 0},
+                      {2, "Y", "inline", 0, "", "running", 0},
+                      {3, "Z", "inline", 0, "", "not run", 0}};
+    const Result<ArchiveRecord> begun = archive->beginPlan(plan, "plan text");
+    ASSERT_TRUE(begun) << begun.reason();
+    {
+        RunJournalHead head;
+        head.startTime = fmt::makeDateTime(2026, 3, 4, 10, 20, 30);
+        head.title = "Radio X - step 2 Y";
+        head.setup = bench.st().setup.values();
+        RunJournalWriter writer;
+        ASSERT_TRUE(writer.create((folder / kRunJournalName).string(), head));
+        for (uint32_t n = 1; n <= 3; ++n) {
+            ResultRecord point;
+            point.frequency = 100.f + float(n);
+            point.level = 3;
+            ASSERT_TRUE(writer.appendResult(n, point));
+        }
+        writer.close();
+    }
+    bench.op.queueAnswer(true);
+    offerInterruptedRun(bench.st().results);
+
+    const ArchiveRecord after = record(begun.value().id);
+    ASSERT_EQ(after.planSteps.size(), 3u);
+    EXPECT_EQ(after.planSteps[1].status, "running");
+    const ArchiveRecord run = record(after.planSteps[1].recordId);
+    EXPECT_EQ(run.source, "recovered");
+    EXPECT_EQ(run.points, 3u);
+    EXPECT_EQ(run.planId, after.id);
+    EXPECT_EQ(run.planStep, 2);
+    EXPECT_EQ(run.orientation, "Y");
 }
 
 } // namespace

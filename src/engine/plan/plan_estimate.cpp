@@ -34,7 +34,7 @@ Result<TestSetup> stepSetup(const PlanStep& step, const std::string& planFile, T
 }
 
 StepEstimate estimateStep(const PlanStep& step, const std::string& planFile,
-                          double secondsPerPointBeyondDwell) {
+                          const InstallationTiming& timing) {
     StepEstimate estimate;
     TestMode mode = TestMode::Standard;
     const Result<TestSetup> loaded = stepSetup(step, planFile, mode);
@@ -68,17 +68,69 @@ StepEstimate estimateStep(const PlanStep& step, const std::string& planFile,
     estimate.points = sweepPointCount(start, finish, s.step);
     // The run's dwell validation raises a shorter dwell to the minimum before the first point.
     const double dwell = std::max<uint32_t>(s.dwell, kMinimumDwellSeconds);
-    estimate.seconds = estimate.points * (dwell + secondsPerPointBeyondDwell) + kRunStartSeconds;
+    estimate.seconds =
+        estimate.points * (dwell + timing.secondsPerPointBeyondDwell) + timing.startSeconds;
     return estimate;
 }
 
 } // namespace
 
+InstallationTiming learnInstallationTiming(const std::vector<RunTiming>& runs) {
+    InstallationTiming timing;
+    // What each run took beyond its dwells, against its points: start + points × per point.
+    std::vector<std::pair<double, double>> samples;
+    for (const RunTiming& run : runs) {
+        if (run.points == 0 || run.seconds <= 0) continue;
+        const double dwell = std::max<uint32_t>(run.dwellS, kMinimumDwellSeconds);
+        samples.push_back({double(run.points), run.seconds - run.points * dwell});
+    }
+    if (samples.empty()) return timing;
+    double meanX = 0, meanY = 0;
+    for (const auto& [x, y] : samples) {
+        meanX += x / double(samples.size());
+        meanY += y / double(samples.size());
+    }
+    double sxx = 0, sxy = 0;
+    for (const auto& [x, y] : samples) {
+        sxx += (x - meanX) * (x - meanX);
+        sxy += (x - meanX) * (y - meanY);
+    }
+    double perPoint = 0, start = kRunStartSeconds;
+    if (sxx > 0) {
+        perPoint = sxy / sxx;
+        start = meanY - perPoint * meanX;
+    }
+    // Runs of one length, or a fit that makes no sense (a start below nothing, or minutes long):
+    // the window's start, and the time a point takes from the runs themselves.
+    if (sxx <= 0 || start < 0 || start > 600 || perPoint < 0) {
+        start = kRunStartSeconds;
+        perPoint = (meanY - start) / meanX;
+    }
+    if (perPoint < 0 || perPoint > 3600) return timing;
+    timing.startSeconds = start;
+    timing.secondsPerPointBeyondDwell = perPoint;
+    timing.runsMeasured = int(samples.size());
+    return timing;
+}
+
+InstallationTiming installationTiming(TestArchive* archive) {
+    if (!archive) return {};
+    const Result<std::vector<RunTiming>> runs = archive->recentRunTimings(kTimingRunsLearned);
+    return runs ? learnInstallationTiming(runs.value()) : InstallationTiming{};
+}
+
 PlanEstimate estimatePlan(const TestPlan& plan, const std::string& planFile,
                           double secondsPerPointBeyondDwell) {
+    InstallationTiming timing;
+    timing.secondsPerPointBeyondDwell = secondsPerPointBeyondDwell;
+    return estimatePlan(plan, planFile, timing);
+}
+
+PlanEstimate estimatePlan(const TestPlan& plan, const std::string& planFile,
+                          const InstallationTiming& timing) {
     PlanEstimate estimate;
     for (const PlanStep& step : plan.steps) {
-        StepEstimate one = estimateStep(step, planFile, secondsPerPointBeyondDwell);
+        StepEstimate one = estimateStep(step, planFile, timing);
         estimate.totalSeconds += one.seconds;
         if (one.untilStopped || !one.problem.empty()) estimate.complete = false;
         estimate.steps.push_back(std::move(one));

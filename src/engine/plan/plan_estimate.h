@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
+#include "store/test_archive.h"
 #include "store/test_plan.h"
 
 #include <string>
@@ -14,6 +15,24 @@ namespace vx {
 constexpr double kWindowSecondsPerPointBeyondDwell = 10;
 // The run's start before the first point, as the window counts it.
 constexpr double kRunStartSeconds = 15;
+// How many of the latest completed runs the timing is learned from.
+constexpr int kTimingRunsLearned = 20;
+
+// How long runs take on this installation: the run's start before its first point, and the time a
+// point takes beyond its dwell. The window's figures until the archive has runs to learn from.
+struct InstallationTiming {
+    double startSeconds = kRunStartSeconds;
+    double secondsPerPointBeyondDwell = kWindowSecondsPerPointBeyondDwell;
+    int runsMeasured = 0; // 0: the window's figures
+};
+
+// The installation's timing from its completed runs (RunTiming, newest first). The start and the
+// time a point takes are fitted by least squares over runs of different lengths; runs all of one
+// length give the time a point takes with the window's start.
+InstallationTiming learnInstallationTiming(const std::vector<RunTiming>& runs);
+// The timing learned from the archive's latest completed runs made on an installation of the
+// newest one's kind (virtual or real); the window's figures when it has none or cannot be read.
+InstallationTiming installationTiming(TestArchive* archive);
 
 struct StepEstimate {
     int points = 0; // 0 for a step that cannot be read or runs until stopped
@@ -35,6 +54,8 @@ struct PlanEstimate {
 // figure when the archive knows it, else kWindowSecondsPerPointBeyondDwell.
 PlanEstimate estimatePlan(const TestPlan& plan, const std::string& planFile,
                           double secondsPerPointBeyondDwell);
+PlanEstimate estimatePlan(const TestPlan& plan, const std::string& planFile,
+                          const InstallationTiming& timing);
 
 // "1:02:03" (hours:minutes:seconds).
 std::string durationText(double seconds);

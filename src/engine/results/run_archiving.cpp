@@ -14,6 +14,8 @@
 #include "store/setup_block.h"
 #include "store/text_file.h"
 
+#include <optional>
+
 namespace vx {
 
 namespace {
@@ -258,8 +260,23 @@ std::string archiveRecoveredRun(Results& results, const RunJournalContents& cont
     facts.endCode = contents.ended ? int(contents.endCode) : kEndCodeNone;
     facts.endMessage = contents.ended ? "" : "Interrupted: the program stopped during the run";
     facts.source = "recovered";
+    // A program stopped during a plan step: the run is that step's, and the plan run names it.
+    std::optional<ArchiveRecord> plan;
+    if (const Result<std::optional<ArchiveRecord>> open = own(results).archive->unfinishedPlan("");
+        open && open.value()) {
+        plan = open.value();
+        for (const PlanStepRecord& step : plan->planSteps)
+            if (step.status == "running") facts.planStep = {plan->id, step.step, step.orientation};
+    }
     const Result<KeptRun> kept = keepRun(results, facts);
     if (recordId) *recordId = kept ? kept.value().record.id : 0;
+    if (plan && kept && kept.value().record.id != 0 && facts.planStep.planId != 0) {
+        plan->planSteps[size_t(facts.planStep.step - 1)].recordId = kept.value().record.id;
+        if (Result<> linked = own(results).archive->updatePlan(*plan); !linked)
+            results.sv.diag.append("Test archive: the recovered run is not linked to its plan "
+                                   "run: " +
+                                   linked.reason());
+    }
     return kept ? kept.value().record.resultsFile : std::string();
 }
 
