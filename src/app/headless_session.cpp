@@ -149,6 +149,9 @@ void echoShown(std::FILE* err, const ShownItem& item) {
     case ShownItem::Type::Question:
         std::fprintf(err, "[Question] %s -> Yes\n", item.text.c_str());
         break;
+    case ShownItem::Type::Choice:
+        std::fprintf(err, "[Question] %s -> the first choice\n", item.text.c_str());
+        break;
     case ShownItem::Type::Input:
         std::fprintf(err, "[Input] %s -> cancelled\n", item.text.c_str());
         break;

@@ -42,6 +42,8 @@ class GraphWindow;
 class ArchiveViewer;
 class FileArchive;
 class TestArchiveWindow;
+class TestPlanWindow;
+struct ArchiveRecord;
 class PrintOptionsWindow;
 class PrintDialogs;
 class Printer;
@@ -105,6 +107,18 @@ public:
     void showTestArchive();
     // The archive window's Record...: the chosen record's Test record page saved as a PDF file.
     void saveChosenTestRecord();
+    // File, "Test Plan...": the plan window, made when first opened.
+    TestPlanWindow* testPlanWindow();
+    void showTestPlan();
+    // The plan window's Run Plan: the plan saved, then run step by step, each step's instruction
+    // shown before it and the step in the status bar.
+    void runPlan();
+    // The plan window's Print Report and Report PDF: the report of its last plan run.
+    void printPlanRunReport();
+    void savePlanRunReportPdf();
+    // At start-up, after the journal's points are offered back: a plan the program stopped in
+    // is offered back in the plan window. True when it was taken.
+    bool offerInterruptedPlan();
     void unitsIdentified() override;
 
     // Handlers.
@@ -176,6 +190,7 @@ public:
 
     // Status bar: the run's progress or outcome, and the results, pre-scan and cell data in use.
     ElidingLabel *runProgressLabel, *resultsFileStatus, *preScanFileStatus, *printJobStatus;
+    QLabel* planStepStatus; // "Plan step 2 of 3" while a plan runs
     QLabel *timeLeftLabel, *cellFileStatus, *installationStatus;
     QProgressBar* runProgressBar;
     // The figures the status bar shows, as the console's progress lines give them.
@@ -190,8 +205,9 @@ public:
         *configureMenu, *analogueMenu, *helpMenu;
     QAction *openResultsAction, *openSetupOnlyAction, *openPreScansAction,
         *openAnalogueValuesAction, *saveResultsAction, *saveAsResultsAction, *saveAsSetupOnlyAction,
-        *saveAsPreScansAction, *saveAsAnalogueValuesAction, *testArchiveAction, *titleAction,
-        *notesAction, *printPlotAction, *printResultsAction, *printerSetupAction, *exitAction;
+        *saveAsPreScansAction, *saveAsAnalogueValuesAction, *testArchiveAction, *testPlanAction,
+        *titleAction, *notesAction, *printPlotAction, *printResultsAction, *printerSetupAction,
+        *exitAction;
     QAction *clearAction, *screenColoursAction, *fieldWarningsAction;
     QAction *standardModeAction, *customScanAction, *singleFrequencyModeAction,
         *domesticCommercialAction, *industrialAction;
@@ -246,6 +262,9 @@ private:
     std::vector<std::pair<QLineEdit*, std::string SetupPanels::*>> setupEdits() const;
     bool mayCloseWindow();
     void shutDownOnClose();
+    // The plan window's last plan run read back from the archive, with its steps' runs; false
+    // (the operator told why where it matters) when there is none or it cannot be made now.
+    bool planRunReport(ArchiveRecord& plan, std::vector<ArchiveRecord>& stepRuns);
 
     Station& st_;
     SplashWindow* splash_ = nullptr;
@@ -266,7 +285,9 @@ private:
     ArchiveViewer* archiveViewer_ = nullptr;
     PrintOptionsWindow* printOptionsWindow_ = nullptr;
     FileArchive* archive_ = nullptr;
-    TestArchiveWindow* testArchiveWindow_ = nullptr;     // made when first opened
+    TestArchiveWindow* testArchiveWindow_ = nullptr; // made when first opened
+    TestPlanWindow* testPlanWindow_ = nullptr;       // made when first opened
+    bool planRunning_ = false;
     std::unique_ptr<QtPrintDialogs> systemPrintDialogs_; // made when first needed
     // A tabular report lets events run between its pages; another print waits for its end.
     bool printing_ = false;

@@ -34,6 +34,7 @@ void MainWindow::connectFileHandlers() {
             refreshFromState();
         });
     connect(testArchiveAction, &QAction::triggered, this, [this] { showTestArchive(); });
+    connect(testPlanAction, &QAction::triggered, this, [this] { showTestPlan(); });
 }
 
 TestArchiveWindow* MainWindow::testArchiveWindow() {

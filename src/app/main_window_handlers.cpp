@@ -9,6 +9,7 @@
 #include "service/diagnostics_window.h"
 #include "service/engineering_test_window.h"
 #include "service/screen_colours_window.h"
+#include "view/test_plan_window.h"
 
 #include <QCloseEvent>
 
@@ -41,6 +42,8 @@ void MainWindow::runStartup() {
     if (!vx::runActive(st_.run) && vx::offerInterruptedRun(st_.results))
         vx::updateRunButtons(st_.run);
     refreshFromState();
+    // A plan the program stopped in goes on from the step whose points were just recovered.
+    if (!vx::runActive(st_.run)) offerInterruptedPlan();
 }
 
 void MainWindow::updateClock() {
@@ -96,6 +99,10 @@ void MainWindow::showCellCharacteristics() {
 }
 
 bool MainWindow::mayCloseWindow() {
+    // A plan being edited is not lost with the program.
+    if (testPlanWindow_ && !planRunning_ && !vx::runActive(st_.run) &&
+        !testPlanWindow_->mayLeavePlan())
+        return false;
     return vx::mayCloseProgram(st_.lifecycle);
 }
 

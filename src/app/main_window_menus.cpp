@@ -44,6 +44,7 @@ void MainWindow::buildMenus() {
     saveAsAnalogueValuesAction = addEntry(this, saveAsMenu, "Analogue Values...");
     saveAsPreScansAction->setEnabled(false);
     testArchiveAction = addEntry(this, fileMenu, "Test &Archive...");
+    testPlanAction = addEntry(this, fileMenu, "Test &Plan...");
     fileMenu->addSeparator();
     titleAction = addEntry(this, fileMenu, "&Title...");
     notesAction = addEntry(this, fileMenu, "&Notes...");

@@ -109,6 +109,7 @@ void MainWindow::bindControlNames() {
         {saveAsPreScansAction, "PreScans2"},
         {saveAsAnalogueValuesAction, "AnalogueValues2"},
         {testArchiveAction, "TestArchiveMenuEntry"},
+        {testPlanAction, "TestPlanMenuEntry"},
         {titleAction, "Title1"},
         {notesAction, "Notes1"},
         {printMenu->menuAction(), "Print2"},

@@ -3,12 +3,14 @@
 #include "app/main_window.h"
 #include "app/splash_window.h"
 #include "engine/lifecycle/lifecycle.h"
+#include "engine/run/run_sequencer.h"
 #include "service/cell_characteristics_window.h"
 #include "service/details_window.h"
 #include "service/diagnostics_window.h"
 #include "service/engineering_test_window.h"
 #include "service/screen_colours_window.h"
 #include "view/test_archive_window.h"
+#include "view/test_plan_window.h"
 #include <algorithm>
 
 #include <QApplication>
@@ -133,6 +135,7 @@ void MainWindow::refreshFromState() {
     otherAmplifierAction->setChecked(st_.setup.values().paType == 0);
     reflectAnalogueOffer();
     if (testArchiveWindow_) testArchiveWindow_->reflectRunState();
+    if (testPlanWindow_) testPlanWindow_->reflectRunState(planRunning_ || runActive(st_.run));
 
     // The hourglass while a unit switches.
     const bool busy = fp.busyCursor;

@@ -72,6 +72,14 @@ void MainWindow::buildStatusBar() {
     timeLeftLabel->setObjectName("RunTimeLeft");
     timeLeftLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     timeLeftLabel->setMinimumWidth(QFontMetrics(font()).horizontalAdvance("about 00:00:00 left"));
+    planStepStatus = new QLabel(panel);
+    planStepStatus->setObjectName("PlanStepStatus");
+    QFont boldStep = planStepStatus->font();
+    boldStep.setBold(true);
+    planStepStatus->setFont(boldStep);
+    planStepStatus->setVisible(false);
+    progressRow->addWidget(planStepStatus);
+    progressRow->addSpacing(8);
     progressRow->addWidget(runProgressLabel, 1);
     progressRow->addWidget(runProgressBar);
     progressRow->addWidget(timeLeftLabel);

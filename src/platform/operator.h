@@ -52,6 +52,11 @@ public:
                                    const std::string& detail) = 0;
     // A box with Yes and No; true for Yes.
     virtual bool ask(MessageKind kind, const std::string& text) = 0;
+    // A box with the text, the detail beneath it, and a button for each choice, the first the
+    // default; the index of the choice made. Closing the box (Esc) makes the last choice, so the
+    // last is the one that leaves things as they are.
+    virtual int choose(MessageKind kind, const std::string& text, const std::string& detail,
+                       const std::vector<std::string>& choices) = 0;
     // An input box; std::nullopt when cancelled.
     virtual std::optional<std::string>
     inputBox(const std::string& caption, const std::string& prompt, const std::string& initial) = 0;
@@ -80,6 +85,7 @@ struct ShownItem {
     enum class Type {
         Message,
         Question,
+        Choice,
         Input,
         OpenDialog,
         SaveDialog,
@@ -106,6 +112,8 @@ public:
 
     // Queued answers, consumed in order by the matching kind of box.
     void queueAnswer(bool yes) { answers_.push_back(yes); }
+    // The index the next choice box returns; with none queued, the first choice.
+    void queueChoice(int choice) { choices_.push_back(choice); }
     void queueInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
     void queueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
     // The filter the next save dialog that tells its filter returns with (0 when none queued).
@@ -128,6 +136,8 @@ public:
     void messageWithDetail(MessageKind kind, const std::string& text,
                            const std::string& detail) override;
     bool ask(MessageKind kind, const std::string& text) override;
+    int choose(MessageKind kind, const std::string& text, const std::string& detail,
+               const std::vector<std::string>& choices) override;
     std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
     std::optional<std::string> openFileName(const FileDialogSpec& spec) override;
@@ -143,6 +153,7 @@ private:
     void record(ShownItem item);
     Defaults defaults_;
     std::vector<bool> answers_;
+    std::vector<int> choices_;
     std::vector<std::optional<std::string>> inputs_;
     std::vector<std::optional<std::string>> files_;
     std::vector<int> filters_;

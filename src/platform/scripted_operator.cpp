@@ -39,6 +39,13 @@ bool ScriptedOperator::ask(MessageKind kind, const std::string& text) {
     return a ? *a : defaults_.yes;
 }
 
+int ScriptedOperator::choose(MessageKind kind, const std::string& text, const std::string& detail,
+                             const std::vector<std::string>& choices) {
+    record({ShownItem::Type::Choice, kind, text, detail});
+    const std::optional<int> c = takeFront(choices_);
+    return c && *c >= 0 && *c < int(choices.size()) ? *c : 0;
+}
+
 std::optional<std::string> ScriptedOperator::inputBox(const std::string& caption,
                                                       const std::string& prompt,
                                                       const std::string&) {

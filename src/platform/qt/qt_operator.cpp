@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QToolButton>
 
@@ -109,6 +110,23 @@ bool QtOperator::ask(MessageKind kind, const std::string& text) {
     box.setDefaultButton(QMessageBox::Yes);
     fitCaption(box);
     return box.exec() == QMessageBox::Yes;
+}
+
+int QtOperator::choose(MessageKind kind, const std::string& text, const std::string& detail,
+                       const std::vector<std::string>& choices) {
+    QMessageBox box(kind == MessageKind::Plain ? QMessageBox::Question : iconOf(kind), title(),
+                    q(text), QMessageBox::NoButton, parent_);
+    if (!detail.empty()) box.setInformativeText(q(detail));
+    std::vector<QPushButton*> buttons;
+    for (const std::string& choice : choices)
+        buttons.push_back(box.addButton(q(choice), QMessageBox::ActionRole));
+    if (buttons.empty()) return 0;
+    box.setDefaultButton(buttons.front());
+    box.setEscapeButton(buttons.back());
+    fitCaption(box);
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? int(buttons.size()) - 1 : int(chosen - buttons.begin());
 }
 
 std::optional<std::string> QtOperator::inputBox(const std::string& caption,
