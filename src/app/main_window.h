@@ -119,6 +119,10 @@ public:
     // At start-up, after the journal's points are offered back: a plan the program stopped in
     // is offered back in the plan window. True when it was taken.
     bool offerInterruptedPlan();
+    // A plan run chosen in the Test Archive window: its plan shown with its steps' statuses, to be
+    // resumed or reported. False when its plan file is gone or has changed since (the operator is
+    // told).
+    bool openArchivedPlanRun(const ArchiveRecord& planRun);
     void unitsIdentified() override;
 
     // Handlers.

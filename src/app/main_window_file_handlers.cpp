@@ -48,6 +48,8 @@ TestArchiveWindow* MainWindow::testArchiveWindow() {
             raise();
             activateWindow();
         });
+        testArchiveWindow_->onPlanRunOpened(
+            [this](const ArchiveRecord& planRun) { openArchivedPlanRun(planRun); });
         auto* recordButton = new QPushButton("&Record...", testArchiveWindow_);
         recordButton->setObjectName("ArchiveRecordButton");
         recordButton->setToolTip("Save the chosen record as a one-page Test record PDF");

@@ -200,6 +200,9 @@ void MainWindow::runPlan() {
         op.message(MessageKind::Warning,
                    outcome.value().stopReason + ". Run Plan resumes the plan run " +
                        std::to_string(record.id) + " at its first step not completed.");
+    // Its verdict, its resume and its report are the plan window's.
+    w->raise();
+    w->activateWindow();
 }
 
 bool MainWindow::planRunReport(ArchiveRecord& plan, std::vector<ArchiveRecord>& stepRuns) {
@@ -311,22 +314,28 @@ bool MainWindow::offerInterruptedPlan() {
                 std::to_string(recovered) + ".";
     text += " Open the plan to resume it at step " + std::to_string(step) + "?";
     if (!st_.sv.op.ask(MessageKind::Confirmation, text)) return false;
+    return openArchivedPlanRun(plan);
+}
+
+bool MainWindow::openArchivedPlanRun(const ArchiveRecord& planRun) {
+    TestArchive* archive = runArchive(st_.results);
+    if (!archive || planRun.kind != "plan") return false;
     TestPlanWindow* w = testPlanWindow();
     if (!w->mayLeavePlan()) return false;
-    // Resumed only with the plan file as it ran.
-    const Result<std::string> bytes = readPlanFile(plan.planFile);
-    if (!bytes || archive->sha256(bytes.value()) != plan.setupSha256) {
+    // Shown, resumed and reported only with the plan file as it ran.
+    const Result<std::string> bytes = readPlanFile(planRun.planFile);
+    if (!bytes || archive->sha256(bytes.value()) != planRun.setupSha256) {
         st_.sv.op.message(MessageKind::Warning,
-                          "The plan file \"" + plan.planFile +
+                          "The plan file \"" + planRun.planFile +
                               "\" is gone or has changed since the plan run " +
-                              std::to_string(plan.id) +
-                              ", which can be resumed only with the plan as it ran. The archive "
-                              "keeps that plan as \"" +
-                              plan.setupFile + "\".");
+                              std::to_string(planRun.id) +
+                              ", which is shown only with the plan as it ran. The archive keeps "
+                              "that plan as \"" +
+                              planRun.setupFile + "\".");
         return false;
     }
-    if (!w->openPlanFile(plan.planFile)) return false;
-    w->showPlanRun(plan);
+    if (!w->openPlanFile(planRun.planFile)) return false;
+    w->showPlanRun(planRun);
     showTestPlan();
     return true;
 }

@@ -78,8 +78,8 @@ void MainWindow::buildStatusBar() {
     boldStep.setBold(true);
     planStepStatus->setFont(boldStep);
     planStepStatus->setVisible(false);
+    planStepStatus->setContentsMargins(0, 0, 8, 0);
     progressRow->addWidget(planStepStatus);
-    progressRow->addSpacing(8);
     progressRow->addWidget(runProgressLabel, 1);
     progressRow->addWidget(runProgressBar);
     progressRow->addWidget(timeLeftLabel);

@@ -388,6 +388,10 @@ Result<> ArchiveDatabase::open(const std::string& path, std::string& setAside) {
     return {};
 }
 
+bool ArchiveDatabase::logInPlace() const {
+    return open_ && QFileInfo::exists(q(path_) + "-wal");
+}
+
 Result<> ArchiveDatabase::enterWalMode() {
     // The switch needs the file to itself for a moment. While another program opens or writes it,
     // SQLite answers "locked" at once rather than waiting, so this waits as a write would.

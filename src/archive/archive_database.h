@@ -52,6 +52,11 @@ public:
     // message about a file set aside (empty when none was).
     Result<> open(const std::string& path, std::string& setAside);
     bool isOpen() const { return open_; }
+    // The open database's write-ahead log is still on disk. Another program closing the archive
+    // as what it takes for its last user (this process's locks on it lost: a file of the archive
+    // opened and closed beside SQLite drops them all) checkpoints it and deletes the log; what
+    // this connection wrote after would go into the deleted file and be lost.
+    bool logInPlace() const;
     const std::string& path() const { return path_; }
 
     void close();

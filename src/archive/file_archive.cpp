@@ -129,6 +129,8 @@ void FileArchive::refreshFolder() {
 
 Result<> FileArchive::openDatabase() {
     refreshFolder();
+    // Opened anew, the connection takes its locks again and writes into a log on disk.
+    if (database_.isOpen() && !database_.logInPlace()) database_.close();
     if (database_.isOpen()) return {};
     QDir().mkpath(q(folder_));
     std::string setAside;

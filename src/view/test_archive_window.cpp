@@ -306,6 +306,12 @@ void TestArchiveWindow::openChosenRun() {
         statusLabel->setText("A run is going: stop it, or let it end, before opening a kept run.");
         return;
     }
+    if (r->kind == "plan") {
+        // A copy: the list may be read again while the plan is shown.
+        const ArchiveRecord planRun = *r;
+        if (planRunOpened_) planRunOpened_(planRun);
+        return;
+    }
     // A copy: the open may reach the event loop, which may read the list again.
     const std::string path = r->resultsFile;
     openResultsAndSetup(st_.results, path);
@@ -315,7 +321,9 @@ void TestArchiveWindow::openChosenRun() {
 void TestArchiveWindow::showChosenFolder() {
     const ArchiveRecord* r = chosenRecord();
     if (!r) return;
-    const QString folder = QFileInfo(q(r->resultsFile)).absolutePath();
+    // A plan run has no results of its own: its folder is the kept plan file's.
+    const QString folder =
+        QFileInfo(q(r->resultsFile.empty() ? r->setupFile : r->resultsFile)).absolutePath();
     if (!QFileInfo(folder).isDir()) {
         st_.sv.op.message(MessageKind::Warning, "The folder \"" + folder.toStdString() +
                                                     "\" of record " + std::to_string(r->id) +

@@ -44,6 +44,10 @@ public:
 
     // Called after Open, whether the file loaded or not: the main window shows the results.
     void onResultsOpened(std::function<void()> shown) { resultsOpened_ = std::move(shown); }
+    // Open on a plan run: it has no results of its own; whoever set this shows the plan.
+    void onPlanRunOpened(std::function<void(const ArchiveRecord&)> shown) {
+        planRunOpened_ = std::move(shown);
+    }
     // How Show opens a folder; the desktop's file manager unless set. False when it could not.
     void setFolderOpener(std::function<bool(const QString&)> open) {
         openFolder_ = std::move(open);
@@ -84,6 +88,7 @@ private:
     std::string databaseProblem_; // why the archive could not be read; empty when it could
     bool runWasActive_ = false;
     std::function<void()> resultsOpened_;
+    std::function<void(const ArchiveRecord&)> planRunOpened_;
     std::function<bool(const QString&)> openFolder_;
 };
 

@@ -288,7 +288,12 @@ void TestPlanWindow::buildControls() {
 
     for (QLineEdit* edit : {planTitleEdit, eutEdit, criterionEdit})
         connect(edit, &QLineEdit::textChanged, this, [this] { edited(); });
-    connect(stepTable, &QTableWidget::itemChanged, this, [this] { edited(); });
+    connect(stepTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        // A long instruction is elided in its cell and read whole in its tooltip.
+        if (item->column() == InstructionColumn && item->toolTip() != item->text())
+            item->setToolTip(item->text());
+        edited();
+    });
     connect(stepTable->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { reflectChoice(); });
     connect(addButton, &QPushButton::clicked, this, [this] { addStep(); });
@@ -340,7 +345,9 @@ void TestPlanWindow::setRowTexts(int row, const RowTexts& t) {
     stepTable->setItem(row, LevelColumn, new QTableWidgetItem(q(t.level)));
     qobject_cast<QComboBox*>(stepTable->cellWidget(row, ModulationColumn))
         ->setCurrentIndex(t.modulation);
-    stepTable->setItem(row, InstructionColumn, new QTableWidgetItem(q(t.instruction)));
+    auto* instruction = new QTableWidgetItem(q(t.instruction));
+    instruction->setToolTip(q(t.instruction));
+    stepTable->setItem(row, InstructionColumn, instruction);
     for (int column : {EstimateColumn, StatusColumn}) {
         auto* item = new QTableWidgetItem;
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

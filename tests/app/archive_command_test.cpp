@@ -8,6 +8,7 @@
 #include "platform/sim_time.h"
 
 #include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -266,6 +267,32 @@ TEST_F(ArchiveCommand, VerifyNamesEveryFileChangedOrMissing) {
 
 // Arguments that make no sense end with status 2 and a message, before anything is opened or
 // made; an id no record has is told with status 3.
+// A program holding the archive open (the window) while another lists it. A file of the archive
+// opened and closed beside SQLite in the holder (a file dialog looking into the folder) drops the
+// holder's locks; the lister then closes as the archive's last user and deletes its log. What
+// the holder writes after is still there for the next reader.
+TEST_F(ArchiveCommand, ARecordWrittenAfterAnotherProgramListedTheArchiveIsKept) {
+    run("Radio RX-7");
+    FileArchive held(dir.string());
+    const Result<std::optional<ArchiveRecord>> first = held.recordById(1);
+    ASSERT_TRUE(first && first.value()) << (first ? "no record 1" : first.reason());
+    {
+        QFile beside(q(dir / kArchiveDatabaseName));
+        ASSERT_TRUE(beside.open(QIODevice::ReadOnly));
+    }
+    ASSERT_EQ(idsOf(list()), (std::vector<int>{1}));
+
+    ArchiveRecord plan;
+    plan.kind = "plan";
+    plan.started = "2026-12-14T10:00:00Z";
+    plan.title = "Radio RX-7 plan";
+    const Result<ArchiveRecord> begun = held.beginPlan(plan, "Veltrix3 test plan 1\n");
+    ASSERT_TRUE(begun) << begun.reason();
+    const QJsonArray records = list();
+    EXPECT_EQ(idsOf(records).size(), 2u);
+    EXPECT_EQ(records[0].toObject()["title"].toString().toStdString(), "Radio RX-7 plan");
+}
+
 TEST_F(ArchiveCommand, RefusesBadArgumentsAndTellsAnUnknownRecord) {
     const QStringList bad[] = {
         {"archive"},

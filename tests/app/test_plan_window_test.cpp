@@ -10,6 +10,7 @@
 #include "engine/results/run_archiving.h"
 #include "store/setup_block.h"
 #include "store/text_file.h"
+#include "view/test_archive_window.h"
 #include "view/test_plan_window.h"
 #include "window_fixture.h"
 
@@ -302,6 +303,20 @@ TEST_F(PlanWindow, APlanTheProgramStoppedInIsOfferedBackAtStartUp) {
     ASSERT_EQ(choices.size(), 3u);
     EXPECT_EQ(choices[1].rfind("Plan step 2 of 3, Y:", 0), 0u) << choices[1];
     EXPECT_EQ(record(begun.value().id).verdict, "pass");
+
+    // Open on the plan run in the Test Archive window shows its plan and its steps again.
+    w->newPlan();
+    screen->showTestArchive();
+    TestArchiveWindow* kept = screen->testArchiveWindow();
+    for (int row = 0; row < kept->model().rowCount(); ++row)
+        if (kept->model().recordAt(row)->kind == "plan") kept->recordTable->selectRow(row);
+    ASSERT_NE(kept->chosenRecord(), nullptr);
+    kept->openButton->click();
+    EXPECT_EQ(w->planFile(), path);
+    ASSERT_TRUE(w->planRun().has_value());
+    EXPECT_EQ(w->planRun()->id, begun.value().id);
+    EXPECT_EQ(w->stepTable->item(2, TestPlanWindow::StatusColumn)->text(), "completed");
+    EXPECT_TRUE(w->printReportButton->isEnabled());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/qt/qt_operator.h"
 #include "platform/qt/caption_room.h"
+#include "platform/qt/file_name_icons.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -86,19 +87,26 @@ void colourParts(uint32_t value, int& red, int& green, int& blue) {
 QtOperator::QtOperator(QWidget* parent, QString title)
     : parent_(parent), title_(std::move(title)) {}
 
+QWidget* QtOperator::owner() const {
+    // Over the window the operator is working in, so that it comes back to the front after; never
+    // over the splash, which hides itself while a box is open.
+    QWidget* active = QApplication::activeWindow();
+    return active && active->windowType() != Qt::SplashScreen ? active : parent_;
+}
+
 QString QtOperator::title() const {
     return title_.isEmpty() ? QGuiApplication::applicationDisplayName() : title_;
 }
 
 void QtOperator::message(MessageKind kind, const std::string& text) {
-    QMessageBox box(iconOf(kind), title(), q(text), QMessageBox::Ok, parent_);
+    QMessageBox box(iconOf(kind), title(), q(text), QMessageBox::Ok, owner());
     fitCaption(box);
     box.exec();
 }
 
 void QtOperator::messageWithDetail(MessageKind kind, const std::string& text,
                                    const std::string& detail) {
-    QMessageBox box(iconOf(kind), title(), q(text), QMessageBox::Ok, parent_);
+    QMessageBox box(iconOf(kind), title(), q(text), QMessageBox::Ok, owner());
     box.setInformativeText(q(detail));
     fitCaption(box);
     box.exec();
@@ -106,7 +114,7 @@ void QtOperator::messageWithDetail(MessageKind kind, const std::string& text,
 
 bool QtOperator::ask(MessageKind kind, const std::string& text) {
     QMessageBox box(kind == MessageKind::Plain ? QMessageBox::Question : iconOf(kind), title(),
-                    q(text), QMessageBox::Yes | QMessageBox::No, parent_);
+                    q(text), QMessageBox::Yes | QMessageBox::No, owner());
     box.setDefaultButton(QMessageBox::Yes);
     fitCaption(box);
     return box.exec() == QMessageBox::Yes;
@@ -115,7 +123,7 @@ bool QtOperator::ask(MessageKind kind, const std::string& text) {
 int QtOperator::choose(MessageKind kind, const std::string& text, const std::string& detail,
                        const std::vector<std::string>& choices) {
     QMessageBox box(kind == MessageKind::Plain ? QMessageBox::Question : iconOf(kind), title(),
-                    q(text), QMessageBox::NoButton, parent_);
+                    q(text), QMessageBox::NoButton, owner());
     if (!detail.empty()) box.setInformativeText(q(detail));
     std::vector<QPushButton*> buttons;
     for (const std::string& choice : choices)
@@ -132,7 +140,7 @@ int QtOperator::choose(MessageKind kind, const std::string& text, const std::str
 std::optional<std::string> QtOperator::inputBox(const std::string& caption,
                                                 const std::string& prompt,
                                                 const std::string& initial) {
-    QInputDialog box(parent_);
+    QInputDialog box(owner());
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(q(caption));
     box.setLabelText(q(prompt));
@@ -143,7 +151,10 @@ std::optional<std::string> QtOperator::inputBox(const std::string& caption,
 }
 
 std::optional<ChosenFile> QtOperator::fileDialog(const FileDialogSpec& spec, bool save) {
-    QFileDialog dialog(parent_, q(spec.title), q(spec.startFolder));
+    // Made first: the dialog uses it until it is gone.
+    FileNameIconProvider icons;
+    QFileDialog dialog(owner(), q(spec.title), q(spec.startFolder));
+    dialog.setIconProvider(&icons);
     QStringList filters;
     if (!spec.filterPattern.empty())
         filters << q(spec.filterName) + " (" + q(spec.filterPattern) + ")";
@@ -179,8 +190,10 @@ std::optional<ChosenFile> QtOperator::saveFileAndFilter(const FileDialogSpec& sp
 
 std::string QtOperator::chooseFolder(const std::string& title, const std::string& initial,
                                      bool allowNewFolder) {
+    FileNameIconProvider icons;
     // Qt's own dialog, so the new-folder button can be hidden.
-    QFileDialog dialog(parent_, q(title), q(initial));
+    QFileDialog dialog(owner(), q(title), q(initial));
+    dialog.setIconProvider(&icons);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (!allowNewFolder)
@@ -194,7 +207,7 @@ std::string QtOperator::chooseFolder(const std::string& title, const std::string
 std::optional<uint32_t> QtOperator::chooseColour(uint32_t initial) {
     int r, g, b;
     colourParts(initial, r, g, b);
-    QColor c = QColorDialog::getColor(QColor(r, g, b), parent_);
+    QColor c = QColorDialog::getColor(QColor(r, g, b), owner());
     if (!c.isValid()) return std::nullopt;
     return colourValue(c.red(), c.green(), c.blue());
 }

@@ -37,6 +37,8 @@ public:
 private:
     QString title() const;
     std::optional<ChosenFile> fileDialog(const FileDialogSpec& spec, bool save);
+    // The window a box is shown over: the active one, else the main window.
+    QWidget* owner() const;
     QWidget* parent_;
     QString title_;
     bool busy_ = false;

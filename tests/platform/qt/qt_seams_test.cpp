@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace vx {
 namespace {
@@ -188,6 +192,50 @@ TEST(QtColours, RedIsInTheLowByte) {
     EXPECT_EQ(r, 0);
     EXPECT_EQ(g, 255);
     EXPECT_EQ(b, 255);
+}
+
+TEST_F(QtSeams, TheFileDialogsNeverOpenTheFilesTheyList) {
+    // Opening and closing a file the process holds through SQLite drops the process's locks on
+    // it: a dialog showing the application data folder must not look into the archive.
+    QtOperator op;
+    QTemporaryDir dir;
+    for (const char* name : {"archive.sqlite", "archive.sqlite-shm", "notes"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("SQLite format 3", 16);
+    }
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_OPEN), 0);
+    int looks = 0;
+    // The dialog lists the folder, with each file's icon and kind, before it is cancelled.
+    std::function<void()> lookThenCancel = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog && ++looks == 20) {
+            dialog->reject();
+            return;
+        }
+        QTimer::singleShot(50, lookThenCancel);
+    };
+    QTimer::singleShot(0, lookThenCancel);
+    FileDialogSpec spec;
+    spec.title = "Open";
+    spec.startFolder = dir.path().toStdString();
+    EXPECT_FALSE(op.openFileName(spec));
+    QTimer::singleShot(0, lookThenCancel);
+    looks = 0;
+    EXPECT_EQ(op.chooseFolder("Folder", dir.path().toStdString(), false), "");
+
+    std::vector<std::string> opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len) opened.emplace_back(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    ::close(watch);
+    EXPECT_TRUE(opened.empty()) << ::testing::PrintToString(opened);
 }
 
 TEST_F(QtSeams, ImagePagesShowWhatWasDrawn) {
