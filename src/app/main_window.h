@@ -22,6 +22,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -269,6 +270,8 @@ private:
     // The plan window's last plan run read back from the archive, with its steps' runs; false
     // (the operator told why where it matters) when there is none or it cannot be made now.
     bool planRunReport(ArchiveRecord& plan, std::vector<ArchiveRecord>& stepRuns);
+    // The save dialog for a PDF file of the program's own (a test record, a plan report).
+    std::optional<std::string> choosePdfFile(const char* title);
 
     Station& st_;
     SplashWindow* splash_ = nullptr;
@@ -297,7 +300,7 @@ private:
     bool printing_ = false;
     RunProgress progress_;
     bool refreshQueued_ = false;
-    bool closing_ = false;
+    bool closing_ = false; // the window has agreed to close
     // Watches the setup edits for the focus leaving them. A member, not a child, so that it is gone
     // before the widgets are torn down and no exit reaches a half-destroyed window.
     std::unique_ptr<QObject> editExits_;

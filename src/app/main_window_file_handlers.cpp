@@ -59,18 +59,22 @@ TestArchiveWindow* MainWindow::testArchiveWindow() {
     return testArchiveWindow_;
 }
 
-void MainWindow::saveChosenTestRecord() {
-    const ArchiveRecord* chosen = testArchiveWindow_ ? testArchiveWindow_->chosenRecord() : nullptr;
-    if (!chosen) return;
-    const ArchiveRecord record = *chosen;
+std::optional<std::string> MainWindow::choosePdfFile(const char* title) {
     FileDialogSpec d;
-    d.title = "Save Test Record";
+    d.title = title;
     d.filterName = "PDF Files";
     d.filterPattern = "*.pdf";
     d.defaultExtension = "pdf";
     d.overwritePrompt = true;
     d.hideReadOnly = true;
-    const std::optional<std::string> path = st_.sv.op.saveFileName(d);
+    return st_.sv.op.saveFileName(d);
+}
+
+void MainWindow::saveChosenTestRecord() {
+    const ArchiveRecord* chosen = testArchiveWindow_ ? testArchiveWindow_->chosenRecord() : nullptr;
+    if (!chosen) return;
+    const ArchiveRecord record = *chosen;
+    const std::optional<std::string> path = choosePdfFile("Save Test Record");
     if (!path) return;
     // The record's own files are evidence: never written over by its page.
     for (const std::string* kept : {&record.resultsFile, &record.setupFile, &record.preScanFile})

@@ -117,6 +117,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         refreshFromState();
         return;
     }
+    closing_ = true;
     shutDownOnClose();
     event->accept();
 }

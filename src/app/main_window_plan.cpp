@@ -180,6 +180,9 @@ void MainWindow::runPlan() {
     w->reflectRunState(runActive(st_.run));
     updateRunButtons(st_.run);
     refreshFromState();
+    // The program was ended during a step: the plan run stays open to be resumed, and nothing
+    // more is shown.
+    if (closing_) return;
     if (!outcome) {
         op.message(MessageKind::Error, "The test plan cannot be run: " + outcome.reason());
         return;
@@ -258,14 +261,7 @@ void MainWindow::savePlanRunReportPdf() {
     ArchiveRecord plan;
     std::vector<ArchiveRecord> stepRuns;
     if (!planRunReport(plan, stepRuns)) return;
-    FileDialogSpec d;
-    d.title = "Save Plan Report";
-    d.filterName = "PDF Files";
-    d.filterPattern = "*.pdf";
-    d.defaultExtension = "pdf";
-    d.overwritePrompt = true;
-    d.hideReadOnly = true;
-    const std::optional<std::string> path = st_.sv.op.saveFileName(d);
+    const std::optional<std::string> path = choosePdfFile("Save Plan Report");
     if (!path) return;
     // The archive's files are evidence: never written over by a report.
     if (inTestArchive(st_.results, *path)) {

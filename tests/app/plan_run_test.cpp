@@ -8,6 +8,7 @@
 #include "engine/results/run_archiving.h"
 #include "engine/results/run_journal.h"
 #include "engine/run/run_sequencer.h"
+#include "plan_fixture.h"
 #include "platform/formats.h"
 #include "store/setup_block.h"
 #include "store/text_file.h"
@@ -23,20 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 100 to 200 MHz in 10 % steps (9 points), 3 V/m, the EUT's faults recorded without halting.
-std::string sweepSetup() {
-    TestSetup s;
-    s.startFrequency = 100;
-    s.finishFrequency = 200;
-    s.step = 10;
-    s.field = 3;
-    s.dwell = 3;
-    s.eutStatus = EutStatus::Continue;
-    TextWriter out;
-    writeSetupBlock(out, s, TestMode::Standard);
-    return out.text();
-}
-
 TestPlan threeOrientations(std::optional<float> levelOfY) {
     TestPlan plan;
     plan.title = "Radio X";
@@ -44,7 +31,7 @@ TestPlan threeOrientations(std::optional<float> levelOfY) {
     plan.criterion = "A: no loss of function";
     for (const char* o : {"X", "Y", "Z"}) {
         PlanStep step;
-        step.inlineSetup = sweepSetup();
+        step.inlineSetup = nineStepSweepSetup();
         step.orientation = o;
         step.instruction = orientationInstruction(o);
         if (std::string(o) == "Y") step.level = levelOfY;

@@ -8,6 +8,7 @@
 #include "engine/lifecycle/lifecycle_writes.h"
 #include "engine/plan/plan_run.h"
 #include "engine/results/run_archiving.h"
+#include "plan_fixture.h"
 #include "store/setup_block.h"
 #include "store/text_file.h"
 #include "view/test_archive_window.h"
@@ -26,20 +27,6 @@ namespace vx::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// 100 to 200 MHz in 10 % steps (9 points), 3 V/m, the EUT's faults recorded without halting.
-std::string sweepSetup() {
-    TestSetup s;
-    s.startFrequency = 100;
-    s.finishFrequency = 200;
-    s.step = 10;
-    s.field = 3;
-    s.dwell = 3;
-    s.eutStatus = EutStatus::Continue;
-    TextWriter out;
-    writeSetupBlock(out, s, TestMode::Standard);
-    return out.text();
-}
 
 class PlanWindow : public ::testing::Test {
 protected:
@@ -64,7 +51,7 @@ protected:
         archive = std::make_unique<FileArchive>((folder / "data").string());
         keepRunsIn(bench.st().results, archive.get());
         setupFile = (folder / "plans" / "sweep.STP").string();
-        std::ofstream(setupFile, std::ios::binary) << sweepSetup();
+        std::ofstream(setupFile, std::ios::binary) << nineStepSweepSetup();
         screen = std::make_unique<MainWindow>(bench.st());
         // The bench has identified the units itself; no start-up sequence in the middle of a run.
         own(bench.st().lifecycle).startupTimer->setEnabled(false);
@@ -194,6 +181,31 @@ TEST_F(PlanWindow, APlanStoppedAtStepTwoIsResumedThereFromTheWindow) {
     EXPECT_EQ(plan.verdict, "fail"); // the EUT fails at 10 V/m
     EXPECT_FALSE(plan.ended.empty());
     for (const PlanStepRecord& step : plan.planSteps) EXPECT_EQ(step.status, "completed");
+}
+
+TEST_F(PlanWindow, ExitDuringAStepLeavesThePlanRunToResumeAndSaysNoMore) {
+    makePlan();
+    // EXIT clicked once step 2 has measured a point; its question is answered Yes.
+    bench.op.setEcho([&](const ShownItem& item) {
+        if (item.type != ShownItem::Type::Choice || item.text.rfind("Plan step 2", 0) != 0) return;
+        bench.watch([&](Station&) {
+            if (!screen->runProgress().following() || screen->runProgress().figures().done < 1)
+                return false;
+            screen->exitButton->click();
+            return true;
+        });
+    });
+    w->runPlanButton->click();
+    bench.op.setEcho(nullptr);
+    EXPECT_FALSE(screen->isVisible());
+    // The run's own end is told as for RUN; the plan says nothing more as the program ends.
+    EXPECT_EQ(bench.lastMessage(), "The Run has been Stopped by User. ");
+    EXPECT_EQ(choicesShown().size(), 2u);
+    const auto open = archive->unfinishedPlan(archive->sha256(readPlanFile(w->planFile()).value()));
+    ASSERT_TRUE(open && open.value());
+    EXPECT_EQ(firstStepNotCompleted(*open.value()), 2);
+    EXPECT_EQ(open.value()->planSteps[1].status, "not completed");
+    EXPECT_NE(open.value()->planSteps[1].recordId, 0);
 }
 
 TEST_F(PlanWindow, StepsAreEditedSavedAndOpenedAndABadFileChangesNothing) {
