@@ -8,6 +8,7 @@
 #include "store/results_summary.h"
 #include "view/plot_view.h"
 #include "view/report_printing.h"
+#include "view/test_record_page.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -24,14 +25,6 @@ namespace {
 constexpr double kSheetWidthMm = 210;
 constexpr double kMarginMm = 15;
 constexpr double kMmPerPt = 25.4 / 72;
-
-QFont pageFont(double pixels, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, int(pixels + 0.5)));
-    font.setBold(bold);
-    return font;
-}
 
 QString text(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));

@@ -28,14 +28,6 @@ constexpr double kFieldPt = 10;
 constexpr double kSmallestFieldPt = 4;
 constexpr double kMmPerPt = 25.4 / 72;
 
-QFont pageFont(double pixels, bool bold) {
-    QFont font(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, int(pixels + 0.5)));
-    font.setBold(bold);
-    return font;
-}
-
 // Record texts are UTF-8, but an old file's 8-bit title may not be; it is shown as far as it
 // reads rather than dropped.
 QString fromRecord(const std::string& text) {
@@ -193,6 +185,14 @@ Result<> writeTestRecordPdf(const ArchiveRecord& record, const std::string& path
     const QByteArray& document = printer.document();
     return writeFileAtomically(path,
                                std::string_view(document.constData(), size_t(document.size())));
+}
+
+QFont pageFont(double pixels, bool bold) {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, int(pixels + 0.5)));
+    font.setBold(bold);
+    return font;
 }
 
 } // namespace vx

@@ -4,6 +4,7 @@
 #include "store/test_archive.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QPageSize>
 #include <QRect>
 
@@ -14,6 +15,10 @@ class QPainter;
 // The "Test record": one page with every field of a test archive's record, for the lab's file.
 // The archive window prints or saves it, and `veltrix3 report --record` writes it as a PDF file.
 namespace vx {
+
+// The sans-serif font of the program's own pages (the Test record, the plan report), its height
+// in the page's pixels.
+QFont pageFont(double pixels, bool bold);
 
 inline constexpr const char* kTestRecordDocument = "Veltrix3 Test Record";
 
