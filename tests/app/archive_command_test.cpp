@@ -288,9 +288,11 @@ TEST_F(ArchiveCommand, ARecordWrittenAfterAnotherProgramListedTheArchiveIsKept) 
     plan.title = "Radio RX-7 plan";
     const Result<ArchiveRecord> begun = held.beginPlan(plan, "Veltrix3 test plan 1\n");
     ASSERT_TRUE(begun) << begun.reason();
-    const QJsonArray records = list();
-    EXPECT_EQ(idsOf(records).size(), 2u);
-    EXPECT_EQ(records[0].toObject()["title"].toString().toStdString(), "Radio RX-7 plan");
+    std::vector<std::string> titles;
+    for (const QJsonValue& r : list())
+        titles.push_back(r.toObject()["title"].toString().toStdString());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Radio RX-7", "Radio RX-7 plan"}));
 }
 
 TEST_F(ArchiveCommand, RefusesBadArgumentsAndTellsAnUnknownRecord) {
