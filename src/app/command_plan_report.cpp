@@ -5,6 +5,7 @@
 #include "app/program_setup.h"
 #include "archive/file_archive.h"
 #include "engine/lifecycle/offline_start.h"
+#include "engine/plan/plan_run.h"
 #include "engine/results/file_menu.h"
 #include "engine/setup/setup_actions.h"
 #include "engine/station.h"
@@ -71,19 +72,12 @@ int reportPlanHeadless(const CommandLine& cl, const CommandContext& context) {
         isArchiveDatabase(archive.folder(), cl.recordPdfFile))
         return fail(err, "the report cannot be written into the test archive: " + cl.recordPdfFile,
                     PlanBadArguments);
-    std::vector<ArchiveRecord> stepRuns;
-    for (const PlanStepRecord& step : plan.planSteps) {
-        ArchiveRecord run;
-        if (step.recordId != 0) {
-            const Result<std::optional<ArchiveRecord>> kept = archive.recordById(step.recordId);
-            if (!kept) return fail(err, kept.reason(), PlanNotWritten);
-            if (kept.value()) run = *kept.value();
-        }
-        stepRuns.push_back(run);
-    }
+    const Result<PlanRunRuns> runs = planRunRuns(archive, plan);
+    if (!runs) return fail(err, runs.reason(), PlanNotWritten);
     const QPageSize size(cl.pageSize == CommandLine::PageSize::Letter ? QPageSize::Letter
                                                                       : QPageSize::A4);
-    const Result<int> pages = writePlanReportPdf(st, plan, stepRuns, cl.recordPdfFile, size);
+    const Result<int> pages = writePlanReportPdf(st, plan, runs.value().stepRuns, cl.recordPdfFile,
+                                                 size, runs.value().earlierRuns);
     if (!pages) return fail(err, "report not written: " + pages.reason(), PlanNotWritten);
     std::fprintf(context.out, "Plan report: %s, %d page%s, verdict %s\n", cl.recordPdfFile.c_str(),
                  pages.value(), pages.value() == 1 ? "" : "s", plan.verdict.c_str());

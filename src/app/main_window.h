@@ -45,6 +45,7 @@ class FileArchive;
 class TestArchiveWindow;
 class TestPlanWindow;
 struct ArchiveRecord;
+struct PlanRunRuns;
 class PrintOptionsWindow;
 class PrintDialogs;
 class Printer;
@@ -269,7 +270,7 @@ private:
     void shutDownOnClose();
     // The plan window's last plan run read back from the archive, with its steps' runs; false
     // (the operator told why where it matters) when there is none or it cannot be made now.
-    bool planRunReport(ArchiveRecord& plan, std::vector<ArchiveRecord>& stepRuns);
+    bool planRunReport(ArchiveRecord& plan, PlanRunRuns& runs);
     // The save dialog for a PDF file of the program's own (a test record, a plan report).
     std::optional<std::string> choosePdfFile(const char* title);
 

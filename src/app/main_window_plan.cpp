@@ -208,7 +208,7 @@ void MainWindow::runPlan() {
     w->activateWindow();
 }
 
-bool MainWindow::planRunReport(ArchiveRecord& plan, std::vector<ArchiveRecord>& stepRuns) {
+bool MainWindow::planRunReport(ArchiveRecord& plan, PlanRunRuns& runs) {
     TestArchive* archive = runArchive(st_.results);
     if (!testPlanWindow_ || !testPlanWindow_->planRun() || !archive) return false;
     Operator& op = st_.sv.op;
@@ -228,39 +228,47 @@ bool MainWindow::planRunReport(ArchiveRecord& plan, std::vector<ArchiveRecord>& 
         return false;
     }
     plan = *kept.value();
-    stepRuns.clear();
-    for (const PlanStepRecord& step : plan.planSteps) {
-        ArchiveRecord run;
-        if (step.recordId != 0) {
-            const Result<std::optional<ArchiveRecord>> found = archive->recordById(step.recordId);
-            if (found && found.value()) run = *found.value();
-        }
-        stepRuns.push_back(run);
+    const Result<PlanRunRuns> read = planRunRuns(*archive, plan);
+    if (!read) {
+        op.message(MessageKind::Error,
+                   "The plan run's steps cannot be read from the test archive: " + read.reason());
+        return false;
     }
+    runs = read.value();
     return true;
 }
 
 void MainWindow::printPlanRunReport() {
     if (printing_) return;
     ArchiveRecord plan;
-    std::vector<ArchiveRecord> stepRuns;
-    if (!planRunReport(plan, stepRuns)) return;
+    PlanRunRuns runs;
+    if (!planRunReport(plan, runs)) return;
     PrintDialogs& dialogs = printDialogs();
     Printer* printer = dialogs.printDialog(kPlanReportDocument, this);
     if (!printer) return;
     rememberPrinterChoice(dialogs);
     printing_ = true;
-    const bool printed = printPlanReport(st_, plan, stepRuns, *printer) > 0;
+    const int pages = printPlanReport(st_, plan, runs.stepRuns, *printer, runs.earlierRuns);
     printing_ = false;
-    if (printed) showPrintJobNotice(*printer);
+    if (pages > 0) {
+        showPrintJobNotice(*printer);
+        // Told where the operator asked for it; a job its queue holds is told too.
+        const QString held = printer->heldNotice();
+        testPlanWindow_->statusLabel->setText("Report of plan run " + QString::number(plan.id) +
+                                              " printed, " + QString::number(pages) + " pages." +
+                                              (held.isEmpty() ? QString() : " " + held));
+    } else {
+        testPlanWindow_->statusLabel->setText("The report of plan run " + QString::number(plan.id) +
+                                              " was not printed.");
+    }
     updateRunButtons(st_.run);
     refreshFromState();
 }
 
 void MainWindow::savePlanRunReportPdf() {
     ArchiveRecord plan;
-    std::vector<ArchiveRecord> stepRuns;
-    if (!planRunReport(plan, stepRuns)) return;
+    PlanRunRuns runs;
+    if (!planRunReport(plan, runs)) return;
     const std::optional<std::string> path = choosePdfFile("Save Plan Report");
     if (!path) return;
     // The archive's files are evidence: never written over by a report.
@@ -269,7 +277,8 @@ void MainWindow::savePlanRunReportPdf() {
                           "The report is not written into the test archive: \"" + *path + "\".");
         return;
     }
-    const Result<int> pages = writePlanReportPdf(st_, plan, stepRuns, *path);
+    const Result<int> pages = writePlanReportPdf(st_, plan, runs.stepRuns, *path,
+                                                 QPageSize(QPageSize::A4), runs.earlierRuns);
     updateRunButtons(st_.run);
     refreshFromState();
     if (!pages)

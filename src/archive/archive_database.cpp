@@ -623,6 +623,10 @@ Result<std::vector<ArchiveRecord>> ArchiveDatabase::list(const ArchiveFilter& fi
     }
     // The text is matched below: SQLite's lower() knows only ASCII letters.
     if (filter.failedOnly) where << "eut_failures > 0";
+    if (filter.planId != 0) {
+        where << "plan_id = ?";
+        values << qlonglong(filter.planId);
+    }
     if (!where.isEmpty()) sql += " WHERE " + where.join(" AND ");
     sql += " ORDER BY started DESC, id DESC";
     QSqlQuery query(QSqlDatabase::database(connection_, false));

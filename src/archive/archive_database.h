@@ -36,6 +36,7 @@ struct ArchiveFilter {
     std::string until; // "YYYY-MM-DD": started on or before that day (UTC)
     std::string text;  // found in the title, notes, mode or end message (case-insensitive)
     bool failedOnly = false;
+    int64_t planId = 0; // nonzero: only the runs made as steps of that plan run
 };
 
 // Why a date given to a filter is not one; empty when it is "YYYY-MM-DD" of a real day.

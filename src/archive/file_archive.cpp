@@ -263,6 +263,13 @@ Result<std::optional<ArchiveRecord>> FileArchive::unfinishedPlan(const std::stri
     return database_.record(id.value());
 }
 
+Result<std::vector<ArchiveRecord>> FileArchive::runsOfPlan(int64_t planId) {
+    if (Result<> opened = openDatabase(); !opened) return Failure{opened.reason()};
+    ArchiveFilter filter;
+    filter.planId = planId;
+    return database_.list(filter);
+}
+
 Result<std::vector<RunTiming>> FileArchive::recentRunTimings(int count) {
     if (Result<> opened = openDatabase(); !opened) return Failure{opened.reason()};
     return database_.recentRunTimings(count);

@@ -61,6 +61,7 @@ public:
                                     const std::string& planText) override;
     Result<> updatePlan(const ArchiveRecord& plan) override;
     Result<std::optional<ArchiveRecord>> recordById(int64_t id) override;
+    Result<std::vector<ArchiveRecord>> runsOfPlan(int64_t planId) override;
     Result<std::optional<ArchiveRecord>> unfinishedPlan(const std::string& planSha256) override;
     std::string sha256(const std::string& bytes) const override;
     Result<std::vector<RunTiming>> recentRunTimings(int count) override;

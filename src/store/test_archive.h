@@ -97,7 +97,8 @@ struct ArchiveRecord {
     std::vector<PlanStepRecord> planSteps;
 };
 
-// The verdict of a plan run from its steps' records: "fail" when a step found the EUT failing
+// The verdict of a plan run from its steps' records, every attempt at a step included: "fail"
+// when a step found the EUT failing
 // (whether or not it completed: a failure seen is never passed over), "pass" when every step
 // completed without one, else "incomplete".
 std::string planVerdict(const std::vector<PlanStepRecord>& steps,
@@ -153,6 +154,8 @@ public:
     virtual Result<> updatePlan(const ArchiveRecord& plan) = 0;
     // A record by its id; none when no record has it.
     virtual Result<std::optional<ArchiveRecord>> recordById(int64_t id) = 0;
+    // Every run made as a step of the plan run, each attempt at a step included.
+    virtual Result<std::vector<ArchiveRecord>> runsOfPlan(int64_t planId) = 0;
     // The newest plan run of the plan file with this digest that did not end; none when there
     // is none. An empty digest: the newest plan run left with a step "running" (the program
     // stopped during that step).

@@ -64,7 +64,8 @@ void drawCell(QPainter& painter, const QRectF& cell, const QString& value) {
 
 } // namespace
 
-std::string planVerdictText(const ArchiveRecord& plan, const std::vector<ArchiveRecord>& stepRuns) {
+std::string planVerdictText(const ArchiveRecord& plan, const std::vector<ArchiveRecord>& stepRuns,
+                            const std::vector<ArchiveRecord>& earlierRuns) {
     std::string failed, open;
     for (size_t i = 0; i < plan.planSteps.size(); ++i) {
         const PlanStepRecord& step = plan.planSteps[i];
@@ -72,11 +73,18 @@ std::string planVerdictText(const ArchiveRecord& plan, const std::vector<Archive
         if (run && run->eutFailures > 0)
             failed += (failed.empty() ? "" : "; ") + std::string("step ") +
                       std::to_string(step.step) + " (" + bandsText(run->eutFailureBands) + ")";
+        for (const ArchiveRecord& earlier : earlierRuns)
+            if (earlier.planStep == step.step && earlier.eutFailures > 0)
+                failed += (failed.empty() ? "" : "; ") + std::string("step ") +
+                          std::to_string(step.step) + " (" + bandsText(earlier.eutFailureBands) +
+                          ", in its earlier run, record " + std::to_string(earlier.id) + ")";
         if (step.status != "completed")
             open += (open.empty() ? "" : "; ") + std::string("step ") + std::to_string(step.step) +
                     " " + step.status;
     }
-    const std::string verdict = planVerdict(plan.planSteps, stepRuns);
+    std::vector<ArchiveRecord> everyRun = stepRuns;
+    everyRun.insert(everyRun.end(), earlierRuns.begin(), earlierRuns.end());
+    const std::string verdict = planVerdict(plan.planSteps, everyRun);
     if (verdict == "fail") return "FAIL: EUT failure in " + failed;
     if (verdict == "pass") return "PASS: no EUT failure in any completed step";
     return "INCOMPLETE: " + (open.empty() ? std::string("no step completed") : open) +
@@ -84,7 +92,8 @@ std::string planVerdictText(const ArchiveRecord& plan, const std::vector<Archive
 }
 
 void drawPlanSummary(QPainter& painter, const QRect& page, const ArchiveRecord& plan,
-                     const std::vector<ArchiveRecord>& stepRuns, const QDateTime& made) {
+                     const std::vector<ArchiveRecord>& stepRuns, const QDateTime& made,
+                     const std::vector<ArchiveRecord>& earlierRuns) {
     const double mm = page.width() / kSheetWidthMm;
     const QRectF area =
         QRectF(page).adjusted(kMarginMm * mm, kMarginMm * mm, -kMarginMm * mm, -kMarginMm * mm);
@@ -145,7 +154,7 @@ void drawPlanSummary(QPainter& painter, const QRect& page, const ArchiveRecord& 
     y += 3 * mm;
 
     // The verdict, above the table so it is read first.
-    const std::string verdict = planVerdictText(plan, stepRuns);
+    const std::string verdict = planVerdictText(plan, stepRuns, earlierRuns);
     const QFont verdictFont = pageFont(11 * kMmPerPt * mm, true);
     painter.setFont(verdictFont);
     const QColor verdictColour = verdict.rfind("PASS", 0) == 0   ? QColor(0, 110, 0)
@@ -215,7 +224,8 @@ void drawPlanSummary(QPainter& painter, const QRect& page, const ArchiveRecord& 
 }
 
 int printPlanReport(Station& st, const ArchiveRecord& plan,
-                    const std::vector<ArchiveRecord>& stepRuns, Printer& printer) {
+                    const std::vector<ArchiveRecord>& stepRuns, Printer& printer,
+                    const std::vector<ArchiveRecord>& earlierRuns) {
     auto failed = [&] {
         const QString reason = printer.errorText();
         if (printer.painter().isActive()) printer.end();
@@ -226,7 +236,7 @@ int printPlanReport(Station& st, const ArchiveRecord& plan,
     if (!printer.begin(QString::fromLatin1(kPlanReportDocument), false)) return failed();
     const QSize size = printer.pageSize();
     drawPlanSummary(printer.painter(), QRect(QPoint(0, 0), size), plan, stepRuns,
-                    QDateTime::currentDateTime());
+                    QDateTime::currentDateTime(), earlierRuns);
     int pages = 1;
     for (size_t i = 0; i < plan.planSteps.size(); ++i) {
         const ArchiveRecord* run = runOf(stepRuns, i);
@@ -260,9 +270,10 @@ int printPlanReport(Station& st, const ArchiveRecord& plan,
 
 Result<int> writePlanReportPdf(Station& st, const ArchiveRecord& plan,
                                const std::vector<ArchiveRecord>& stepRuns, const std::string& path,
-                               const QPageSize& size) {
+                               const QPageSize& size,
+                               const std::vector<ArchiveRecord>& earlierRuns) {
     PdfDocumentPrinter printer(size);
-    const int pages = printPlanReport(st, plan, stepRuns, printer);
+    const int pages = printPlanReport(st, plan, stepRuns, printer, earlierRuns);
     if (pages <= 0)
         return failure("the report could not be drawn: " + printer.errorText().toStdString());
     const QByteArray& document = printer.document();

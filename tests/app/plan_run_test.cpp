@@ -12,6 +12,7 @@
 #include "platform/formats.h"
 #include "store/setup_block.h"
 #include "store/text_file.h"
+#include "view/plan_report.h"
 #include "window_fixture.h"
 
 #include <filesystem>
@@ -192,6 +193,50 @@ TEST_F(PlanRun, APlanStoppedAtStepTwoIsResumedThereAndEndsWithOneVerdict) {
     changed.planText += "# changed\n";
     const Result<PlanRunOutcome> refused = runTestPlan(bench.st(), changed, host);
     EXPECT_FALSE(refused);
+}
+
+// The EUT fails for a while during the first attempt at step 2, which is stopped; run again, the
+// step passes. The failure seen stays the plan's: its verdict is fail, and the report names it.
+class PlanRunFailingOnce : public PlanRun {
+protected:
+    PlanRunFailingOnce() : PlanRun("eut.fault=at:20-40") {}
+};
+
+TEST_F(PlanRunFailingOnce, AFailureInAStepStoppedThenRunAgainStillFailsThePlan) {
+    host.answer = [](int step) { return step == 1 ? StepAnswer::Skip : StepAnswer::Continue; };
+    host.running = [this](int step) {
+        if (step == 2)
+            bench.at(bench.time.nowMs() + 60000, [this] { startOrStopRun(bench.st().run); });
+    };
+    const PlanRunRequest first = request(threeOrientations(std::nullopt));
+    const Result<PlanRunOutcome> stopped = runTestPlan(bench.st(), first, host);
+    ASSERT_TRUE(stopped) << stopped.reason();
+    ASSERT_FALSE(stopped.value().ended);
+    const int64_t failedAttempt = stopped.value().record.planSteps[1].recordId;
+    ASSERT_GT(record(failedAttempt).eutFailures, 0u);
+
+    host.answer = [](int) { return StepAnswer::Continue; };
+    host.running = [](int) {};
+    PlanRunRequest again = first;
+    again.resumeId = stopped.value().record.id;
+    const Result<PlanRunOutcome> resumed = runTestPlan(bench.st(), again, host);
+    ASSERT_TRUE(resumed) << resumed.reason();
+    const ArchiveRecord plan = record(again.resumeId);
+    ASSERT_NE(plan.planSteps[1].recordId, failedAttempt);
+    EXPECT_EQ(record(plan.planSteps[1].recordId).eutFailures, 0u);
+    EXPECT_EQ(plan.verdict, "fail");
+    EXPECT_EQ(plan.eutFailures, record(failedAttempt).eutFailures);
+
+    const Result<PlanRunRuns> runs = planRunRuns(*archive, plan);
+    ASSERT_TRUE(runs) << runs.reason();
+    ASSERT_EQ(runs.value().earlierRuns.size(), 1u);
+    EXPECT_EQ(runs.value().earlierRuns[0].id, failedAttempt);
+    const std::string verdict =
+        planVerdictText(plan, runs.value().stepRuns, runs.value().earlierRuns);
+    EXPECT_EQ(verdict.rfind("FAIL: EUT failure in step 2 (", 0), 0u) << verdict;
+    EXPECT_NE(verdict.find("in its earlier run, record " + std::to_string(failedAttempt)),
+              std::string::npos)
+        << verdict;
 }
 
 TEST_F(PlanRun, SkippedStepsAreNeverPassedAndStopPlanLeavesTheRestNotRun) {

@@ -24,18 +24,24 @@ PlanStepRecord stepRecord(const PlanStep& step, int number) {
     return r;
 }
 
-// The plan run's sums from its steps' runs: the range they cover, their points, their EUT
-// failures and bands, and the verdict.
-void sumUp(ArchiveRecord& plan, const std::vector<ArchiveRecord>& stepRuns) {
+// The plan run's sums from its steps' runs: the range they cover and their points; and from every
+// attempt at its steps (a step stopped and run again failed the EUT all the same), the EUT
+// failures, their bands and the verdict.
+void sumUp(ArchiveRecord& plan, const std::vector<ArchiveRecord>& stepRuns,
+           const std::vector<ArchiveRecord>& earlierRuns) {
     plan.points = plan.eutFailures = 0;
     plan.eutFailureBands.clear();
     plan.startMhz = plan.finishMhz = 0;
-    bool first = true;
-    for (const ArchiveRecord& run : stepRuns) {
-        plan.points += run.points;
+    std::vector<ArchiveRecord> everyRun = stepRuns;
+    everyRun.insert(everyRun.end(), earlierRuns.begin(), earlierRuns.end());
+    for (const ArchiveRecord& run : everyRun) {
         plan.eutFailures += run.eutFailures;
         plan.eutFailureBands.insert(plan.eutFailureBands.end(), run.eutFailureBands.begin(),
                                     run.eutFailureBands.end());
+    }
+    bool first = true;
+    for (const ArchiveRecord& run : stepRuns) {
+        plan.points += run.points;
         if (run.points == 0) continue;
         plan.startMhz = first ? run.startMhz : std::min(plan.startMhz, run.startMhz);
         plan.finishMhz = first ? run.finishMhz : std::max(plan.finishMhz, run.finishMhz);
@@ -45,7 +51,7 @@ void sumUp(ArchiveRecord& plan, const std::vector<ArchiveRecord>& stepRuns) {
               [](const FrequencyBand& a, const FrequencyBand& b) {
                   return a.fromMhz != b.fromMhz ? a.fromMhz < b.fromMhz : a.toMhz < b.toMhz;
               });
-    plan.verdict = planVerdict(plan.planSteps, stepRuns);
+    plan.verdict = planVerdict(plan.planSteps, everyRun);
 }
 
 // The step's setup, with the plan's overrides, loaded as File, Open, Setup Only loads a file.
@@ -99,6 +105,28 @@ ArchiveRecord stepRun(Station& st, TestArchive& archive, int64_t recordId) {
 }
 
 } // namespace
+
+Result<PlanRunRuns> planRunRuns(TestArchive& archive, const ArchiveRecord& planRun) {
+    PlanRunRuns runs;
+    for (const PlanStepRecord& step : planRun.planSteps) {
+        ArchiveRecord run;
+        if (step.recordId != 0) {
+            const Result<std::optional<ArchiveRecord>> kept = archive.recordById(step.recordId);
+            if (!kept) return Failure{kept.reason()};
+            if (kept.value()) run = *kept.value();
+        }
+        runs.stepRuns.push_back(run);
+    }
+    const Result<std::vector<ArchiveRecord>> every = archive.runsOfPlan(planRun.id);
+    if (!every) return Failure{every.reason()};
+    for (const ArchiveRecord& run : every.value()) {
+        const bool linked =
+            std::any_of(planRun.planSteps.begin(), planRun.planSteps.end(),
+                        [&run](const PlanStepRecord& step) { return step.recordId == run.id; });
+        if (!linked) runs.earlierRuns.push_back(run);
+    }
+    return runs;
+}
 
 int firstStepNotCompleted(const ArchiveRecord& planRun) {
     for (const PlanStepRecord& step : planRun.planSteps)
@@ -169,8 +197,19 @@ Result<PlanRunOutcome> runTestPlan(Station& st, const PlanRunRequest& request, P
         record = begun.value();
     }
 
+    // The attempts at its steps that are no longer the steps' runs, from the archive.
+    auto earlierRuns = [&] {
+        std::vector<ArchiveRecord> earlier;
+        const Result<std::vector<ArchiveRecord>> every = archive->runsOfPlan(record.id);
+        if (!every) return earlier;
+        for (const ArchiveRecord& run : every.value())
+            if (std::none_of(record.planSteps.begin(), record.planSteps.end(),
+                             [&run](const PlanStepRecord& s) { return s.recordId == run.id; }))
+                earlier.push_back(run);
+        return earlier;
+    };
     auto write = [&] {
-        sumUp(record, stepRuns);
+        sumUp(record, stepRuns, earlierRuns());
         if (Result<> written = archive->updatePlan(record); !written)
             st.sv.diag.append("Test archive: the plan run " + std::to_string(record.id) +
                               " cannot be written: " + written.reason());
@@ -229,7 +268,7 @@ Result<PlanRunOutcome> runTestPlan(Station& st, const PlanRunRequest& request, P
         record.ended = utcIsoText(st.sv.time.nowDateTime());
         record.endCode = 0;
     }
-    sumUp(record, stepRuns);
+    sumUp(record, stepRuns, earlierRuns());
     record.endMessage =
         outcome.ended ? "The plan has ended: " + record.verdict : outcome.stopReason;
     if (Result<> written = archive->updatePlan(record); !written)

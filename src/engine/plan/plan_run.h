@@ -5,6 +5,7 @@
 #include "store/test_plan.h"
 
 #include <string>
+#include <vector>
 
 // A test plan run: its steps one after the other, each loaded and run as RUN runs a setup, and
 // kept in the test archive linked to the plan run's own record. Before each step the operator is
@@ -47,6 +48,14 @@ struct PlanRunOutcome {
     bool ended = false;
     std::string stopReason; // why the plan stopped before its end; empty when it ended
 };
+
+// The runs of a plan run: each step's run (a record with id 0 for a step without one), and the
+// earlier attempts at its steps (stopped, then run again), which count for its verdict.
+struct PlanRunRuns {
+    std::vector<ArchiveRecord> stepRuns;
+    std::vector<ArchiveRecord> earlierRuns;
+};
+Result<PlanRunRuns> planRunRuns(TestArchive& archive, const ArchiveRecord& planRun);
 
 // The first step (from 1) of a plan run's record that has not completed; 0 when every one has.
 int firstStepNotCompleted(const ArchiveRecord& planRun);
