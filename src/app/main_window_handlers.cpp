@@ -9,6 +9,7 @@
 #include "service/diagnostics_window.h"
 #include "service/engineering_test_window.h"
 #include "service/screen_colours_window.h"
+#include "view/test_archive_window.h"
 #include "view/test_plan_window.h"
 
 #include <QCloseEvent>
@@ -109,6 +110,9 @@ bool MainWindow::mayCloseWindow() {
 void MainWindow::shutDownOnClose() {
     vx::closeProgram(st_.lifecycle);
     diagnosticsWindow_->hide();
+    // A window of the program left open would keep it running without its units.
+    if (testPlanWindow_) testPlanWindow_->hide();
+    if (testArchiveWindow_) testArchiveWindow_->hide();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -48,8 +48,10 @@ public:
         if (!planStep.orientation.empty()) text += ", " + planStep.orientation;
         text += ":\n\n" + (planStep.instruction.empty() ? std::string("Ready to run the step.")
                                                         : planStep.instruction);
+        // Read before answered: a stray Enter (the last step's end was just told) must not set the
+        // next orientation going before the EUT has been turned.
         const int answer = st_.sv.op.choose(MessageKind::Confirmation, text, stepDetail(planStep),
-                                            {"Continue", "Skip", "Stop plan"});
+                                            {"&Continue", "&Skip", "Stop &plan"}, false);
         planWindow_.showStepStatus(step, "");
         return answer == 0   ? StepAnswer::Continue
                : answer == 1 ? StepAnswer::Skip
@@ -138,6 +140,14 @@ void MainWindow::runPlan() {
     w->setInstallationTiming(installationTiming(archive));
     const PlanEstimate& estimate = w->estimate();
     const size_t steps = request.plan.steps.size();
+    // A step whose setup cannot be read is found now, not after the EUT has been turned for it.
+    for (size_t i = 0; i < estimate.steps.size(); ++i)
+        if (!estimate.steps[i].problem.empty()) {
+            op.message(MessageKind::Error, "The test plan cannot be run: step " +
+                                               std::to_string(i + 1) + ": " +
+                                               estimate.steps[i].problem);
+            return;
+        }
     std::string question;
     const Result<std::optional<ArchiveRecord>> open =
         archive->unfinishedPlan(archive->sha256(request.planText));
@@ -155,7 +165,7 @@ void MainWindow::runPlan() {
                     std::to_string(from) + " of " + std::to_string(steps) + ".",
                 "Resume it at step " + std::to_string(from) + " (about " + durationText(left) +
                     " left), or run the whole plan again as a new plan run?",
-                {"Resume", "Run again", "Cancel"});
+                {"&Resume", "Run &again", "Cancel"});
             if (answer == 2) return;
             if (answer == 0) request.resumeId = earlier.id;
         }
@@ -189,6 +199,8 @@ void MainWindow::runPlan() {
     }
     const ArchiveRecord& record = outcome.value().record;
     w->showPlanRun(record);
+    // The runs just kept teach the estimates.
+    w->setInstallationTiming(installationTiming(archive));
     const std::string verdict = record.verdict == "pass"   ? "PASS"
                                 : record.verdict == "fail" ? "FAIL"
                                                            : "INCOMPLETE";
@@ -199,10 +211,13 @@ void MainWindow::runPlan() {
         op.message(record.verdict == "pass" ? MessageKind::Information : MessageKind::Warning,
                    "The test plan has ended. Plan run " + std::to_string(record.id) + ", verdict " +
                        verdict + ".");
-    else
-        op.message(MessageKind::Warning,
-                   outcome.value().stopReason + ". Run Plan resumes the plan run " +
-                       std::to_string(record.id) + " at its first step not completed.");
+    else {
+        std::string reason = outcome.value().stopReason;
+        if (!reason.empty() && reason.back() != '.') reason += '.';
+        op.message(MessageKind::Warning, reason + " Run Plan resumes the plan run " +
+                                             std::to_string(record.id) +
+                                             " at its first step not completed.");
+    }
     // Its verdict, its resume and its report are the plan window's.
     w->raise();
     w->activateWindow();

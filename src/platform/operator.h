@@ -52,11 +52,13 @@ public:
                                    const std::string& detail) = 0;
     // A box with Yes and No; true for Yes.
     virtual bool ask(MessageKind kind, const std::string& text) = 0;
-    // A box with the text, the detail beneath it, and a button for each choice, the first the
-    // default; the index of the choice made. Closing the box (Esc) makes the last choice, so the
-    // last is the one that leaves things as they are.
+    // A box with the text, the detail beneath it, and a button for each choice ("&" before a
+    // button's letter), the first the default unless enterChooses is false (then Enter chooses
+    // nothing: a box that must be read before it is answered); the index of the choice made.
+    // Closing the box (Esc) makes the last choice, so the last is the one that leaves things as
+    // they are.
     virtual int choose(MessageKind kind, const std::string& text, const std::string& detail,
-                       const std::vector<std::string>& choices) = 0;
+                       const std::vector<std::string>& choices, bool enterChooses = true) = 0;
     // An input box; std::nullopt when cancelled.
     virtual std::optional<std::string>
     inputBox(const std::string& caption, const std::string& prompt, const std::string& initial) = 0;
@@ -137,7 +139,7 @@ public:
                            const std::string& detail) override;
     bool ask(MessageKind kind, const std::string& text) override;
     int choose(MessageKind kind, const std::string& text, const std::string& detail,
-               const std::vector<std::string>& choices) override;
+               const std::vector<std::string>& choices, bool enterChooses = true) override;
     std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
     std::optional<std::string> openFileName(const FileDialogSpec& spec) override;

@@ -40,7 +40,7 @@ bool ScriptedOperator::ask(MessageKind kind, const std::string& text) {
 }
 
 int ScriptedOperator::choose(MessageKind kind, const std::string& text, const std::string& detail,
-                             const std::vector<std::string>& choices) {
+                             const std::vector<std::string>& choices, bool) {
     record({ShownItem::Type::Choice, kind, text, detail});
     const std::optional<int> c = takeFront(choices_);
     return c && *c >= 0 && *c < int(choices.size()) ? *c : 0;

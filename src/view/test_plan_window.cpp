@@ -119,7 +119,10 @@ PlanGeneratorDialog::PlanGeneratorDialog(Station& station, QWidget* parent)
     problemLabel->setStyleSheet("color: #b00000");
 
     auto* form = new QFormLayout;
-    form->addRow("&Setup file:", setupRow);
+    auto* setupLabel = new QLabel("&Setup file:", this);
+    setupLabel->setBuddy(setupFileEdit);
+    setupFileEdit->setAccessibleName("Setup file");
+    form->addRow(setupLabel, setupRow);
     form->addRow(orientations);
     form->addRow("&Levels (V/m):", levelsEdit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -213,11 +216,11 @@ void TestPlanWindow::buildControls() {
         b->setToolTip(tip);
         return b;
     };
-    addButton = button("&Add", "Add a step after the chosen one");
+    addButton = button("A&dd", "Add a step after the chosen one");
     removeButton = button("&Remove", "Remove the chosen step");
     upButton = button("&Up", "Move the chosen step up");
     downButton = button("Do&wn", "Move the chosen step down");
-    setupButton = button("Set&up...", "Choose the setup file the chosen step runs");
+    setupButton = button("&Setup...", "Choose the setup file the chosen step runs");
     generateButton =
         button("&Generate...", "Make the steps from one setup, orientations and levels");
     auto* stepButtons = new QVBoxLayout;
@@ -238,12 +241,12 @@ void TestPlanWindow::buildControls() {
 
     newButton = button("&New", "Start a new plan");
     openButton = button("&Open...", "Open a plan file");
-    saveButton = button("&Save", "Save the plan into its file");
+    saveButton = button("Sa&ve", "Save the plan into its file");
     saveAsButton = button("Save &As...", "Save the plan into another file");
     runPlanButton = button("Run &Plan", "Run the plan's steps, each as RUN runs it");
     printReportButton = button("Pr&int Report...", "Print the report of the last plan run");
-    reportPdfButton = button("Report P&DF...", "Save the report of the last plan run as a PDF");
-    closeButton = button("&Close", "Close the window");
+    reportPdfButton = button("Report PD&F...", "Save the report of the last plan run as a PDF");
+    closeButton = button("C&lose", "Close the window");
     auto* fileButtons = new QHBoxLayout;
     for (QPushButton* b : {newButton, openButton, saveButton, saveAsButton})
         fileButtons->addWidget(b);
@@ -610,7 +613,7 @@ bool TestPlanWindow::mayLeavePlan() {
     if (!modified()) return true;
     const int answer =
         st_.sv.op.choose(MessageKind::Confirmation, "The test plan has changes that are not saved.",
-                         "Save them before going on?", {"Save", "Discard", "Cancel"});
+                         "Save them before going on?", {"&Save", "&Discard", "Cancel"});
     if (answer == 0) return savePlan();
     return answer == 1;
 }

@@ -239,6 +239,27 @@ TEST_F(PlanRunFailingOnce, AFailureInAStepStoppedThenRunAgainStillFailsThePlan) 
         << verdict;
 }
 
+// The field cannot be reached from 150 MHz on, and the operator goes on past each such point: the
+// sweep ends without those frequencies, which the plan does not take for a completed step.
+class PlanRunShortOfField : public PlanRun {
+protected:
+    PlanRunShortOfField() : PlanRun("amp1.maxfield=2.5") {}
+};
+
+TEST_F(PlanRunShortOfField, AStepThatPassedFrequenciesOverIsNotCompleted) {
+    for (int i = 0; i < 40; ++i) bench.op.queueAnswer(false);
+    const Result<PlanRunOutcome> outcome =
+        runTestPlan(bench.st(), request(threeOrientations(std::nullopt)), host);
+    ASSERT_TRUE(outcome) << outcome.reason();
+    const ArchiveRecord plan = record(outcome.value().record.id);
+    const ArchiveRecord step1 = record(plan.planSteps[0].recordId);
+    ASSERT_LT(step1.points, 9u) << ::testing::PrintToString(bench.op.texts());
+    EXPECT_EQ(plan.planSteps[0].status, "not completed");
+    EXPECT_EQ(plan.verdict, "incomplete");
+    EXPECT_EQ(outcome.value().stopReason, "Step 1 did not complete: it measured " +
+                                              std::to_string(step1.points) + " of its 9 points");
+}
+
 TEST_F(PlanRun, SkippedStepsAreNeverPassedAndStopPlanLeavesTheRestNotRun) {
     host.answer = [](int step) {
         return step == 1   ? StepAnswer::Skip

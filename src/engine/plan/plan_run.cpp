@@ -3,6 +3,7 @@
 #include "engine/results/file_menu.h"
 #include "engine/results/run_archiving.h"
 #include "engine/run/run_sequencer.h"
+#include "engine/run_progress.h"
 #include "engine/station.h"
 #include "store/results_file.h"
 #include "store/setup_block.h"
@@ -248,16 +249,30 @@ Result<PlanRunOutcome> runTestPlan(Station& st, const PlanRunRequest& request, P
         const int64_t recordAfter = st.results.files().resultsArchivedRecord;
         stepRec.recordId = recordAfter != recordBefore ? recordAfter : 0;
         const std::string& refusal = st.run.values().startRefusal;
-        const bool completed =
+        bool completed =
             refusal.empty() && st.run.values().endCode == RunEndCode::Ended && !st.run.running();
-        stepRec.status = completed ? "completed" : "not completed";
         stepRuns[size_t(n - 1)] =
             refusal.empty() ? stepRun(st, *archive, stepRec.recordId) : ArchiveRecord{};
+        // A sweep that ended with frequencies passed over (the set point not reached, and the
+        // operator chose to go on) has not exposed the EUT over its range.
+        std::string shortOfPoints;
+        if (completed && isStandard(st.setup.mode())) {
+            const int expected = RunProgress::expectedPoints(st.setup);
+            const uint32_t measured = stepRuns[size_t(n - 1)].points;
+            if (measured < uint32_t(expected)) {
+                completed = false;
+                shortOfPoints = "it measured " + std::to_string(measured) + " of its " +
+                                std::to_string(expected) + " points";
+            }
+        }
+        stepRec.status = completed ? "completed" : "not completed";
         write();
         host.stepEnded(n, steps, stepRec);
         if (!completed) {
             outcome.stopReason = "Step " + std::to_string(n) + " did not complete: " +
-                                 (refusal.empty() ? st.run.values().endMessage : refusal);
+                                 (!shortOfPoints.empty() ? shortOfPoints
+                                  : refusal.empty()      ? st.run.values().endMessage
+                                                         : refusal);
             while (!outcome.stopReason.empty() && outcome.stopReason.back() == ' ')
                 outcome.stopReason.pop_back();
             break;

@@ -121,7 +121,7 @@ bool QtOperator::ask(MessageKind kind, const std::string& text) {
 }
 
 int QtOperator::choose(MessageKind kind, const std::string& text, const std::string& detail,
-                       const std::vector<std::string>& choices) {
+                       const std::vector<std::string>& choices, bool enterChooses) {
     QMessageBox box(kind == MessageKind::Plain ? QMessageBox::Question : iconOf(kind), title(),
                     q(text), QMessageBox::NoButton, owner());
     if (!detail.empty()) box.setInformativeText(q(detail));
@@ -129,7 +129,14 @@ int QtOperator::choose(MessageKind kind, const std::string& text, const std::str
     for (const std::string& choice : choices)
         buttons.push_back(box.addButton(q(choice), QMessageBox::ActionRole));
     if (buttons.empty()) return 0;
-    box.setDefaultButton(buttons.front());
+    if (enterChooses) {
+        box.setDefaultButton(buttons.front());
+    } else {
+        for (QPushButton* b : buttons) {
+            b->setAutoDefault(false);
+            b->setDefault(false);
+        }
+    }
     box.setEscapeButton(buttons.back());
     fitCaption(box);
     box.exec();

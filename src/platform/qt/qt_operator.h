@@ -22,7 +22,7 @@ public:
                            const std::string& detail) override;
     bool ask(MessageKind kind, const std::string& text) override;
     int choose(MessageKind kind, const std::string& text, const std::string& detail,
-               const std::vector<std::string>& choices) override;
+               const std::vector<std::string>& choices, bool enterChooses = true) override;
     std::optional<std::string> inputBox(const std::string& caption, const std::string& prompt,
                                         const std::string& initial) override;
     std::optional<std::string> openFileName(const FileDialogSpec& spec) override;
