@@ -132,6 +132,15 @@ void MainWindow::runPlan() {
                    "The test plan cannot be run: " + planFile + ": " + plan.reason());
         return;
     }
+    // Run as shown: a file changed outside since it was opened is shown again first.
+    if (const Result<TestPlan> shown = w->plan(); shown && !(shown.value() == plan.value())) {
+        op.message(MessageKind::Warning,
+                   "The plan file \"" + planFile +
+                       "\" has been changed outside since it was opened here. It is shown now as "
+                       "the file holds it: look it over, then Run Plan again.");
+        w->openPlanFile(planFile);
+        return;
+    }
     PlanRunRequest request;
     request.plan = plan.value();
     request.planFile = planFile;
@@ -167,7 +176,17 @@ void MainWindow::runPlan() {
                     " left), or run the whole plan again as a new plan run?",
                 {"&Resume", "Run &again", "Cancel"});
             if (answer == 2) return;
-            if (answer == 0) request.resumeId = earlier.id;
+            if (answer == 0) {
+                request.resumeId = earlier.id;
+            } else {
+                // Run again: the earlier plan run is over, as far as it went.
+                ArchiveRecord over = earlier;
+                over.ended = utcIsoText(st_.sv.time.nowDateTime());
+                over.endMessage = "Not resumed: the plan was run again";
+                if (Result<> written = archive->updatePlan(over); !written)
+                    st_.sv.diag.append("Test archive: the plan run " + std::to_string(over.id) +
+                                       " cannot be written: " + written.reason());
+            }
         }
     }
     if (request.resumeId == 0 &&

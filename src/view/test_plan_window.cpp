@@ -1,5 +1,6 @@
 #include "view/test_plan_window.h"
 
+#include "engine/results/file_menu.h"
 #include "engine/station.h"
 #include "platform/qt/object_names.h"
 
@@ -647,6 +648,24 @@ bool TestPlanWindow::writePlan(const std::string& path) {
     if (!p) {
         st_.sv.op.message(MessageKind::Error, "The test plan cannot be saved: " + p.reason());
         return false;
+    }
+    // The archive keeps each plan as it ran; a plan opened from there is saved elsewhere.
+    if (inTestArchive(st_.results, path)) {
+        st_.sv.op.message(MessageKind::Error,
+                          "The test plan is not saved into the test archive, which keeps the "
+                          "plans as they ran: \"" +
+                              path + "\". Save it with Save As... in a folder of your own.");
+        return false;
+    }
+    // Someone else's changes to the file are not written over unasked.
+    if (path == planFile_ && QFileInfo::exists(q(path))) {
+        const Result<TestPlan> onDisk = readTestPlan(path);
+        if ((!onDisk || !(onDisk.value() == savedPlan_)) &&
+            !st_.sv.op.ask(MessageKind::Confirmation,
+                           "The plan file \"" + path +
+                               "\" has been changed outside since it was opened here. Write "
+                               "over it with the plan shown?"))
+            return false;
     }
     if (Result<> written = writeTestPlan(p.value(), path); !written) {
         st_.sv.op.message(MessageKind::Error,

@@ -198,6 +198,8 @@ TEST_F(PlanWindow, ExitDuringAStepLeavesThePlanRunToResumeAndSaysNoMore) {
     w->runPlanButton->click();
     bench.op.setEcho(nullptr);
     EXPECT_FALSE(screen->isVisible());
+    // Nothing of the program stays open without its units.
+    EXPECT_FALSE(w->isVisible());
     // The run's own end is told as for RUN; the plan says nothing more as the program ends.
     EXPECT_EQ(bench.lastMessage(), "The Run has been Stopped by User. ");
     EXPECT_EQ(choicesShown().size(), 2u);
@@ -265,6 +267,27 @@ TEST_F(PlanWindow, StepsAreEditedSavedAndOpenedAndABadFileChangesNothing) {
     const Result<TestPlan> copy = readTestPlan(moved);
     ASSERT_TRUE(copy) << copy.reason();
     EXPECT_EQ(fs::path(stepSetupPath(copy.value().steps[0], moved)), fs::path(setupFile));
+
+    // Never saved into the archive, which keeps the plans as they ran.
+    fs::create_directories(folder / "archive");
+    bench.op.clear();
+    bench.op.queueFile((folder / "archive" / "mine.VPL").string());
+    EXPECT_FALSE(w->savePlanAs());
+    EXPECT_EQ(bench.lastMessage().rfind("The test plan is not saved into the test archive", 0), 0u)
+        << bench.lastMessage();
+    EXPECT_EQ(w->planFile(), moved);
+
+    // Changed outside since it was opened: Run Plan shows the file as it now is and runs nothing.
+    TestPlan outside = copy.value();
+    outside.steps[0].level = 7.0f;
+    ASSERT_TRUE(writeTestPlan(outside, moved));
+    bench.op.clear();
+    w->runPlanButton->click();
+    EXPECT_NE(bench.lastMessage().find("has been changed outside since it was opened here"),
+              std::string::npos)
+        << bench.lastMessage();
+    EXPECT_TRUE(choicesShown().empty());
+    EXPECT_EQ(w->stepTable->item(0, TestPlanWindow::LevelColumn)->text(), "7");
 
     // A bad plan file is refused with its line, and the window keeps what it holds.
     const std::string bad = (folder / "bad.VPL").string();

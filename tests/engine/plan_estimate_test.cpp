@@ -147,6 +147,22 @@ TEST_F(PlanEstimateTest, StepsThatCannotBeTimedAreToldAndLeftOutOfTheTotal) {
     EXPECT_DOUBLE_EQ(estimate.totalSeconds, estimate.steps[4].seconds);
 }
 
+TEST(InstallationTimingTest, IsLearnedFromRunsOfDifferentLengthsAndAnOddRunIsLeftOut) {
+    // 15 s to start and 6.7 s a point beyond a 3 s dwell; then one run of 9 points that took
+    // 43 minutes (a question left open) must not change what is learned.
+    const auto run = [](uint32_t points, double seconds) { return RunTiming{points, 3, seconds}; };
+    std::vector<RunTiming> runs = {run(6, 15 + 6 * 9.7), run(20, 15 + 20 * 9.7),
+                                   run(255, 15 + 255 * 9.7)};
+    for (bool withOddRun : {false, true}) {
+        SCOPED_TRACE(withOddRun);
+        if (withOddRun) runs.push_back(run(9, 2597));
+        const InstallationTiming timing = learnInstallationTiming(runs);
+        EXPECT_EQ(timing.runsMeasured, 3);
+        EXPECT_NEAR(timing.secondsPerPointBeyondDwell, 6.7, 0.01);
+        EXPECT_NEAR(timing.startSeconds, 15, 0.1);
+    }
+}
+
 TEST(PlanDuration, HoursMinutesAndSeconds) {
     const struct {
         double seconds;

@@ -84,6 +84,17 @@ InstallationTiming learnInstallationTiming(const std::vector<RunTiming>& runs) {
         const double dwell = std::max<uint32_t>(run.dwellS, kMinimumDwellSeconds);
         samples.push_back({double(run.points), run.seconds - run.points * dwell});
     }
+    // A run that took far longer a point than the others (a question left open for an hour, the
+    // set point given up at most frequencies) says nothing of the installation's pace.
+    if (samples.size() >= 3) {
+        std::vector<double> paces;
+        for (const auto& [points, beyond] : samples) paces.push_back(beyond / points);
+        std::nth_element(paces.begin(), paces.begin() + long(paces.size() / 2), paces.end());
+        const double median = paces[paces.size() / 2];
+        std::erase_if(samples, [median](const std::pair<double, double>& s) {
+            return s.second / s.first > 3 * std::max(median, 1.0);
+        });
+    }
     if (samples.empty()) return timing;
     double meanX = 0, meanY = 0;
     for (const auto& [x, y] : samples) {
