@@ -105,6 +105,19 @@ ArchiveRecord stepRun(Station& st, TestArchive& archive, int64_t recordId) {
     return r;
 }
 
+// The plan run's runs that no step links to any more: the earlier attempts at its steps.
+Result<std::vector<ArchiveRecord>> earlierRunsOf(TestArchive& archive,
+                                                 const ArchiveRecord& planRun) {
+    const Result<std::vector<ArchiveRecord>> every = archive.runsOfPlan(planRun.id);
+    if (!every) return Failure{every.reason()};
+    std::vector<ArchiveRecord> earlier;
+    for (const ArchiveRecord& run : every.value())
+        if (std::none_of(planRun.planSteps.begin(), planRun.planSteps.end(),
+                         [&run](const PlanStepRecord& step) { return step.recordId == run.id; }))
+            earlier.push_back(run);
+    return earlier;
+}
+
 } // namespace
 
 Result<PlanRunRuns> planRunRuns(TestArchive& archive, const ArchiveRecord& planRun) {
@@ -118,14 +131,9 @@ Result<PlanRunRuns> planRunRuns(TestArchive& archive, const ArchiveRecord& planR
         }
         runs.stepRuns.push_back(run);
     }
-    const Result<std::vector<ArchiveRecord>> every = archive.runsOfPlan(planRun.id);
-    if (!every) return Failure{every.reason()};
-    for (const ArchiveRecord& run : every.value()) {
-        const bool linked =
-            std::any_of(planRun.planSteps.begin(), planRun.planSteps.end(),
-                        [&run](const PlanStepRecord& step) { return step.recordId == run.id; });
-        if (!linked) runs.earlierRuns.push_back(run);
-    }
+    Result<std::vector<ArchiveRecord>> earlier = earlierRunsOf(archive, planRun);
+    if (!earlier) return Failure{earlier.reason()};
+    runs.earlierRuns = std::move(earlier.value());
     return runs;
 }
 
@@ -200,14 +208,8 @@ Result<PlanRunOutcome> runTestPlan(Station& st, const PlanRunRequest& request, P
 
     // The attempts at its steps that are no longer the steps' runs, from the archive.
     auto earlierRuns = [&] {
-        std::vector<ArchiveRecord> earlier;
-        const Result<std::vector<ArchiveRecord>> every = archive->runsOfPlan(record.id);
-        if (!every) return earlier;
-        for (const ArchiveRecord& run : every.value())
-            if (std::none_of(record.planSteps.begin(), record.planSteps.end(),
-                             [&run](const PlanStepRecord& s) { return s.recordId == run.id; }))
-                earlier.push_back(run);
-        return earlier;
+        Result<std::vector<ArchiveRecord>> earlier = earlierRunsOf(*archive, record);
+        return earlier ? std::move(earlier.value()) : std::vector<ArchiveRecord>{};
     };
     auto write = [&] {
         sumUp(record, stepRuns, earlierRuns());
